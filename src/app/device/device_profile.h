@@ -1,0 +1,38 @@
+#pragma once
+// The simulated device the application runs on: screen, platform, AR availability and the data
+// folders, all rooted under one run folder.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/data/json_fields.h"
+
+namespace app {
+
+struct DeviceProfile {
+    int screenWidth = 1080;
+    int screenHeight = 1920;
+    float screenDpi = 420;
+    std::string platform = "Android";
+    std::string arAvailability = "supported";  // supported, unsupported, needs-install, checking
+    int arCheckFrames = 2;
+    std::string runFolder = "run";              // persistent, cache and gallery folders live here
+    std::string streamingAssets;                // empty: the package's bundled assets
+    ENGINE_FIELDS(DeviceProfile, screenWidth, screenHeight, screenDpi, platform, arAvailability, arCheckFrames,
+                  runFolder, streamingAssets)
+
+    std::filesystem::path persistentFolder() const { return std::filesystem::path(runFolder) / "persistent"; }
+    std::filesystem::path cacheFolder() const { return std::filesystem::path(runFolder) / "cache"; }
+    std::filesystem::path galleryFolder() const { return std::filesystem::path(runFolder) / "gallery"; }
+    std::filesystem::path streamingFolder() const;
+};
+
+// Reads a profile file over the defaults; false with error for an unreadable or invalid file.
+bool LoadDeviceProfile(const std::filesystem::path& file, DeviceProfile& profile, std::string* error);
+
+// Applies the profile to the engine and the platform stand-ins; false with error when the data
+// folders cannot be made or the AR availability is not one of the known words.
+bool ApplyDeviceProfile(const DeviceProfile& profile, std::string* error);
+
+}  // namespace app

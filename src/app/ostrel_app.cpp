@@ -1,0 +1,119 @@
+#include "app/ostrel_app.h"
+
+#include <chrono>
+#include <thread>
+
+#include "app/scenario/scenario_runner.h"
+#include "app/scenes/scenes.h"
+#include "engine/core/application.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/data/files.h"
+
+namespace app {
+
+std::string Usage() {
+    return "usage: ostrel [options]\n"
+           "  --profile FILE      device profile (JSON) read over the defaults\n"
+           "  --run-dir DIR       folder for the device's data, cache and gallery (default: run)\n"
+           "  --ar STATE          AR availability: supported, unsupported, needs-install, checking\n"
+           "  --screen WxH        screen size in pixels\n"
+           "  --dpi N             screen density\n"
+           "  --seconds S         how long to run (default 4)\n"
+           "  --realtime          pace frames in real time instead of a fixed step as fast as possible\n"
+           "  --step S            seconds per frame of the fixed step (default 1/60)\n"
+           "  --scenario FILE     scenario script to play\n";
+}
+
+bool ParseRunOptions(const std::vector<std::string>& args, RunOptions& options, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> const std::string* { return i + 1 < args.size() ? &args[++i] : nullptr; };
+        try {
+            if (a == "--help" || a == "-h") return fail(Usage());
+            if (a == "--realtime") {
+                options.realtime = true;
+                continue;
+            }
+            const std::string* v = value();
+            if (!v) return fail("missing value after " + a + "\n" + Usage());
+            if (a == "--profile") {
+                if (!LoadDeviceProfile(*v, options.profile, error)) return false;
+            } else if (a == "--run-dir") {
+                options.profile.runFolder = *v;
+            } else if (a == "--ar") {
+                options.profile.arAvailability = *v;
+            } else if (a == "--screen") {
+                size_t x = v->find('x');
+                if (x == std::string::npos) return fail("--screen needs WIDTHxHEIGHT");
+                options.profile.screenWidth = std::stoi(v->substr(0, x));
+                options.profile.screenHeight = std::stoi(v->substr(x + 1));
+            } else if (a == "--dpi") {
+                options.profile.screenDpi = std::stof(*v);
+            } else if (a == "--seconds") {
+                options.seconds = std::stod(*v);
+            } else if (a == "--step") {
+                options.fixedStep = std::stod(*v);
+                if (options.fixedStep <= 0) return fail("--step must be positive");
+            } else if (a == "--scenario") {
+                auto text = engine::files::ReadTextFile(*v, error);
+                if (!text) return false;
+                Scenario scenario;
+                if (!ParseScenario(*text, scenario, error)) return false;
+                options.scenario = std::move(scenario);
+            } else {
+                return fail("unknown option " + a + "\n" + Usage());
+            }
+        } catch (const std::exception&) {
+            return fail("bad value for " + a);
+        }
+    }
+    return true;
+}
+
+int Run(const RunOptions& options) {
+    engine::Engine engine;
+    std::string error;
+    if (!ApplyDeviceProfile(options.profile, &error)) {
+        engine::Log::Error(error);
+        return 2;
+    }
+    scenes::RegisterBuildScenes();
+    engine::SceneManager::LoadScene(0);
+
+    engine::Ref<ScenarioRunner> runner;
+    if (options.scenario) {
+        auto& go = engine::GameObject::Create("ScenarioRunner");
+        go.DontDestroyOnLoad();
+        runner = &go.AddComponent<ScenarioRunner>();
+        runner->scenario = *options.scenario;
+    }
+
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    while (!engine::Application::quitRequested() && engine::Time::unscaledTime() < options.seconds) {
+        if (runner && runner->finished()) break;
+        double delta = options.fixedStep;
+        if (options.realtime) {
+            int fps = engine::Time::targetFrameRate() > 0 ? engine::Time::targetFrameRate() : 60;
+            auto frameEnd = last + std::chrono::duration<double>(1.0 / fps);
+            std::this_thread::sleep_until(frameEnd);
+            auto now = Clock::now();
+            delta = std::chrono::duration<double>(now - last).count();
+            last = now;
+        }
+        engine.Step(delta);
+    }
+    bool scenarioFailed = runner && runner->failed();
+    engine.Quit();
+    return scenarioFailed ? 1 : 0;
+}
+
+}  // namespace app

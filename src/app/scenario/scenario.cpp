@@ -1,0 +1,57 @@
+#include "app/scenario/scenario.h"
+
+#include <charconv>
+#include <set>
+#include <sstream>
+
+namespace app {
+namespace {
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    return s;
+}
+
+bool IsNumber(std::string_view s, bool integer) {
+    if (s.empty()) return false;
+    if (integer) {
+        int v = 0;
+        auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+        return ec == std::errc() && p == s.data() + s.size() && v >= 0;
+    }
+    double v = 0;
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    return ec == std::errc() && p == s.data() + s.size() && v >= 0;
+}
+}  // namespace
+
+bool ParseScenario(std::string_view text, Scenario& out, std::string* error) {
+    static const std::set<std::string, std::less<>> verbs = {"wait-frames", "wait-seconds", "tap", "back", "log", "quit"};
+    Scenario parsed;
+    int lineNumber = 0;
+    size_t pos = 0;
+    while (pos <= text.size()) {
+        size_t end = text.find('\n', pos);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = Trim(text.substr(pos, end - pos));
+        pos = end + 1;
+        ++lineNumber;
+        if (line.empty() || line.front() == '#') continue;
+        size_t space = line.find_first_of(" \t");
+        std::string_view verb = line.substr(0, space);
+        std::string_view argument = space == std::string_view::npos ? std::string_view{} : Trim(line.substr(space));
+        auto fail = [&](const std::string& why) {
+            if (error) *error = "scenario line " + std::to_string(lineNumber) + ": " + why;
+            return false;
+        };
+        if (!verbs.count(verb)) return fail("unknown step '" + std::string(verb) + "'");
+        if (verb == "wait-frames" && !IsNumber(argument, true)) return fail("wait-frames needs a whole number");
+        if (verb == "wait-seconds" && !IsNumber(argument, false)) return fail("wait-seconds needs a number of seconds");
+        if (verb == "tap" && argument.empty()) return fail("tap needs a widget path");
+        parsed.steps.push_back({std::string(verb), std::string(argument), lineNumber});
+    }
+    out = std::move(parsed);
+    return true;
+}
+
+}  // namespace app

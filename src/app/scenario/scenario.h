@@ -1,0 +1,32 @@
+#pragma once
+// Scenario scripts: one step per line, run in order over the frame loop.
+//
+//   wait-frames 30
+//   wait-seconds 2.5
+//   tap Canvas/Panel/Button
+//   back
+//   log some text
+//   quit
+//
+// Blank lines and lines starting with '#' are ignored.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace app {
+
+struct ScenarioStep {
+    std::string verb;
+    std::string argument;
+    int line = 0;
+};
+
+struct Scenario {
+    std::vector<ScenarioStep> steps;
+};
+
+// Parses a script; false with error naming the line for an unknown verb or a bad argument.
+bool ParseScenario(std::string_view text, Scenario& out, std::string* error);
+
+}  // namespace app

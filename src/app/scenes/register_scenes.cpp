@@ -1,0 +1,13 @@
+#include "app/scenes/scenes.h"
+#include "engine/core/scene.h"
+
+namespace app::scenes {
+
+void RegisterBuildScenes() {
+    engine::SceneManager::ClearBuild();
+    engine::SceneManager::AddToBuild("start", BuildStartScene);
+    engine::SceneManager::AddToBuild("main", BuildCameraScene);
+    engine::SceneManager::AddToBuild("sticker3d", BuildSticker3DScene);
+}
+
+}  // namespace app::scenes

@@ -1,0 +1,132 @@
+#include "engine/core/engine.h"
+
+#include <cassert>
+
+#include "engine/core/application.h"
+#include "engine/core/asset.h"
+#include "engine/core/component.h"
+#include "engine/core/event.h"
+#include "engine/core/input.h"
+#include "engine/core/lifecycle.h"
+#include "engine/core/log.h"
+#include "engine/core/main_thread_queue.h"
+#include "engine/core/routine.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/data/prefs.h"
+
+namespace engine {
+namespace {
+Engine* current = nullptr;
+}
+
+Engine::Engine() {
+    if (current) Log::Error("a second engine was created while one runs; the first is replaced");
+    current = this;
+    ResetWorld();
+    Lifecycle::deferDestroys = true;
+}
+
+Engine::~Engine() {
+    Lifecycle::deferDestroys = false;
+    SceneManager::UnloadAll();
+    Prefs::FlushIfDirty();
+    ResetWorld();
+    if (current == this) current = nullptr;
+}
+
+Engine* Engine::Current() { return current; }
+
+void Engine::ResetWorld() {
+    RoutineScheduler::StopEverything();
+    SceneManager::UnloadAll();
+    SceneManager::ClearBuild();
+    Lifecycle::Reset();
+    AssetStore::DestroyAll();
+    RunStore::Clear();
+    MainThreadQueue::Clear();
+    Time::state() = TimeState{};
+    Input::Reset();
+    Application::ResetState();
+}
+
+void Engine::AddPhaseHook(FramePhase phase, std::function<void()> hook) {
+    switch (phase) {
+        case FramePhase::Input: inputHooks_.push_back(std::move(hook)); break;
+        case FramePhase::Render: renderHooks_.push_back(std::move(hook)); break;
+        case FramePhase::EndOfFrame: endHooks_.push_back(std::move(hook)); break;
+    }
+}
+
+void Engine::Step(double realDelta) {
+    if (realDelta < 0) realDelta = 0;
+    auto& t = Time::state();
+    t.frameCount++;
+    t.unscaledDeltaTime = realDelta;
+    t.deltaTime = realDelta * t.timeScale;
+    t.time += t.deltaTime;
+    t.unscaledTime += realDelta;
+    t.realtimeSinceStartup += realDelta;
+
+    MainThreadQueue::Drain();
+    Input::BeginFrame();
+    for (auto& hook : inputHooks_) hook();
+    Lifecycle::RunStarts();
+    while (t.fixedTime + t.fixedDeltaTime <= t.time + 1e-9) {
+        t.fixedTime += t.fixedDeltaTime;
+        t.inFixedStep = true;
+        Lifecycle::RunFixedUpdate();
+        t.inFixedStep = false;
+    }
+    Lifecycle::RunUpdate();
+    RoutineScheduler::ResumeAfterUpdate();
+    Lifecycle::RunLateUpdate();
+    for (auto& hook : renderHooks_) hook();
+    RoutineScheduler::ResumeEndOfFrame();
+    for (auto& hook : endHooks_) hook();
+    Lifecycle::ApplyDestroys();
+    SceneManager::ProcessPending();
+    Prefs::FlushIfDirty();
+}
+
+void Engine::StepFrames(int frames, double delta) {
+    for (int i = 0; i < frames; ++i) Step(delta);
+}
+
+void Engine::StepSeconds(double seconds, double delta) {
+    double target = Time::unscaledTime() + seconds - 1e-9;
+    while (Time::unscaledTime() < target) Step(delta);
+}
+
+void Engine::Quit() {
+    if (quitDone_) return;
+    quitDone_ = true;
+    Application::SetQuitting(true);
+    Lifecycle::Broadcast([](Component& c) { c.OnApplicationQuit(); });
+    Prefs::FlushIfDirty();
+    Lifecycle::deferDestroys = false;
+    SceneManager::UnloadAll();
+    Lifecycle::deferDestroys = true;
+}
+
+void Engine::SetFocus(bool focused) {
+    if (Application::isFocused() == focused) return;
+    Application::SetFocused(focused);
+    if (focused) {
+        Lifecycle::Broadcast([](Component& c) { c.OnApplicationFocus(true); });
+    } else {
+        Lifecycle::Broadcast([](Component& c) { c.OnApplicationFocus(false); });
+    }
+}
+
+void Engine::SetPause(bool paused) {
+    if (Application::isPaused() == paused) return;
+    Application::SetPaused(paused);
+    if (paused) {
+        Lifecycle::Broadcast([](Component& c) { c.OnApplicationPause(true); });
+    } else {
+        Lifecycle::Broadcast([](Component& c) { c.OnApplicationPause(false); });
+    }
+}
+
+}  // namespace engine

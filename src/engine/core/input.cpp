@@ -1,0 +1,68 @@
+#include "engine/core/input.h"
+
+#include <algorithm>
+#include <set>
+
+namespace engine {
+namespace {
+struct InputState {
+    std::vector<Touch> touches, nextTouches;
+    bool nextTouchesSet = false;
+    Vector2 mouse, nextMouse;
+    bool mouseDown = false, mouseWasDown = false, nextMouseDown = false;
+    std::set<KeyCode> keysDown, keysHeld, keysUp, nextKeys;
+    Vector3 acceleration{0, -1, 0};
+    DeviceOrientation orientation = DeviceOrientation::Portrait;
+};
+InputState& I() {
+    static InputState s;
+    return s;
+}
+}  // namespace
+
+int Input::touchCount() { return static_cast<int>(I().touches.size()); }
+Touch Input::GetTouch(int index) {
+    const auto& t = I().touches;
+    return index >= 0 && index < static_cast<int>(t.size()) ? t[static_cast<size_t>(index)] : Touch{};
+}
+const std::vector<Touch>& Input::touches() { return I().touches; }
+Vector2 Input::mousePosition() { return I().mouse; }
+bool Input::GetMouseButton(int button) { return button == 0 && I().mouseDown; }
+bool Input::GetMouseButtonDown(int button) { return button == 0 && I().mouseDown && !I().mouseWasDown; }
+bool Input::GetMouseButtonUp(int button) { return button == 0 && !I().mouseDown && I().mouseWasDown; }
+bool Input::GetKeyDown(KeyCode key) { return I().keysDown.count(key) > 0; }
+bool Input::GetKey(KeyCode key) { return I().keysHeld.count(key) > 0; }
+bool Input::GetKeyUp(KeyCode key) { return I().keysUp.count(key) > 0; }
+Vector3 Input::acceleration() { return I().acceleration; }
+DeviceOrientation Input::deviceOrientation() { return I().orientation; }
+void Input::SetDeviceOrientation(DeviceOrientation orientation) { I().orientation = orientation; }
+
+void Input::SetTouches(std::vector<Touch> touches) {
+    I().nextTouches = std::move(touches);
+    I().nextTouchesSet = true;
+}
+void Input::SetMouse(Vector2 position, bool leftButton) {
+    I().nextMouse = position;
+    I().nextMouseDown = leftButton;
+}
+void Input::PressKey(KeyCode key) { I().nextKeys.insert(key); }
+void Input::SetAcceleration(Vector3 value) { I().acceleration = value; }
+
+void Input::BeginFrame() {
+    auto& s = I();
+    s.touches = s.nextTouchesSet ? std::move(s.nextTouches) : std::vector<Touch>{};
+    s.nextTouches.clear();
+    s.nextTouchesSet = false;
+    s.mouseWasDown = s.mouseDown;
+    s.mouse = s.nextMouse;
+    s.mouseDown = s.nextMouseDown;
+    s.keysUp = s.keysHeld;
+    s.keysDown = s.nextKeys;
+    s.keysHeld = s.nextKeys;
+    for (KeyCode k : s.keysHeld) s.keysUp.erase(k);
+    s.nextKeys.clear();
+}
+
+void Input::Reset() { I() = InputState{}; }
+
+}  // namespace engine

@@ -1,0 +1,59 @@
+#pragma once
+// Touches, mouse and keys of the current frame, injected by the host or a test before the frame
+// runs. Positions are screen pixels with the origin at the lower left corner.
+
+#include <string>
+#include <vector>
+
+#include "engine/math/vector.h"
+
+namespace engine {
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    int fingerId = 0;
+    Vector2 position;
+    Vector2 deltaPosition;
+    TouchPhase phase = TouchPhase::Began;
+    int tapCount = 1;
+    double deltaTime = 0;
+};
+
+enum class KeyCode { None, Escape, Return, Backspace, Space, Menu };
+
+enum class DeviceOrientation { Unknown, Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight, FaceUp, FaceDown };
+
+class Input {
+public:
+    static int touchCount();
+    static Touch GetTouch(int index);
+    static const std::vector<Touch>& touches();
+
+    static Vector2 mousePosition();
+    static bool GetMouseButton(int button);
+    static bool GetMouseButtonDown(int button);
+    static bool GetMouseButtonUp(int button);
+    static bool GetKeyDown(KeyCode key);
+    static bool GetKey(KeyCode key);
+    static bool GetKeyUp(KeyCode key);
+
+    // Device attitude and acceleration as far as the application reads them.
+    static Vector3 acceleration();
+    static DeviceOrientation deviceOrientation();
+
+    // Host and test side: the state for the next frame. Touches set here hold for one frame;
+    // keys pressed are down for one frame.
+    static void SetTouches(std::vector<Touch> touches);
+    static void SetMouse(Vector2 position, bool leftButton);
+    static void PressKey(KeyCode key);
+    static void SetAcceleration(Vector3 value);
+    // Holds until changed.
+    static void SetDeviceOrientation(DeviceOrientation orientation);
+
+    // Frame loop: makes the injected state current (called at the input phase).
+    static void BeginFrame();
+    static void Reset();
+};
+
+}  // namespace engine

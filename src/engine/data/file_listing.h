@@ -1,0 +1,22 @@
+#pragma once
+// Folder listing and removal for the application, which never touches the file system directly.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace engine::files {
+
+// Regular files directly inside folder (not in subfolders), sorted by name; empty when missing.
+std::vector<std::filesystem::path> ListFiles(const std::filesystem::path& folder);
+// Subfolders directly inside folder, sorted by name.
+std::vector<std::filesystem::path> ListFolders(const std::filesystem::path& folder);
+bool Exists(const std::filesystem::path& path);
+bool IsFolder(const std::filesystem::path& path);
+// Removes a file; false with error when it exists and cannot be removed.
+bool RemoveFile(const std::filesystem::path& path, std::string* error = nullptr);
+// Removes a folder with its contents.
+bool RemoveFolder(const std::filesystem::path& path, std::string* error = nullptr);
+bool CreateFolders(const std::filesystem::path& path, std::string* error = nullptr);
+
+}  // namespace engine::files

@@ -1,0 +1,167 @@
+#include "engine/data/files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+namespace engine::files {
+namespace fs = std::filesystem;
+
+namespace {
+
+void SetError(std::string* error, std::string message) {
+    if (error) *error = std::move(message);
+}
+
+std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+
+bool WriteAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+bool WriteAtomic(const fs::path& path, const char* data, size_t size, std::string* error) {
+    if (path.empty() || !path.has_filename()) {
+        SetError(error, "cannot write " + Quoted(path) + ": not a file name");
+        return false;
+    }
+    static std::atomic<unsigned> counter{0};
+    const fs::path folder = path.parent_path();
+    fs::path temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        temp = path;
+        temp += ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) break;
+    }
+    if (fd < 0) {
+        SetError(error, "cannot write " + Quoted(path) + ": " + std::strerror(errno));
+        return false;
+    }
+    bool ok = WriteAll(fd, data, size) && ::fsync(fd) == 0;
+    int savedErrno = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        savedErrno = errno;
+    }
+    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+        ok = false;
+        savedErrno = errno;
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        SetError(error, "cannot write " + Quoted(path) + ": " + std::strerror(savedErrno));
+        return false;
+    }
+    // Make the rename itself durable; failure here does not undo the write.
+    int dirFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return true;
+}
+
+template <class Buffer>
+std::optional<Buffer> ReadAll(const fs::path& path, std::string* error) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        SetError(error, "cannot read " + Quoted(path) + ": " + std::strerror(errno));
+        return std::nullopt;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        int savedErrno = S_ISDIR(info.st_mode) ? EISDIR : errno;
+        ::close(fd);
+        SetError(error, "cannot read " + Quoted(path) + ": " + std::strerror(savedErrno));
+        return std::nullopt;
+    }
+    Buffer buffer;
+    if (S_ISREG(info.st_mode) && info.st_size > 0) buffer.reserve(static_cast<size_t>(info.st_size));
+    char chunk[64 * 1024];
+    for (;;) {
+        ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            int savedErrno = errno;
+            ::close(fd);
+            SetError(error, "cannot read " + Quoted(path) + ": " + std::strerror(savedErrno));
+            return std::nullopt;
+        }
+        if (n == 0) break;
+        buffer.insert(buffer.end(), chunk, chunk + n);
+    }
+    ::close(fd);
+    return buffer;
+}
+
+// Components of a normalised path, without the "." of an empty relative path and without the
+// empty last element a trailing separator leaves.
+std::vector<fs::path> Components(const fs::path& path) {
+    std::vector<fs::path> parts;
+    for (const auto& part : path.lexically_normal()) {
+        if (part.empty() || part == ".") continue;
+        parts.push_back(part);
+    }
+    return parts;
+}
+
+}  // namespace
+
+bool WriteFileAtomic(const fs::path& path, std::span<const uint8_t> bytes, std::string* error) {
+    return WriteAtomic(path, reinterpret_cast<const char*>(bytes.data()), bytes.size(), error);
+}
+
+bool WriteFileAtomic(const fs::path& path, std::string_view text, std::string* error) {
+    return WriteAtomic(path, text.data(), text.size(), error);
+}
+
+std::optional<std::vector<uint8_t>> ReadFile(const fs::path& path, std::string* error) {
+    return ReadAll<std::vector<uint8_t>>(path, error);
+}
+
+std::optional<std::string> ReadTextFile(const fs::path& path, std::string* error) {
+    return ReadAll<std::string>(path, error);
+}
+
+bool IsUnder(const fs::path& root, const fs::path& path) {
+    if (root.is_absolute() != path.is_absolute() || root.root_name() != path.root_name()) return false;
+    const auto rootParts = Components(root);
+    const auto parts = Components(path);
+    if (parts.size() < rootParts.size()) return false;
+    for (size_t i = 0; i < rootParts.size(); ++i)
+        if (parts[i] != rootParts[i]) return false;
+    // A relative root of "a" does not contain "a/../../b" (normalised to "../b"), and a root of "."
+    // contains nothing that starts with "..".
+    for (size_t i = rootParts.size(); i < parts.size(); ++i)
+        if (parts[i] == "..") return false;
+    return true;
+}
+
+std::optional<fs::path> JoinUnder(const fs::path& root, const fs::path& relative) {
+    const std::string& text = relative.native();
+    if (text.find('\0') != std::string::npos) return std::nullopt;
+    if (relative.is_absolute() || relative.has_root_name() || relative.has_root_directory())
+        return std::nullopt;
+    // Refuse any climb above root, even one that comes back in ("../root/x").
+    const fs::path normal = relative.lexically_normal();
+    if (!normal.empty() && *normal.begin() == "..") return std::nullopt;
+    fs::path joined = (root / normal).lexically_normal();
+    if (!IsUnder(root, joined)) return std::nullopt;
+    return joined;
+}
+
+}  // namespace engine::files

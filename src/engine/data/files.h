@@ -1,0 +1,36 @@
+#pragma once
+// File helpers shared by the whole project: atomic writes, whole-file reads, and joining untrusted
+// relative paths under a root without escaping it.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine::files {
+
+// Writes to a temporary name in the same folder, flushes it to disk, then renames it over `path`,
+// so readers see either the old file or the new one, never a partial one. The folder must exist.
+// On failure the target is untouched, the temporary is removed and `error` says why.
+bool WriteFileAtomic(const std::filesystem::path& path, std::span<const uint8_t> bytes,
+                     std::string* error = nullptr);
+bool WriteFileAtomic(const std::filesystem::path& path, std::string_view text, std::string* error = nullptr);
+
+// The whole file, or nullopt with `error` set (missing, unreadable, a folder).
+std::optional<std::vector<uint8_t>> ReadFile(const std::filesystem::path& path, std::string* error = nullptr);
+std::optional<std::string> ReadTextFile(const std::filesystem::path& path, std::string* error = nullptr);
+
+// True when `path`, lexically normalised, is `root` or lies inside it. Purely lexical: symbolic
+// links are not followed, and a relative path is never under an absolute root (or the reverse).
+bool IsUnder(const std::filesystem::path& root, const std::filesystem::path& path);
+
+// root / relative, lexically normalised, or nullopt when `relative` is absolute, contains a NUL,
+// or climbs above root with ".." at any point (even "../root/x", which comes back in). An empty or
+// "." relative gives root itself.
+std::optional<std::filesystem::path> JoinUnder(const std::filesystem::path& root,
+                                               const std::filesystem::path& relative);
+
+}  // namespace engine::files

@@ -1,0 +1,42 @@
+#pragma once
+// A texture cameras render into: RGBA32 colour plus an optional float depth buffer, both in CPU
+// memory with row 0 at the bottom. Storage exists between Create and Release.
+
+#include <span>
+#include <vector>
+
+#include "engine/gfx/texture.h"
+
+namespace engine {
+
+class RenderTexture : public Texture {
+public:
+    // depthBits 0 means no depth buffer; any other value gives one float per pixel.
+    // Nothing is allocated until Create.
+    RenderTexture(int width, int height, int depthBits = 24);
+
+    // Allocates colour (transparent black) and depth (1, the far plane). True when the storage
+    // exists afterwards (also when it already did); false for a 0x0 texture.
+    bool Create();
+    // Frees the storage; Create brings it back cleared.
+    void Release();
+    bool IsCreated() const { return created_; }
+
+    int depth() const { return depthBits_; }
+    bool hasDepth() const { return depthBits_ > 0; }
+
+    // Colour bytes (RGBA32) and depth values; empty until created.
+    std::span<uint8_t> colorBuffer() { return pixels_; }
+    std::span<float> depthBuffer() { return depth_; }
+    std::span<const float> depthBuffer() const { return depth_; }
+
+    // Fills colour and/or depth (only while created).
+    void Clear(bool clearDepth, bool clearColor, const Color& background, float depthValue = 1.0f);
+
+private:
+    int depthBits_ = 24;
+    bool created_ = false;
+    std::vector<float> depth_;
+};
+
+}  // namespace engine

@@ -1,0 +1,54 @@
+#pragma once
+// Canvas: the root of an interface tree (a root canvas covers the screen) or a nested canvas with
+// its own sorting. CanvasGroup: alpha, interaction and raycast blocking for a subtree.
+
+#include <memory>
+#include <string>
+
+#include "engine/core/component.h"
+
+namespace engine {
+
+class RectTransform;
+
+class Canvas : public Component {
+public:
+    // Canvases with a higher order are on top. A nested canvas uses its own order only with
+    // overrideSorting; otherwise it sorts with the canvas above it.
+    int sortingOrder = 0;
+    bool overrideSorting = false;
+
+    bool isRootCanvas() const;
+    // The root canvas above (or this one).
+    Canvas* rootCanvas() const;
+    // The order this canvas's graphics sort by.
+    int effectiveSortingOrder() const;
+
+    void Awake() override;
+    void OnEnable() override;
+
+    std::unique_ptr<Component> Clone() const override { return CloneAs<Canvas>(); }
+    std::string typeName() const override { return "Canvas"; }
+};
+
+class CanvasGroup : public Component {
+public:
+    float alpha = 1.0f;
+    // false: selectables below do not react to input (they still block raycasts).
+    bool interactable = true;
+    // false: graphics below are not hit by raycasts.
+    bool blocksRaycasts = true;
+    // true: groups further up do not apply below this one.
+    bool ignoreParentGroups = false;
+
+    std::unique_ptr<Component> Clone() const override { return CloneAs<CanvasGroup>(); }
+    std::string typeName() const override { return "CanvasGroup"; }
+};
+
+// The nearest Canvas on the object or above it, or none.
+Canvas* FindCanvasAbove(const GameObject& object);
+// Whether every enabled CanvasGroup on the object and above (up to one ignoring its parents)
+// allows interaction.
+bool GroupsAllowInteraction(const GameObject& object);
+
+}  // namespace engine

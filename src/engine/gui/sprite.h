@@ -1,0 +1,35 @@
+#pragma once
+// A rectangle of a texture to show in an Image.
+
+#include "engine/core/asset.h"
+#include "engine/core/object.h"
+#include "engine/gfx/texture.h"
+#include "engine/math/rect.h"
+#include "engine/math/vector.h"
+
+namespace engine {
+
+class Sprite : public Asset {
+public:
+    // Use Create, which checks the arguments.
+    Sprite(Texture& texture, Rect rect, Vector2 normalizedPivot, float pixelsPerUnit);
+
+    // A sprite of rect (texture pixels) with the pivot given as a fraction of rect. None, with an
+    // error in the log, without a texture, for a rect outside the texture or pixelsPerUnit <= 0.
+    static Sprite* Create(Texture* texture, Rect rect, Vector2 pivot = {0.5f, 0.5f}, float pixelsPerUnit = 100);
+
+    const Ref<Texture>& texture() const { return texture_; }
+    Rect rect() const { return rect_; }
+    // The pivot in pixels from the rect's lower left corner.
+    Vector2 pivot() const { return Vector2::Scale(normalizedPivot_, rect_.size()); }
+    Vector2 normalizedPivot() const { return normalizedPivot_; }
+    float pixelsPerUnit() const { return pixelsPerUnit_; }
+
+private:
+    Ref<Texture> texture_;
+    Rect rect_;
+    Vector2 normalizedPivot_;
+    float pixelsPerUnit_;
+};
+
+}  // namespace engine

@@ -1,0 +1,59 @@
+#pragma once
+// A text graphic with a simple line layout: every character advances 0.5 * fontSize, lines are
+// 1.2 * fontSize high, words wrap at the rectangle's width (a word longer than a line is broken),
+// and '\n' starts a new line. Characters are Unicode code points of the UTF-8 text.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/gui/graphic.h"
+#include "engine/gui/layout_interfaces.h"
+#include "engine/gui/text_anchor.h"
+
+namespace engine {
+
+struct TextLine {
+    int startCharIdx = 0;  // index of the line's first character in the text
+    std::string text;      // without the spaces at a wrap
+    float width = 0;
+    Vector2 topLeft;       // in the rectangle's local coordinates, after alignment
+};
+
+class Text : public Graphic, public ILayoutElement {
+public:
+    Text() { color = Color(50.0f / 255, 50.0f / 255, 50.0f / 255, 1); }
+
+    const std::string& text() const { return text_; }
+    void SetText(std::string text);
+    int fontSize() const { return fontSize_; }
+    void SetFontSize(int size);
+    TextAnchor alignment = TextAnchor::UpperLeft;
+
+    float characterAdvance() const { return 0.5f * static_cast<float>(fontSize_); }
+    float lineHeight() const { return 1.2f * static_cast<float>(fontSize_); }
+
+    // Lines wrapped to the rectangle's width and placed by the alignment.
+    std::vector<TextLine> GetLines() const;
+    int lineCount() const { return static_cast<int>(GetLines().size()); }
+    // Lines wrapped to a width; no wrapping when width is infinite.
+    std::vector<TextLine> LayoutLines(float width) const;
+
+    // Layout sizes: the widest line without wrapping, and the height of the wrapped lines.
+    float minWidth() const override { return 0; }
+    float preferredWidth() const override;
+    float flexibleWidth() const override { return -1; }
+    float minHeight() const override { return 0; }
+    float preferredHeight() const override;
+    float flexibleHeight() const override { return -1; }
+    int layoutPriority() const override { return 0; }
+
+    std::unique_ptr<Component> Clone() const override { return CloneAs<Text>(); }
+    std::string typeName() const override { return "Text"; }
+
+private:
+    std::string text_;
+    int fontSize_ = 14;
+};
+
+}  // namespace engine

@@ -1,0 +1,165 @@
+#include "engine/gui/ui_driver.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/application.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/input.h"
+#include "engine/core/log.h"
+#include "engine/core/per_run.h"
+#include "engine/core/scene.h"
+#include "engine/gui/event_interfaces.h"
+#include "engine/gui/event_system.h"
+#include "engine/gui/execute_events.h"
+#include "engine/gui/rect_transform.h"
+#include "engine/gui/selectable.h"
+
+namespace engine {
+namespace {
+struct TapState {
+    std::vector<std::vector<Touch>> queued;  // touches for the frames after the next one
+    bool hooked = false;
+};
+PerRun<TapState> taps;
+
+std::vector<std::string_view> Split(std::string_view path) {
+    std::vector<std::string_view> parts;
+    while (!path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        if (!part.empty()) parts.push_back(part);
+        if (slash == std::string_view::npos) break;
+        path.remove_prefix(slash + 1);
+    }
+    return parts;
+}
+
+GameObject* Match(GameObject& go, const std::vector<std::string_view>& parts, size_t index) {
+    if (go.name() != parts[index]) return nullptr;
+    if (index + 1 == parts.size()) return &go;
+    for (Transform* child : go.transform().children())
+        if (GameObject* found = Match(child->gameObject(), parts, index + 1)) return found;
+    return nullptr;
+}
+
+// The object at path, active with a rectangle on screen, and its centre; logs otherwise.
+std::optional<Vector2> TargetPoint(std::string_view what, std::string_view path, GameObject*& out) {
+    out = UiDriver::Find(path);
+    std::string prefix = "UiDriver." + std::string(what) + " '" + std::string(path) + "': ";
+    if (!out) {
+        Log::Error(prefix + "no such object");
+        return std::nullopt;
+    }
+    if (!out->activeInHierarchy()) {
+        Log::Error(prefix + "the object is inactive");
+        return std::nullopt;
+    }
+    auto* rt = AsRectTransform(out->transform());
+    if (!rt) {
+        Log::Error(prefix + "not an interface object (no RectTransform)");
+        return std::nullopt;
+    }
+    return rt->ScreenRect().center();
+}
+
+void Hook() {
+    TapState& s = taps.get();
+    if (s.hooked) return;
+    Engine* engine = Engine::Current();
+    if (!engine) return;
+    s.hooked = true;
+    // After each frame's input is taken, hand the next queued touches to the following frame.
+    engine->AddPhaseHook(FramePhase::Input, [] {
+        TapState& state = taps.get();
+        if (state.queued.empty()) return;
+        Input::SetTouches(std::move(state.queued.front()));
+        state.queued.erase(state.queued.begin());
+    });
+}
+
+void InjectTap(Vector2 point) {
+    Hook();
+    Touch down;
+    down.fingerId = UiDriver::kFingerId;
+    down.position = point;
+    down.phase = TouchPhase::Began;
+    Touch up = down;
+    up.phase = TouchPhase::Ended;
+    Input::SetTouches({down});
+    taps->queued.push_back({up});
+}
+}  // namespace
+
+GameObject* UiDriver::Find(std::string_view path) {
+    auto parts = Split(path);
+    if (parts.empty()) return nullptr;
+    for (Scene* scene : SceneManager::AllScenes())
+        for (GameObject* root : scene->GetRootGameObjects())
+            if (GameObject* found = Match(*root, parts, 0)) return found;
+    return nullptr;
+}
+
+bool UiDriver::Tap(std::string_view path) {
+    if (!Engine::Current()) {
+        Log::Error("UiDriver.Tap '" + std::string(path) + "': no engine runs");
+        return false;
+    }
+    GameObject* target = nullptr;
+    auto point = TargetPoint("Tap", path, target);
+    if (!point) return false;
+    Vector2 p = *point;
+    if (p.x < 0 || p.y < 0 || p.x >= static_cast<float>(Screen::width()) || p.y >= static_cast<float>(Screen::height())) {
+        Log::Error("UiDriver.Tap '" + std::string(path) + "': the centre (" + std::to_string(p.x) + ", " +
+                   std::to_string(p.y) + ") is off the screen");
+        return false;
+    }
+    // Say where the finger lands when it is not the widget; the tap goes ahead regardless.
+    EventSystem* es = EventSystem::current();
+    if (!es) {
+        Log::Warning("UiDriver.Tap '" + std::string(path) + "': no event system; the touch reaches no widget");
+    } else {
+        auto hits = es->RaycastAll(p);
+        GameObject* top = hits.empty() ? nullptr : hits.front().gameObject.get();
+        if (!top || !top->transform().IsChildOf(target->transform()))
+            Log::Warning("UiDriver.Tap '" + std::string(path) + "': the touch lands on " +
+                         (top ? "'" + top->name() + "'" : std::string("nothing")));
+    }
+    InjectTap(p);
+    return true;
+}
+
+bool UiDriver::Tap(Engine& engine, std::string_view path) {
+    if (!Tap(path)) return false;
+    engine.StepFrames(2);
+    return true;
+}
+
+bool UiDriver::Click(std::string_view path) {
+    GameObject* target = nullptr;
+    auto point = TargetPoint("Click", path, target);
+    if (!point) return false;
+    GameObject* handler = ExecuteEvents::GetEventHandler<IPointerClickHandler>(target);
+    std::string prefix = "UiDriver.Click '" + std::string(path) + "': ";
+    if (!handler) {
+        Log::Error(prefix + "nothing there takes a click");
+        return false;
+    }
+    if (auto* s = handler->GetComponent<Selectable>(); s && !s->IsInteractable()) {
+        Log::Warning(prefix + "'" + handler->name() + "' is not interactable");
+        return false;
+    }
+    PointerEventData data;
+    data.position = *point;
+    data.pressPosition = *point;
+    data.eligibleForClick = true;
+    data.clickCount = 1;
+    data.pointerPress = Ref<GameObject>(handler);
+    data.rawPointerPress = Ref<GameObject>(target);
+    ExecuteEvents::Execute<IPointerClickHandler>(handler, [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
+    return true;
+}
+
+}  // namespace engine

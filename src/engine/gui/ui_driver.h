@@ -1,0 +1,32 @@
+#pragma once
+// Drives the interface the way a user would, for tests and scenario scripts.
+//
+// Paths name objects from a root object down: "Canvas/Panel/OK", over the loaded scenes (the
+// first match in hierarchy order). Tap touches the centre of the widget's screen rectangle
+// through engine::Input: down in the next frame, up in the frame after, so the event system
+// decides what is hit, exactly as with a finger (an occluded or non-interactable widget is not
+// clicked). Click sends the click straight to the widget's click handler, without hit testing.
+// Failures return false and say why in the log.
+
+#include <string_view>
+
+namespace engine {
+
+class Engine;
+class GameObject;
+
+class UiDriver {
+public:
+    static GameObject* Find(std::string_view path);
+
+    // Queues the touch; the caller steps two frames for it to complete.
+    static bool Tap(std::string_view path);
+    // Taps and steps the two frames.
+    static bool Tap(Engine& engine, std::string_view path);
+    static bool Click(std::string_view path);
+
+    // Finger id used for taps.
+    static constexpr int kFingerId = 0;
+};
+
+}  // namespace engine

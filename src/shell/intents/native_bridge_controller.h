@@ -1,0 +1,6 @@
+#pragma once
+// The Android launch-intent bridge.
+
+#include "ui/core/singleton.h"
+
+class NativeBridgeController : public UniUtils::Singleton<NativeBridgeController> {};

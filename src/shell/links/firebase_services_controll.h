@@ -1,0 +1,6 @@
+#pragma once
+// Item links and short links.
+
+#include "engine/core/component.h"
+
+class FireBaseServicesControll : public engine::Component {};

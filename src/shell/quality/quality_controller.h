@@ -1,0 +1,6 @@
+#pragma once
+// Automatic AR quality.
+
+#include "engine/core/component.h"
+
+class QualityController : public engine::Component {};

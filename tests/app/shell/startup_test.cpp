@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "app/scenes/scenes.h"
+#include "engine/core/application.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/data/prefs.h"
+#include "platform/ar/ar_session.h"
+#include "shell/events/complex_recording_controller.h"
+#include "shell/modes/mode_controller.h"
+#include "shell/onboarding/onbording_videos.h"
+#include "shell/startup/cache_cleaner.h"
+#include "shell/startup/cameras_controller.h"
+#include "support/engine_fixture.h"
+
+using namespace engine;
+using platform::ar::ARSession;
+using platform::ar::ARSessionState;
+
+namespace {
+class StartupTest : public testing_support::EngineTest {
+protected:
+    void Boot(ARSessionState availability) {
+        ARSession::ConfigureDevice(availability, 3);
+        ARSession::Reset();
+        app::scenes::RegisterBuildScenes();
+        SceneManager::LoadScene(0);
+    }
+    int IndexOf(const char* objectName) {
+        const auto& objects = SceneManager::GetActiveScene()->objects();
+        for (size_t i = 0; i < objects.size(); ++i)
+            if (objects[i]->name() == objectName) return static_cast<int>(i);
+        return -1;
+    }
+};
+}  // namespace
+
+TEST_F(StartupTest, StartSceneStoresTheKeysAndReplacesItselfWithTheCameraScene) {
+    LogCapture capture;
+    Boot(ARSessionState::Ready);
+    Frames(10);
+    EXPECT_TRUE(capture.Contains("loading scene ar supported"));
+    EXPECT_EQ(Prefs::GetInt("ARSupported"), 1);
+    EXPECT_EQ(Prefs::GetInt("ARKitFaceSupported"), 0);
+    EXPECT_EQ(Prefs::GetInt("ShowLoadingPanel"), 1);
+    ASSERT_EQ(SceneManager::sceneCount(), 1);
+    EXPECT_EQ(SceneManager::GetActiveScene()->name(), "main");
+    EXPECT_EQ(SceneManager::GetActiveScene()->buildIndex(), 1);
+
+    ASSERT_TRUE(ModeController::Instance);
+    EXPECT_TRUE(ModeController::Instance->ARSupported);
+    EXPECT_TRUE(ModeController::ExternalOpenRecordingPanel.exists());
+    EXPECT_EQ(Screen::sleepTimeout(), Screen::NeverSleep);
+    // Hubs come up before the onboarding, whose enable step raises the mode hub's events.
+    EXPECT_LT(IndexOf("ModeController"), IndexOf("OnbordingVideos"));
+    EXPECT_LT(IndexOf("ComplexRecordingController"), IndexOf("OnbordingVideos"));
+    EXPECT_TRUE(ComplexRecordingController::PlaceAvatar.exists());
+}
+
+TEST_F(StartupTest, EveryStateButUnsupportedCountsAsSupported) {
+    struct Case {
+        ARSessionState state;
+        int stored;
+        const char* line;
+    };
+    for (const Case& c : {Case{ARSessionState::Unsupported, 0, "loading scene ar unsupported"},
+                          Case{ARSessionState::NeedsInstall, 1, "loading scene ar supported"},
+                          Case{ARSessionState::CheckingAvailability, 1, "loading scene ar supported"}}) {
+        engine_.reset();
+        engine_ = std::make_unique<Engine>();
+        LogCapture capture;
+        Boot(c.state);
+        Frames(10);
+        EXPECT_EQ(Prefs::GetInt("ARSupported"), c.stored) << platform::ar::ToString(c.state);
+        EXPECT_TRUE(capture.Contains(c.line)) << platform::ar::ToString(c.state);
+        ASSERT_TRUE(ModeController::Instance);
+        EXPECT_EQ(ModeController::Instance->ARSupported, c.stored == 1);
+    }
+}
+
+TEST_F(StartupTest, ShowLoadingPanelIsWrittenAfreshOnEveryStart) {
+    Prefs::SetInt("ShowLoadingPanel", 0);  // left by the 3D-sticker scene in an earlier run
+    Boot(ARSessionState::Ready);
+    Frames(2);  // the start scene comes up at the end of frame 1 and starts in frame 2
+    EXPECT_EQ(Prefs::GetInt("ShowLoadingPanel"), 1);
+}
+
+TEST_F(StartupTest, CacheCleanerDeletesOnlyExactMp4FilesAtTheTop) {
+    auto make = [&](const std::filesystem::path& p) {
+        std::filesystem::create_directories(p.parent_path());
+        std::ofstream(p) << "x";
+    };
+    make(persistent() / "clip.mp4");
+    make(persistent() / "clip.MP4");
+    make(persistent() / "sub" / "inner.mp4");
+    make(persistent() / "notes.txt");
+    GameObject::Create("cleaner").AddComponent<CacheCleaner>();
+    Frames(1);
+    EXPECT_FALSE(std::filesystem::exists(persistent() / "clip.mp4"));
+    EXPECT_TRUE(std::filesystem::exists(persistent() / "clip.MP4"));
+    EXPECT_TRUE(std::filesystem::exists(persistent() / "sub" / "inner.mp4"));
+    EXPECT_TRUE(std::filesystem::exists(persistent() / "notes.txt"));
+}
+
+TEST_F(StartupTest, CameraSetsSwitchTheRightCameras) {
+    Boot(ARSessionState::Ready);
+    Frames(10);
+    auto* cc = CamerasController::Instance();
+    ASSERT_NE(cc, nullptr);
+    auto active = [&] {
+        std::string out;
+        for (auto* cam : {&cc->imageGifCamera, &cc->mainCamera, &cc->videoCamera, &cc->objectsCamera, &cc->maskBuilderCam})
+            out += (*cam)->gameObject().activeSelf() ? '1' : '0';
+        return out;
+    };
+    cc->StartPostProcessingCameras();
+    EXPECT_EQ(active(), "11000");
+    cc->StartFaceMasksCameras();
+    EXPECT_EQ(active(), "00110");
+    cc->StartMaskBuilderCameras();
+    EXPECT_EQ(active(), "00011");
+    cc->StopAllCameras();
+    EXPECT_EQ(active(), "00000");
+}

@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/data/files.h"
+
+namespace engine::files {
+namespace {
+namespace fs = std::filesystem;
+
+class FilesTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static int counter = 0;
+        dir_ = fs::temp_directory_path() /
+               ("ostrel-files-" + std::to_string(::getpid()) + "-" + std::to_string(++counter));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir_))
+            names.push_back(entry.path().filename().string());
+        return names;
+    }
+
+    fs::path dir_;
+};
+
+TEST(JoinUnder, StaysInsideRootOrFails) {
+    struct Case {
+        const char* root;
+        const char* relative;
+        const char* expected;  // nullptr: refused
+    };
+    const Case cases[] = {
+        {"/data", "a.txt", "/data/a.txt"},
+        {"/data", "a/b/c.png", "/data/a/b/c.png"},
+        {"/data", "a/./b", "/data/a/b"},
+        {"/data", "a/../b", "/data/b"},
+        {"/data", "a/..", "/data/"},
+        {"/data", "", "/data/"},
+        {"/data", ".", "/data/"},
+        {"/data", "...", "/data/..."},
+        {"/data", "..a/b", "/data/..a/b"},
+        {"/data/", "x", "/data/x"},
+        {"/data", "..", nullptr},
+        {"/data", "../data", nullptr},
+        {"/data", "../data2/x", nullptr},
+        {"/data", "a/../../etc/passwd", nullptr},
+        {"/data", "a/b/../../../x", nullptr},
+        {"/data", "/etc/passwd", nullptr},
+        {"/data", "//etc", nullptr},
+        {"/data/sub", "../sub2", nullptr},
+        {"models", "m/scene.gltf", "models/m/scene.gltf"},
+        {"models", "../x", nullptr},
+        {".", "x/y", "x/y"},
+        {".", "../x", nullptr},
+        {"../shared", "x", "../shared/x"},
+        {"../shared", "../x", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.root) + " + " + c.relative);
+        auto joined = JoinUnder(c.root, c.relative);
+        if (c.expected) {
+            ASSERT_TRUE(joined.has_value());
+            EXPECT_EQ(joined->string(), c.expected);
+            EXPECT_TRUE(IsUnder(c.root, *joined));
+        } else {
+            EXPECT_FALSE(joined.has_value()) << joined->string();
+        }
+    }
+}
+
+TEST(JoinUnder, RefusesEmbeddedNul) {
+    EXPECT_FALSE(JoinUnder("/data", std::string("a\0/../../x", 10)).has_value());
+}
+
+TEST(IsUnder, ComparesWholeComponents) {
+    EXPECT_TRUE(IsUnder("/data", "/data"));
+    EXPECT_TRUE(IsUnder("/data", "/data/x/../y"));
+    EXPECT_FALSE(IsUnder("/data", "/data2"));
+    EXPECT_FALSE(IsUnder("/data/x", "/data"));
+    EXPECT_FALSE(IsUnder("/data", "/data/x/../../etc"));
+    EXPECT_FALSE(IsUnder("/data", "data/x"));
+    EXPECT_FALSE(IsUnder("data", "/data/x"));
+}
+
+TEST_F(FilesTest, AtomicWriteReplacesContentAndLeavesNoTemporary) {
+    const fs::path file = dir_ / "doc.json";
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomic(file, std::string_view("first version, rather long"), &error)) << error;
+    ASSERT_TRUE(WriteFileAtomic(file, std::string_view("second"), &error)) << error;
+    EXPECT_EQ(ReadTextFile(file), "second");
+    EXPECT_EQ(Names(), std::vector<std::string>{"doc.json"});
+
+    const std::vector<uint8_t> bytes = {0, 1, 2, 255, 0};
+    ASSERT_TRUE(WriteFileAtomic(file, bytes, &error)) << error;
+    EXPECT_EQ(ReadFile(file), bytes);
+}
+
+TEST_F(FilesTest, FailedWriteReportsAndCreatesNothing) {
+    std::string error;
+    EXPECT_FALSE(WriteFileAtomic(dir_ / "missing" / "doc.json", std::string_view("x"), &error));
+    EXPECT_NE(error.find("missing"), std::string::npos) << error;
+
+    // A folder in the way: the rename fails, the temporary is cleaned up.
+    fs::create_directory(dir_ / "taken");
+    error.clear();
+    EXPECT_FALSE(WriteFileAtomic(dir_ / "taken", std::string_view("x"), &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(Names(), std::vector<std::string>{"taken"});
+    EXPECT_TRUE(fs::is_directory(dir_ / "taken"));
+}
+
+TEST_F(FilesTest, ReadReportsMissingFileAndFolder) {
+    std::string error;
+    EXPECT_FALSE(ReadFile(dir_ / "nope.bin", &error).has_value());
+    EXPECT_NE(error.find("nope.bin"), std::string::npos) << error;
+    error.clear();
+    EXPECT_FALSE(ReadTextFile(dir_, &error).has_value());
+    EXPECT_FALSE(error.empty());
+
+    ASSERT_TRUE(WriteFileAtomic(dir_ / "empty", std::string_view(), &error));
+    EXPECT_EQ(ReadTextFile(dir_ / "empty"), "");
+}
+
+}  // namespace
+}  // namespace engine::files

@@ -1,0 +1,51 @@
+#pragma once
+// A fresh engine with its own data folders for each test; the clock is stepped, never waited on.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+
+#include "engine/core/engine.h"
+#include "engine/core/time.h"
+#include "engine/data/paths.h"
+#include "engine/data/prefs.h"
+
+namespace testing_support {
+
+inline std::filesystem::path MakeTempFolder(const std::string& tag) {
+    static std::atomic<int> counter{0};
+    auto base = std::filesystem::temp_directory_path() /
+                ("ostrel-" + tag + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::remove_all(base);
+    std::filesystem::create_directories(base);
+    return base;
+}
+
+class EngineTest : public ::testing::Test {
+protected:
+    EngineTest() : root_(MakeTempFolder("test")) {
+        engine::Paths::Configure(root_ / "persistent", root_ / "cache", root_ / "streaming");
+        engine::Prefs::ResetForRestart();
+    }
+    ~EngineTest() override {
+        engine_.reset();
+        engine::Prefs::ResetForRestart();
+        std::error_code ec;
+        std::filesystem::remove_all(root_, ec);
+    }
+
+    engine::Engine& eng() { return *engine_; }
+    void Frames(int n = 1, double dt = 1.0 / 60.0) { engine_->StepFrames(n, dt); }
+    void Seconds(double s, double dt = 1.0 / 60.0) { engine_->StepSeconds(s, dt); }
+    const std::filesystem::path& root() const { return root_; }
+    std::filesystem::path persistent() const { return root_ / "persistent"; }
+
+    std::filesystem::path root_;
+    std::unique_ptr<engine::Engine> engine_ = std::make_unique<engine::Engine>();
+};
+
+}  // namespace testing_support
