@@ -38,8 +38,8 @@ protected:
         rt.SetSizeDelta(size);
         return rt;
     }
-    RectTransform& Child(RectTransform& parent, const std::string& name, Vector2 preferred, Vector2 min = {-1, -1},
-                         Vector2 flexible = {-1, -1}) {
+    RectTransform& Child(RectTransform& parent, const std::string& name, Vector2 preferred,
+                         Vector2 min = {-1, -1}, Vector2 flexible = {-1, -1}) {
         GameObject& go = CreateUIObject(name, &parent);
         auto& e = go.AddComponent<LayoutElement>();
         e.SetPreferredWidth(preferred.x);
@@ -61,9 +61,10 @@ protected:
     if (close(actual.x, expected.x) && close(actual.y, expected.y) && close(actual.width, expected.width) &&
         close(actual.height, expected.height))
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got (" << actual.x << ", " << actual.y << ", " << actual.width << ", "
-                                         << actual.height << "), want (" << expected.x << ", " << expected.y << ", "
-                                         << expected.width << ", " << expected.height << ")";
+    return ::testing::AssertionFailure()
+           << "got (" << actual.x << ", " << actual.y << ", " << actual.width << ", " << actual.height
+           << "), want (" << expected.x << ", " << expected.y << ", " << expected.width << ", "
+           << expected.height << ")";
 }
 }  // namespace
 
@@ -114,10 +115,12 @@ TEST_F(LayoutTest, VerticalGroupArrangesChildren) {
         RectTransform& box = Box(c.name, {200, 400});
         auto& group = box.gameObject().AddComponent<VerticalLayoutGroup>();
         c.setup(group);
-        std::vector<RectTransform*> children = {&Child(box, "a", {80, 50}, {-1, 20}), &Child(box, "b", {120, 100}, {-1, 20}),
+        std::vector<RectTransform*> children = {&Child(box, "a", {80, 50}, {-1, 20}),
+                                                &Child(box, "b", {120, 100}, {-1, 20}),
                                                 &Child(box, "c", {60, 50}, {-1, 20})};
         LayoutRebuilder::ForceRebuildLayoutImmediate(box);
-        for (size_t i = 0; i < children.size(); ++i) EXPECT_TRUE(Near(children[i]->ScreenRect(), c.expected[i])) << i;
+        for (size_t i = 0; i < children.size(); ++i)
+            EXPECT_TRUE(Near(children[i]->ScreenRect(), c.expected[i])) << i;
         box.gameObject().SetActive(false);
     }
 }
@@ -151,11 +154,12 @@ TEST_F(LayoutTest, GridFillsCellsFromTheStartCorner) {
     grid.SetCellSize({100, 50});
     grid.SetSpacing({10, 10});
     std::vector<RectTransform*> cells;
-    for (int i = 0; i < 5; ++i) cells.push_back(AsRectTransform(CreateUIObject("cell" + std::to_string(i), &box).transform()));
+    for (int i = 0; i < 5; ++i)
+        cells.push_back(AsRectTransform(CreateUIObject("cell" + std::to_string(i), &box).transform()));
 
     LayoutRebuilder::ForceRebuildLayoutImmediate(box);
-    const std::vector<Rect> flexible = {{0, 350, 100, 50}, {110, 350, 100, 50}, {220, 350, 100, 50},
-                                        {0, 290, 100, 50}, {110, 290, 100, 50}};
+    const std::vector<Rect> flexible = {
+        {0, 350, 100, 50}, {110, 350, 100, 50}, {220, 350, 100, 50}, {0, 290, 100, 50}, {110, 290, 100, 50}};
     for (size_t i = 0; i < cells.size(); ++i) EXPECT_TRUE(Near(cells[i]->ScreenRect(), flexible[i])) << i;
     EXPECT_FLOAT_EQ(grid.preferredWidth(), 320);  // ceil(sqrt(5)) columns
     EXPECT_FLOAT_EQ(grid.minHeight(), 110);       // the two rows that fit the width
@@ -163,9 +167,10 @@ TEST_F(LayoutTest, GridFillsCellsFromTheStartCorner) {
     grid.SetConstraint(GridLayoutGroup::Constraint::FixedColumnCount);
     grid.SetConstraintCount(2);
     grid.SetStartCorner(GridLayoutGroup::Corner::LowerRight);
+    grid.SetChildAlignment(TextAnchor::LowerRight);
     LayoutRebuilder::ForceRebuildLayoutImmediate(box);
-    const std::vector<Rect> fixed = {{250, 0, 100, 50}, {140, 0, 100, 50}, {250, 60, 100, 50},
-                                     {140, 60, 100, 50}, {250, 120, 100, 50}};
+    const std::vector<Rect> fixed = {
+        {250, 0, 100, 50}, {140, 0, 100, 50}, {250, 60, 100, 50}, {140, 60, 100, 50}, {250, 120, 100, 50}};
     for (size_t i = 0; i < cells.size(); ++i) EXPECT_TRUE(Near(cells[i]->ScreenRect(), fixed[i])) << i;
 }
 
@@ -178,7 +183,8 @@ TEST_F(LayoutTest, FitterAndGroupRelayoutInLateUpdateWhenChildrenChange) {
     auto& group = content.gameObject().AddComponent<VerticalLayoutGroup>();
     group.SetSpacing(10);
     group.SetChildForceExpandHeight(false);
-    content.gameObject().AddComponent<ContentSizeFitter>().SetVerticalFit(ContentSizeFitter::FitMode::PreferredSize);
+    content.gameObject().AddComponent<ContentSizeFitter>().SetVerticalFit(
+        ContentSizeFitter::FitMode::PreferredSize);
     for (int i = 0; i < 3; ++i) Child(content, "row" + std::to_string(i), {-1, 40});
     Frames(1);
     EXPECT_TRUE(Near(content.ScreenRect(), Rect(0, 660, 1000, 140)));

@@ -5,6 +5,7 @@
 
 #include "engine/core/application.h"
 #include "engine/core/game_object.h"
+#include "engine/core/scene.h"
 #include "engine/gui/canvas.h"
 #include "engine/gui/rect_transform.h"
 #include "support/engine_fixture.h"
@@ -14,7 +15,8 @@ using namespace engine;
 namespace {
 class RectTransformTest : public testing_support::EngineTest {
 protected:
-    RectTransformTest() : savedWidth_(Screen::width()), savedHeight_(Screen::height()), savedDpi_(Screen::dpi()) {
+    RectTransformTest()
+        : savedWidth_(Screen::width()), savedHeight_(Screen::height()), savedDpi_(Screen::dpi()) {
         Screen::Configure(1000, 800, 160);
         canvasObject_ = &CreateUIObject("Canvas");
         canvasObject_->AddComponent<Canvas>();
@@ -36,9 +38,10 @@ protected:
     if (close(actual.x, expected.x) && close(actual.y, expected.y) && close(actual.width, expected.width) &&
         close(actual.height, expected.height))
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got (" << actual.x << ", " << actual.y << ", " << actual.width << ", "
-                                         << actual.height << "), want (" << expected.x << ", " << expected.y << ", "
-                                         << expected.width << ", " << expected.height << ")";
+    return ::testing::AssertionFailure()
+           << "got (" << actual.x << ", " << actual.y << ", " << actual.width << ", " << actual.height
+           << "), want (" << expected.x << ", " << expected.y << ", " << expected.width << ", "
+           << expected.height << ")";
 }
 }  // namespace
 
@@ -54,6 +57,23 @@ TEST_F(RectTransformTest, RootCanvasCoversTheScreenAndFollowsItsSize) {
     Screen::Configure(500, 400, 160);
     EXPECT_TRUE(Near(canvas().ScreenRect(), Rect(0, 0, 500, 400)));
     EXPECT_TRUE(Near(fill.ScreenRect(), Rect(0, 0, 500, 400)));
+
+    // Also while a scene is being put together, before its canvas has come up.
+    Rect seen;
+    SceneManager::AddToBuild("ui", [&](Scene&) {
+        GameObject& root = CreateUIObject("Canvas");
+        AsRectTransform(root.transform())->SetPivot({0, 0});
+        root.AddComponent<Canvas>();
+        auto& corner = *AsRectTransform(CreateUIObject("Corner", &root.transform()).transform());
+        corner.SetAnchorMin({1, 1});
+        corner.SetAnchorMax({1, 1});
+        corner.SetPivot({1, 1});
+        corner.SetSizeDelta({50, 50});
+        seen = corner.ScreenRect();
+    });
+    SceneManager::LoadScene(0);
+    Frames(1);
+    EXPECT_TRUE(Near(seen, Rect(450, 350, 50, 50)));
 }
 
 TEST_F(RectTransformTest, AnchoredRectanglesResolveInTheParent) {
@@ -63,14 +83,26 @@ TEST_F(RectTransformTest, AnchoredRectanglesResolveInTheParent) {
         Rect screen;
     };
     const std::vector<Case> cases = {
-        {"centred default", {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 100}, {450, 350, 100, 100}},
+        {"centred default",
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0.5f, 0.5f},
+         {0, 0},
+         {100, 100},
+         {450, 350, 100, 100}},
         {"stretched", {0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}, {0, 0, 1000, 800}},
         {"stretched with insets", {0, 0}, {1, 1}, {0.5f, 0.5f}, {-10, -10}, {-40, -60}, {10, 20, 960, 740}},
         {"top right corner", {1, 1}, {1, 1}, {1, 1}, {-5, -5}, {200, 50}, {795, 745, 200, 50}},
         {"bottom left pivot", {0, 0}, {0, 0}, {0, 0}, {20, 30}, {100, 60}, {20, 30, 100, 60}},
         {"top bar", {0, 1}, {1, 1}, {0.5f, 1}, {0, 0}, {-20, 100}, {10, 700, 980, 100}},
         {"left pivot", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0.5f}, {0, 0}, {100, 100}, {500, 350, 100, 100}},
-        {"anchor span plus size", {0.25f, 0.5f}, {0.75f, 0.5f}, {0.5f, 0.5f}, {0, 100}, {10, 40}, {245, 480, 510, 40}},
+        {"anchor span plus size",
+         {0.25f, 0.5f},
+         {0.75f, 0.5f},
+         {0.5f, 0.5f},
+         {0, 100},
+         {10, 40},
+         {245, 480, 510, 40}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -27,7 +27,8 @@ void ContentSizeFitter::Fit(int axis) {
     FitMode mode = axis == 0 ? horizontalFit_ : verticalFit_;
     auto* rt = AsRectTransform(transform());
     if (!rt || mode == FitMode::Unconstrained) return;
-    float size = mode == FitMode::MinSize ? LayoutUtility::GetMinSize(*rt, axis) : LayoutUtility::GetPreferredSize(*rt, axis);
+    float size = mode == FitMode::MinSize ? LayoutUtility::GetMinSize(*rt, axis)
+                                          : LayoutUtility::GetPreferredSize(*rt, axis);
     rt->SetSizeWithCurrentAnchors(static_cast<RectTransform::Axis>(axis), size);
 }
 

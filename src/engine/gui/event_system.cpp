@@ -58,19 +58,22 @@ struct Walk {
         }
         for (CanvasGroup* group : go.GetComponents<CanvasGroup>()) {
             if (!group->enabled()) continue;
-            ctx.blocks = group->ignoreParentGroups ? group->blocksRaycasts : ctx.blocks && group->blocksRaycasts;
+            ctx.blocks =
+                group->ignoreParentGroups ? group->blocksRaycasts : ctx.blocks && group->blocksRaycasts;
         }
         auto* rt = AsRectTransform(go.transform());
         bool masks = false;
         for (const auto& c : go.components())
-            if ((dynamic_cast<RectMask2D*>(c.get()) || dynamic_cast<Mask*>(c.get())) && c->enabled()) masks = true;
+            if ((dynamic_cast<RectMask2D*>(c.get()) || dynamic_cast<Mask*>(c.get())) && c->enabled())
+                masks = true;
         if (masks && (!rt || !rt->ContainsScreenPoint(point))) ctx.clipped = true;
 
         if (ctx.inCanvas) {
             for (Graphic* g : go.GetComponents<Graphic>()) {
                 if (!g->enabled()) continue;
                 int depth = drawIndex++;
-                if (!g->raycastTarget || !ctx.blocks || ctx.clipped || !LayerIn(go.layer, layerMask)) continue;
+                if (!g->raycastTarget || !ctx.blocks || ctx.clipped || !LayerIn(go.layer, layerMask))
+                    continue;
                 if (!g->Raycast(point)) continue;
                 RaycastResult hit;
                 hit.gameObject = Ref<GameObject>(const_cast<GameObject*>(&go));
@@ -119,8 +122,12 @@ void EventSystem::OnEnable() {
 
 void EventSystem::OnDisable() {
     std::erase_if(systems.get(), [&](const Ref<EventSystem>& r) { return !r || r.get() == this; });
-    pointers_.clear();
     selected_.reset();
+    // Pointer state goes once the frame's processing (which a handler may have disabled us from) ends.
+    if (processing_)
+        forgetPointers_ = true;
+    else
+        pointers_.clear();
 }
 
 std::unique_ptr<Component> EventSystem::Clone() const {
@@ -143,7 +150,8 @@ const PointerEventData* EventSystem::GetPointerData(int pointerId) const {
 
 bool EventSystem::IsPointerOverGameObject(int pointerId) const {
     if (pointerId < 0) {
-        bool mouseInUse = Input::GetMouseButton(0) || Input::GetMouseButtonDown(0) || Input::GetMouseButtonUp(0);
+        bool mouseInUse =
+            Input::GetMouseButton(0) || Input::GetMouseButtonDown(0) || Input::GetMouseButtonUp(0);
         return mouseInUse && !RaycastAll(Input::mousePosition()).empty();
     }
     for (const Touch& t : Input::touches())
@@ -174,13 +182,20 @@ void EventSystem::SetSelectedGameObject(GameObject* selected, BaseEventData& eve
 void EventSystem::Update() {
     if (current() != this) return;
     RectTransform::SyncWithScreen();
+    processing_ = true;
     ProcessTouches();
-    ProcessMouse();
+    if (isActiveAndEnabled()) ProcessMouse();
+    processing_ = false;
+    if (forgetPointers_) {
+        forgetPointers_ = false;
+        pointers_.clear();
+    }
 }
 
 void EventSystem::ProcessTouches() {
     std::vector<int> seen;
     for (const Touch& touch : Input::touches()) {
+        if (!isActiveAndEnabled()) return;  // a handler switched the event system off
         seen.push_back(touch.fingerId);
         bool began = touch.phase == TouchPhase::Began;
         bool ended = touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled;
@@ -193,6 +208,7 @@ void EventSystem::ProcessTouches() {
         Step(pointer, touch.position, began, ended);
     }
     for (auto& [id, pointer] : pointers_) {
+        if (!isActiveAndEnabled()) return;
         if (id < 0 || !pointer.down || std::find(seen.begin(), seen.end(), id) != seen.end()) continue;
         Step(pointer, pointer.data.position, false, true);
     }
@@ -239,12 +255,16 @@ void EventSystem::Press(Pointer& pointer) {
     GameObject* over = d.pointerCurrentRaycast.gameObject.get();
 
     // Pressing outside the selection drops it.
-    if (ExecuteEvents::GetEventHandler<ISelectHandler>(over) != selected_.get()) SetSelectedGameObject(nullptr, d);
+    if (ExecuteEvents::GetEventHandler<ISelectHandler>(over) != selected_.get())
+        SetSelectedGameObject(nullptr, d);
     EnterExit(d, over);
 
     over = d.pointerCurrentRaycast.gameObject.get();
-    GameObject* pressed = ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(over, [&](IPointerDownHandler& h) { h.OnPointerDown(d); });
-    if (!pressed) pressed = ExecuteEvents::GetEventHandler<IPointerClickHandler>(d.pointerCurrentRaycast.gameObject.get());
+    GameObject* pressed = ExecuteEvents::ExecuteHierarchy<IPointerDownHandler>(
+        over, [&](IPointerDownHandler& h) { h.OnPointerDown(d); });
+    if (!pressed)
+        pressed =
+            ExecuteEvents::GetEventHandler<IPointerClickHandler>(d.pointerCurrentRaycast.gameObject.get());
 
     double now = Time::unscaledTime();
     if (pressed && pressed == d.lastPress.get() && now - d.clickTime < kDoubleClickTime)
@@ -255,8 +275,10 @@ void EventSystem::Press(Pointer& pointer) {
     d.SetPointerPress(pressed);
     d.rawPointerPress = d.pointerCurrentRaycast.gameObject;
 
-    d.pointerDrag = Ref<GameObject>(ExecuteEvents::GetEventHandler<IDragHandler>(d.pointerCurrentRaycast.gameObject.get()));
-    ExecuteOn<IInitializePotentialDragHandler>(d.pointerDrag, [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(d); });
+    d.pointerDrag = Ref<GameObject>(
+        ExecuteEvents::GetEventHandler<IDragHandler>(d.pointerCurrentRaycast.gameObject.get()));
+    ExecuteOn<IInitializePotentialDragHandler>(
+        d.pointerDrag, [&](IInitializePotentialDragHandler& h) { h.OnInitializePotentialDrag(d); });
 }
 
 void EventSystem::Release(Pointer& pointer) {
@@ -264,7 +286,8 @@ void EventSystem::Release(Pointer& pointer) {
     pointer.down = false;
     Ref<GameObject> press = d.pointerPress;
     ExecuteOn<IPointerUpHandler>(press, [&](IPointerUpHandler& h) { h.OnPointerUp(d); });
-    GameObject* clickTarget = ExecuteEvents::GetEventHandler<IPointerClickHandler>(d.pointerCurrentRaycast.gameObject.get());
+    GameObject* clickTarget =
+        ExecuteEvents::GetEventHandler<IPointerClickHandler>(d.pointerCurrentRaycast.gameObject.get());
     if (press && press.get() == clickTarget && d.eligibleForClick)
         ExecuteOn<IPointerClickHandler>(press, [&](IPointerClickHandler& h) { h.OnPointerClick(d); });
     d.eligibleForClick = false;
@@ -282,7 +305,8 @@ void EventSystem::Drag(PointerEventData& d) {
     Ref<GameObject> drag = d.pointerDrag;
     if (!d.dragging) {
         float threshold = pixelDragThreshold;
-        bool start = !d.useDragThreshold || (d.pressPosition - d.position).sqrMagnitude() >= threshold * threshold;
+        bool start =
+            !d.useDragThreshold || (d.pressPosition - d.position).sqrMagnitude() >= threshold * threshold;
         if (!start) return;
         ExecuteOn<IBeginDragHandler>(drag, [&](IBeginDragHandler& h) { h.OnBeginDrag(d); });
         d.dragging = true;
@@ -310,9 +334,11 @@ void EventSystem::EnterExit(PointerEventData& d, GameObject* newEnter) {
         if (old && old->transform().IsChildOf(*t)) break;
         enters.emplace_back(&t->gameObject());
     }
-    for (auto& go : exits) ExecuteOn<IPointerExitHandler>(go, [&](IPointerExitHandler& h) { h.OnPointerExit(d); });
+    for (auto& go : exits)
+        ExecuteOn<IPointerExitHandler>(go, [&](IPointerExitHandler& h) { h.OnPointerExit(d); });
     d.pointerEnter = target;
-    for (auto& go : enters) ExecuteOn<IPointerEnterHandler>(go, [&](IPointerEnterHandler& h) { h.OnPointerEnter(d); });
+    for (auto& go : enters)
+        ExecuteOn<IPointerEnterHandler>(go, [&](IPointerEnterHandler& h) { h.OnPointerEnter(d); });
 }
 
 }  // namespace engine

@@ -67,6 +67,8 @@ private:
     std::map<int, Pointer> pointers_;
     Ref<GameObject> selected_;
     bool selecting_ = false;
+    bool processing_ = false;
+    bool forgetPointers_ = false;
 };
 
 // Graphics hit at a screen point, top-most first (the raycast of EventSystem::RaycastAll).

@@ -16,14 +16,16 @@ void GridLayoutGroup::CalculateLayoutInputHorizontal() {
     if (constraint_ == Constraint::FixedColumnCount) {
         minColumns = preferredColumns = constraintCount_;
     } else if (constraint_ == Constraint::FixedRowCount) {
-        minColumns = preferredColumns = Mathf::CeilToInt(static_cast<float>(count) / static_cast<float>(constraintCount_) - 0.001f);
+        minColumns = preferredColumns =
+            Mathf::CeilToInt(static_cast<float>(count) / static_cast<float>(constraintCount_) - 0.001f);
     } else {
         minColumns = 1;
         preferredColumns = Mathf::CeilToInt(std::sqrt(static_cast<float>(count)));
     }
     float pad = static_cast<float>(padding().horizontal());
-    SetLayoutInputForAxis(pad + (cellSize_.x + spacing_.x) * static_cast<float>(minColumns) - spacing_.x,
-                          pad + (cellSize_.x + spacing_.x) * static_cast<float>(preferredColumns) - spacing_.x, -1, 0);
+    SetLayoutInputForAxis(
+        pad + (cellSize_.x + spacing_.x) * static_cast<float>(minColumns) - spacing_.x,
+        pad + (cellSize_.x + spacing_.x) * static_cast<float>(preferredColumns) - spacing_.x, -1, 0);
 }
 
 void GridLayoutGroup::CalculateLayoutInputVertical() {
@@ -36,11 +38,13 @@ void GridLayoutGroup::CalculateLayoutInputVertical() {
     } else {
         RectTransform* rt = rectTransform();
         float width = rt ? rt->rect().width : 0;
-        int cellCountX = std::max(1, Mathf::FloorToInt((width - static_cast<float>(padding().horizontal()) + spacing_.x + 0.001f) /
-                                                        (cellSize_.x + spacing_.x)));
+        int cellCountX = std::max(
+            1, Mathf::FloorToInt((width - static_cast<float>(padding().horizontal()) + spacing_.x + 0.001f) /
+                                 (cellSize_.x + spacing_.x)));
         minRows = Mathf::CeilToInt(static_cast<float>(count) / static_cast<float>(cellCountX));
     }
-    float minSpace = static_cast<float>(padding().vertical()) + (cellSize_.y + spacing_.y) * static_cast<float>(minRows) - spacing_.y;
+    float minSpace = static_cast<float>(padding().vertical()) +
+                     (cellSize_.y + spacing_.y) * static_cast<float>(minRows) - spacing_.y;
     SetLayoutInputForAxis(minSpace, minSpace, -1, 1);
 }
 
@@ -73,11 +77,13 @@ void GridLayoutGroup::SetCellsAlongAxis(int axis) {
     } else {
         cellCountX = cellSize_.x + spacing_.x <= 0
                          ? INT_MAX
-                         : std::max(1, Mathf::FloorToInt((width - static_cast<float>(padding().horizontal()) + spacing_.x + 0.001f) /
+                         : std::max(1, Mathf::FloorToInt((width - static_cast<float>(padding().horizontal()) +
+                                                          spacing_.x + 0.001f) /
                                                          (cellSize_.x + spacing_.x)));
         cellCountY = cellSize_.y + spacing_.y <= 0
                          ? INT_MAX
-                         : std::max(1, Mathf::FloorToInt((height - static_cast<float>(padding().vertical()) + spacing_.y + 0.001f) /
+                         : std::max(1, Mathf::FloorToInt((height - static_cast<float>(padding().vertical()) +
+                                                          spacing_.y + 0.001f) /
                                                          (cellSize_.y + spacing_.y)));
     }
     int cornerX = static_cast<int>(startCorner_) % 2;
@@ -86,14 +92,19 @@ void GridLayoutGroup::SetCellsAlongAxis(int axis) {
     if (startAxis_ == Axis::Horizontal) {
         cellsPerMainAxis = cellCountX;
         actualX = std::clamp(cellCountX, 1, count);
-        actualY = std::clamp(cellCountY, 1, Mathf::CeilToInt(static_cast<float>(count) / static_cast<float>(cellsPerMainAxis)));
+        actualY =
+            std::clamp(cellCountY, 1,
+                       Mathf::CeilToInt(static_cast<float>(count) / static_cast<float>(cellsPerMainAxis)));
     } else {
         cellsPerMainAxis = cellCountY;
         actualY = std::clamp(cellCountY, 1, count);
-        actualX = std::clamp(cellCountX, 1, Mathf::CeilToInt(static_cast<float>(count) / static_cast<float>(cellsPerMainAxis)));
+        actualX =
+            std::clamp(cellCountX, 1,
+                       Mathf::CeilToInt(static_cast<float>(count) / static_cast<float>(cellsPerMainAxis)));
     }
-    Vector2 required(static_cast<float>(actualX) * cellSize_.x + static_cast<float>(actualX - 1) * spacing_.x,
-                     static_cast<float>(actualY) * cellSize_.y + static_cast<float>(actualY - 1) * spacing_.y);
+    Vector2 required(
+        static_cast<float>(actualX) * cellSize_.x + static_cast<float>(actualX - 1) * spacing_.x,
+        static_cast<float>(actualY) * cellSize_.y + static_cast<float>(actualY - 1) * spacing_.y);
     Vector2 start(GetStartOffset(0, required.x), GetStartOffset(1, required.y));
     for (int i = 0; i < count; ++i) {
         int x, y;
@@ -106,8 +117,10 @@ void GridLayoutGroup::SetCellsAlongAxis(int axis) {
         }
         if (cornerX == 1) x = actualX - 1 - x;
         if (cornerY == 1) y = actualY - 1 - y;
-        SetChildAlongAxis(*rectChildren_[static_cast<size_t>(i)], 0, start.x + (cellSize_.x + spacing_.x) * static_cast<float>(x), cellSize_.x);
-        SetChildAlongAxis(*rectChildren_[static_cast<size_t>(i)], 1, start.y + (cellSize_.y + spacing_.y) * static_cast<float>(y), cellSize_.y);
+        SetChildAlongAxis(*rectChildren_[static_cast<size_t>(i)], 0,
+                          start.x + (cellSize_.x + spacing_.x) * static_cast<float>(x), cellSize_.x);
+        SetChildAlongAxis(*rectChildren_[static_cast<size_t>(i)], 1,
+                          start.y + (cellSize_.y + spacing_.y) * static_cast<float>(y), cellSize_.y);
     }
 }
 

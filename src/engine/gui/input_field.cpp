@@ -44,50 +44,71 @@ InputField::LineType InputField::effectiveLineType() const {
     switch (contentType) {
         case ContentType::Standard:
         case ContentType::Autocorrected:
-        case ContentType::Custom: return lineType;
-        default: return LineType::SingleLine;
+        case ContentType::Custom:
+            return lineType;
+        default:
+            return LineType::SingleLine;
     }
 }
 
 InputField::InputType InputField::effectiveInputType() const {
     switch (contentType) {
-        case ContentType::Autocorrected: return InputType::AutoCorrect;
+        case ContentType::Autocorrected:
+            return InputType::AutoCorrect;
         case ContentType::Password:
-        case ContentType::Pin: return InputType::Password;
-        case ContentType::Custom: return inputType;
-        default: return InputType::Standard;
+        case ContentType::Pin:
+            return InputType::Password;
+        case ContentType::Custom:
+            return inputType;
+        default:
+            return InputType::Standard;
     }
 }
 
 InputField::CharacterValidation InputField::effectiveCharacterValidation() const {
     switch (contentType) {
         case ContentType::IntegerNumber:
-        case ContentType::Pin: return CharacterValidation::Integer;
-        case ContentType::DecimalNumber: return CharacterValidation::Decimal;
-        case ContentType::Alphanumeric: return CharacterValidation::Alphanumeric;
-        case ContentType::Name: return CharacterValidation::Name;
-        case ContentType::EmailAddress: return CharacterValidation::EmailAddress;
-        case ContentType::Custom: return characterValidation;
-        default: return CharacterValidation::None;
+        case ContentType::Pin:
+            return CharacterValidation::Integer;
+        case ContentType::DecimalNumber:
+            return CharacterValidation::Decimal;
+        case ContentType::Alphanumeric:
+            return CharacterValidation::Alphanumeric;
+        case ContentType::Name:
+            return CharacterValidation::Name;
+        case ContentType::EmailAddress:
+            return CharacterValidation::EmailAddress;
+        case ContentType::Custom:
+            return characterValidation;
+        default:
+            return CharacterValidation::None;
     }
 }
 
 TouchScreenKeyboardType InputField::effectiveKeyboardType() const {
     switch (contentType) {
         case ContentType::IntegerNumber:
-        case ContentType::Pin: return TouchScreenKeyboardType::NumberPad;
-        case ContentType::DecimalNumber: return TouchScreenKeyboardType::NumbersAndPunctuation;
-        case ContentType::Alphanumeric: return TouchScreenKeyboardType::ASCIICapable;
-        case ContentType::Name: return TouchScreenKeyboardType::NamePhonePad;
-        case ContentType::EmailAddress: return TouchScreenKeyboardType::EmailAddress;
-        case ContentType::Custom: return keyboardType;
-        default: return TouchScreenKeyboardType::Default;
+        case ContentType::Pin:
+            return TouchScreenKeyboardType::NumberPad;
+        case ContentType::DecimalNumber:
+            return TouchScreenKeyboardType::NumbersAndPunctuation;
+        case ContentType::Alphanumeric:
+            return TouchScreenKeyboardType::ASCIICapable;
+        case ContentType::Name:
+            return TouchScreenKeyboardType::NamePhonePad;
+        case ContentType::EmailAddress:
+            return TouchScreenKeyboardType::EmailAddress;
+        case ContentType::Custom:
+            return keyboardType;
+        default:
+            return TouchScreenKeyboardType::Default;
     }
 }
 
 char32_t InputField::Validate(const std::u32string& text, size_t pos, char32_t ch) const {
     switch (effectiveCharacterValidation()) {
-        case CharacterValidation::None: return ch;
+        case CharacterValidation::None:
+            return ch;
         case CharacterValidation::Integer:
         case CharacterValidation::Decimal: {
             bool beforeDash = pos == 0 && !text.empty() && text[0] == U'-';
@@ -99,7 +120,8 @@ char32_t InputField::Validate(const std::u32string& text, size_t pos, char32_t c
                 return ch;
             return 0;
         }
-        case CharacterValidation::Alphanumeric: return IsAsciiLetter(ch) || IsDigit(ch) ? ch : 0;
+        case CharacterValidation::Alphanumeric:
+            return IsAsciiLetter(ch) || IsDigit(ch) ? ch : 0;
         case CharacterValidation::Name: {
             auto prev = [&] { return pos > 0 ? text[pos - 1] : U'\0'; };
             auto next = [&] { return pos < text.size() ? text[pos] : U'\0'; };
@@ -145,8 +167,9 @@ void InputField::ApplyText(std::string value, bool sendCallback) {
     if (onValidateInput || effectiveCharacterValidation() != CharacterValidation::None) {
         size_t check = std::min(limit, in.size());
         for (size_t i = 0; i < check; ++i) {
-            char32_t c = onValidateInput ? onValidateInput(utf8::Encode(out), static_cast<int>(out.size()), in[i])
-                                         : Validate(out, out.size(), in[i]);
+            char32_t c = onValidateInput
+                             ? onValidateInput(utf8::Encode(out), static_cast<int>(out.size()), in[i])
+                             : Validate(out, out.size(), in[i]);
             if (c != 0) out.push_back(c);
         }
     } else {
@@ -186,7 +209,8 @@ void InputField::ActivateInputFieldInternal() {
     EventSystem* es = EventSystem::current();
     if (es && es->currentSelectedGameObject() != &gameObject() && !es->alreadySelecting())
         es->SetSelectedGameObject(&gameObject());
-    keyboard_ = TouchScreenKeyboard::Open(text_, effectiveKeyboardType(), effectiveInputType() == InputType::AutoCorrect,
+    keyboard_ = TouchScreenKeyboard::Open(text_, effectiveKeyboardType(),
+                                          effectiveInputType() == InputType::AutoCorrect,
                                           effectiveLineType() != LineType::SingleLine,
                                           effectiveInputType() == InputType::Password, characterLimit);
     allowInput_ = true;
@@ -248,7 +272,8 @@ void InputField::UpdateFromKeyboard() {
     if (!keyboard_ || !keyboard_->active()) {
         if (keyboard_) {
             if (!readOnly) SetText(keyboard_->text);
-            if (keyboard_ && keyboard_->status() == TouchScreenKeyboard::Status::Canceled) wasCanceled_ = true;
+            if (keyboard_ && keyboard_->status() == TouchScreenKeyboard::Status::Canceled)
+                wasCanceled_ = true;
         }
         OnDeselect(none);
         return;
@@ -277,7 +302,8 @@ void InputField::UpdateFromKeyboard() {
         }
         if (c != 0) out.push_back(c);
     }
-    if (characterLimit > 0 && out.size() > static_cast<size_t>(characterLimit)) out.resize(static_cast<size_t>(characterLimit));
+    if (characterLimit > 0 && out.size() > static_cast<size_t>(characterLimit))
+        out.resize(static_cast<size_t>(characterLimit));
     std::string cleaned = utf8::Encode(out);
     if (cleaned != typed) keyboard_->text = cleaned;
     if (cleaned == text_) return;

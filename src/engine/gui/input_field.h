@@ -50,7 +50,7 @@ public:
     void SetText(std::string text);
     void SetTextWithoutNotify(std::string text);
 
-    Ref<Text> textComponent;  // shows the text
+    Ref<Text> textComponent;   // shows the text
     Ref<Graphic> placeholder;  // shown while the text is empty
     ContentType contentType = ContentType::Standard;
     // The line type, input type and validation of Custom fields; the other content types fix them.

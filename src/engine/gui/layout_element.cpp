@@ -39,12 +39,15 @@ float LayoutUtility::GetMinSize(const RectTransform& rect, int axis) {
 }
 
 float LayoutUtility::GetPreferredSize(const RectTransform& rect, int axis) {
-    return std::max(GetMinSize(rect, axis),
-                    GetLayoutProperty(rect, axis == 0 ? &ILayoutElement::preferredWidth : &ILayoutElement::preferredHeight, 0));
+    return std::max(
+        GetMinSize(rect, axis),
+        GetLayoutProperty(rect,
+                          axis == 0 ? &ILayoutElement::preferredWidth : &ILayoutElement::preferredHeight, 0));
 }
 
 float LayoutUtility::GetFlexibleSize(const RectTransform& rect, int axis) {
-    return GetLayoutProperty(rect, axis == 0 ? &ILayoutElement::flexibleWidth : &ILayoutElement::flexibleHeight, 0);
+    return GetLayoutProperty(rect,
+                             axis == 0 ? &ILayoutElement::flexibleWidth : &ILayoutElement::flexibleHeight, 0);
 }
 
 bool LayoutUtility::IgnoresLayout(const RectTransform& rect) {

@@ -49,7 +49,8 @@ float LayoutGroup::GetAlignmentOnAxis(int axis) const {
 }
 
 float LayoutGroup::GetStartOffset(int axis, float requiredSpaceWithoutPadding) const {
-    float required = requiredSpaceWithoutPadding + static_cast<float>(axis == 0 ? padding_.horizontal() : padding_.vertical());
+    float required = requiredSpaceWithoutPadding +
+                     static_cast<float>(axis == 0 ? padding_.horizontal() : padding_.vertical());
     RectTransform* rt = rectTransform();
     float available = rt ? rt->rect().size()[axis] : 0;
     float surplus = available - required;
@@ -67,7 +68,8 @@ void LayoutGroup::SetChildAlongAxis(RectTransform& rect, int axis, float pos) {
     rect.SetAnchorMax(Vector2::up);
     Vector2 p = rect.anchoredPosition();
     Vector2 size = rect.sizeDelta();
-    p[axis] = axis == 0 ? pos + size[axis] * rect.pivot()[axis] : -pos - size[axis] * (1 - rect.pivot()[axis]);
+    p[axis] =
+        axis == 0 ? pos + size[axis] * rect.pivot()[axis] : -pos - size[axis] * (1 - rect.pivot()[axis]);
     rect.SetAnchoredPosition(p);
 }
 
@@ -165,7 +167,8 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
     }
     float minMaxLerp = 0;
     if (GetTotalMinSize(axis) != GetTotalPreferredSize(axis))
-        minMaxLerp = Mathf::Clamp01((size - GetTotalMinSize(axis)) / (GetTotalPreferredSize(axis) - GetTotalMinSize(axis)));
+        minMaxLerp = Mathf::Clamp01((size - GetTotalMinSize(axis)) /
+                                    (GetTotalPreferredSize(axis) - GetTotalMinSize(axis)));
     for (RectTransform* child : order) {
         float min, preferred, flexible;
         GetChildSizes(*child, axis, controlSize, forceExpand, min, preferred, flexible);

@@ -82,13 +82,15 @@ void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform& root) {
 
 void LayoutRebuilder::MarkLayoutForRebuild(RectTransform& rect) {
     RectTransform* root = &rect;
-    for (RectTransform* parent = AsRectTransform(rect.parent()); parent; parent = AsRectTransform(parent->parent())) {
+    for (RectTransform* parent = AsRectTransform(rect.parent()); parent;
+         parent = AsRectTransform(parent->parent())) {
         if (ActiveOf<ILayoutGroup>(parent->gameObject()).empty()) break;
         root = parent;
     }
     if (root == &rect && ActiveOf<ILayoutController>(rect.gameObject()).empty()) return;
     auto& roots = pending->roots;
-    if (std::none_of(roots.begin(), roots.end(), [&](const Ref<RectTransform>& r) { return r.get() == root; }))
+    if (std::none_of(roots.begin(), roots.end(),
+                     [&](const Ref<RectTransform>& r) { return r.get() == root; }))
         roots.emplace_back(root);
 }
 

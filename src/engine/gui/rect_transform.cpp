@@ -10,9 +10,13 @@ namespace engine {
 namespace {
 bool SameBits(const Vector3& a, const Vector3& b) { return a.x == b.x && a.y == b.y && a.z == b.z; }
 
-Rect ScreenArea() { return Rect(0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())); }
+Rect ScreenArea() {
+    return Rect(0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+}
 
-Vector2 LerpEach(Vector2 a, Vector2 b, Vector2 t) { return {a.x + (b.x - a.x) * t.x, a.y + (b.y - a.y) * t.y}; }
+Vector2 LerpEach(Vector2 a, Vector2 b, Vector2 t) {
+    return {a.x + (b.x - a.x) * t.x, a.y + (b.y - a.y) * t.y};
+}
 }  // namespace
 
 RectTransform* AsRectTransform(Transform* transform) { return dynamic_cast<RectTransform*>(transform); }
@@ -95,7 +99,8 @@ Rect RectTransform::parentRect() const {
 }
 
 Rect RectTransform::rect() const {
-    Vector2 size = Vector2::Scale(parentRect().size(), anchorMax_ - anchorMin_) + sizeDelta_;
+    Vector2 size = isRootCanvas() ? ScreenArea().size()
+                                  : Vector2::Scale(parentRect().size(), anchorMax_ - anchorMin_) + sizeDelta_;
     return Rect(-Vector2::Scale(pivot_, size), size);
 }
 
@@ -186,8 +191,24 @@ void RectTransform::GetLocalCorners(std::array<Vector3, 4>& corners) const {
     corners[3] = Vector3(r.xMax(), r.yMin(), 0);
 }
 
+void RectTransform::EnsureRootCanvasPlaced() const {
+    const Transform* root = nullptr;
+    for (const Transform* t = this; t; t = t->parent())
+        if (t->gameObject().GetComponent<Canvas>()) root = t;
+    auto* rt = dynamic_cast<const RectTransform*>(root);
+    if (!rt) return;
+    Vector2 screen = ScreenArea().size();
+    bool placed = rt->sizeDelta_ == screen && rt->anchorMin_ == Vector2::zero &&
+                  rt->anchorMax_ == Vector2::zero &&
+                  rt->anchoredPosition_ == Vector2::Scale(rt->pivot_, screen);
+    // A canvas added while its scene was being put together is placed once it comes up; until
+    // then, place it here.
+    if (!placed) const_cast<RectTransform*>(rt)->Resync();
+}
+
 void RectTransform::GetWorldCorners(std::array<Vector3, 4>& corners) const {
     SyncWithScreen();
+    EnsureRootCanvasPlaced();
     GetLocalCorners(corners);
     Matrix4x4 m = localToWorldMatrix();
     for (auto& c : corners) c = m.MultiplyPoint3x4(c);
@@ -206,6 +227,7 @@ Rect RectTransform::ScreenRect() const {
 
 bool RectTransform::ScreenPointToLocalPoint(Vector2 screenPoint, Vector2& local) const {
     SyncWithScreen();
+    EnsureRootCanvasPlaced();
     Vector3 scale = lossyScale();
     if (scale.x == 0 || scale.y == 0) return false;
     Matrix4x4 toWorld = localToWorldMatrix();
@@ -213,7 +235,8 @@ bool RectTransform::ScreenPointToLocalPoint(Vector2 screenPoint, Vector2& local)
     Vector3 normal = rotation() * Vector3::forward;
     if (std::abs(normal.z) < 1e-6f) return false;
     // Screen rays run along +Z; find where this one crosses the rectangle's plane.
-    float z = origin.z - ((screenPoint.x - origin.x) * normal.x + (screenPoint.y - origin.y) * normal.y) / normal.z;
+    float z =
+        origin.z - ((screenPoint.x - origin.x) * normal.x + (screenPoint.y - origin.y) * normal.y) / normal.z;
     Vector3 p = toWorld.inverse().MultiplyPoint3x4(Vector3(screenPoint.x, screenPoint.y, z));
     local = Vector2(p);
     return true;

@@ -81,6 +81,7 @@ protected:
 
 private:
     Vector2 AnchorReference() const;
+    void EnsureRootCanvasPlaced() const;
     void ApplyToLocalPosition();
     void SetLocalXY(Vector2 p);
 

@@ -13,7 +13,8 @@
 namespace engine {
 namespace {
 float RubberDelta(float overStretching, float viewSize) {
-    return (1 - (1 / ((std::abs(overStretching) * 0.55f / viewSize) + 1))) * viewSize * Mathf::Sign(overStretching);
+    return (1 - (1 / ((std::abs(overStretching) * 0.55f / viewSize) + 1))) * viewSize *
+           Mathf::Sign(overStretching);
 }
 }  // namespace
 
@@ -112,14 +113,16 @@ void ScrollRect::SetContentAnchoredPosition(Vector2 position) {
 float ScrollRect::horizontalNormalizedPosition() const {
     const_cast<ScrollRect*>(this)->UpdateBounds();
     float content = contentBounds_.size().x, view = viewBounds_.size().x;
-    if (content <= view || Mathf::Approximately(content, view)) return viewBounds_.min.x > contentBounds_.min.x ? 1.0f : 0.0f;
+    if (content <= view || Mathf::Approximately(content, view))
+        return viewBounds_.min.x > contentBounds_.min.x ? 1.0f : 0.0f;
     return (viewBounds_.min.x - contentBounds_.min.x) / (content - view);
 }
 
 float ScrollRect::verticalNormalizedPosition() const {
     const_cast<ScrollRect*>(this)->UpdateBounds();
     float content = contentBounds_.size().y, view = viewBounds_.size().y;
-    if (content <= view || Mathf::Approximately(content, view)) return viewBounds_.min.y > contentBounds_.min.y ? 1.0f : 0.0f;
+    if (content <= view || Mathf::Approximately(content, view))
+        return viewBounds_.min.y > contentBounds_.min.y ? 1.0f : 0.0f;
     return (viewBounds_.min.y - contentBounds_.min.y) / (content - view);
 }
 
@@ -171,7 +174,8 @@ void ScrollRect::OnEndDrag(PointerEventData& eventData) {
 }
 
 void ScrollRect::OnDrag(PointerEventData& eventData) {
-    if (!dragging_ || eventData.button != PointerEventData::InputButton::Left || !isActiveAndEnabled()) return;
+    if (!dragging_ || eventData.button != PointerEventData::InputButton::Left || !isActiveAndEnabled())
+        return;
     RectTransform* view = viewRect();
     Vector2 local;
     if (!view || !content || !view->ScreenPointToLocalPoint(eventData.position, local)) return;
@@ -205,8 +209,9 @@ void ScrollRect::LateUpdate() {
         for (int axis = 0; axis < 2; ++axis) {
             if (movementType == MovementType::Elastic && offset[axis] != 0) {
                 float speed = velocity_[axis];
-                position[axis] = Mathf::SmoothDamp(c->anchoredPosition()[axis], c->anchoredPosition()[axis] + offset[axis],
-                                                   speed, elasticity, Mathf::Infinity, dt);
+                position[axis] =
+                    Mathf::SmoothDamp(c->anchoredPosition()[axis], c->anchoredPosition()[axis] + offset[axis],
+                                      speed, elasticity, Mathf::Infinity, dt);
                 if (std::abs(speed) < 1) speed = 0;
                 velocity_[axis] = speed;
             } else if (inertia) {
@@ -217,7 +222,8 @@ void ScrollRect::LateUpdate() {
                 velocity_[axis] = 0;
             }
         }
-        if (movementType == MovementType::Clamped) position += CalculateOffset(position - c->anchoredPosition());
+        if (movementType == MovementType::Clamped)
+            position += CalculateOffset(position - c->anchoredPosition());
         SetContentAnchoredPosition(position);
     }
     if (dragging_ && inertia && dt > 0 && hasPrev_) {

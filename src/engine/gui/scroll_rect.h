@@ -7,10 +7,10 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/object.h"
 #include "engine/gui/event_interfaces.h"
-#include "engine/core/component.h"
 #include "engine/math/vector.h"
 
 namespace engine {

@@ -35,7 +35,9 @@ public:
     void OnPointerDown(PointerEventData& eventData) override;
     void OnDrag(PointerEventData& eventData) override;
     // Slider drags begin with the first movement.
-    void OnInitializePotentialDrag(PointerEventData& eventData) override { eventData.useDragThreshold = false; }
+    void OnInitializePotentialDrag(PointerEventData& eventData) override {
+        eventData.useDragThreshold = false;
+    }
 
     // A copy starts without listeners.
     std::unique_ptr<Component> Clone() const override;

@@ -16,7 +16,8 @@ public:
 
     // A sprite of rect (texture pixels) with the pivot given as a fraction of rect. None, with an
     // error in the log, without a texture, for a rect outside the texture or pixelsPerUnit <= 0.
-    static Sprite* Create(Texture* texture, Rect rect, Vector2 pivot = {0.5f, 0.5f}, float pixelsPerUnit = 100);
+    static Sprite* Create(Texture* texture, Rect rect, Vector2 pivot = {0.5f, 0.5f},
+                          float pixelsPerUnit = 100);
 
     const Ref<Texture>& texture() const { return texture_; }
     Rect rect() const { return rect_; }

@@ -78,7 +78,9 @@ std::vector<TextLine> Text::GetLines() const {
     float total = static_cast<float>(lines.size()) * lineHeight();
     float top = row == 0 ? r.yMax() : row == 1 ? r.center().y + total / 2 : r.yMin() + total;
     for (size_t i = 0; i < lines.size(); ++i) {
-        float x = column == 0 ? r.xMin() : column == 1 ? r.center().x - lines[i].width / 2 : r.xMax() - lines[i].width;
+        float x = column == 0   ? r.xMin()
+                  : column == 1 ? r.center().x - lines[i].width / 2
+                                : r.xMax() - lines[i].width;
         lines[i].topLeft = Vector2(x, top - static_cast<float>(i) * lineHeight());
     }
     return lines;
@@ -86,7 +88,8 @@ std::vector<TextLine> Text::GetLines() const {
 
 float Text::preferredWidth() const {
     float widest = 0;
-    for (const TextLine& line : LayoutLines(std::numeric_limits<float>::infinity())) widest = std::max(widest, line.width);
+    for (const TextLine& line : LayoutLines(std::numeric_limits<float>::infinity()))
+        widest = std::max(widest, line.width);
     return widest;
 }
 

@@ -17,7 +17,7 @@ struct TextLine {
     int startCharIdx = 0;  // index of the line's first character in the text
     std::string text;      // without the spaces at a wrap
     float width = 0;
-    Vector2 topLeft;       // in the rectangle's local coordinates, after alignment
+    Vector2 topLeft;  // in the rectangle's local coordinates, after alignment
 };
 
 class Text : public Graphic, public ILayoutElement {

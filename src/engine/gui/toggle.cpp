@@ -68,7 +68,8 @@ std::vector<Toggle*> ToggleGroup::Members() const {
 void ToggleGroup::NotifyToggleOn(Toggle& toggle, bool sendCallback) {
     auto members = Members();
     if (std::find(members.begin(), members.end(), &toggle) == members.end()) {
-        Log::Error("ToggleGroup '" + gameObject().name() + "': toggle '" + toggle.gameObject().name() + "' is not in the group");
+        Log::Error("ToggleGroup '" + gameObject().name() + "': toggle '" + toggle.gameObject().name() +
+                   "' is not in the group");
         return;
     }
     for (Toggle* t : members) {

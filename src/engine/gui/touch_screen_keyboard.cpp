@@ -21,8 +21,8 @@ TouchScreenKeyboard* Visible(const char* what) {
 }  // namespace
 
 std::shared_ptr<TouchScreenKeyboard> TouchScreenKeyboard::Open(std::string text, TouchScreenKeyboardType type,
-                                                               bool autocorrection, bool multiline, bool secure,
-                                                               int characterLimit) {
+                                                               bool autocorrection, bool multiline,
+                                                               bool secure, int characterLimit) {
     auto& s = state.get();
     if (s.current && s.current->status_ == Status::Visible) s.current->status_ = Status::LostFocus;
     auto k = std::make_shared<TouchScreenKeyboard>();

@@ -27,10 +27,9 @@ class TouchScreenKeyboard : public std::enable_shared_from_this<TouchScreenKeybo
 public:
     enum class Status { Visible, Done, Canceled, LostFocus };
 
-    static std::shared_ptr<TouchScreenKeyboard> Open(std::string text,
-                                                     TouchScreenKeyboardType type = TouchScreenKeyboardType::Default,
-                                                     bool autocorrection = true, bool multiline = false,
-                                                     bool secure = false, int characterLimit = 0);
+    static std::shared_ptr<TouchScreenKeyboard> Open(
+        std::string text, TouchScreenKeyboardType type = TouchScreenKeyboardType::Default,
+        bool autocorrection = true, bool multiline = false, bool secure = false, int characterLimit = 0);
 
     // This keyboard.
     std::string text;

@@ -107,11 +107,17 @@ bool UiDriver::Tap(std::string_view path) {
         Log::Error("UiDriver.Tap '" + std::string(path) + "': no engine runs");
         return false;
     }
+    if (!taps->queued.empty()) {
+        Log::Error("UiDriver.Tap '" + std::string(path) +
+                   "': the previous tap has not finished (it takes two frames)");
+        return false;
+    }
     GameObject* target = nullptr;
     auto point = TargetPoint("Tap", path, target);
     if (!point) return false;
     Vector2 p = *point;
-    if (p.x < 0 || p.y < 0 || p.x >= static_cast<float>(Screen::width()) || p.y >= static_cast<float>(Screen::height())) {
+    if (p.x < 0 || p.y < 0 || p.x >= static_cast<float>(Screen::width()) ||
+        p.y >= static_cast<float>(Screen::height())) {
         Log::Error("UiDriver.Tap '" + std::string(path) + "': the centre (" + std::to_string(p.x) + ", " +
                    std::to_string(p.y) + ") is off the screen");
         return false;
@@ -119,7 +125,8 @@ bool UiDriver::Tap(std::string_view path) {
     // Say where the finger lands when it is not the widget; the tap goes ahead regardless.
     EventSystem* es = EventSystem::current();
     if (!es) {
-        Log::Warning("UiDriver.Tap '" + std::string(path) + "': no event system; the touch reaches no widget");
+        Log::Warning("UiDriver.Tap '" + std::string(path) +
+                     "': no event system; the touch reaches no widget");
     } else {
         auto hits = es->RaycastAll(p);
         GameObject* top = hits.empty() ? nullptr : hits.front().gameObject.get();
@@ -158,7 +165,8 @@ bool UiDriver::Click(std::string_view path) {
     data.clickCount = 1;
     data.pointerPress = Ref<GameObject>(handler);
     data.rawPointerPress = Ref<GameObject>(target);
-    ExecuteEvents::Execute<IPointerClickHandler>(handler, [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
+    ExecuteEvents::Execute<IPointerClickHandler>(handler,
+                                                 [&](IPointerClickHandler& h) { h.OnPointerClick(data); });
     return true;
 }
 

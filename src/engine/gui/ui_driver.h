@@ -19,7 +19,8 @@ class UiDriver {
 public:
     static GameObject* Find(std::string_view path);
 
-    // Queues the touch; the caller steps two frames for it to complete.
+    // Queues the touch (finger kFingerId); the caller steps two frames for it to complete. One
+    // tap at a time: a second one before the first has completed is refused.
     static bool Tap(std::string_view path);
     // Taps and steps the two frames.
     static bool Tap(Engine& engine, std::string_view path);
