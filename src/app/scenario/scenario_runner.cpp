@@ -5,6 +5,7 @@
 #include "engine/core/application.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
+#include "engine/gui/ui_driver.h"
 
 namespace app {
 
@@ -24,9 +25,14 @@ engine::Routine ScenarioRunner::Play() {
         } else if (step.verb == "quit") {
             engine::Application::Quit();
         } else if (step.verb == "tap") {
-            engine::Log::Error("scenario line " + std::to_string(step.line) + ": no widget '" + step.argument + "'");
-            failed_ = true;
-            break;
+            if (!engine::UiDriver::Tap(step.argument)) {
+                engine::Log::Error("scenario line " + std::to_string(step.line) + ": cannot tap '" + step.argument + "'");
+                failed_ = true;
+                break;
+            }
+            // Down in the next frame, up in the one after.
+            co_await engine::NextFrame{};
+            co_await engine::NextFrame{};
         }
     }
     finished_ = true;

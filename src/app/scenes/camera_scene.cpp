@@ -13,6 +13,8 @@
 #include "shell/side_panel/side_panel_controller.h"
 #include "shell/startup/cache_cleaner.h"
 #include "shell/startup/cameras_controller.h"
+#include "shell/startup/custom_input_module.h"
+#include "engine/gui/event_system.h"
 #include "shell/startup/small_components.h"
 #include "shell/state/state_loader.h"
 
@@ -64,6 +66,9 @@ void BuildCameraScene(engine::Scene&) {
     misc.AddComponent<SaveController>();
     misc.AddComponent<OfffucusTracker>();
     GameObject::Create("NativeBridgeController").AddComponent<NativeBridgeController>();
+    auto& input = GameObject::Create("EventSystem");
+    input.AddComponent<engine::EventSystem>();
+    input.AddComponent<CustomInputModule>();
 }
 
 }  // namespace app::scenes
