@@ -19,18 +19,6 @@ void SetError(std::string* error, std::string message) {
 
 std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
 
-bool WriteAll(int fd, const char* data, size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-    return true;
-}
 
 bool WriteAtomic(const fs::path& path, const char* data, size_t size, std::string* error) {
     if (path.empty() || !path.has_filename()) {
@@ -120,6 +108,19 @@ std::vector<fs::path> Components(const fs::path& path) {
 }
 
 }  // namespace
+
+bool WriteAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
 
 bool WriteFileAtomic(const fs::path& path, std::span<const uint8_t> bytes, std::string* error) {
     return WriteAtomic(path, reinterpret_cast<const char*>(bytes.data()), bytes.size(), error);

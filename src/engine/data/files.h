@@ -19,6 +19,9 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::span<const uint8_t>
                      std::string* error = nullptr);
 bool WriteFileAtomic(const std::filesystem::path& path, std::string_view text, std::string* error = nullptr);
 
+// Writes every byte to an open descriptor, retrying short and interrupted writes.
+bool WriteAll(int fd, const char* data, size_t size);
+
 // The whole file, or nullopt with `error` set (missing, unreadable, a folder).
 std::optional<std::vector<uint8_t>> ReadFile(const std::filesystem::path& path, std::string* error = nullptr);
 std::optional<std::string> ReadTextFile(const std::filesystem::path& path, std::string* error = nullptr);

@@ -1,0 +1,59 @@
+#pragma once
+// Request bodies built from fields, and percent-encoding for URLs.
+//
+//   engine::WebForm form;                 // multipart/form-data
+//   form.AddField("title", "My mask");
+//   form.AddBinaryData("file", bytes, "mask.zip", "application/zip");
+//
+//   engine::UrlEncodedForm login;         // application/x-www-form-urlencoded
+//   login.AddField("user", name);
+//
+// Both keep their sections in the order added; a name may repeat.
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+// Percent-encodes every byte except the unreserved ones (A-Z a-z 0-9 - . _ ~), for a query value
+// or a path segment. A space becomes %20.
+std::string EscapeURL(std::string_view text);
+
+class WebForm {
+public:
+    struct Section {
+        std::string name;
+        std::vector<uint8_t> data;
+        std::string fileName;  // set for file sections only
+        std::string mimeType;  // set for file sections only
+        bool isFile = false;
+    };
+
+    void AddField(std::string name, std::string_view value);
+    // A file section; an empty file name or MIME type gets "file.dat" / "application/octet-stream".
+    void AddBinaryData(std::string name, std::span<const uint8_t> data, std::string fileName = "file.dat",
+                       std::string mimeType = "application/octet-stream");
+
+    const std::vector<Section>& sections() const { return sections_; }
+
+private:
+    std::vector<Section> sections_;
+};
+
+class UrlEncodedForm {
+public:
+    void AddField(std::string name, std::string value);
+
+    const std::vector<std::pair<std::string, std::string>>& fields() const { return fields_; }
+    // "name=value&name=value", each side escaped with EscapeURL.
+    std::string Encode() const;
+
+private:
+    std::vector<std::pair<std::string, std::string>> fields_;
+};
+
+}  // namespace engine

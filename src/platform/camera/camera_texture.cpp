@@ -1,0 +1,256 @@
+#include "platform/camera/camera_texture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/data/files.h"
+#include "engine/gfx/image_codec.h"
+#include "engine/media/video_decoder.h"
+#include "platform/camera/camera_pattern.h"
+
+namespace platform::camera {
+
+struct CameraTicker {
+    std::vector<CameraTexture*> cameras;  // every live camera texture
+    // Lives inside the hook registered on `engine`: expires when that engine is destroyed.
+    std::weak_ptr<int> hookAlive;
+    engine::Engine* engine = nullptr;
+
+    static CameraTicker& Get() {
+        static CameraTicker ticker;
+        return ticker;
+    }
+
+    void EnsureHook(engine::Engine& current) {
+        if (!hookAlive.expired() && engine == &current) return;
+        auto alive = std::make_shared<int>(0);
+        hookAlive = alive;
+        engine = &current;
+        current.AddPhaseHook(engine::FramePhase::Input, [alive] { Get().TickAll(); });
+    }
+
+    void TickAll() {
+        // A camera destroyed by another's tick (through the log sink, say) is skipped.
+        std::vector<CameraTexture*> snapshot = cameras;
+        for (CameraTexture* camera : snapshot) {
+            if (std::find(cameras.begin(), cameras.end(), camera) != cameras.end()) camera->Tick();
+        }
+    }
+};
+
+namespace {
+
+std::vector<uint8_t> ToRgba32(const engine::DecodedImage& image) {
+    if (image.format == engine::TextureFormat::RGBA32) return image.pixels;
+    size_t count = static_cast<size_t>(image.width) * image.height;
+    int bpp = engine::BytesPerPixel(image.format);
+    std::vector<uint8_t> out(count * 4);
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t* p = &image.pixels[i * bpp];
+        out[i * 4 + 0] = p[0];
+        out[i * 4 + 1] = bpp >= 3 ? p[1] : p[0];
+        out[i * 4 + 2] = bpp >= 3 ? p[2] : p[0];
+        out[i * 4 + 3] = 255;
+    }
+    return out;
+}
+
+}  // namespace
+
+CameraTexture::CameraTexture(std::string deviceName, int requestedWidth, int requestedHeight,
+                             int requestedFPS)
+    : engine::Texture2D(0, 0, engine::TextureFormat::RGBA32),
+      deviceName_(std::move(deviceName)),
+      requestedWidth_(requestedWidth),
+      requestedHeight_(requestedHeight),
+      requestedFPS_(requestedFPS) {
+    SetName("CameraTexture " + deviceName_);
+    CameraTicker::Get().cameras.push_back(this);
+}
+
+CameraTexture::~CameraTexture() {
+    auto& cameras = CameraTicker::Get().cameras;
+    cameras.erase(std::remove(cameras.begin(), cameras.end(), this), cameras.end());
+}
+
+bool CameraTexture::Fail(std::string reason, std::string* error) {
+    std::string label = device_.name.empty() ? deviceName_ : device_.name;
+    engine::Log::Error("Camera \"" + label + "\": " + reason);
+    if (error) *error = std::move(reason);
+    return false;
+}
+
+bool CameraTexture::Play(std::string* error) {
+    engine::Engine* running = engine::Engine::Current();
+    if (!running) return Fail("no running engine to drive the camera", error);
+    if (playing_) {
+        CameraTicker::Get().EnsureHook(*running);
+        return true;
+    }
+    if (!Permission::HasUserAuthorizedPermission(Permission::kCamera)) {
+        return Fail("the camera permission is not granted", error);
+    }
+    std::optional<DeviceConfig> found = CameraSystem::FindDevice(deviceName_);
+    if (!found) {
+        device_ = {};
+        return Fail(deviceName_.empty() ? "there is no camera device" : "no camera device of that name",
+                    error);
+    }
+    device_ = std::move(*found);
+    const CameraSource& source = device_.source;
+
+    std::vector<uint8_t> still;
+    std::unique_ptr<engine::VideoDecoder> video;
+    int width = 0, height = 0, rotation = 0;
+    double rate = source.frameRate;
+    if (requestedFPS_ > 0) rate = std::min(rate, static_cast<double>(requestedFPS_));
+    switch (source.kind) {
+        case SourceKind::Pattern:
+            if (source.width < 1 || source.height < 1 || source.width > engine::kMaxTextureSize ||
+                source.height > engine::kMaxTextureSize) {
+                return Fail("pattern size " + std::to_string(source.width) + "x" +
+                                std::to_string(source.height) + " is not a texture size",
+                            error);
+            }
+            width = source.width;
+            height = source.height;
+            break;
+        case SourceKind::Image: {
+            std::string reason;
+            auto bytes = engine::files::ReadFile(source.path, &reason);
+            if (!bytes) return Fail("cannot read image " + source.path.string() + ": " + reason, error);
+            engine::DecodedImage image = engine::DecodeImage(*bytes);
+            if (!image) {
+                return Fail("cannot decode image " + source.path.string() + ": " + image.error, error);
+            }
+            width = image.width;
+            height = image.height;
+            still = ToRgba32(image);
+            break;
+        }
+        case SourceKind::Video: {
+            video = std::make_unique<engine::VideoDecoder>();
+            std::string reason;
+            if (!video->Open(source.path, &reason)) return Fail(reason, error);
+            width = video->width();
+            height = video->height();
+            rotation = video->rotation();
+            rate = video->frameRate();
+            break;
+        }
+    }
+    if (!(rate > 0) || !std::isfinite(rate)) return Fail("the frame rate must be positive", error);
+    if (!Reinitialize(width, height, engine::TextureFormat::RGBA32)) {
+        return Fail(
+            "a " + std::to_string(width) + "x" + std::to_string(height) + " picture does not fit a texture",
+            error);
+    }
+
+    still_ = std::move(still);
+    stillWidth_ = width;
+    stillHeight_ = height;
+    video_ = std::move(video);
+    rate_ = rate;
+    rotation_ = rotation;
+    ticked_ = false;
+    elapsed_ = 0;
+    delivered_ = -1;
+    loopStart_ = 0;
+    readThisLoop_ = 0;
+    broken_ = false;
+    updated_ = false;
+    playing_ = true;
+    CameraTicker::Get().EnsureHook(*running);
+    return true;
+}
+
+void CameraTexture::Stop() {
+    playing_ = false;
+    updated_ = false;
+    video_.reset();
+    still_.clear();
+}
+
+void CameraTexture::Tick() {
+    updated_ = false;
+    if (!playing_ || broken_) return;
+    if (ticked_) elapsed_ += engine::Time::unscaledDeltaTime();
+    ticked_ = true;
+    // The small allowance keeps summed frame times from landing just short of a frame boundary.
+    auto index = static_cast<int64_t>(std::floor(elapsed_ * rate_ + 1e-6));
+    if (index <= delivered_) return;
+    if (!Deliver(index)) return;
+    delivered_ = index;
+    updated_ = true;
+}
+
+bool CameraTexture::Deliver(int64_t index) {
+    switch (device_.source.kind) {
+        case SourceKind::Pattern:
+            return DrawPattern(device_.source.pattern, device_.source.width, device_.source.height, index,
+                               *this);
+        case SourceKind::Image:
+            if (width() != stillWidth_ || height() != stillHeight_ ||
+                format() != engine::TextureFormat::RGBA32) {
+                if (!Reinitialize(stillWidth_, stillHeight_, engine::TextureFormat::RGBA32)) return false;
+            }
+            if (!LoadRawTextureData(still_)) return false;
+            Apply();
+            return true;
+        case SourceKind::Video: {
+            std::string reason;
+            if (DeliverVideo(index, &reason)) return true;
+            broken_ = true;
+            Fail(reason + "; the camera delivers no more frames", nullptr);
+            return false;
+        }
+    }
+    return false;
+}
+
+bool CameraTexture::DeliverVideo(int64_t index, std::string* error) {
+    engine::VideoDecoder& video = *video_;
+    // After a long gap, jump within the loop instead of decoding every frame in between.
+    int64_t count = video.frameCount();
+    if (!video.frameCountIsEstimate() && count > 0 && index - (loopStart_ + readThisLoop_) > count) {
+        loopStart_ += (index - loopStart_) / count * count;
+        int64_t local = index - loopStart_;
+        if (video.SeekToFrame(local)) {
+            readThisLoop_ = local;
+        } else {
+            readThisLoop_ = 0;
+            if (!video.Rewind(error)) return false;
+        }
+    }
+    while (loopStart_ + readThisLoop_ <= index) {
+        bool wanted = loopStart_ + readThisLoop_ == index;
+        engine::VideoReadResult result =
+            wanted ? video.ReadNextFrame(*this, error) : video.SkipNextFrame(error);
+        if (result == engine::VideoReadResult::Error) return false;
+        if (result == engine::VideoReadResult::Frame) {
+            ++readThisLoop_;
+            continue;
+        }
+        // End of the file: start the next pass.
+        if (readThisLoop_ == 0) {
+            if (error) *error = "video " + video.path().string() + " has no frames";
+            return false;
+        }
+        loopStart_ += readThisLoop_;
+        readThisLoop_ = 0;
+        if (!video.Rewind(error)) return false;
+    }
+    return true;
+}
+
+namespace detail {
+void StopAllCameras() {
+    for (CameraTexture* camera : CameraTicker::Get().cameras) camera->Stop();
+}
+}  // namespace detail
+
+}  // namespace platform::camera

@@ -1,0 +1,131 @@
+#include "platform/facetracker/native/cascade_detector.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
+#include <opencv2/objdetect.hpp>
+
+namespace platform::native_tracker {
+namespace {
+
+// Eyes and mouth are looked for in the face box scaled to this size.
+constexpr int kFaceSide = 160;
+// Eyes lie in the upper part of the face box, the mouth in the lower part.
+constexpr float kEyeBandBottom = 0.55f;
+constexpr float kMouthBandTop = 0.55f;
+// Mouth box height (as a fraction of the face box) read as closed and as fully open.
+constexpr float kMouthClosedHeight = 0.15f;
+constexpr float kMouthOpenHeight = 0.35f;
+
+bool Larger(const cv::Rect& a, const cv::Rect& b) {
+    if (a.area() != b.area()) return a.area() > b.area();
+    return a.x != b.x ? a.x < b.x : a.y < b.y;
+}
+
+}  // namespace
+
+struct CascadeDetector::Impl {
+    DetectorSettings settings;
+    cv::CascadeClassifier face;
+    cv::CascadeClassifier eye;
+    cv::CascadeClassifier mouth;
+
+    void FindEyes(const cv::Mat& face, Detection& d) {
+        const int bandHeight = static_cast<int>(kFaceSide * kEyeBandBottom);
+        std::vector<cv::Rect> eyes;
+        eye.detectMultiScale(face(cv::Rect(0, 0, kFaceSide, bandHeight)), eyes, 1.1, 3, 0, cv::Size(16, 16));
+        // The largest eye in each half of the face.
+        const cv::Rect* left = nullptr;  // in the picture's left half
+        const cv::Rect* right = nullptr;
+        for (const cv::Rect& e : eyes) {
+            const bool inLeft = e.x + e.width / 2 < kFaceSide / 2;
+            const cv::Rect*& best = inLeft ? left : right;
+            if (!best || Larger(e, *best)) best = &e;
+        }
+        if (!left || !right) return;
+        const float dx = (right->x + right->width * 0.5f) - (left->x + left->width * 0.5f);
+        const float dyUp = (left->y + left->height * 0.5f) - (right->y + right->height * 0.5f);
+        d.eyesFound = true;
+        d.roll = std::atan2(dyUp, dx);
+    }
+
+    void FindMouth(const cv::Mat& face, Detection& d) {
+        const int top = static_cast<int>(kFaceSide * kMouthBandTop);
+        std::vector<cv::Rect> mouths;
+        mouth.detectMultiScale(face(cv::Rect(0, top, kFaceSide, kFaceSide - top)), mouths, 1.1, 15, 0,
+                               cv::Size(30, 12));
+        if (mouths.empty()) return;
+        const cv::Rect& m = *std::min_element(mouths.begin(), mouths.end(), Larger);
+        const float height = static_cast<float>(m.height) / kFaceSide;
+        d.mouthOpen =
+            std::clamp((height - kMouthClosedHeight) / (kMouthOpenHeight - kMouthClosedHeight), 0.0f, 1.0f);
+    }
+};
+
+CascadeDetector::CascadeDetector() : impl_(std::make_unique<Impl>()) {}
+CascadeDetector::~CascadeDetector() = default;
+
+bool CascadeDetector::Load(const DetectorSettings& settings, std::string& error) {
+    impl_->settings = settings;
+    const std::pair<cv::CascadeClassifier*, const std::string*> cascades[] = {
+        {&impl_->face, &settings.faceCascade},
+        {&impl_->eye, &settings.eyeCascade},
+        {&impl_->mouth, &settings.mouthCascade},
+    };
+    for (const auto& [cascade, path] : cascades) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(*path, ec)) {
+            error = "cascade file '" + *path + "' not found";
+            return false;
+        }
+        bool ok = false;
+        try {
+            ok = cascade->load(*path);
+        } catch (const cv::Exception&) {
+            ok = false;
+        }
+        if (!ok || cascade->empty()) {
+            error = "cascade file '" + *path + "' could not be read";
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<Detection> CascadeDetector::Detect(const GreyFrame& frame, int maxFaces) {
+    std::vector<Detection> out;
+    if (frame.empty() || maxFaces <= 0) return out;
+    const DetectorSettings& s = impl_->settings;
+    try {
+        const cv::Mat grey(frame.height, frame.width, CV_8UC1, const_cast<uint8_t*>(frame.pixels.data()));
+        cv::Mat equalised;
+        cv::equalizeHist(grey, equalised);
+        const int minSide =
+            std::max(24, static_cast<int>(s.minFaceFraction * std::min(frame.width, frame.height)));
+        if (minSide > std::min(frame.width, frame.height)) return out;
+        std::vector<cv::Rect> faces;
+        impl_->face.detectMultiScale(equalised, faces, s.scaleFactor, s.minNeighbours, 0,
+                                     cv::Size(minSide, minSide));
+        std::sort(faces.begin(), faces.end(), Larger);
+        if (static_cast<int>(faces.size()) > maxFaces) faces.resize(maxFaces);
+        for (const cv::Rect& f : faces) {
+            Detection d;
+            d.box = {static_cast<float>(f.x), static_cast<float>(f.y), static_cast<float>(f.width),
+                     static_cast<float>(f.height)};
+            cv::Mat face;
+            cv::resize(grey(f & cv::Rect(0, 0, frame.width, frame.height)), face,
+                       cv::Size(kFaceSide, kFaceSide), 0, 0, cv::INTER_AREA);
+            cv::equalizeHist(face, face);
+            impl_->FindEyes(face, d);
+            impl_->FindMouth(face, d);
+            out.push_back(d);
+        }
+    } catch (const cv::Exception&) {
+        out.clear();  // treated as a frame without faces
+    }
+    return out;
+}
+
+}  // namespace platform::native_tracker

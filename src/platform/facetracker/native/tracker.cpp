@@ -1,0 +1,155 @@
+#include "platform/facetracker/native/tracker.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "platform/facetracker/face_model.h"
+
+namespace platform::native_tracker {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+void LogError(const std::string& message) { std::fprintf(stderr, "VisageVision: %s\n", message.c_str()); }
+
+}  // namespace
+
+Tracker::Tracker() = default;
+Tracker::~Tracker() = default;
+
+void Tracker::WarnOnce(bool& warned, const std::string& message) {
+    if (warned) return;
+    warned = true;
+    LogError(message);
+}
+
+void Tracker::Release() {
+    config_.reset();
+    detector_.reset();
+    slots_.Reset();
+    frameIndex_ = -1;
+    frameTracked_ = true;
+    frame_ = {};
+    results_ = {};
+    warnedFormat_ = warnedFrame_ = warnedRotation_ = false;
+}
+
+void Tracker::Init(const char* configPath, int maxFaces) {
+    Release();
+    if (maxFaces < 1 || maxFaces > facetracker::kMaxFaces) {
+        LogError("maxFaces " + std::to_string(maxFaces) + " outside 1.." +
+                 std::to_string(facetracker::kMaxFaces) + "; using " +
+                 std::to_string(std::clamp(maxFaces, 1, facetracker::kMaxFaces)));
+    }
+    maxFaces_ = std::clamp(maxFaces, 1, facetracker::kMaxFaces);
+    if (!configPath || !*configPath) {
+        LogError("no configuration path given; tracker not ready");
+        return;
+    }
+    ConfigResult read = ReadTrackerConfig(configPath);
+    if (!read.config) {
+        LogError(read.error + "; tracker not ready");
+        return;
+    }
+    if (read.config->mode == TrackerConfig::Mode::Detector) {
+        auto detector = std::make_unique<CascadeDetector>();
+        std::string error;
+        if (!detector->Load(read.config->detector, error)) {
+            LogError("configuration '" + std::string(configPath) + "': " + error + "; tracker not ready");
+            return;
+        }
+        detector_ = std::move(detector);
+    }
+    config_ = std::make_unique<TrackerConfig>(std::move(*read.config));
+}
+
+void Tracker::ProcessFrame(const void* pixels, int width, int height, int format, int rotationDegrees) {
+    if (!ready()) return;
+    ++frameIndex_;
+    frameTracked_ = false;
+    frame_ = {};
+    if (format != facetracker::kFrameFormatR8) {
+        WarnOnce(warnedFormat_, "frame format " + std::to_string(format) + " refused (expected " +
+                                    std::to_string(facetracker::kFrameFormatR8) +
+                                    ", one 8-bit channel); frames treated as empty");
+        return;
+    }
+    if (!pixels || width <= 0 || height <= 0 || width > kMaxFrameSide || height > kMaxFrameSide) {
+        WarnOnce(warnedFrame_, "frame without pixels or of size " + std::to_string(width) + "x" +
+                                   std::to_string(height) + "; treated as empty");
+        return;
+    }
+    int turns = 0;
+    if (rotationDegrees % 90 == 0) {
+        turns = ((rotationDegrees / 90) % 4 + 4) % 4;
+    } else {
+        WarnOnce(warnedRotation_,
+                 "rotation " + std::to_string(rotationDegrees) + " is not a multiple of 90 degrees; using 0");
+    }
+    // Detection only needs pixels; scripted faces ignore them.
+    if (config_->mode == TrackerConfig::Mode::Detector)
+        frame_ = UprightFrame(static_cast<const uint8_t*>(pixels), width, height, turns);
+}
+
+void Tracker::Track() {
+    if (!ready() || frameTracked_) return;
+    frameTracked_ = true;
+    if (config_->mode == TrackerConfig::Mode::Scripted)
+        TrackScripted();
+    else
+        TrackDetected();
+}
+
+void Tracker::TrackScripted() {
+    for (int s = 0; s < facetracker::kMaxFaces; ++s) {
+        SlotResult& r = results_[s];
+        r = {};
+        if (s >= maxFaces_) continue;
+        const std::vector<Keyframe>& keys = config_->keyframes[s];
+        // The last keyframe at or before the current frame holds.
+        auto after = std::upper_bound(keys.begin(), keys.end(), frameIndex_,
+                                      [](long long frame, const Keyframe& k) { return frame < k.frame; });
+        if (after == keys.begin()) continue;
+        const Keyframe& k = *(after - 1);
+        r.status = k.status;
+        r.translation = k.translation;
+        r.rotation = k.rotation;
+        r.actionUnits = k.actionUnits;
+    }
+}
+
+void Tracker::TrackDetected() {
+    const DetectorSettings& s = config_->detector;
+    slots_.Update(detector_->Detect(frame_, maxFaces_), maxFaces_, s.maxMissedFrames);
+    // Focal length of the assumed camera in pixels. A slot that missed this frame keeps the pose of
+    // the frame it was last seen in.
+    const double focal =
+        frame_.empty() ? 0.0 : 0.5 * frame_.width / std::tan(0.5 * s.horizontalFovDegrees * kPi / 180.0);
+    for (int i = 0; i < facetracker::kMaxFaces; ++i) {
+        const FaceSlot& slot = slots_.slot(i);
+        SlotResult& r = results_[i];
+        if (!slot.tracked) {
+            r = {};
+            continue;
+        }
+        r.status = facetracker::kStatusTracked;
+        if (focal > 0.0 && slot.missedFrames == 0) {
+            const FaceBox& b = slot.face.box;
+            const double z = focal * s.faceWidthMetres / b.width + facemodel::kOutlineDepth;
+            r.translation = {static_cast<float>(-(b.centreX() - 0.5 * frame_.width) * z / focal),
+                             static_cast<float>((0.5 * frame_.height - b.centreY()) * z / focal),
+                             static_cast<float>(z)};
+            r.rotation = {0.0f, 0.0f, slot.face.roll};
+            r.actionUnits = {};
+            r.actionUnits[facetracker::kJawDrop] = slot.face.mouthOpen;
+        }
+    }
+}
+
+const SlotResult* Tracker::slot(int index) const {
+    if (index < 0 || index >= facetracker::kMaxFaces) return nullptr;
+    return &results_[index];
+}
+
+}  // namespace platform::native_tracker

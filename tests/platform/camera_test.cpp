@@ -1,0 +1,460 @@
+// The camera stand-in: device list, generated, image and video sources stepped by the engine's
+// clock, the permission policies, and sources that cannot be read.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/asset.h"
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/data/files.h"
+#include "engine/gfx/image_codec.h"
+#include "engine/gfx/texture2d.h"
+#include "engine/media/video_decoder.h"
+#include "platform/camera/camera_pattern.h"
+#include "platform/camera/camera_system.h"
+#include "platform/camera/camera_texture.h"
+#include "support/engine_fixture.h"
+#include "support/run_program.h"
+
+extern char** environ;
+
+namespace {
+
+using namespace platform::camera;
+using engine::AssetStore;
+using engine::Texture2D;
+namespace fs = std::filesystem;
+using testing_support::FindOnPath;
+using testing_support::RunProgram;
+using Bytes = std::vector<uint8_t>;
+
+Bytes Pixels(const engine::Texture& t) {
+    auto raw = t.GetRawTextureData();
+    return Bytes(raw.begin(), raw.end());
+}
+
+DeviceConfig PatternDevice(std::string name, bool front, double rate,
+                           PatternKind kind = PatternKind::Checker) {
+    DeviceConfig d{std::move(name), front, {}};
+    d.source.kind = SourceKind::Pattern;
+    d.source.pattern = kind;
+    d.source.width = 64;
+    d.source.height = 48;
+    d.source.frameRate = rate;
+    return d;
+}
+
+DeviceConfig FileDevice(std::string name, SourceKind kind, fs::path path, double rate = 30) {
+    DeviceConfig d{std::move(name), false, {}};
+    d.source.kind = kind;
+    d.source.path = std::move(path);
+    d.source.frameRate = rate;
+    return d;
+}
+
+class CameraTest : public testing_support::EngineTest {
+protected:
+    CameraTest() { CameraSystem::Reset(); }
+    ~CameraTest() override { CameraSystem::Reset(); }
+
+    CameraTexture& Camera(const std::string& name, int fps = 60) {
+        return AssetStore::Create<CameraTexture>(name, 1280, 720, fps);
+    }
+    // The pattern frame `index` as the camera should show it.
+    static Bytes PatternFrame(PatternKind kind, int64_t index) {
+        Texture2D& t = AssetStore::Create<Texture2D>(0, 0);
+        EXPECT_TRUE(DrawPattern(kind, 64, 48, index, t));
+        Bytes pixels = Pixels(t);
+        engine::Object::DestroyImmediate(&t);
+        return pixels;
+    }
+    void Write(const std::string& name, const Bytes& bytes) {
+        std::string error;
+        ASSERT_TRUE(engine::files::WriteFileAtomic(root() / name, bytes, &error)) << error;
+    }
+};
+
+TEST_F(CameraTest, DeviceListFollowsTheProfile) {
+    EXPECT_TRUE(CameraSystem::devices().empty());
+    CameraSystem::Configure({PatternDevice("rear", false, 30), PatternDevice("front", true, 30)});
+    auto devices = CameraSystem::devices();
+    ASSERT_EQ(devices.size(), 2u);
+    EXPECT_EQ(devices[0].name, "rear");
+    EXPECT_FALSE(devices[0].isFrontFacing);
+    EXPECT_EQ(devices[1].name, "front");
+    EXPECT_TRUE(devices[1].isFrontFacing);
+
+    // An empty name takes the first device.
+    CameraTexture& any = Camera("");
+    ASSERT_TRUE(any.Play());
+    Frames(1);
+    EXPECT_EQ(Pixels(any), PatternFrame(PatternKind::Checker, 0));
+    EXPECT_EQ(CameraSystem::FindDevice("")->name, "rear");
+    EXPECT_FALSE(CameraSystem::FindDevice("side"));
+}
+
+TEST_F(CameraTest, PatternDeliversAFrameEveryEngineFrame) {
+    for (PatternKind kind : {PatternKind::Gradient, PatternKind::Checker}) {
+        SCOPED_TRACE(static_cast<int>(kind));
+        CameraSystem::Configure({PatternDevice("front", true, 60, kind)});
+        CameraTexture& camera = Camera("front", 60);
+        EXPECT_FALSE(camera.isPlaying());
+        ASSERT_TRUE(camera.Play());
+        EXPECT_TRUE(camera.isPlaying());
+        // The source's size, not the requested one, and no frame before the next engine frame.
+        EXPECT_EQ(camera.width(), 64);
+        EXPECT_EQ(camera.height(), 48);
+        EXPECT_EQ(camera.format(), engine::TextureFormat::RGBA32);
+        EXPECT_FALSE(camera.didUpdateThisFrame());
+        EXPECT_EQ(camera.videoRotationAngle(), 0);
+        EXPECT_FALSE(camera.videoVerticallyMirrored());
+        EXPECT_DOUBLE_EQ(camera.frameRate(), 60);
+
+        Bytes previous;
+        for (int i = 0; i < 5; ++i) {
+            uint32_t updates = camera.updateCount();
+            Frames(1);
+            EXPECT_TRUE(camera.didUpdateThisFrame()) << i;
+            EXPECT_GT(camera.updateCount(), updates);
+            Bytes frame = Pixels(camera);
+            EXPECT_EQ(frame, PatternFrame(kind, i)) << i;
+            EXPECT_NE(frame, previous);
+            previous = frame;
+        }
+        auto colors = camera.GetPixels32();
+        ASSERT_EQ(colors.size(), 64u * 48u);
+        EXPECT_EQ(colors[0].a, 255);
+        engine::Object::DestroyImmediate(&camera);
+    }
+}
+
+TEST_F(CameraTest, FramesFollowTheEngineClockAndTheRate) {
+    struct Case {
+        double deviceRate;
+        int requested;
+        double dt;
+        int frames;
+        int updates;
+    };
+    for (Case c : {Case{30, 60, 1.0 / 60, 60, 30}, Case{60, 30, 1.0 / 60, 60, 30},
+                   Case{60, 0, 1.0 / 60, 60, 60}, Case{60, 60, 1.0 / 30, 30, 30}, Case{25, 0, 0.1, 10, 10}}) {
+        SCOPED_TRACE(testing::Message() << c.deviceRate << " fps, asked " << c.requested << ", dt " << c.dt);
+        CameraSystem::Configure({PatternDevice("cam", false, c.deviceRate)});
+        CameraTexture& camera = Camera("cam", c.requested);
+        ASSERT_TRUE(camera.Play());
+        double rate = c.requested > 0 ? std::min(c.deviceRate, double(c.requested)) : c.deviceRate;
+        int updates = 0;
+        for (int i = 0; i < c.frames; ++i) {
+            eng().Step(c.dt);
+            if (!camera.didUpdateThisFrame()) continue;
+            ++updates;
+            // The first engine frame after Play shows frame 0; the clock counts from there.
+            auto expected = static_cast<int64_t>(i * c.dt * rate + 1e-6);
+            EXPECT_EQ(Pixels(camera), PatternFrame(PatternKind::Checker, expected)) << "engine frame " << i;
+        }
+        EXPECT_EQ(updates, c.updates);
+        engine::Object::DestroyImmediate(&camera);
+    }
+}
+
+TEST_F(CameraTest, ImageSourceRepeatsThePicture) {
+    Texture2D& picture = AssetStore::Create<Texture2D>(5, 3);
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 5; ++x) picture.SetPixel32(x, y, {uint8_t(x * 50), uint8_t(y * 100), 7, 200});
+    }
+    Write("picture.png", engine::EncodeToPNG(picture));
+    Texture2D& solid = AssetStore::Create<Texture2D>(16, 8, engine::TextureFormat::RGB24);
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 16; ++x) solid.SetPixel32(x, y, {30, 160, 220, 255});
+    }
+    Write("picture.jpg", engine::EncodeToJPG(solid, 95));
+    CameraSystem::Configure({FileDevice("png", SourceKind::Image, root() / "picture.png", 60),
+                             FileDevice("jpg", SourceKind::Image, root() / "picture.jpg", 60)});
+
+    CameraTexture& png = Camera("png");
+    ASSERT_TRUE(png.Play());
+    EXPECT_EQ(png.width(), 5);
+    EXPECT_EQ(png.height(), 3);
+    Frames(1);
+    ASSERT_TRUE(png.didUpdateThisFrame());
+    EXPECT_EQ(Pixels(png), Pixels(picture));
+    // Each tick delivers the picture again, over whatever was drawn on the texture.
+    png.SetPixel32(0, 0, {1, 2, 3, 4});
+    Frames(1);
+    EXPECT_TRUE(png.didUpdateThisFrame());
+    EXPECT_EQ(Pixels(png), Pixels(picture));
+
+    CameraTexture& jpg = Camera("jpg");
+    ASSERT_TRUE(jpg.Play());
+    Frames(1);
+    ASSERT_TRUE(jpg.didUpdateThisFrame());
+    EXPECT_EQ(jpg.format(), engine::TextureFormat::RGBA32);
+    ASSERT_EQ(jpg.width(), 16);
+    for (engine::Color32 c : jpg.GetPixels32()) {
+        ASSERT_NEAR(c.r, 30, 6);
+        ASSERT_NEAR(c.g, 160, 6);
+        ASSERT_NEAR(c.b, 220, 6);
+        ASSERT_EQ(c.a, 255);
+    }
+}
+
+TEST_F(CameraTest, StopKeepsTheLastFrameAndPlayStartsOver) {
+    CameraSystem::Configure({PatternDevice("a", true, 60), PatternDevice("b", false, 30)});
+    CameraTexture& a = Camera("a");
+    CameraTexture& b = Camera("b");
+    ASSERT_TRUE(a.Play());
+    ASSERT_TRUE(b.Play());
+    Frames(4);
+    EXPECT_EQ(Pixels(a), PatternFrame(PatternKind::Checker, 3));
+    EXPECT_EQ(Pixels(b), PatternFrame(PatternKind::Checker, 1));
+
+    a.Stop();
+    EXPECT_FALSE(a.isPlaying());
+    EXPECT_FALSE(a.didUpdateThisFrame());
+    EXPECT_DOUBLE_EQ(a.frameRate(), 0);
+    Frames(1);
+    EXPECT_FALSE(a.didUpdateThisFrame());
+    EXPECT_TRUE(b.didUpdateThisFrame());  // the other camera goes on
+    Frames(1);
+    EXPECT_EQ(Pixels(a), PatternFrame(PatternKind::Checker, 3));
+
+    ASSERT_TRUE(a.Play());
+    Frames(1);
+    EXPECT_EQ(Pixels(a), PatternFrame(PatternKind::Checker, 0));
+
+    // Destroying a playing camera, or resetting the system, leaves the others safe.
+    engine::Object::Destroy(&a);
+    Frames(2);
+    CameraSystem::Reset();
+    EXPECT_FALSE(b.isPlaying());
+    Frames(1);
+    EXPECT_FALSE(b.didUpdateThisFrame());
+}
+
+TEST_F(CameraTest, EachNewEngineDrivesTheCameras) {
+    CameraSystem::Configure({PatternDevice("cam", true, 60)});
+    ASSERT_TRUE(Camera("cam").Play());
+    Frames(1);
+    engine_.reset();  // destroys the camera with every other asset
+    engine_ = std::make_unique<engine::Engine>();
+    CameraTexture& camera = Camera("cam");
+    ASSERT_TRUE(camera.Play());
+    Frames(2);
+    EXPECT_TRUE(camera.didUpdateThisFrame());
+    EXPECT_EQ(Pixels(camera), PatternFrame(PatternKind::Checker, 1));
+}
+
+TEST_F(CameraTest, PermissionPolicies) {
+    struct Case {
+        PermissionPolicy policy;
+        bool before;  // authorised before asking
+        bool answer;
+        bool after;
+    };
+    for (Case c : {Case{PermissionPolicy::Granted, true, true, true},
+                   Case{PermissionPolicy::Denied, false, false, false},
+                   Case{PermissionPolicy::AskAndGrant, false, true, true},
+                   Case{PermissionPolicy::AskAndDeny, false, false, false}}) {
+        SCOPED_TRACE(static_cast<int>(c.policy));
+        CameraSystem::Reset();
+        CameraSystem::Configure({PatternDevice("cam", true, 60)});
+        CameraSystem::SetPermissionPolicy(c.policy);
+        EXPECT_EQ(Permission::HasUserAuthorizedPermission(Permission::kCamera), c.before);
+        CameraTexture& camera = Camera("cam");
+        {
+            engine::LogCapture log;
+            EXPECT_EQ(camera.Play(), c.before);
+            EXPECT_EQ(log.Contains("Camera \"cam\": the camera permission is not granted"), !c.before);
+        }
+        camera.Stop();
+
+        std::optional<bool> answer;
+        int64_t answeredAt = -1;
+        Permission::RequestUserPermission(Permission::kCamera, [&](bool granted) {
+            answer = granted;
+            answeredAt = engine::Time::frameCount();
+        });
+        EXPECT_FALSE(answer.has_value());  // never inside the request
+        int64_t asked = engine::Time::frameCount();
+        Frames(1);
+        ASSERT_TRUE(answer.has_value());
+        EXPECT_EQ(*answer, c.answer);
+        EXPECT_EQ(answeredAt, asked + 1);
+        EXPECT_EQ(Permission::HasUserAuthorizedPermission(Permission::kCamera), c.after);
+        engine::LogCapture log;
+        EXPECT_EQ(camera.Play(), c.after);
+        engine::Object::DestroyImmediate(&camera);
+    }
+}
+
+TEST_F(CameraTest, PermissionEdgeCases) {
+    CameraSystem::SetPermissionPolicy(PermissionPolicy::AskAndGrant);
+    EXPECT_FALSE(Permission::HasUserAuthorizedPermission("android.permission.READ_CONTACTS"));
+    EXPECT_TRUE(Permission::HasUserAuthorizedPermission(Permission::kMicrophone)) << "the simulated microphone needs no grant";
+
+    // Another permission is refused; an answer still pending when the system resets is dropped.
+    engine::LogCapture log;
+    std::vector<bool> answers;
+    Permission::RequestUserPermission("android.permission.READ_CONTACTS",
+                                      [&](bool g) { answers.push_back(g); });
+    EXPECT_TRUE(log.Contains("android.permission.READ_CONTACTS"));
+    Frames(1);
+    EXPECT_EQ(answers, std::vector<bool>{false});
+
+    Permission::RequestUserPermission(Permission::kCamera, [&](bool g) { answers.push_back(g); });
+    CameraSystem::Reset();
+    CameraSystem::SetPermissionPolicy(PermissionPolicy::AskAndGrant);
+    Frames(2);
+    EXPECT_EQ(answers.size(), 1u);
+    EXPECT_FALSE(Permission::HasUserAuthorizedPermission(Permission::kCamera));
+}
+
+TEST_F(CameraTest, UnreadableSourcesFailPlayWithTheReason) {
+    Write("garbage.png", Bytes(300, 0x5a));
+    Bytes fakePng = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    Write("cut.png", fakePng);
+    Write("garbage.mp4", Bytes(5000, 0x33));
+    DeviceConfig tiny = PatternDevice("tiny", false, 30);
+    tiny.source.width = 0;
+    DeviceConfig noRate = PatternDevice("no-rate", false, 0);
+    CameraSystem::Configure({FileDevice("no-image", SourceKind::Image, root() / "none.png"),
+                             FileDevice("bad-image", SourceKind::Image, root() / "garbage.png"),
+                             FileDevice("cut-image", SourceKind::Image, root() / "cut.png"),
+                             FileDevice("no-video", SourceKind::Video, root() / "none.mp4"),
+                             FileDevice("bad-video", SourceKind::Video, root() / "garbage.mp4"),
+                             FileDevice("folder-video", SourceKind::Video, root()), tiny, noRate});
+    struct Case {
+        const char* device;
+        const char* reason;
+    };
+    for (Case c : {Case{"no-image", "none.png"}, Case{"bad-image", "garbage.png"},
+                   Case{"cut-image", "cut.png"}, Case{"no-video", "none.mp4"},
+                   Case{"bad-video", "garbage.mp4"}, Case{"folder-video", "Not a video file"},
+                   Case{"tiny", "0x48"}, Case{"no-rate", "frame rate"}, Case{"side", "no camera device"}}) {
+        SCOPED_TRACE(c.device);
+        engine::LogCapture log;
+        CameraTexture& camera = Camera(c.device);
+        std::string error;
+        EXPECT_FALSE(camera.Play(&error));
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        ASSERT_EQ(log.entries().size(), 1u);
+        EXPECT_EQ(log.entries()[0].level, engine::LogLevel::Error);
+        EXPECT_NE(log.entries()[0].message.find(std::string("Camera \"") + c.device + "\""),
+                  std::string::npos)
+            << log.entries()[0].message;
+        EXPECT_NE(log.entries()[0].message.find(error), std::string::npos);
+        EXPECT_FALSE(camera.isPlaying());
+        Frames(3);
+        EXPECT_FALSE(camera.didUpdateThisFrame());
+        EXPECT_EQ(camera.width(), 0);
+        EXPECT_TRUE(camera.GetRawTextureData().empty());
+    }
+
+    CameraSystem::Reset();
+    engine::LogCapture log;
+    EXPECT_FALSE(Camera("").Play());
+    EXPECT_TRUE(log.Contains("there is no camera device"));
+}
+
+// ---- Video sources, from clips made with the ffmpeg tool.
+
+
+
+class CameraVideoTest : public CameraTest {
+protected:
+    void SetUp() override {
+        ffmpeg_ = FindOnPath("ffmpeg");
+        if (!ffmpeg_) GTEST_SKIP() << "the ffmpeg tool is not installed; cannot make test videos";
+        clip_ = root() / "clip.mp4";
+        rotated_ = root() / "rotated.mp4";
+        ASSERT_TRUE(
+            (RunProgram(*ffmpeg_, {"-nostdin", "-y", "-f", "lavfi", "-i", "testsrc=size=160x120:rate=10", "-t",
+                                  "1", "-pix_fmt", "yuv420p", clip_.string()}) == 0));
+        ASSERT_TRUE((RunProgram(*ffmpeg_, {"-nostdin", "-y", "-i", clip_.string(), "-c", "copy",
+                                          "-metadata:s:v:0", "rotate=90", rotated_.string()}) == 0));
+        engine::VideoDecoder decoder;
+        ASSERT_TRUE(decoder.Open(clip_));
+        Texture2D& t = AssetStore::Create<Texture2D>(0, 0);
+        while (decoder.ReadNextFrame(t) == engine::VideoReadResult::Frame) frames_.push_back(Pixels(t));
+        ASSERT_EQ(frames_.size(), 10u);
+    }
+    // Which frame of the clip the camera shows; -1 for none.
+    int Shown(const CameraTexture& camera) const {
+        for (size_t i = 0; i < frames_.size(); ++i) {
+            if (Pixels(camera) == frames_[i]) return static_cast<int>(i);
+        }
+        return -1;
+    }
+    std::optional<fs::path> ffmpeg_;
+    fs::path clip_, rotated_;
+    std::vector<Bytes> frames_;
+};
+
+TEST_F(CameraVideoTest, VideoAdvancesWithTimeAndLoops) {
+    CameraSystem::Configure({FileDevice("video", SourceKind::Video, clip_, 60)});
+    CameraTexture& camera = Camera("video", 60);
+    ASSERT_TRUE(camera.Play());
+    EXPECT_EQ(camera.width(), 160);
+    EXPECT_EQ(camera.height(), 120);
+    EXPECT_DOUBLE_EQ(camera.frameRate(), 10);  // the clip's own rate
+    EXPECT_EQ(camera.videoRotationAngle(), 0);
+    // 10 frames a second at 60 engine frames a second: a new frame every sixth engine frame.
+    for (int i = 0; i < 150; ++i) {
+        Frames(1);
+        bool expectUpdate = i % 6 == 0;
+        ASSERT_EQ(camera.didUpdateThisFrame(), expectUpdate) << "engine frame " << i;
+        ASSERT_EQ(Shown(camera), i / 6 % 10) << "engine frame " << i;
+    }
+    // A long frame jumps ahead within the loop: 149/60 s + 3 s is frame 54 of the endless clip.
+    eng().Step(3.0);
+    EXPECT_TRUE(camera.didUpdateThisFrame());
+    EXPECT_EQ(Shown(camera), 4);
+    Frames(6);
+    EXPECT_EQ(Shown(camera), 5);
+}
+
+TEST_F(CameraVideoTest, VideoRotationIsReported) {
+    engine::VideoDecoder decoder;
+    ASSERT_TRUE(decoder.Open(rotated_));
+    ASSERT_NE(decoder.rotation(), 0);
+    CameraSystem::Configure({FileDevice("video", SourceKind::Video, rotated_)});
+    CameraTexture& camera = Camera("video");
+    ASSERT_TRUE(camera.Play());
+    EXPECT_EQ(camera.videoRotationAngle(), decoder.rotation());
+    Frames(1);
+    EXPECT_EQ(Shown(camera), 0);  // frames as stored
+}
+
+TEST_F(CameraVideoTest, VideoThatCannotBeDecodedStopsDelivering) {
+    // The index at the front lets the file open; cut within its first frame, nothing decodes.
+    fs::path whole = root() / "faststart.mp4";
+    ASSERT_TRUE((RunProgram(*ffmpeg_, {"-nostdin", "-y", "-i", clip_.string(), "-c", "copy", "-movflags",
+                                      "+faststart", whole.string()}) == 0));
+    auto bytes = engine::files::ReadFile(whole);
+    ASSERT_TRUE(bytes);
+    bytes->resize(bytes->size() * 3 / 10);
+    Write("cut.mp4", *bytes);
+    CameraSystem::Configure({FileDevice("video", SourceKind::Video, root() / "cut.mp4")});
+
+    engine::LogCapture log;
+    CameraTexture& camera = Camera("video");
+    ASSERT_TRUE(camera.Play());
+    Frames(30);
+    EXPECT_EQ(log.Count("Camera \"video\": Cannot decode any frame"), 1);
+    EXPECT_EQ(log.Count("the camera delivers no more frames"), 1);
+    EXPECT_TRUE(camera.isPlaying());
+    EXPECT_FALSE(camera.didUpdateThisFrame());
+    for (engine::Color32 c : camera.GetPixels32()) ASSERT_EQ(c.a, 0);  // still the cleared picture
+}
+
+}  // namespace

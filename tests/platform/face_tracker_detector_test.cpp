@@ -1,0 +1,248 @@
+// The face-tracking library's detector mode on real pictures: a photograph with one face, pictures
+// without faces, rotated frames, and faces keeping their slots from frame to frame.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <nlohmann/json.hpp>
+
+#include "engine/gfx/image_codec.h"
+#include "face_tracker_support.h"
+
+namespace face_tracker_test {
+namespace {
+
+using nlohmann::json;
+
+// The face in astronaut.png (512 x 512), measured once with the frontal-face cascade of opencv-data
+// (scale step 1.1, 5 neighbours): left 177, top 66, 95 x 95 pixels, so its centre is (224.5, 113.5)
+// from the top-left corner.
+constexpr float kFaceCentreX = 224.5f;
+constexpr float kFaceCentreY = 113.5f;
+constexpr float kFaceWidth = 95.0f;
+
+struct Grey {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels;  // bottom row first
+
+    uint8_t& at(int x, int row) { return pixels[static_cast<size_t>(row) * width + x]; }
+    uint8_t at(int x, int row) const { return pixels[static_cast<size_t>(row) * width + x]; }
+};
+
+Grey Astronaut() {
+    std::ifstream in(OSTREL_SHARED_DIR "/testdata/faces/astronaut.png", std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    engine::DecodedImage image = engine::DecodeImage(bytes);
+    EXPECT_TRUE(image.ok) << image.error;
+    EXPECT_EQ(image.format, engine::TextureFormat::RGBA32);
+    Grey g{image.width, image.height, {}};
+    for (size_t i = 0; i + 3 < image.pixels.size(); i += 4) {
+        const float y =
+            0.299f * image.pixels[i] + 0.587f * image.pixels[i + 1] + 0.114f * image.pixels[i + 2];
+        g.pixels.push_back(static_cast<uint8_t>(std::lround(y)));
+    }
+    return g;
+}
+
+Grey Filled(int width, int height, uint8_t value) {
+    return {width, height, std::vector<uint8_t>(static_cast<size_t>(width) * height, value)};
+}
+
+// The picture turned counter-clockwise by 90 degrees, seen top row up.
+Grey TurnedCounterClockwise(Grey g) {
+    Grey out = Filled(g.height, g.width, 0);
+    for (int row = 0; row < g.height; ++row)
+        for (int x = 0; x < g.width; ++x) out.at(g.height - 1 - row, x) = g.at(x, row);
+    return out;
+}
+
+// The picture turned counter-clockwise (seen top row up) by a small angle about the face's centre;
+// corners that come from outside are grey.
+Grey Tilted(const Grey& g, float degrees) {
+    Grey out = Filled(g.width, g.height, 128);
+    const float a = degrees * 3.14159265f / 180.0f;
+    const float cx = kFaceCentreX;
+    const float cy = g.height - 1 - kFaceCentreY;  // rows count from the bottom
+    for (int row = 0; row < g.height; ++row) {
+        for (int x = 0; x < g.width; ++x) {
+            const float dx = x - cx, dy = row - cy;
+            const int sx = static_cast<int>(std::lround(cx + std::cos(a) * dx + std::sin(a) * dy));
+            const int sy = static_cast<int>(std::lround(cy - std::sin(a) * dx + std::cos(a) * dy));
+            if (sx >= 0 && sx < g.width && sy >= 0 && sy < g.height) out.at(x, row) = g.at(sx, sy);
+        }
+    }
+    return out;
+}
+
+// src pasted with its left edge at column x of dst (same height).
+void Paste(Grey& dst, const Grey& src, int x) {
+    for (int row = 0; row < src.height; ++row)
+        for (int c = 0; c < src.width; ++c) dst.at(x + c, row) = src.at(c, row);
+}
+
+struct Point {
+    float x;
+    float y;  // from the top
+};
+
+// Where the head's translation projects in the picture, for the default field of view (a focal length
+// of 1.5 picture widths).
+Point Projected(const std::array<float, 3>& t, int width, int height) {
+    const float focal = 1.5f * width;
+    return {0.5f * width - t[0] * focal / t[2], 0.5f * height - t[1] * focal / t[2]};
+}
+
+class DetectorTracker : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(Library().loaded()) << Library().error(); }
+    void Init(json detector = json::object(), int maxFaces = 4) {
+        json config = {{"mode", "detector"}, {"detector", detector}};
+        Library().InitTracker(folder_.Write("detector.json", config.dump()).c_str(), maxFaces);
+    }
+    void Track(Grey& g, int rotation = 0, int format = abi::kFrameFormatR8) {
+        TrackFrame(g.pixels, g.width, g.height, rotation, format);
+    }
+    void ExpectAstronautFace(int slot, int width = 512, int height = 512, float offsetX = 0.0f) {
+        const std::array<float, 3> t = Translation(slot);
+        const Point p = Projected(t, width, height);
+        EXPECT_NEAR(p.x, kFaceCentreX + offsetX, 0.1f * kFaceWidth);
+        EXPECT_NEAR(p.y, kFaceCentreY, 0.1f * kFaceWidth);
+        // Distance from the face's width: 0.16 m over 95 pixels, plus the head's depth behind its outline.
+        const float distance = 1.5f * width * 0.16f / kFaceWidth + 0.022f;
+        EXPECT_NEAR(t[2], distance, 0.1f * distance);
+    }
+
+    ScratchFolder folder_;
+    Grey astronaut_ = Astronaut();
+};
+
+TEST_F(DetectorTracker, PhotographTracksOneFaceAtItsPlaceInEveryRotation) {
+    Init();
+    for (int rotation : {0, 90, 180, 270}) {
+        SCOPED_TRACE("rotation " + std::to_string(rotation));
+        // A picture turned counter-clockwise by the rotation, which the tracker turns back.
+        Grey frame = astronaut_;
+        for (int turn = 0; turn < rotation / 90; ++turn) frame = TurnedCounterClockwise(frame);
+        for (int repeat = 0; repeat < 3; ++repeat) {
+            Track(frame, rotation);
+            EXPECT_EQ(Status(), (std::array<int, 4>{1, 0, 0, 0}));
+        }
+        ExpectAstronautFace(0);
+        const std::array<float, 3> r = Rotation(0);
+        EXPECT_EQ(r[0], 0.0f);
+        EXPECT_EQ(r[1], 0.0f);
+        EXPECT_LT(std::abs(r[2]), 0.2f) << "an upright face";
+        const std::vector<float> aus = ActionUnits(0);
+        EXPECT_GE(aus[abi::kJawDrop], 0.0f);
+        EXPECT_LE(aus[abi::kJawDrop], 1.0f);
+        for (int i = 0; i < abi::kActionUnitCount; ++i) {
+            if (i != abi::kJawDrop) {
+                EXPECT_EQ(aus[i], 0.0f) << i;
+            }
+        }
+    }
+}
+
+TEST_F(DetectorTracker, RollFollowsTheTiltOfTheEyes) {
+    Init();
+    Track(astronaut_);
+    ASSERT_EQ(Status()[0], 1);
+    const float upright = Rotation(0)[2];
+    for (float degrees : {10.0f, -10.0f}) {
+        Grey tilted = Tilted(astronaut_, degrees);
+        Track(tilted);
+        ASSERT_EQ(Status()[0], 1) << degrees;
+        const float change = (Rotation(0)[2] - upright) * 180.0f / 3.14159265f;
+        EXPECT_NEAR(change, degrees, 4.0f) << "counter-clockwise is positive";
+    }
+}
+
+TEST_F(DetectorTracker, PicturesWithoutAFaceTrackNothing) {
+    Grey gradient = Filled(320, 240, 0);
+    for (int row = 0; row < gradient.height; ++row)
+        for (int x = 0; x < gradient.width; ++x)
+            gradient.at(x, row) = static_cast<uint8_t>((x * 255) / gradient.width);
+    Grey noise = Filled(320, 240, 0);
+    uint32_t state = 12345;
+    for (uint8_t& p : noise.pixels) {
+        state = state * 1664525u + 1013904223u;
+        p = static_cast<uint8_t>(state >> 24);
+    }
+    Grey grey = Filled(320, 240, 128);
+    Init();
+    for (Grey* g : {&gradient, &noise, &grey}) {
+        Track(*g);
+        EXPECT_EQ(Status(), (std::array<int, 4>{0, 0, 0, 0}));
+    }
+}
+
+TEST_F(DetectorTracker, OtherFrameFormatsAreRefused) {
+    Init();
+    for (int format : {0, 4, 63}) {
+        Track(astronaut_, 0, format);
+        EXPECT_EQ(Status(), (std::array<int, 4>{0, 0, 0, 0})) << "format " << format;
+    }
+    Track(astronaut_);
+    EXPECT_EQ(Status(), (std::array<int, 4>{1, 0, 0, 0}));
+}
+
+TEST_F(DetectorTracker, FacesKeepTheirSlotsAndAreDroppedAfterMissedFrames) {
+    Init({{"maxMissedFrames", 2}});
+    Grey both = Filled(1024, 512, 128);
+    Paste(both, astronaut_, 0);
+    Paste(both, astronaut_, 512);
+    Grey rightOnly = Filled(1024, 512, 128);
+    Paste(rightOnly, astronaut_, 512);
+    Grey none = Filled(1024, 512, 128);
+
+    Track(both);
+    ASSERT_EQ(Status(), (std::array<int, 4>{1, 1, 0, 0}));
+    ExpectAstronautFace(0, 1024, 512);
+    ExpectAstronautFace(1, 1024, 512, 512.0f);
+
+    // The right face stays in its slot; the left one is held with its last pose for one missed frame.
+    const std::array<float, 3> left = Translation(0);
+    Track(rightOnly);
+    EXPECT_EQ(Status(), (std::array<int, 4>{1, 1, 0, 0}));
+    EXPECT_EQ(Translation(0), left);
+    ExpectAstronautFace(1, 1024, 512, 512.0f);
+    Track(rightOnly);
+    EXPECT_EQ(Status(), (std::array<int, 4>{0, 1, 0, 0}));
+    ExpectAstronautFace(1, 1024, 512, 512.0f);
+
+    // A face that comes back takes the lowest free slot.
+    Track(both);
+    EXPECT_EQ(Status(), (std::array<int, 4>{1, 1, 0, 0}));
+    ExpectAstronautFace(0, 1024, 512);
+    ExpectAstronautFace(1, 1024, 512, 512.0f);
+
+    Track(none);
+    Track(none);
+    EXPECT_EQ(Status(), (std::array<int, 4>{0, 0, 0, 0}));
+}
+
+TEST_F(DetectorTracker, MaxFacesLimitsTheSlots) {
+    Init(json::object(), 1);
+    Grey both = Filled(1024, 512, 128);
+    Paste(both, astronaut_, 0);
+    Paste(both, astronaut_, 512);
+    Track(both);
+    EXPECT_EQ(Status(), (std::array<int, 4>{1, 0, 0, 0}));
+}
+
+TEST_F(DetectorTracker, CascadeFilesAreFoundBesideTheConfiguration) {
+    const std::string source = "/usr/share/opencv4/haarcascades/haarcascade_frontalface_default.xml";
+    fs::create_directories(folder_.path() / "cascades");
+    fs::copy_file(source, folder_.path() / "cascades" / "face.xml");
+    Init({{"faceCascade", "cascades/face.xml"}});
+    Track(astronaut_);
+    EXPECT_EQ(Status(), (std::array<int, 4>{1, 0, 0, 0}));
+    ExpectAstronautFace(0);
+}
+
+}  // namespace
+}  // namespace face_tracker_test
