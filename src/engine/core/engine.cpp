@@ -58,6 +58,14 @@ void Engine::AddPhaseHook(FramePhase phase, std::function<void()> hook) {
     }
 }
 
+// By index: a hook may add hooks (a subsystem installs itself on first use).
+void Engine::RunHooks(std::vector<std::function<void()>>& hooks) {
+    for (size_t i = 0; i < hooks.size(); ++i) {
+        auto hook = hooks[i];
+        hook();
+    }
+}
+
 void Engine::Step(double realDelta) {
     if (realDelta < 0) realDelta = 0;
     auto& t = Time::state();
@@ -70,7 +78,7 @@ void Engine::Step(double realDelta) {
 
     MainThreadQueue::Drain();
     Input::BeginFrame();
-    for (auto& hook : inputHooks_) hook();
+    RunHooks(inputHooks_);
     Lifecycle::RunStarts();
     while (t.fixedTime + t.fixedDeltaTime <= t.time + 1e-9) {
         t.fixedTime += t.fixedDeltaTime;
@@ -81,9 +89,9 @@ void Engine::Step(double realDelta) {
     Lifecycle::RunUpdate();
     RoutineScheduler::ResumeAfterUpdate();
     Lifecycle::RunLateUpdate();
-    for (auto& hook : renderHooks_) hook();
+    RunHooks(renderHooks_);
     RoutineScheduler::ResumeEndOfFrame();
-    for (auto& hook : endHooks_) hook();
+    RunHooks(endHooks_);
     Lifecycle::ApplyDestroys();
     SceneManager::ProcessPending();
     Prefs::FlushIfDirty();

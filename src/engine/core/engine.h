@@ -39,6 +39,7 @@ public:
 
 private:
     void ResetWorld();
+    static void RunHooks(std::vector<std::function<void()>>& hooks);
     std::vector<std::function<void()>> inputHooks_, renderHooks_, endHooks_;
     bool quitDone_ = false;
 };

@@ -1,0 +1,129 @@
+// One 1280x720 frame of the software renderer: the camera picture on a textured full-screen quad
+// plus four face-sized textured meshes of 400 vertices each (with a blend shape at half weight and
+// alpha blending), beside a plain copy of the same number of bytes.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "engine/core/asset.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/gfx/camera.h"
+#include "engine/gfx/material.h"
+#include "engine/gfx/mesh.h"
+#include "engine/gfx/mesh_filter.h"
+#include "engine/gfx/render_texture.h"
+#include "engine/gfx/renderer.h"
+#include "engine/gfx/skinned_mesh_renderer.h"
+#include "engine/gfx/texture2d.h"
+
+namespace {
+
+using namespace engine;
+
+constexpr int kWidth = 1280, kHeight = 720;
+
+Texture2D& Pattern(int w, int h, int seed) {
+    Texture2D& t = AssetStore::Create<Texture2D>(w, h);
+    auto raw = t.GetRawTextureData();
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            uint8_t* p = raw.data() + (static_cast<size_t>(y) * w + x) * 4;
+            p[0] = static_cast<uint8_t>(x * 7 + seed), p[1] = static_cast<uint8_t>(y * 5),
+            p[2] = static_cast<uint8_t>(x ^ y);
+            p[3] = 220;
+        }
+    return t;
+}
+
+// A 20 x 20 grid bulging towards the camera, `size` across, facing -Z.
+Mesh& FaceMesh(float size) {
+    constexpr int n = 20;
+    std::vector<Vector3> vertices, puff;
+    std::vector<Vector2> uv;
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i) {
+            float u = i / float(n - 1), v = j / float(n - 1);
+            float dx = u - 0.5f, dy = v - 0.5f;
+            float bulge = 0.3f * size * (1.0f - 2.0f * (dx * dx + dy * dy));
+            vertices.push_back({dx * size, dy * size, -bulge});
+            puff.push_back({dx * 0.1f * size, 0, -0.1f * size});
+            uv.push_back({u, v});
+        }
+    std::vector<int> triangles;
+    for (int j = 0; j + 1 < n; ++j)
+        for (int i = 0; i + 1 < n; ++i) {
+            int a = j * n + i, b = a + n, c = b + 1, d = a + 1;  // clockwise from -Z
+            triangles.insert(triangles.end(), {a, b, c, a, c, d});
+        }
+    Mesh& mesh = AssetStore::Create<Mesh>("face");
+    mesh.SetVertices(std::move(vertices));
+    mesh.SetUV(std::move(uv));
+    mesh.SetTriangles(std::move(triangles));
+    mesh.RecalculateNormals();
+    mesh.AddBlendShapeFrame("puff", 100, std::move(puff));
+    return mesh;
+}
+
+// The camera of the scene.
+Camera& BuildScene() {
+    GameObject& cameraObject = GameObject::Create("camera");
+    Camera& camera = cameraObject.AddComponent<Camera>();
+    camera.clearFlags = CameraClearFlags::SolidColor;
+    camera.targetTexture = &AssetStore::Create<RenderTexture>(kWidth, kHeight);
+
+    // The camera picture fills the view at z = 10.
+    float h = 2 * 10 * std::tan(30.0f * 3.14159265f / 180), w = h * kWidth / kHeight;
+    Mesh& quad = AssetStore::Create<Mesh>("picture");
+    quad.SetVertices({{-w / 2, -h / 2, 0}, {-w / 2, h / 2, 0}, {w / 2, h / 2, 0}, {w / 2, -h / 2, 0}});
+    quad.SetUV({{0, 0}, {0, 1}, {1, 1}, {1, 0}});
+    quad.SetTriangles({0, 1, 2, 0, 2, 3});
+    Material& picture = AssetStore::Create<Material>("Unlit/Texture");
+    picture.SetMainTexture(&Pattern(kWidth, kHeight, 0));
+    GameObject& background = GameObject::Create("picture");
+    background.AddComponent<MeshFilter>().sharedMesh = &quad;
+    background.AddComponent<MeshRenderer>().SetSharedMaterial(&picture);
+    background.transform().SetPosition({0, 0, 10});
+
+    Mesh& face = FaceMesh(2.2f);
+    Material& mask = AssetStore::Create<Material>("Unlit/Transparent");
+    mask.SetMainTexture(&Pattern(256, 256, 40));
+    const Vector3 places[] = {{-3.5f, 1.2f, 8}, {3.5f, 1.2f, 8}, {-3.5f, -1.5f, 8}, {3.5f, -1.5f, 8}};
+    for (const Vector3& at : places) {
+        GameObject& go = GameObject::Create("mask");
+        auto& skinned = go.AddComponent<SkinnedMeshRenderer>();
+        skinned.sharedMesh = &face;
+        skinned.SetSharedMaterial(&mask);
+        skinned.SetBlendShapeWeight(0, 50);
+        go.transform().SetPosition(at);
+    }
+    return camera;
+}
+
+void BM_RenderFrame1280x720(benchmark::State& state) {
+    Engine engine;
+    Camera& camera = BuildScene();
+    camera.Render();
+    for (auto _ : state) {
+        camera.Render();
+        benchmark::DoNotOptimize(camera.targetTexture->nativeHandle());
+    }
+    state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
+}
+BENCHMARK(BM_RenderFrame1280x720)->Unit(benchmark::kMillisecond);
+
+void BM_CopyFrameBytes(benchmark::State& state) {
+    std::vector<uint8_t> from(static_cast<size_t>(kWidth) * kHeight * 4, 7), to(from.size());
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), from.size());
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(from.size()));
+}
+BENCHMARK(BM_CopyFrameBytes)->Unit(benchmark::kMillisecond);
+
+}  // namespace

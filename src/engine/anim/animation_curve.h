@@ -1,0 +1,46 @@
+#pragma once
+// A curve of keyframes evaluated by cubic Hermite interpolation between neighbouring keys. Before
+// the first key and after the last the curve holds the end value. An infinite tangent (out of the
+// earlier key or into the later one) makes the segment hold its first value (a step).
+
+#include <vector>
+
+namespace engine {
+
+struct Keyframe {
+    float time = 0;
+    float value = 0;
+    float inTangent = 0;
+    float outTangent = 0;
+
+    Keyframe() = default;
+    Keyframe(float time, float value) : time(time), value(value) {}
+    Keyframe(float time, float value, float inTangent, float outTangent)
+        : time(time), value(value), inTangent(inTangent), outTangent(outTangent) {}
+};
+
+class AnimationCurve {
+public:
+    AnimationCurve() = default;
+    // Keys are sorted by time.
+    explicit AnimationCurve(std::vector<Keyframe> keys);
+
+    // A straight line between two keys.
+    static AnimationCurve Linear(float timeStart, float valueStart, float timeEnd, float valueEnd);
+    // The same value at both times.
+    static AnimationCurve Constant(float timeStart, float timeEnd, float value);
+
+    float Evaluate(float time) const;
+
+    const std::vector<Keyframe>& keys() const { return keys_; }
+    void SetKeys(std::vector<Keyframe> keys);
+    int length() const { return static_cast<int>(keys_.size()); }
+    // Inserts in time order and returns the index; -1 (nothing added) when a key already has that time.
+    int AddKey(const Keyframe& key);
+    int AddKey(float time, float value) { return AddKey(Keyframe(time, value)); }
+
+private:
+    std::vector<Keyframe> keys_;
+};
+
+}  // namespace engine

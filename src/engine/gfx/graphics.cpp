@@ -1,0 +1,127 @@
+#include "engine/gfx/graphics.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/core/log.h"
+#include "engine/gfx/material.h"
+#include "engine/gfx/rasterizer.h"
+#include "engine/gfx/render_texture.h"
+#include "engine/gfx/texture2d.h"
+
+namespace engine {
+
+void Graphics::Blit(const Texture& source, RenderTexture& dest, const Material* material, int pass) {
+    if (!dest.Create()) {
+        Log::Error("Graphics::Blit: the destination '" + dest.name() + "' has no size");
+        return;
+    }
+    const Shader* shader = material ? material->shader() : Shader::Find("Hidden/Blit");
+    if (!shader) {
+        Log::Error("Graphics::Blit: the material '" + material->name() + "' has no shader");
+        return;
+    }
+    if (pass < -1 || pass >= shader->passCount()) {
+        Log::Error("Graphics::Blit: shader '" + shader->name() + "' has no pass " + std::to_string(pass));
+        return;
+    }
+
+    // Reading a texture while writing it needs a copy; a texture without storage reads as clear.
+    static const uint8_t kClearPixel[4] = {0, 0, 0, 0};
+    std::vector<uint8_t> copy;
+    TextureSampler sampler;
+    if (!source.nativeHandle() || source.width() == 0 || source.height() == 0) {
+        sampler = TextureSampler(kClearPixel, 1, 1, TextureFormat::RGBA32, FilterMode::Point,
+                                 TextureWrapMode::Clamp);
+    } else if (&source == &dest) {
+        auto raw = source.GetRawTextureData();
+        copy.assign(raw.begin(), raw.end());
+        sampler = TextureSampler(copy.data(), source.width(), source.height(), source.format(),
+                                 source.filterMode, source.wrapMode);
+    } else {
+        sampler = TextureSampler(&source);
+    }
+
+    ShadingContext context;
+    context.material = material;
+    context.mainTexture = sampler;
+    context.color = material && material->HasProperty("_Color") ? material->color() : Color::white;
+
+    const int width = dest.width(), height = dest.height();
+    uint8_t* pixels = dest.colorBuffer().data();
+    const float du = 1.0f / static_cast<float>(width), dv = 1.0f / static_cast<float>(height);
+    int first = pass < 0 ? 0 : pass, last = pass < 0 ? shader->passCount() - 1 : pass;
+    for (int p = first; p <= last; ++p) {
+        const ShaderPass& sp = shader->passes()[static_cast<size_t>(p)];
+        if (!sp.colorWrite) continue;
+        Varyings in;
+        in.normal = {0, 0, -1};
+        in.color = Color::white;
+        // A plain copy runs on bytes (a tinted one goes through its fragment).
+        const bool onBytes = sp.kind == PassKind::Texture;
+        for (int y = 0; y < height; ++y) {
+            uint8_t* row = pixels + static_cast<size_t>(y) * width * 4;
+            in.uv.y = (static_cast<float>(y) + 0.5f) * dv;
+            for (int x = 0; x < width; ++x) {
+                in.uv.x = (static_cast<float>(x) + 0.5f) * du;
+                uint8_t* pixel = row + static_cast<size_t>(x) * 4;
+                if (onBytes) {
+                    BlendPixel(pixel, sampler.Sample32(in.uv.x, in.uv.y), sp.blend);
+                    continue;
+                }
+                in.worldPosition = {in.uv.x, in.uv.y, 0};
+                BlendPixel(pixel, sp.fragment(in, context), sp.blend);
+            }
+        }
+    }
+    dest.IncrementUpdateCount();
+}
+
+bool Graphics::ReadPixels(const RenderTexture& source, const Rect& region, Texture2D& dest, int destX,
+                          int destY) {
+    auto raw = source.GetRawTextureData();
+    if (raw.empty()) {
+        Log::Error("Graphics::ReadPixels: the render texture '" + source.name() + "' has no storage");
+        return false;
+    }
+    int x0 = static_cast<int>(region.x), y0 = static_cast<int>(region.y);
+    int w = static_cast<int>(region.width), h = static_cast<int>(region.height);
+    if (w < 0 || h < 0 || x0 < 0 || y0 < 0 || x0 + w > source.width() || y0 + h > source.height()) {
+        Log::Error("Graphics::ReadPixels: region " + std::to_string(x0) + "," + std::to_string(y0) + " " +
+                   std::to_string(w) + "x" + std::to_string(h) + " is outside the " +
+                   std::to_string(source.width()) + "x" + std::to_string(source.height()) + " source");
+        return false;
+    }
+    if (destX < 0 || destY < 0 || destX + w > dest.width() || destY + h > dest.height()) {
+        Log::Error("Graphics::ReadPixels: " + std::to_string(w) + "x" + std::to_string(h) + " pixels at " +
+                   std::to_string(destX) + "," + std::to_string(destY) + " do not fit the " +
+                   std::to_string(dest.width()) + "x" + std::to_string(dest.height()) + " destination");
+        return false;
+    }
+    auto out = dest.GetRawTextureData();
+    const int bpp = dest.bytesPerPixel();
+    for (int row = 0; row < h; ++row) {
+        const uint8_t* from = raw.data() + (static_cast<size_t>(y0 + row) * source.width() + x0) * 4;
+        uint8_t* to = out.data() + (static_cast<size_t>(destY + row) * dest.width() + destX) * bpp;
+        if (bpp == 4) {
+            std::memcpy(to, from, static_cast<size_t>(w) * 4);
+            continue;
+        }
+        for (int i = 0; i < w; ++i)
+            for (int k = 0; k < bpp; ++k) to[i * bpp + k] = from[i * 4 + k];
+    }
+    return true;
+}
+
+Texture2D& Graphics::ToTexture2D(const RenderTexture& source, TextureFormat format) {
+    Texture2D& texture = AssetStore::Create<Texture2D>(source.width(), source.height(), format);
+    if (!source.GetRawTextureData().empty())
+        ReadPixels(source,
+                   Rect(0, 0, static_cast<float>(source.width()), static_cast<float>(source.height())),
+                   texture);
+    texture.Apply();
+    return texture;
+}
+
+}  // namespace engine

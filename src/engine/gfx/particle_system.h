@@ -1,0 +1,59 @@
+#pragma once
+// Particle system stand-in: no particles are simulated; it keeps its play state and records the
+// calls made to it, as far as the application uses it.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/math/color.h"
+
+namespace engine {
+
+class ParticleSystem : public Component {
+public:
+    struct MainModule {
+        float duration = 5;
+        bool loop = true;
+        bool playOnAwake = true;
+        float startLifetime = 5;
+        float startSpeed = 5;
+        float startSize = 1;
+        Color startColor = Color::white;
+        float simulationSpeed = 1;
+        int maxParticles = 1000;
+    };
+    MainModule main;
+
+    void Play() { Record("Play", true, false); }
+    void Stop() { Record("Stop", false, false); }
+    void Pause() { Record("Pause", false, playing_ || paused_); }
+    void Clear() { Record("Clear", playing_, paused_); }
+    void Emit(int count) { Record("Emit " + std::to_string(count), playing_, paused_); }
+
+    bool isPlaying() const { return playing_; }
+    bool isPaused() const { return paused_; }
+    bool isStopped() const { return !playing_ && !paused_; }
+    bool isEmitting() const { return playing_; }
+
+    // Every call, in order ("Play", "Stop", "Emit 3", ...).
+    std::vector<std::string> calls;
+
+    void Awake() override {
+        if (main.playOnAwake) Play();
+    }
+    std::unique_ptr<Component> Clone() const override { return CloneAs<ParticleSystem>(); }
+    std::string typeName() const override { return "ParticleSystem"; }
+
+private:
+    void Record(std::string call, bool playing, bool paused) {
+        calls.push_back(std::move(call));
+        playing_ = playing;
+        paused_ = paused;
+    }
+    bool playing_ = false;
+    bool paused_ = false;
+};
+
+}  // namespace engine

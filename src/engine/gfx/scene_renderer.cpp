@@ -1,0 +1,193 @@
+#include "engine/gfx/scene_renderer.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/per_run.h"
+#include "engine/gfx/camera.h"
+#include "engine/gfx/light.h"
+#include "engine/gfx/material.h"
+#include "engine/gfx/mesh.h"
+#include "engine/gfx/rasterizer.h"
+#include "engine/gfx/render_texture.h"
+#include "engine/gfx/renderer.h"
+#include "engine/gfx/skinned_mesh_renderer.h"
+
+namespace engine {
+namespace {
+
+struct DrawItem {
+    const Material* material;
+    size_t vertices;  // index into the vertex pool
+    const std::vector<int>* triangles;
+    int queue;
+    int sortingOrder;
+    float distance;  // squared, to the camera
+    size_t sequence;
+};
+
+// Buffers kept between frames so a steady scene renders without allocating.
+struct Scratch {
+    std::vector<std::vector<ClipVertex>> vertexPool;
+    std::vector<DrawItem> draws;
+    std::vector<Vector3> positions, normals;
+};
+
+Scratch& TheScratch() {
+    static Scratch scratch;
+    return scratch;
+}
+
+ShadingContext SceneLighting(const Vector3& cameraPosition) {
+    ShadingContext base;
+    base.ambient = RenderSettings::ambientLight();
+    base.cameraPosition = cameraPosition;
+    for (Light* light : GameObject::FindObjectsOfType<Light>()) {
+        if (!light->enabled() || light->type != LightType::Directional) continue;
+        if (base.lightCount == static_cast<int>(base.lights.size())) break;
+        base.lights[static_cast<size_t>(base.lightCount++)] = {light->transform().forward().normalized(),
+                                                               light->color * light->intensity};
+    }
+    return base;
+}
+
+// Transforms one renderer's mesh into `out`; false when there is nothing to draw.
+bool BuildVertices(Renderer& renderer, const Mesh& mesh, const Matrix4x4& viewProjection,
+                   std::vector<ClipVertex>& out, Vector3& center, Scratch& scratch) {
+    const std::vector<Vector3>* positions = &mesh.vertices();
+    const std::vector<Vector3>* normals = &mesh.normals();
+    bool worldSpace = false;
+    if (auto* skinned = dynamic_cast<SkinnedMeshRenderer*>(&renderer)) {
+        worldSpace = skinned->Deform(scratch.positions, scratch.normals);
+        positions = &scratch.positions;
+        normals = &scratch.normals;
+    }
+    const size_t n = positions->size();
+    if (n == 0) return false;
+    Matrix4x4 model = worldSpace ? Matrix4x4::identity : renderer.transform().localToWorldMatrix();
+    Matrix4x4 normalMatrix = worldSpace ? Matrix4x4::identity : model.inverse().transpose();
+    const auto& uv = mesh.uv();
+    const auto& colors = mesh.colors();
+    const bool hasNormals = normals->size() == n, hasUV = uv.size() == n, hasColors = colors.size() == n;
+    out.resize(n);
+    for (size_t i = 0; i < n; ++i) {
+        Vector3 world = model.MultiplyPoint3x4((*positions)[i]);
+        ClipVertex& v = out[i];
+        v.position = viewProjection * Vector4(world.x, world.y, world.z, 1.0f);
+        PackVaryings(v, hasUV ? uv[i] : Vector2(),
+                     hasNormals ? normalMatrix.MultiplyVector((*normals)[i]) : Vector3(),
+                     hasColors ? colors[i] : Color::white, world);
+    }
+    if (worldSpace) {
+        auto* skinned = static_cast<SkinnedMeshRenderer*>(&renderer);
+        center = skinned->rootBone ? skinned->rootBone->position() : renderer.transform().position();
+    } else {
+        center = model.MultiplyPoint3x4(mesh.bounds().center);
+    }
+    return true;
+}
+
+void Draw(const DrawItem& item, const std::vector<ClipVertex>& vertices, const ShadingContext& lighting,
+          const RasterTarget& target) {
+    const Material& material = *item.material;
+    ShadingContext context = lighting;
+    context.material = &material;
+    context.mainTexture = TextureSampler(material.mainTexture());
+    context.color = material.HasProperty("_Color") ? material.color() : Color::white;
+    const auto& triangles = *item.triangles;
+    const size_t count = vertices.size();
+    for (const ShaderPass& pass : material.shader()->passes()) {
+        Rasterizer rasterizer(target, pass, context);
+        for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
+            auto a = static_cast<size_t>(triangles[t]), b = static_cast<size_t>(triangles[t + 1]),
+                 c = static_cast<size_t>(triangles[t + 2]);
+            if (a >= count || b >= count || c >= count) continue;
+            rasterizer.DrawTriangle(vertices[a], vertices[b], vertices[c]);
+        }
+    }
+}
+
+}  // namespace
+
+void SceneRenderer::EnsureInstalled() {
+    static const PerRun<bool> installed;
+    Engine* engine = Engine::Current();
+    if (!engine || installed.get()) return;
+    installed.get() = true;
+    engine->AddPhaseHook(FramePhase::Render, [] { RenderAll(); });
+}
+
+void SceneRenderer::RenderAll() {
+    std::vector<Camera*> cameras;
+    for (Camera* camera : Camera::allCameras())
+        if (camera->targetTexture) cameras.push_back(camera);
+    std::stable_sort(cameras.begin(), cameras.end(),
+                     [](Camera* a, Camera* b) { return a->depth < b->depth; });
+    for (Camera* camera : cameras) RenderCamera(*camera);
+}
+
+void SceneRenderer::RenderCamera(Camera& camera) {
+    RenderTexture* texture = camera.targetTexture.get();
+    if (!texture || !texture->Create()) return;
+    switch (camera.clearFlags) {
+        case CameraClearFlags::Skybox:
+        case CameraClearFlags::SolidColor:
+            texture->Clear(true, true, camera.backgroundColor);
+            break;
+        case CameraClearFlags::Depth:
+            texture->Clear(true, false, camera.backgroundColor);
+            break;
+        case CameraClearFlags::Nothing:
+            break;
+    }
+
+    Scratch& scratch = TheScratch();
+    const Matrix4x4 viewProjection = camera.projectionMatrix() * camera.worldToCameraMatrix();
+    const Vector3 cameraPosition = camera.transform().position();
+    scratch.draws.clear();
+    size_t pooled = 0;
+    for (Renderer* renderer : GameObject::FindObjectsOfType<Renderer>()) {
+        if (!renderer->enabled()) continue;
+        int layer = renderer->gameObject().layer;
+        if (layer < 0 || layer > 31 || !(static_cast<unsigned>(camera.cullingMask) & (1u << layer))) continue;
+        const Mesh* mesh = renderer->drawnMesh();
+        if (!mesh || mesh->vertexCount() == 0 || mesh->subMeshCount() == 0) continue;
+        bool anyMaterial = false;
+        for (const auto& m : renderer->sharedMaterials) anyMaterial = anyMaterial || (m && m->shader());
+        if (!anyMaterial) continue;
+
+        if (scratch.vertexPool.size() <= pooled) scratch.vertexPool.emplace_back();
+        std::vector<ClipVertex>& vertices = scratch.vertexPool[pooled];
+        Vector3 center;
+        if (!BuildVertices(*renderer, *mesh, viewProjection, vertices, center, scratch)) continue;
+        ++pooled;
+        float distance = (center - cameraPosition).sqrMagnitude();
+        const auto& materials = renderer->sharedMaterials;
+        for (size_t i = 0; i < materials.size(); ++i) {
+            const Material* material = materials[i].get();
+            if (!material || !material->shader()) continue;
+            int submesh = std::min(static_cast<int>(i), mesh->subMeshCount() - 1);
+            scratch.draws.push_back({material, pooled - 1, &mesh->GetTriangles(submesh),
+                                     material->renderQueue(), renderer->sortingOrder, distance,
+                                     scratch.draws.size()});
+        }
+    }
+    std::stable_sort(scratch.draws.begin(), scratch.draws.end(), [](const DrawItem& a, const DrawItem& b) {
+        if (a.queue != b.queue) return a.queue < b.queue;
+        if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+        if (a.queue > RenderQueue::GeometryLast && a.distance != b.distance) return a.distance > b.distance;
+        return a.sequence < b.sequence;
+    });
+
+    const ShadingContext lighting = SceneLighting(cameraPosition);
+    RasterTarget target{texture->colorBuffer().data(),
+                        texture->hasDepth() ? texture->depthBuffer().data() : nullptr, texture->width(),
+                        texture->height()};
+    for (const DrawItem& item : scratch.draws)
+        Draw(item, scratch.vertexPool[item.vertices], lighting, target);
+    texture->IncrementUpdateCount();
+}
+
+}  // namespace engine

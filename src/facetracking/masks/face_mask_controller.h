@@ -1,0 +1,134 @@
+#pragma once
+// The root component of each live face mask: follows one face slot's pose, rebuilds the face mesh
+// from the tracker's face model, and places the anchor points the mask's objects hang on.
+
+#include <array>
+#include <map>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/event.h"
+#include "engine/gfx/mesh.h"
+#include "engine/gfx/renderer.h"
+#include "engine/gfx/skinned_mesh_renderer.h"
+#include "engine/gfx/texture2d.h"
+#include "facetracking/masks/fake_anchor_point.h"
+#include "maskbuilder/document/mask_document.h"
+#include "sticker3d/sticker_data.h"
+
+namespace FaceTracker {
+
+class FaceActionUnitsController;
+class ARKitFaceSubsystem;
+
+enum class FaceMaskType { None = 0, Mask = 1, Object = 2 };
+
+class FaceMaskController : public engine::Component {
+public:
+    static constexpr int MaxVertices = 1024;
+    static constexpr int MaxTriangles = 2048;
+    static constexpr int TexCoordFloats = 2 * MaxVertices;
+    static constexpr float Smoothing = 0.9f;
+    static constexpr float ParkedZ = -10000;
+
+    // Template settings.
+    engine::Ref<engine::MeshRenderer> vHead, arKitHead;
+    FaceMaskType MaskType = FaceMaskType::Mask;
+    bool isNewMask = false;
+    engine::Vector3 Translation, Rotation;
+    int faceMaskIndex = 0;
+    std::vector<int> anchorPointsVerts;
+    std::vector<ExtraAnchorPointData> extraAPoints;
+    engine::Ref<engine::Material> instanceMat, instanceMatNewUV;
+    std::vector<maskLayerObjectAnimation> defaultAnimations;
+    ARKitFaceSubsystem* m_ARKitFaceSubsystem = nullptr;  // the AR face path runs only when set
+    int VertexNumber = 0, TriangleNumber = 0;
+    std::vector<engine::Vector2> TexCoords;
+    std::vector<engine::Vector3> Vertices;
+    std::vector<int> Triangles;
+    std::vector<float> vertices = std::vector<float>(3 * MaxVertices);
+    std::vector<int> triangles = std::vector<int>(3 * MaxTriangles);
+    engine::Ref<engine::SkinnedMeshRenderer> faceSMR;
+    engine::Ref<engine::Mesh> ARKitFaceMesh;
+    newMaskData md;
+    std::vector<engine::Vector2> modelTexCoords;
+    bool texCoordsStaticLoaded = false;
+    std::array<float, 3> translation{}, rotation{};
+    engine::Vector3 startingPosition, startingRotation;
+    bool isShowed = false;
+    bool isOriginal = false;
+    std::vector<engine::Vector2> ARkitUUV, ARkitLegacyUV;
+    int currMaskMode = 0;  // 1 tracker, 2 AR
+    engine::Ref<engine::Texture> visageAlphaMask, visageOldAlphaMask, arkitAlphaMask, arkitOldAlphaMask;
+    engine::Ref<engine::Texture2D> _debugTexture;
+    bool BSInited = false;
+    engine::Ref<engine::Mesh> VBSHolder;
+    engine::Vector3 headOccluderPointOffsetVisage, headOccluderPointOffsetARkit;
+    bool MaskInited = false;
+    std::vector<engine::Ref<FakeAnchorPoint>> anchorPoints;
+    Sticker3D::StickerData lastStickerData;
+    int lastLayerID = 0;
+    bool lastLoadingFineished = false;
+    bool maskActivated = false;
+    bool LegacyUV = false;
+    std::vector<engine::Vector2> uuv, oldMeshuuv;
+    bool UVInited = false;
+    bool maskWithoudFaceMesh = false;
+    bool LegacyPrefabMesh = false;
+    engine::Ref<FaceActionUnitsController> faceActionUnitsC;
+    engine::Vector3 oldPrefabInitialScale;
+    bool isDestroying = false;
+    engine::Event<int> OnFaceChanged;
+    engine::Event<> OnMaskDestroyed, OnMaskActivated, OnMaskDeactivated;
+    std::map<int, int> VisageToArkitVerts;
+    engine::Ref<engine::Texture2D> EmptyTexture;
+    float EyesXoffset = 0.001f, EyesYoffset = 0.002f, EyesZoffset = 0.002f;
+
+    int FaceMaskIndex() const { return faceMaskIndex; }
+    void SetFaceMaskIndex(int index);
+
+    void InitAsOriginal(engine::Vector3 position, engine::Vector3 rotationDegrees, engine::Texture* alphaMask,
+                        engine::Texture* legacyAlphaMask, engine::Texture* arAlphaMask,
+                        engine::Texture* arLegacyAlphaMask, bool catalogueTemplate);
+    void InitCopy(engine::Vector3 position, engine::Vector3 rotationDegrees, ARKitFaceSubsystem* subsystem,
+                  const newMaskData& originalDocument);
+    void SetMeshesAndUVs(engine::Mesh* arFaceMesh, engine::Mesh* arLegacyMesh, std::vector<engine::Vector2> currentUV,
+                         ARKitFaceSubsystem* subsystem, engine::Texture* debugTexture,
+                         std::vector<engine::Vector2> olderModelUV, engine::Mesh* blendShapeHolder);
+    void DesroyMaskObjects();
+    newMaskData& GetMaskData() { return md; }
+    std::pair<engine::Vector3, engine::Vector3> GetStartingPosAndRot() const { return {startingPosition, startingRotation}; }
+    void SetAsLegacyPrefabMesh() { LegacyPrefabMesh = true; }
+
+    void FaceUpdatedHandler(int slot);
+    void FaceStopTrackingHandler(int slot);
+    void FaceLost(int slot);
+    void HideControllableObject();
+    void UpdateControllableObject();
+    void DebugChangeTexture(engine::Texture* texture);
+    void SetBSValues(float a, float b, float c);
+    void SetBSValues2(float a, float b);
+    void SetEyesValues(float a, float b, float c, float d);
+    void DebugEyesPosition(float x, float y, float z);
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+
+    std::unique_ptr<Component> Clone() const override;
+    void Remap(const engine::CloneMap& map) override;
+
+private:
+    bool GetTextureCoordinates();
+    void InitializeMeshForTracker();
+    void SwapMRtoSMR();
+    void ChangeMaterialAlphaMask();
+    void AddBlendShapes();
+    void BuildVertexMap();
+    void PlaceAnchorPoints();
+    void StartLayersFirstAnimations();
+    engine::Material* FaceMaterial() const;
+};
+
+}  // namespace FaceTracker

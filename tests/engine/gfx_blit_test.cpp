@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/core/asset.h"
+#include "engine/core/log.h"
+#include "engine/gfx/graphics.h"
+#include "engine/gfx/material.h"
+#include "engine/gfx/render_texture.h"
+#include "engine/gfx/shader.h"
+#include "engine/gfx/texture2d.h"
+#include "support/engine_fixture.h"
+
+using namespace engine;
+
+namespace {
+
+class BlitTest : public testing_support::EngineTest {};
+
+std::vector<Color32> Row(const Texture& t, int y) {
+    std::vector<Color32> out;
+    for (int x = 0; x < t.width(); ++x) out.push_back(Color32(t.GetPixel(x, y)));
+    return out;
+}
+
+Texture2D& Strip(std::vector<Color32> colors) {
+    Texture2D& t = AssetStore::Create<Texture2D>(static_cast<int>(colors.size()), 1);
+    t.SetPixels32(colors);
+    t.filterMode = FilterMode::Point;
+    return t;
+}
+
+}  // namespace
+
+TEST_F(BlitTest, GrayscaleMaterialTurnsEachPixelIntoItsLuminance) {
+    Texture2D& source = Strip({{255, 0, 0, 255}, {0, 255, 0, 128}, {0, 0, 255, 255}, {255, 255, 255, 0}});
+    RenderTexture& dest = AssetStore::Create<RenderTexture>(4, 1);
+    Material& gray = AssetStore::Create<Material>("Hidden/Grayscale");
+    Graphics::Blit(source, dest, &gray);
+    // Rec. 601 weights; alpha is kept.
+    EXPECT_EQ(Row(dest, 0),
+              (std::vector<Color32>{
+                  {76, 76, 76, 255}, {150, 150, 150, 128}, {29, 29, 29, 255}, {255, 255, 255, 0}}));
+    EXPECT_TRUE(dest.IsCreated()) << "created on demand";
+
+    // In place: the source is read before it is overwritten.
+    RenderTexture& same = AssetStore::Create<RenderTexture>(4, 1);
+    Graphics::Blit(source, same);
+    Graphics::Blit(same, same, &gray);
+    EXPECT_EQ(Row(same, 0), Row(dest, 0));
+}
+
+TEST_F(BlitTest, CopyScalesAndCodeRegisteredPassesRunByIndex) {
+    Texture2D& source = Strip({{200, 0, 0, 255}, {0, 0, 200, 255}});
+    RenderTexture& dest = AssetStore::Create<RenderTexture>(4, 2);
+    Graphics::Blit(source, dest);
+    EXPECT_EQ(Row(dest, 1),
+              (std::vector<Color32>{{200, 0, 0, 255}, {200, 0, 0, 255}, {0, 0, 200, 255}, {0, 0, 200, 255}}));
+
+    // Pass 0 inverts, pass 1 tints by "_Tint" (reading the material) and blends over the target.
+    ShaderPass invert;
+    invert.fragment = [](const Varyings& in, const ShadingContext& c) {
+        Color s = c.mainTexture.Sample(in.uv);
+        return Color(1 - s.r, 1 - s.g, 1 - s.b, s.a);
+    };
+    ShaderPass tint;
+    tint.blend = BlendMode::AlphaBlend;
+    tint.fragment = [](const Varyings&, const ShadingContext& c) { return c.material->GetColor("_Tint"); };
+    ASSERT_NE(Shader::Register({"Test/InvertTint", RenderQueue::Geometry, {}, {invert, tint}}), nullptr);
+    Material& material = AssetStore::Create<Material>("Test/InvertTint");
+    material.SetColor("_Tint", {0, 1, 0, 0.5f});
+
+    Graphics::Blit(source, dest, &material, 0);
+    EXPECT_EQ(Row(dest, 0)[0], Color32(55, 255, 255, 255));
+    Graphics::Blit(source, dest, &material, 1);
+    Color32 tinted = Row(dest, 0)[0];
+    EXPECT_NEAR(tinted.r, 27, 1);
+    EXPECT_EQ(tinted.g, 255);
+    EXPECT_NEAR(tinted.b, 127, 1);
+    Graphics::Blit(source, dest, &material);  // both passes in order
+    EXPECT_EQ(Row(dest, 0)[0], tinted);
+
+    LogCapture log;
+    Graphics::Blit(source, dest, &material, 2);
+    EXPECT_EQ(log.Count("no pass 2"), 1);
+    EXPECT_EQ(Row(dest, 0)[0], tinted) << "nothing drawn";
+}
+
+TEST_F(BlitTest, ReadPixelsCopiesARegionIntoATextureOfAnyFormat) {
+    RenderTexture& rt = AssetStore::Create<RenderTexture>(4, 4);
+    ASSERT_TRUE(rt.Create());
+    Texture2D& pattern = AssetStore::Create<Texture2D>(4, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            pattern.SetPixel32(x, y, Color32(uint8_t(x * 60), uint8_t(y * 60), 9, 200));
+    pattern.filterMode = FilterMode::Point;
+    Graphics::Blit(pattern, rt);
+
+    Texture2D& rgb = AssetStore::Create<Texture2D>(3, 3, TextureFormat::RGB24);
+    ASSERT_TRUE(Graphics::ReadPixels(rt, Rect(2, 1, 2, 2), rgb, 1, 0));
+    EXPECT_EQ(Color32(rgb.GetPixel(1, 0)), Color32(120, 60, 9, 255)) << "alpha dropped: RGB24 reads opaque";
+    EXPECT_EQ(Color32(rgb.GetPixel(2, 1)), Color32(180, 120, 9, 255));
+    EXPECT_EQ(Color32(rgb.GetPixel(0, 0)), Color32(0, 0, 0, 255)) << "outside the copy";
+
+    LogCapture log;
+    EXPECT_FALSE(Graphics::ReadPixels(rt, Rect(3, 3, 2, 2), rgb)) << "leaves the source";
+    EXPECT_FALSE(Graphics::ReadPixels(rt, Rect(0, 0, 2, 2), rgb, 2, 2)) << "leaves the destination";
+    EXPECT_EQ(log.Count("ReadPixels"), 2);
+    EXPECT_EQ(Color32(rgb.GetPixel(2, 1)), Color32(180, 120, 9, 255));
+
+    Texture2D& whole = Graphics::ToTexture2D(rt);
+    EXPECT_EQ(whole.GetPixels32(), rt.GetPixels32());
+}

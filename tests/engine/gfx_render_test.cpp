@@ -1,0 +1,537 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/core/asset.h"
+#include "engine/core/game_object.h"
+#include "engine/gfx/camera.h"
+#include "engine/gfx/light.h"
+#include "engine/gfx/material.h"
+#include "engine/gfx/mesh.h"
+#include "engine/gfx/mesh_filter.h"
+#include "engine/gfx/render_texture.h"
+#include "engine/gfx/renderer.h"
+#include "engine/gfx/shader.h"
+#include "engine/gfx/skinned_mesh_renderer.h"
+#include "engine/gfx/texture2d.h"
+#include "support/engine_fixture.h"
+
+using namespace engine;
+
+namespace {
+
+// A w x h rectangle in the local XY plane around the origin, facing -Z (towards a camera that
+// looks along +Z): corners bottom-left, top-left, top-right, bottom-right, wound clockwise as
+// seen from that camera. uv (0,0) at the bottom-left.
+Mesh& Quad(float w, float h, bool clockwise = true) {
+    Mesh& mesh = AssetStore::Create<Mesh>("quad");
+    float x = w / 2, y = h / 2;
+    mesh.SetVertices({{-x, -y, 0}, {-x, y, 0}, {x, y, 0}, {x, -y, 0}});
+    mesh.SetUV({{0, 0}, {0, 1}, {1, 1}, {1, 0}});
+    if (clockwise)
+        mesh.SetTriangles({0, 1, 2, 0, 2, 3});
+    else
+        mesh.SetTriangles({0, 2, 1, 0, 3, 2});
+    mesh.RecalculateNormals();
+    return mesh;
+}
+
+Texture2D& Solid(Color32 c) {
+    Texture2D& t = AssetStore::Create<Texture2D>(1, 1);
+    t.SetPixel32(0, 0, c);
+    return t;
+}
+
+Material& Textured(Texture* texture, const char* shader = "Unlit/Texture") {
+    Material& m = AssetStore::Create<Material>(shader);
+    m.SetMainTexture(texture);
+    return m;
+}
+
+GameObject& Drawn(const std::string& name, Mesh& mesh, Material& material, const Vector3& position) {
+    GameObject& go = GameObject::Create(name);
+    go.AddComponent<MeshFilter>().sharedMesh = &mesh;
+    go.AddComponent<MeshRenderer>().SetSharedMaterial(&material);
+    go.transform().SetPosition(position);
+    return go;
+}
+
+Color32 Px(const RenderTexture& rt, int x, int y) { return Color32(rt.GetPixel(x, y)); }
+
+void ExpectNear(Color32 got, Color32 want, const char* what) {
+    EXPECT_NEAR(got.r, want.r, 1) << what;
+    EXPECT_NEAR(got.g, want.g, 1) << what;
+    EXPECT_NEAR(got.b, want.b, 1) << what;
+    EXPECT_NEAR(got.a, want.a, 1) << what;
+}
+
+constexpr Color32 kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255};
+constexpr Color32 kBackground{10, 20, 30, 255};
+
+class RenderTest : public testing_support::EngineTest {
+protected:
+    // A camera at the origin looking along +Z into a w x h target.
+    Camera& MakeCamera(int w, int h, bool orthographic = false, const std::string& name = "camera") {
+        GameObject& go = GameObject::Create(name);
+        Camera& camera = go.AddComponent<Camera>();
+        camera.orthographic = orthographic;
+        camera.clearFlags = CameraClearFlags::SolidColor;
+        camera.backgroundColor = kBackground;
+        camera.targetTexture = &AssetStore::Create<RenderTexture>(w, h);
+        return camera;
+    }
+};
+
+std::ostream& operator<<(std::ostream& os, Color32 c) {
+    return os << "(" << int(c.r) << "," << int(c.g) << "," << int(c.b) << "," << int(c.a) << ")";
+}
+
+}  // namespace
+
+namespace engine {
+inline void PrintTo(Color32 c, std::ostream* os) { *os << c; }
+}  // namespace engine
+
+TEST_F(RenderTest, ProjectionsPutWorldPointsAtTheExpectedPixels) {
+    const float t30 = std::tan(30.0f * Mathf::Deg2Rad);
+    struct Case {
+        const char* what;
+        bool orthographic;
+        Vector3 cameraPosition;
+        Vector3 cameraEuler;
+        Vector3 world;
+        Vector2 pixel;
+    };
+    // 200 x 100 target: aspect 2; vertical field of view 60 degrees; orthographic size 5.
+    const Case cases[] = {
+        {"centre", false, {0, 0, 0}, {0, 0, 0}, {0, 0, 10}, {100, 50}},
+        {"up a quarter", false, {0, 0, 0}, {0, 0, 0}, {0, 10 * t30 / 2, 10}, {100, 75}},
+        {"right a quarter", false, {0, 0, 0}, {0, 0, 0}, {10 * t30, 0, 10}, {150, 50}},
+        {"left-bottom, far", false, {0, 0, 0}, {0, 0, 0}, {-30 * t30, -15 * t30 * 0.5f, 30}, {50, 37.5f}},
+        {"moved camera", false, {3, 1, -5}, {0, 0, 0}, {3, 1, 5}, {100, 50}},
+        // Turned 90 degrees about Y the camera looks along +X with +Z on its left.
+        {"turned camera", false, {0, 0, 0}, {0, 90, 0}, {10, 0, -10 * t30}, {150, 50}},
+        {"orthographic centre", true, {0, 0, 0}, {0, 0, 0}, {0, 0, 3}, {100, 50}},
+        {"orthographic corner", true, {0, 0, 0}, {0, 0, 0}, {5, 2.5f, 3}, {150, 75}},
+        {"orthographic far left", true, {1, 0, 0}, {0, 0, 0}, {-6, -2.5f, 50}, {30, 25}},
+    };
+    Camera& camera = MakeCamera(200, 100);
+    Texture2D& white = Solid({255, 255, 255, 255});
+    Mesh& marker = Quad(1, 1);
+    Material& material = Textured(&white);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        camera.orthographic = c.orthographic;
+        camera.transform().SetPosition(c.cameraPosition);
+        camera.transform().SetEulerAngles(c.cameraEuler);
+        Vector3 screen = camera.WorldToScreenPoint(c.world);
+        EXPECT_NEAR(screen.x, c.pixel.x, 1e-3);
+        EXPECT_NEAR(screen.y, c.pixel.y, 1e-3);
+        Vector3 back = camera.ScreenToWorldPoint(screen);
+        EXPECT_NEAR(Vector3::Distance(back, c.world), 0, 1e-3);
+        Ray ray = camera.ScreenPointToRay(screen);
+        Vector3 toPoint = c.world - ray.origin;
+        EXPECT_NEAR(Vector3::Cross(ray.direction, toPoint).magnitude(), 0, 1e-3)
+            << "the ray passes through it";
+        EXPECT_GT(Vector3::Dot(ray.direction, toPoint), 0);
+
+        // A small marker facing the camera, centred on the point, covers that pixel and not the
+        // pixel six to the right.
+        GameObject& m = Drawn("marker", marker, material, c.world);
+        m.transform().SetRotation(camera.transform().rotation());
+        float perPixel = c.orthographic ? 10.0f / 100 : 2 * screen.z * t30 / 100;
+        m.transform().SetLocalScale(Vector3(3, 3, 1) * perPixel);
+        camera.Render();
+        const RenderTexture& rt = *camera.targetTexture;
+        int px = static_cast<int>(std::floor(c.pixel.x)), py = static_cast<int>(std::floor(c.pixel.y));
+        EXPECT_EQ(Px(rt, px, py), Color32(255, 255, 255, 255));
+        EXPECT_EQ(Px(rt, px - 1, py - 1), Color32(255, 255, 255, 255));
+        EXPECT_EQ(Px(rt, px + 6, py), kBackground);
+        EXPECT_EQ(Px(rt, px, py + 6), kBackground);
+        GameObject::DestroyImmediate(&m);
+    }
+}
+
+TEST_F(RenderTest, TexturedQuadShowsTheTextureUprightWithRowZeroAtTheBottom) {
+    // 4 x 4 texels, each distinct: red grows to the right, green upwards.
+    Texture2D& texture = AssetStore::Create<Texture2D>(4, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x)
+            texture.SetPixel32(x, y, Color32(uint8_t(x * 80), uint8_t(y * 80), 7, 255));
+    texture.filterMode = FilterMode::Point;
+    Camera& camera = MakeCamera(16, 8, true);
+    camera.orthographicSize = 1;  // the view is 4 x 2 world units
+    Drawn("quad", Quad(4, 2), Textured(&texture), {0, 0, 5});
+    camera.Render();
+    const RenderTexture& rt = *camera.targetTexture;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x) {
+            SCOPED_TRACE("pixel " + std::to_string(x) + "," + std::to_string(y));
+            ASSERT_EQ(Px(rt, x, y), Color32(uint8_t(x / 4 * 80), uint8_t(y / 2 * 80), 7, 255));
+        }
+
+    // Bilinear at one pixel per texel reads the texels exactly; between them it blends.
+    texture.filterMode = FilterMode::Bilinear;
+    Camera& small = MakeCamera(4, 4, true, "small");
+    small.orthographicSize = 1;
+    small.SetAspect(1);
+    GameObject::Find("quad")->transform().SetLocalScale({0.5f, 1, 1});
+    small.Render();
+    for (int x = 0; x < 4; ++x)
+        EXPECT_EQ(Px(*small.targetTexture, x, 3), Color32(uint8_t(x * 80), 240, 7, 255));
+}
+
+TEST_F(RenderTest, PlainTexturePassesOnBytesMatchTheirFragments) {
+    // The built-in texture passes run on bytes; the same fragment declared Custom goes through
+    // colours. A tilted quad with a bilinear texture must come out the same to within rounding.
+    Texture2D& texture = AssetStore::Create<Texture2D>(8, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            texture.SetPixel32(
+                x, y,
+                Color32(uint8_t(x * 31), uint8_t(255 - y * 29), uint8_t((x * y) * 4), uint8_t(40 + x * 25)));
+    for (const char* builtIn : {"Unlit/Texture", "Unlit/Transparent"}) {
+        SCOPED_TRACE(builtIn);
+        ShaderDefinition definition{"Test/" + std::string(builtIn), 0, {}, Shader::Find(builtIn)->passes()};
+        definition.passes[0].kind = PassKind::Custom;
+        definition.renderQueue = Shader::Find(builtIn)->renderQueue();
+        const Shader* custom = Shader::Register(definition);
+        Camera& camera = MakeCamera(40, 30, false, builtIn);
+        camera.backgroundColor = Color(0.2f, 0.6f, 0.4f, 0.5f);
+        Material& material = Textured(&texture, builtIn);
+        GameObject& quad = Drawn("quad", Quad(3, 3), material, {0.3f, -0.2f, 4});
+        quad.transform().SetEulerAngles({35, 25, 10});
+        camera.Render();
+        std::vector<Color32> bytes = camera.targetTexture->GetPixels32();
+        material.SetShader(custom);
+        camera.Render();
+        std::vector<Color32> colours = camera.targetTexture->GetPixels32();
+        ASSERT_EQ(bytes.size(), colours.size());
+        int covered = 0;
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            covered += !(bytes[i] == Color32(camera.backgroundColor));
+            ASSERT_NEAR(bytes[i].r, colours[i].r, 1) << i;
+            ASSERT_NEAR(bytes[i].g, colours[i].g, 1) << i;
+            ASSERT_NEAR(bytes[i].b, colours[i].b, 1) << i;
+            ASSERT_NEAR(bytes[i].a, colours[i].a, 1) << i;
+        }
+        EXPECT_GT(covered, 200);
+        GameObject::DestroyImmediate(&quad);
+    }
+}
+
+TEST_F(RenderTest, UvIsPerspectiveCorrectAndWrapModesApply) {
+    // A floor from z = 2 to z = 20; v runs 0..1 along it, the texture is black below v = 0.5 and
+    // white above. The half-way point in depth (z = 11) is far above the half-way row on screen.
+    Texture2D& texture = AssetStore::Create<Texture2D>(1, 2);
+    texture.SetPixel32(0, 0, {0, 0, 0, 255});
+    texture.SetPixel32(0, 1, {255, 255, 255, 255});
+    texture.filterMode = FilterMode::Point;
+    Mesh& floor = AssetStore::Create<Mesh>();
+    floor.SetVertices({{-5, -1, 2}, {-5, -1, 20}, {5, -1, 20}, {5, -1, 2}});
+    floor.SetUV({{0, 0}, {0, 1}, {1, 1}, {1, 0}});
+    floor.SetTriangles({0, 1, 2, 0, 2, 3});
+    Camera& camera = MakeCamera(64, 64);
+    Drawn("floor", floor, Textured(&texture), {0, 0, 0});
+    camera.Render();
+    auto rowOf = [&](float z) { return static_cast<int>(camera.WorldToScreenPoint({0, -1, z}).y); };
+    EXPECT_EQ(Px(*camera.targetTexture, 32, rowOf(10)).r, 0);
+    EXPECT_EQ(Px(*camera.targetTexture, 32, rowOf(12)).r, 255);
+
+    // uv 0..2 over a full-view quad: Repeat shows the 2 x 1 texture twice across, Clamp stretches
+    // its edge texel over the right half.
+    Texture2D& stripes = AssetStore::Create<Texture2D>(2, 1);
+    stripes.SetPixel32(0, 0, kRed);
+    stripes.SetPixel32(1, 0, kGreen);
+    stripes.filterMode = FilterMode::Point;
+    Mesh& wide = Quad(2, 2);
+    wide.SetUV({{0, 0}, {0, 1}, {2, 1}, {2, 0}});
+    Camera& ortho = MakeCamera(8, 2, true, "ortho");
+    ortho.orthographicSize = 1;
+    ortho.SetAspect(1);
+    GameObject::Find("floor")->SetActive(false);
+    Drawn("wide", wide, Textured(&stripes), {0, 0, 1});
+    ortho.Render();
+    std::vector<Color32> repeat, clamp;
+    for (int x = 0; x < 8; ++x) repeat.push_back(Px(*ortho.targetTexture, x, 0));
+    stripes.wrapMode = TextureWrapMode::Clamp;
+    ortho.Render();
+    for (int x = 0; x < 8; ++x) clamp.push_back(Px(*ortho.targetTexture, x, 0));
+    EXPECT_EQ(repeat, (std::vector<Color32>{kRed, kRed, kGreen, kGreen, kRed, kRed, kGreen, kGreen}));
+    EXPECT_EQ(clamp, (std::vector<Color32>{kRed, kRed, kGreen, kGreen, kGreen, kGreen, kGreen, kGreen}));
+}
+
+TEST_F(RenderTest, TrianglesReachingBehindTheCameraAreClippedAtTheNearPlane) {
+    // A floor from behind the camera to far ahead covers everything below the horizon row.
+    Mesh& floor = AssetStore::Create<Mesh>();
+    floor.SetVertices({{-50, -1, -10}, {-50, -1, 40}, {50, -1, 40}, {50, -1, -10}});
+    floor.SetTriangles({0, 1, 2, 0, 2, 3});
+    Camera& camera = MakeCamera(32, 32);
+    camera.farClipPlane = 1000;
+    Drawn("floor", floor, Textured(&Solid(kGreen)), {0, 0, 0});
+    camera.Render();
+    int horizon = static_cast<int>(camera.WorldToScreenPoint({0, -1, 40}).y);  // the far edge
+    for (int x : {0, 15, 31})
+        for (int y = 0; y < 32; ++y) {
+            SCOPED_TRACE("pixel " + std::to_string(x) + "," + std::to_string(y));
+            EXPECT_EQ(Px(*camera.targetTexture, x, y), y <= horizon - 1 ? kGreen : kBackground);
+        }
+}
+
+TEST_F(RenderTest, DepthTestKeepsTheNearerQuadWhicheverIsDrawnFirst) {
+    Camera& camera = MakeCamera(32, 32);
+    Mesh& quad = Quad(4, 4);
+    for (bool nearFirst : {true, false}) {
+        SCOPED_TRACE(nearFirst ? "near drawn first" : "far drawn first");
+        GameObject* a = nullptr;
+        GameObject* b = nullptr;
+        if (nearFirst) {
+            a = &Drawn("near", quad, Textured(&Solid(kRed)), {0, 0, 5});
+            b = &Drawn("far", quad, Textured(&Solid(kGreen)), {1, 0, 6});
+        } else {
+            a = &Drawn("far", quad, Textured(&Solid(kGreen)), {1, 0, 6});
+            b = &Drawn("near", quad, Textured(&Solid(kRed)), {0, 0, 5});
+        }
+        camera.Render();
+        const RenderTexture& rt = *camera.targetTexture;
+        EXPECT_EQ(Px(rt, 16, 16), kRed);
+        Vector3 farOnly = camera.WorldToScreenPoint({2.7f, 0, 6});
+        EXPECT_EQ(Px(rt, int(farOnly.x), int(farOnly.y)), kGreen);
+        GameObject::DestroyImmediate(a);
+        GameObject::DestroyImmediate(b);
+    }
+}
+
+TEST_F(RenderTest, DepthMaskHidesTransparentThingsBehindItButNotTheOpaqueBackdrop) {
+    Camera& camera = MakeCamera(32, 32);
+    Drawn("backdrop", Quad(40, 40), Textured(&Solid(kBlue)), {0, 0, 20});
+    Drawn("mask", Quad(2, 2), AssetStore::Create<Material>("Custom/DepthMask"), {0, 0, 4});
+    Drawn("sticker", Quad(6, 6), Textured(&Solid(kRed), "Unlit/Transparent"), {0, 0, 8});
+    camera.Render();
+    const RenderTexture& rt = *camera.targetTexture;
+    EXPECT_EQ(Px(rt, 16, 16), kBlue) << "the mask writes no colour and hides the sticker";
+    EXPECT_EQ(Px(rt, 16 + 8, 16), kRed) << "the sticker around the mask";
+    EXPECT_EQ(Px(rt, 1, 1), kBlue);
+}
+
+TEST_F(RenderTest, CullingMaskSelectsLayersAndInactiveOrDisabledRenderersDrawNothing) {
+    Camera& camera = MakeCamera(16, 16, true);
+    Mesh& quad = Quad(20, 20);
+    GameObject& onDefault = Drawn("default", quad, Textured(&Solid(kRed)), {0, 0, 5});
+    GameObject& onEight = Drawn("eight", quad, Textured(&Solid(kGreen)), {0, 0, 6});
+    onEight.layer = 8;
+    struct Case {
+        int mask;
+        Color32 expected;
+    };
+    for (const Case& c :
+         {Case{-1, kRed}, Case{1 << 8, kGreen}, Case{1 << 0, kRed}, Case{1 << 3, kBackground}}) {
+        camera.cullingMask = c.mask;
+        camera.Render();
+        EXPECT_EQ(Px(*camera.targetTexture, 8, 8), c.expected) << "mask " << c.mask;
+    }
+    camera.cullingMask = -1;
+    onDefault.GetComponent<MeshRenderer>()->SetEnabled(false);
+    camera.Render();
+    EXPECT_EQ(Px(*camera.targetTexture, 8, 8), kGreen);
+    onEight.SetActive(false);
+    camera.Render();
+    EXPECT_EQ(Px(*camera.targetTexture, 8, 8), kBackground);
+}
+
+TEST_F(RenderTest, BackFacesAreCulledUnlessTheShaderCullsNothing) {
+    Camera& camera = MakeCamera(16, 16);
+    GameObject& facing = Drawn("facing", Quad(2, 2, true), Textured(&Solid(kRed)), {0, 0, 5});
+    camera.Render();
+    EXPECT_EQ(Px(*camera.targetTexture, 8, 8), kRed) << "clockwise as seen from the camera: front";
+
+    facing.transform().SetEulerAngles({0, 180, 0});
+    camera.Render();
+    EXPECT_EQ(Px(*camera.targetTexture, 8, 8), kBackground) << "turned around: its back";
+
+    GameObject::DestroyImmediate(&facing);
+    GameObject& reversed = Drawn("reversed", Quad(2, 2, false), Textured(&Solid(kRed)), {0, 0, 5});
+    camera.Render();
+    EXPECT_EQ(Px(*camera.targetTexture, 8, 8), kBackground) << "counter-clockwise: back";
+    reversed.GetComponent<MeshRenderer>()->SetSharedMaterial(&Textured(&Solid(kRed), "Sprites/Default"));
+    camera.Render();
+    EXPECT_EQ(Px(*camera.targetTexture, 8, 8), kRed) << "Sprites/Default draws both sides";
+}
+
+TEST_F(RenderTest, AlphaBlendMixesOverWhatIsBehindAndTransparentsDrawBackToFront) {
+    Camera& camera = MakeCamera(16, 16, true);
+    Drawn("back", Quad(20, 20), Textured(&Solid(kRed)), {0, 0, 10});
+    GameObject& glass =
+        Drawn("glass", Quad(20, 20), Textured(&Solid({0, 0, 255, 128}), "Unlit/Transparent"), {0, 0, 5});
+    camera.Render();
+    Color32 mixed = Px(*camera.targetTexture, 8, 8);
+    EXPECT_NEAR(mixed.r, 127, 1);
+    EXPECT_EQ(mixed.g, 0);
+    EXPECT_NEAR(mixed.b, 128, 1);
+    EXPECT_EQ(mixed.a, 255);
+
+    // Two transparent layers: the farther is drawn first whatever the scene order, so the near
+    // (green) one ends on top.
+    Drawn("farther glass", Quad(20, 20), Textured(&Solid({0, 255, 0, 128}), "Unlit/Transparent"), {0, 0, 7});
+    glass.GetComponent<MeshRenderer>()->SetSharedMaterial(
+        &Textured(&Solid({0, 255, 0, 255}), "Unlit/Transparent"));
+    camera.Render();
+    EXPECT_EQ(Px(*camera.targetTexture, 8, 8), kGreen);
+}
+
+TEST_F(RenderTest, StandardShaderIsLambertLitByDirectionalLightsAndAmbient) {
+    RenderSettings::SetAmbientLight({0.1f, 0.1f, 0.1f, 1});
+    Camera& camera = MakeCamera(16, 16, true);
+    Material& lit = AssetStore::Create<Material>("Standard");
+    lit.SetColor({1, 0.5f, 1, 1});
+    Drawn("lit", Quad(20, 20), lit, {0, 0, 5});
+    camera.Render();
+    ExpectNear(Px(*camera.targetTexture, 8, 8), {26, 13, 26, 255}, "ambient only");
+
+    GameObject& sun = GameObject::Create("sun");
+    Light& light = sun.AddComponent<Light>();
+    light.intensity = 0.8f;
+    sun.transform().SetEulerAngles({0, 60, 0});  // 60 degrees off the surface normal
+    camera.Render();
+    ExpectNear(Px(*camera.targetTexture, 8, 8), {128, 64, 128, 255}, "0.1 + 0.8 * cos 60");
+}
+
+TEST_F(RenderTest, CamerasRenderEachFrameInDepthOrderOnceOneIsEnabled) {
+    Camera& overlay = MakeCamera(16, 16, true, "overlay");
+    Camera& base = MakeCamera(16, 16, true, "base");
+    RenderTexture& shared = *base.targetTexture;
+    overlay.targetTexture = &shared;
+    overlay.depth = 1;
+    overlay.clearFlags = CameraClearFlags::Depth;
+    overlay.cullingMask = 1 << 5;
+    base.cullingMask = 1 << 0;
+    Drawn("world", Quad(20, 20), Textured(&Solid(kRed)), {0, 0, 5});
+    GameObject& badge = Drawn("badge", Quad(2, 2), Textured(&Solid(kGreen)), {0, 0, 50});
+    badge.layer = 5;
+    Frames(1);
+    EXPECT_EQ(Px(shared, 8, 8), kGreen) << "the overlay draws after the base over its picture";
+    EXPECT_EQ(Px(shared, 1, 1), kRed);
+
+    overlay.SetEnabled(false);
+    Frames(1);
+    EXPECT_EQ(Px(shared, 8, 8), kRed);
+    base.gameObject().SetActive(false);
+    Drawn("later", Quad(20, 20), Textured(&Solid(kBlue)), {0, 0, 1});
+    Frames(1);
+    EXPECT_EQ(Px(shared, 8, 8), kRed) << "no camera renders";
+}
+
+TEST_F(RenderTest, CameraRegistryFindsTheMainCameraAmongEnabledOnes) {
+    Camera& a = MakeCamera(4, 4, false, "a");
+    Camera& b = MakeCamera(4, 4, false, "b");
+    EXPECT_EQ(Camera::main(), nullptr);
+    b.gameObject().tag = "MainCamera";
+    EXPECT_EQ(Camera::main(), &b);
+    EXPECT_EQ(Camera::allCamerasCount(), 2);
+    b.SetEnabled(false);
+    EXPECT_EQ(Camera::main(), nullptr);
+    EXPECT_EQ(Camera::allCameras(), std::vector<Camera*>{&a});
+}
+
+TEST_F(RenderTest, BlendShapesMoveVerticesByWeight) {
+    Camera& camera = MakeCamera(16, 4, true);
+    camera.orthographicSize = 1;  // 8 x 2 world units
+    Mesh& mesh = Quad(2, 2);
+    // "slide" moves the quad 4 units right at 100.
+    mesh.AddBlendShapeFrame("slide", 100, std::vector<Vector3>(4, {4, 0, 0}));
+    GameObject& go = GameObject::Create("face");
+    go.transform().SetPosition({-3, 0, 5});  // covers x -4..-2: pixels 0..3
+    auto& skinned = go.AddComponent<SkinnedMeshRenderer>();
+    skinned.sharedMesh = &mesh;
+    skinned.SetSharedMaterial(&Textured(&Solid(kRed)));
+    auto covered = [&] {
+        camera.Render();
+        std::string row;
+        for (int x = 0; x < 16; ++x) row += Px(*camera.targetTexture, x, 2) == kRed ? '#' : '.';
+        return row;
+    };
+    EXPECT_EQ(covered(), "####............");
+    skinned.SetBlendShapeWeight(0, 50);
+    EXPECT_EQ(covered(), "....####........");
+    skinned.SetBlendShapeWeight(0, 100);
+    EXPECT_EQ(covered(), "........####....");
+    skinned.SetBlendShapeWeight(0, 250);
+    EXPECT_EQ(skinned.GetBlendShapeWeight(0), 100) << "weights are clamped to 0..100";
+
+    skinned.SetBlendShapeWeight(0, 50);
+    Mesh& baked = AssetStore::Create<Mesh>();
+    skinned.BakeMesh(baked);
+    EXPECT_EQ(baked.vertices()[0], Vector3(1, -1, 0));
+    EXPECT_EQ(baked.vertices()[2], Vector3(3, 1, 0));
+    EXPECT_EQ(baked.GetTriangles(0), mesh.GetTriangles(0));
+    EXPECT_EQ(baked.blendShapeCount(), 0);
+}
+
+namespace {
+// A 2 x 4 strip with its top two vertices on bone 1 and its bottom two on bone 0, bound where
+// the bones are now (bone 0 at the root of the renderer, bone 1 two units up).
+struct Rig {
+    GameObject* root;
+    SkinnedMeshRenderer* skinned;
+    Transform* lower;
+    Transform* upper;
+};
+
+Rig MakeRig(Material& material) {
+    Mesh& mesh = AssetStore::Create<Mesh>("strip");
+    mesh.SetVertices({{-1, -2, 0}, {-1, 2, 0}, {1, 2, 0}, {1, -2, 0}});
+    mesh.SetTriangles({0, 1, 2, 0, 2, 3});
+    BoneWeight lower, upper;
+    lower.weight0 = 1, lower.boneIndex0 = 0;
+    upper.weight0 = 1, upper.boneIndex0 = 1;
+    mesh.SetBoneWeights({lower, upper, upper, lower});
+    GameObject& root = GameObject::Create("rig");
+    GameObject& b0 = GameObject::Create("lower", &root.transform());
+    GameObject& b1 = GameObject::Create("upper", &b0.transform());
+    b1.transform().SetLocalPosition({0, 2, 0});
+    mesh.SetBindposes({b0.transform().worldToLocalMatrix() * root.transform().localToWorldMatrix(),
+                       b1.transform().worldToLocalMatrix() * root.transform().localToWorldMatrix()});
+    auto& skinned = root.AddComponent<SkinnedMeshRenderer>();
+    skinned.sharedMesh = &mesh;
+    skinned.bones = {&b0.transform(), &b1.transform()};
+    skinned.rootBone = &b0.transform();
+    skinned.SetSharedMaterial(&material);
+    return {&root, &skinned, &b0.transform(), &b1.transform()};
+}
+}  // namespace
+
+TEST_F(RenderTest, SkinnedBonesMoveTheirVerticesAndInstantiateRemapsTheBones) {
+    Camera& camera = MakeCamera(16, 16, true);  // 10 x 10 world units
+    Rig rig = MakeRig(Textured(&Solid(kRed)));
+    rig.root->transform().SetPosition({0, 0, 5});
+    Mesh& baked = AssetStore::Create<Mesh>();
+    rig.skinned->BakeMesh(baked);
+    EXPECT_EQ(baked.vertices()[1], Vector3(-1, 2, 0)) << "in the bind pose the mesh is unchanged";
+
+    rig.upper->SetLocalPosition({3, 2, 0});  // the top edge slides 3 right
+    rig.skinned->BakeMesh(baked);
+    EXPECT_EQ(baked.vertices()[0], Vector3(-1, -2, 0));
+    EXPECT_EQ(baked.vertices()[1], Vector3(2, 2, 0));
+    EXPECT_EQ(baked.vertices()[2], Vector3(4, 2, 0));
+    camera.Render();
+    auto at = [&](float x, float y) {
+        Vector3 s = camera.WorldToScreenPoint({x, y, 5});
+        return Px(*camera.targetTexture, int(s.x), int(s.y));
+    };
+    EXPECT_EQ(at(3.0f, 1.5f), kRed) << "the moved top";
+    EXPECT_EQ(at(-0.5f, 1.5f), kBackground) << "where the top was";
+    EXPECT_EQ(at(0.0f, -1.5f), kRed) << "the bottom stays";
+
+    // The copy's bones are its own: moving the original's bone leaves the copy alone.
+    GameObject& copy = GameObject::Instantiate(*rig.root);
+    auto* copied = copy.GetComponent<SkinnedMeshRenderer>();
+    ASSERT_EQ(copied->bones.size(), 2u);
+    EXPECT_EQ(copied->bones[1].get(), copy.transform().Find("lower/upper"));
+    EXPECT_EQ(copied->rootBone.get(), copy.transform().Find("lower"));
+    EXPECT_EQ(copied->sharedMesh.get(), rig.skinned->sharedMesh.get()) << "assets are shared";
+    rig.upper->SetLocalPosition({0, 2, 0});
+    copied->BakeMesh(baked);
+    EXPECT_EQ(baked.vertices()[1], Vector3(2, 2, 0));
+}
