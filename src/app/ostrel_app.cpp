@@ -1,6 +1,8 @@
 #include "app/ostrel_app.h"
 
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
 #include <thread>
 
 #include "app/scenario/scenario_runner.h"
@@ -25,7 +27,12 @@ std::string Usage() {
            "  --seconds S         how long to run (default 4)\n"
            "  --realtime          pace frames in real time instead of a fixed step as fast as possible\n"
            "  --step S            seconds per frame of the fixed step (default 1/60)\n"
-           "  --scenario FILE     scenario script to play\n";
+           "  --scenario FILE     scenario script to play (default: the main road, below)\n"
+           "  --camera SOURCE     what the cameras see: pattern, or an image or video file\n"
+           "  --tracker-config N  the face tracker's configuration file\n"
+           "\n"
+           "Without a scenario, ostrel opens the front camera, puts the first mask on the faces and\n"
+           "saves a screenshot to <run-dir>/screenshots/camera.png.\n";
 }
 
 bool ParseRunOptions(const std::vector<std::string>& args, RunOptions& options, std::string* error) {
@@ -62,6 +69,10 @@ bool ParseRunOptions(const std::vector<std::string>& args, RunOptions& options, 
             } else if (a == "--step") {
                 options.fixedStep = std::stod(*v);
                 if (options.fixedStep <= 0) return fail("--step must be positive");
+            } else if (a == "--camera") {
+                options.profile.cameraSource = *v;
+            } else if (a == "--tracker-config") {
+                options.profile.trackerConfig = *v;
             } else if (a == "--scenario") {
                 auto text = engine::files::ReadTextFile(*v, error);
                 if (!text) return false;
@@ -78,6 +89,15 @@ bool ParseRunOptions(const std::vector<std::string>& args, RunOptions& options, 
     return true;
 }
 
+Scenario DefaultScenario(const DeviceProfile& profile) {
+    std::string shot = (std::filesystem::path(profile.runFolder) / "screenshots" / "camera.png").string();
+    Scenario scenario;
+    std::string text = "wait-frames 2\nopen-camera front\nwait-frames 2\nmask FacePaint\nwait-seconds 2\n"
+                       "screenshot ObjectsCamera " + shot + "\nquit\n";
+    ParseScenario(text, scenario, nullptr);
+    return scenario;
+}
+
 int Run(const RunOptions& options) {
     engine::Engine engine;
     std::string error;
@@ -88,13 +108,11 @@ int Run(const RunOptions& options) {
     scenes::RegisterBuildScenes();
     engine::SceneManager::LoadScene(0);
 
-    engine::Ref<ScenarioRunner> runner;
-    if (options.scenario) {
-        auto& go = engine::GameObject::Create("ScenarioRunner");
-        go.DontDestroyOnLoad();
-        runner = &go.AddComponent<ScenarioRunner>();
-        runner->scenario = *options.scenario;
-    }
+    auto& go = engine::GameObject::Create("ScenarioRunner");
+    go.DontDestroyOnLoad();
+    engine::Ref<ScenarioRunner> runner = &go.AddComponent<ScenarioRunner>();
+    runner->scenario = options.scenario ? *options.scenario : DefaultScenario(options.profile);
+    runner->startScene = "main";
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
@@ -112,6 +130,8 @@ int Run(const RunOptions& options) {
         engine.Step(delta);
     }
     bool scenarioFailed = runner && runner->failed();
+    if (runner)
+        for (const auto& shot : runner->screenshots()) std::printf("%s\n", shot.string().c_str());
     engine.Quit();
     return scenarioFailed ? 1 : 0;
 }

@@ -1,11 +1,16 @@
 #include "app/device/device_profile.h"
 
+#include <cctype>
+#include <filesystem>
+
 #include "engine/core/application.h"
 #include "engine/data/files.h"
 #include "engine/data/json.h"
 #include "engine/data/paths.h"
 #include "engine/data/prefs.h"
+#include "app/scenes/scene_settings.h"
 #include "platform/ar/ar_session.h"
+#include "platform/camera/camera_system.h"
 
 namespace app {
 
@@ -24,7 +29,51 @@ bool LoadDeviceProfile(const std::filesystem::path& file, DeviceProfile& profile
     return true;
 }
 
+namespace {
+namespace cam = platform::camera;
+
+bool ParsePermission(std::string_view text, cam::PermissionPolicy& out) {
+    if (text == "granted") out = cam::PermissionPolicy::Granted;
+    else if (text == "denied") out = cam::PermissionPolicy::Denied;
+    else if (text == "ask-and-grant") out = cam::PermissionPolicy::AskAndGrant;
+    else if (text == "ask-and-deny") out = cam::PermissionPolicy::AskAndDeny;
+    else return false;
+    return true;
+}
+
+// Front and rear devices that both see the profile's source.
+std::vector<cam::DeviceConfig> CameraDevices(const DeviceProfile& profile) {
+    cam::CameraSource source;
+    if (profile.cameraSource == "pattern") {
+        // Portrait, as a phone's camera picture is shown.
+        source.kind = cam::SourceKind::Pattern;
+        source.width = 480;
+        source.height = 640;
+    } else {
+        std::string ext = std::filesystem::path(profile.cameraSource).extension().string();
+        for (auto& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        source.kind = ext == ".png" || ext == ".jpg" || ext == ".jpeg" ? cam::SourceKind::Image : cam::SourceKind::Video;
+        source.path = profile.cameraSource;
+    }
+    return {cam::DeviceConfig{"front", true, source}, cam::DeviceConfig{"rear", false, source}};
+}
+}  // namespace
+
 bool ApplyDeviceProfile(const DeviceProfile& profile, std::string* error) {
+    cam::PermissionPolicy permission;
+    if (!ParsePermission(profile.cameraPermission, permission)) {
+        if (error) *error = "unknown camera permission '" + profile.cameraPermission + "'";
+        return false;
+    }
+    if (profile.cameraSource != "pattern" && !std::filesystem::exists(profile.cameraSource)) {
+        if (error) *error = "camera source not found: " + profile.cameraSource;
+        return false;
+    }
+    cam::CameraSystem::Configure(CameraDevices(profile));
+    cam::CameraSystem::SetPermissionPolicy(permission);
+    SceneSettings::Current().trackerConfig =
+        !profile.trackerConfig.empty() ? profile.trackerConfig
+        : profile.cameraSource == "pattern" ? "Head Tracker.cfg" : "Facial Features Tracker - High.cfg";
     platform::ar::ARSessionState arState;
     if (!platform::ar::ParseAvailability(profile.arAvailability, arState)) {
         if (error) *error = "unknown AR availability '" + profile.arAvailability + "'";

@@ -19,8 +19,13 @@ struct DeviceProfile {
     int arCheckFrames = 2;
     std::string runFolder = "run";              // persistent, cache and gallery folders live here
     std::string streamingAssets;                // empty: the package's bundled assets
+    // What the front and rear cameras see: "pattern" (a generated picture), or an image or video file.
+    std::string cameraSource = "pattern";
+    std::string cameraPermission = "granted";   // granted, denied, ask-and-grant, ask-and-deny
+    // The face tracker's configuration; empty: scripted faces for the pattern, detection for files.
+    std::string trackerConfig;
     ENGINE_FIELDS(DeviceProfile, screenWidth, screenHeight, screenDpi, platform, arAvailability, arCheckFrames,
-                  runFolder, streamingAssets)
+                  runFolder, streamingAssets, cameraSource, cameraPermission, trackerConfig)
 
     std::filesystem::path persistentFolder() const { return std::filesystem::path(runFolder) / "persistent"; }
     std::filesystem::path cacheFolder() const { return std::filesystem::path(runFolder) / "cache"; }

@@ -26,7 +26,8 @@ bool IsNumber(std::string_view s, bool integer) {
 }  // namespace
 
 bool ParseScenario(std::string_view text, Scenario& out, std::string* error) {
-    static const std::set<std::string, std::less<>> verbs = {"wait-frames", "wait-seconds", "tap", "back", "log", "quit"};
+    static const std::set<std::string, std::less<>> verbs = {"wait-frames", "wait-seconds", "tap", "back", "log", "quit",
+                                                                 "open-camera", "mask", "screenshot"};
     Scenario parsed;
     int lineNumber = 0;
     size_t pos = 0;
@@ -48,6 +49,11 @@ bool ParseScenario(std::string_view text, Scenario& out, std::string* error) {
         if (verb == "wait-frames" && !IsNumber(argument, true)) return fail("wait-frames needs a whole number");
         if (verb == "wait-seconds" && !IsNumber(argument, false)) return fail("wait-seconds needs a number of seconds");
         if (verb == "tap" && argument.empty()) return fail("tap needs a widget path");
+        if (verb == "open-camera" && argument != "front" && argument != "rear")
+            return fail("open-camera needs front or rear");
+        if (verb == "mask" && argument.empty()) return fail("mask needs a mask name");
+        if (verb == "screenshot" && argument.find(' ') == std::string_view::npos)
+            return fail("screenshot needs a camera name and a file");
         parsed.steps.push_back({std::string(verb), std::string(argument), lineNumber});
     }
     out = std::move(parsed);

@@ -6,9 +6,13 @@
 //   tap Canvas/Panel/Button
 //   back
 //   log some text
+//   open-camera front          (or rear; the face tracker's camera, frames processed)
+//   mask FacePaint             (a mask template put on every face slot)
+//   screenshot ObjectsCamera shot.png
 //   quit
 //
-// Blank lines and lines starting with '#' are ignored.
+// Blank lines and lines starting with '#' are ignored. The executable starts the steps once the
+// camera scene has come up.
 
 #include <string>
 #include <string_view>

@@ -5,13 +5,74 @@
 #include "engine/core/application.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/data/file_listing.h"
+#include "engine/data/files.h"
+#include "engine/gfx/camera.h"
+#include "engine/gfx/image_codec.h"
+#include "engine/gfx/render_texture.h"
 #include "engine/gui/ui_driver.h"
+#include "facetracking/masks/mask_slots.h"
+#include "facetracking/tracker/tracker_basic.h"
 
 namespace app {
 
 void ScenarioRunner::Start() { StartRoutine(Play()); }
 
+void ScenarioRunner::Fail(const ScenarioStep& step, const std::string& why) {
+    engine::Log::Error("scenario line " + std::to_string(step.line) + ": " + why);
+    failed_ = true;
+}
+
+bool ScenarioRunner::OpenCamera(bool front) {
+    auto* tracker = engine::GameObject::FindObjectOfType<FaceTracker::TrackerBasic>();
+    if (!tracker) return false;
+    tracker->EnableCamera();
+    tracker->ChangeCamera(front);
+    tracker->EnableMasks(true);
+    return true;
+}
+
+bool ScenarioRunner::PutMask(const std::string& name) {
+    engine::GameObject* templates = engine::GameObject::Find("FaceMaskTemplates");
+    engine::Transform* found = templates ? templates->transform().Find(name) : nullptr;
+    if (!found) return false;
+    engine::GameObject* parent = engine::GameObject::Find("FaceMasks");
+    auto masks = FaceTracker::SpawnMaskOnAllSlots(found->gameObject(), parent ? &parent->transform() : nullptr);
+    return !masks.empty();
+}
+
+bool ScenarioRunner::Screenshot(const std::string& argument, std::string* error) {
+    size_t space = argument.find(' ');
+    std::string cameraName = argument.substr(0, space);
+    std::filesystem::path file = argument.substr(space + 1);
+    engine::Camera* camera = nullptr;
+    for (auto* c : engine::GameObject::FindObjectsOfType<engine::Camera>())
+        if (c->gameObject().name() == cameraName) camera = c;
+    if (!camera || !camera->targetTexture) {
+        *error = "no camera '" + cameraName + "' drawing into a texture";
+        return false;
+    }
+    auto png = engine::EncodeToPNG(*camera->targetTexture);
+    if (png.empty()) {
+        *error = "cannot encode the picture of '" + cameraName + "'";
+        return false;
+    }
+    if (file.has_parent_path() && !engine::files::CreateFolders(file.parent_path(), error)) return false;
+    if (!engine::files::WriteFileAtomic(file, png, error)) return false;
+    screenshots_.push_back(file);
+    engine::Log::Info("screenshot of " + cameraName + ": " + file.string());
+    return true;
+}
+
 engine::Routine ScenarioRunner::Play() {
+    // Steps act on the camera screen, so they start once it has come up.
+    if (!startScene.empty())
+        co_await engine::WaitUntil{[this] {
+            auto* scene = engine::SceneManager::GetActiveScene();
+            return scene && scene->name() == startScene;
+        }};
     for (const auto& step : scenario.steps) {
         if (step.verb == "wait-frames") {
             for (int i = std::stoi(step.argument); i > 0; --i) co_await engine::NextFrame{};
@@ -24,10 +85,27 @@ engine::Routine ScenarioRunner::Play() {
             engine::Log::Info(step.argument);
         } else if (step.verb == "quit") {
             engine::Application::Quit();
+        } else if (step.verb == "open-camera") {
+            if (!OpenCamera(step.argument == "front")) {
+                Fail(step, "no face tracker in the scene");
+                break;
+            }
+        } else if (step.verb == "mask") {
+            if (!PutMask(step.argument)) {
+                Fail(step, "no mask template '" + step.argument + "'");
+                break;
+            }
+        } else if (step.verb == "screenshot") {
+            // Drawn at the end of this frame.
+            co_await engine::EndOfFrame{};
+            std::string error;
+            if (!Screenshot(step.argument, &error)) {
+                Fail(step, error);
+                break;
+            }
         } else if (step.verb == "tap") {
             if (!engine::UiDriver::Tap(step.argument)) {
-                engine::Log::Error("scenario line " + std::to_string(step.line) + ": cannot tap '" + step.argument + "'");
-                failed_ = true;
+                Fail(step, "cannot tap '" + step.argument + "'");
                 break;
             }
             // Down in the next frame, up in the one after.

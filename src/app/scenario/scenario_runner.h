@@ -1,6 +1,9 @@
 #pragma once
 // Plays a scenario over the frame loop from an object that survives scene loads.
 
+#include <filesystem>
+#include <vector>
+
 #include "app/scenario/scenario.h"
 #include "engine/core/component.h"
 
@@ -9,13 +12,21 @@ namespace app {
 class ScenarioRunner : public engine::Component {
 public:
     Scenario scenario;
+    // The scene the steps wait for; empty: start at once.
+    std::string startScene;
     bool finished() const { return finished_; }
     bool failed() const { return failed_; }
+    const std::vector<std::filesystem::path>& screenshots() const { return screenshots_; }
 
     void Start() override;
 
 private:
     engine::Routine Play();
+    void Fail(const ScenarioStep& step, const std::string& why);
+    bool OpenCamera(bool front);
+    bool PutMask(const std::string& name);
+    bool Screenshot(const std::string& argument, std::string* error);
+    std::vector<std::filesystem::path> screenshots_;
     bool finished_ = false;
     bool failed_ = false;
 };

@@ -1,0 +1,17 @@
+#pragma once
+// Values the scene builders take from the device profile, as an editor would have set them.
+
+#include <string>
+
+namespace app {
+
+struct SceneSettings {
+    std::string trackerConfig = "Head Tracker.cfg";
+    float screenTextureScale = 0.5f;  // the rendered screen, relative to the device's screen
+    static SceneSettings& Current();
+};
+
+// Layer of the camera picture, drawn by the picture camera only.
+inline constexpr int kVideoLayer = 8;
+
+}  // namespace app
