@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/gfx/renderer.h"
 #include "engine/math/color.h"
 
 namespace engine {
@@ -23,6 +24,10 @@ public:
         Color startColor = Color::white;
         float simulationSpeed = 1;
         int maxParticles = 1000;
+        // Start rotation in radians: one value about Z, or one per axis when startRotation3D.
+        bool startRotation3D = false;
+        float startRotation = 0;
+        float startRotationX = 0, startRotationY = 0, startRotationZ = 0;
     };
     MainModule main;
 
@@ -54,6 +59,14 @@ private:
     }
     bool playing_ = false;
     bool paused_ = false;
+};
+
+// Draws a particle system's particles with its material (nothing is drawn here).
+class ParticleSystemRenderer : public Renderer {
+public:
+    Mesh* drawnMesh() const override { return nullptr; }
+    std::unique_ptr<Component> Clone() const override { return CloneAs<ParticleSystemRenderer>(); }
+    std::string typeName() const override { return "ParticleSystemRenderer"; }
 };
 
 }  // namespace engine

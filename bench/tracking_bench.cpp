@@ -1,0 +1,107 @@
+// One frame of the tracking road at 1280 x 720: the camera frame reduced to grey, four scripted
+// faces tracked, four masks updated, the picture and the masks drawn; beside a plain copy of the
+// frame's bytes.
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "capture/camera_view/video_plane_controller.h"
+#include "engine/core/asset.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/data/paths.h"
+#include "engine/gfx/camera.h"
+#include "engine/gfx/material.h"
+#include "engine/gfx/mesh_filter.h"
+#include "engine/gfx/renderer.h"
+#include "engine/gfx/render_texture.h"
+#include "facetracking/masks/mask_assets.h"
+#include "facetracking/masks/mask_slots.h"
+#include "facetracking/tracker/tracker_basic.h"
+#include "platform/camera/camera_system.h"
+
+namespace {
+namespace fs = std::filesystem;
+constexpr int kWidth = 1280, kHeight = 720;
+
+void BM_TrackingFrame(benchmark::State& state) {
+    fs::path root = fs::temp_directory_path() / "ostrel-tracking-bench";
+    fs::remove_all(root);
+    fs::create_directories(root / "streaming" / "Visage Tracker");
+    {
+        std::ofstream config(root / "streaming" / "Visage Tracker" / "M1.cfg");
+        config << R"({"mode": "scripted", "faces": [)";
+        for (int slot = 0; slot < 4; ++slot)
+            config << (slot ? "," : "") << R"({"slot": )" << slot
+                   << R"(, "keyframes": [{"frame": 0, "translation": [)" << (slot - 1.5) * 0.12 << R"(, 0, 0.6]}]})";
+        config << "]}";
+    }
+    engine::Engine engine;
+    engine::Paths::Configure(root / "persistent", root / "cache", root / "streaming");
+    namespace cam = platform::camera;
+    cam::DeviceConfig front{"front", true, {}};
+    front.source.width = kWidth;
+    front.source.height = kHeight;
+    cam::CameraSystem::Configure({front});
+
+    auto& screen = engine::AssetStore::Create<engine::RenderTexture>(kWidth, kHeight, 24);
+    screen.Create();
+    auto& videoGo = engine::GameObject::Create("VideoCamera");
+    auto& video = videoGo.AddComponent<engine::Camera>();
+    video.orthographic = true;
+    video.orthographicSize = 1;
+    video.cullingMask = 1 << 8;
+    video.clearFlags = engine::CameraClearFlags::SolidColor;
+    video.targetTexture = &screen;
+    auto& objects = engine::GameObject::Create("ObjectsCamera").AddComponent<engine::Camera>();
+    objects.cullingMask = ~(1 << 8);
+    objects.depth = 1;
+    objects.clearFlags = engine::CameraClearFlags::Depth;
+    objects.nearClipPlane = 0.01f;
+    objects.targetTexture = &screen;
+
+    auto& trackerGo = engine::GameObject::Create("Tracker");
+    trackerGo.SetActive(false);
+    auto& tracker = trackerGo.AddComponent<FaceTracker::TrackerBasic>();
+    tracker.Data.ConfigFileAndroid = "M1.cfg";
+    tracker.Data.RGB2GrayMat = &engine::AssetStore::Create<engine::Material>("Unlit/Texture");
+    auto& view = engine::AssetStore::Create<engine::Material>("Unlit/Texture");
+    tracker.Data.CameraViewMaterial = &view;
+    tracker.Data.ObjectsCamera = &objects;
+    tracker.debugEnabled = false;
+    trackerGo.SetActive(true);
+    tracker.masksEnabled = true;
+    tracker.ChangeCamera(true);
+
+    auto& plane = engine::GameObject::Create("VideoPlane", &videoGo.transform());
+    plane.layer = 8;
+    plane.transform().SetLocalPosition({0, 0, 1});
+    plane.AddComponent<engine::MeshRenderer>().SetSharedMaterial(&view);
+    auto& planeController = plane.AddComponent<VideoPlaneController>();
+    planeController.tracker = &tracker;
+    planeController.planeHeight = 2;
+
+    auto& maskTemplate = FaceTracker::CreateFaceMaskTemplate("Bench", FaceTracker::MaskLook::FacePaint);
+    FaceTracker::SpawnMaskOnAllSlots(maskTemplate, nullptr);
+    for (int i = 0; i < 5; ++i) engine.Step(1.0 / 60);
+
+    for (auto _ : state) engine.Step(1.0 / 60);
+    state.SetItemsProcessed(state.iterations());
+    cam::CameraSystem::Reset();
+    fs::remove_all(root);
+}
+BENCHMARK(BM_TrackingFrame)->Unit(benchmark::kMillisecond);
+
+void BM_CopyFrameBytes(benchmark::State& state) {
+    std::vector<uint8_t> from(static_cast<size_t>(kWidth) * kHeight * 4, 7), to(from.size());
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), from.size());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_CopyFrameBytes)->Unit(benchmark::kMillisecond);
+}  // namespace

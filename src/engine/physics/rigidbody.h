@@ -1,0 +1,19 @@
+#pragma once
+// A rigid body as far as the application sets it: velocities that the simulation would apply.
+
+#include "engine/core/component.h"
+#include "engine/math/vector.h"
+
+namespace engine {
+
+class Rigidbody : public Component {
+public:
+    Vector3 velocity;
+    Vector3 angularVelocity;
+    bool isKinematic = false;
+    bool useGravity = true;
+    std::unique_ptr<Component> Clone() const override { return CloneAs<Rigidbody>(); }
+    std::string typeName() const override { return "Rigidbody"; }
+};
+
+}  // namespace engine
