@@ -65,10 +65,7 @@ bool ApplyDeviceProfile(const DeviceProfile& profile, std::string* error) {
         if (error) *error = "unknown camera permission '" + profile.cameraPermission + "'";
         return false;
     }
-    if (profile.cameraSource != "pattern" && !std::filesystem::exists(profile.cameraSource)) {
-        if (error) *error = "camera source not found: " + profile.cameraSource;
-        return false;
-    }
+    // A source that cannot be read is reported when the camera opens; the application runs on.
     cam::CameraSystem::Configure(CameraDevices(profile));
     cam::CameraSystem::SetPermissionPolicy(permission);
     SceneSettings::Current().trackerConfig =
