@@ -1,10 +1,9 @@
 // One frame of the tracking road at 1280 x 720: the camera frame reduced to grey, four scripted
-// faces tracked, four masks updated, the picture and the masks drawn; beside a plain copy of the
-// frame's bytes.
+// faces tracked, four masks updated, the picture and the masks drawn. Its baseline, a plain copy of
+// the frame's bytes, is BM_CopyFrameBytes of render_bench.cpp.
 
 #include <benchmark/benchmark.h>
 
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <vector>
@@ -96,12 +95,4 @@ void BM_TrackingFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_TrackingFrame)->Unit(benchmark::kMillisecond);
 
-void BM_CopyFrameBytes(benchmark::State& state) {
-    std::vector<uint8_t> from(static_cast<size_t>(kWidth) * kHeight * 4, 7), to(from.size());
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), from.size());
-        benchmark::ClobberMemory();
-    }
-}
-BENCHMARK(BM_CopyFrameBytes)->Unit(benchmark::kMillisecond);
 }  // namespace
