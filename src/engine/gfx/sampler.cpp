@@ -26,25 +26,7 @@ TextureSampler::TextureSampler(const uint8_t* pixels, int width, int height, Tex
 
 int TextureSampler::Wrap(int i, int n) const {
     if (static_cast<unsigned>(i) < static_cast<unsigned>(n)) return i;
-    switch (wrap_) {
-        case TextureWrapMode::Repeat: {
-            int k = i % n;
-            return k < 0 ? k + n : k;
-        }
-        case TextureWrapMode::Clamp:
-            return i < 0 ? 0 : n - 1;
-        case TextureWrapMode::Mirror: {
-            int period = 2 * n;
-            int k = i % period;
-            if (k < 0) k += period;
-            return k < n ? k : period - 1 - k;
-        }
-        case TextureWrapMode::MirrorOnce: {
-            int k = i < 0 ? -(i + 1) : i;
-            return k < n ? k : n - 1;
-        }
-    }
-    return 0;
+    return WrapTextureIndex(i, n, wrap_);
 }
 
 // An RGBA32 pixel's bytes read as one little-endian word give the packed layout.

@@ -6,9 +6,8 @@
 #include "engine/core/log.h"
 
 namespace engine {
-namespace {
 
-int WrapIndex(int i, int n, TextureWrapMode mode) {
+int WrapTextureIndex(int i, int n, TextureWrapMode mode) {
     if (i >= 0 && i < n) return i;
     switch (mode) {
         case TextureWrapMode::Repeat: {
@@ -31,7 +30,6 @@ int WrapIndex(int i, int n, TextureWrapMode mode) {
     return 0;
 }
 
-}  // namespace
 
 int BytesPerPixel(TextureFormat format) {
     switch (format) {
@@ -79,8 +77,8 @@ void Texture::ResetStorage(int width, int height, TextureFormat format, bool all
     pixels_.swap(fresh);
 }
 
-int Texture::WrapX(int x) const { return WrapIndex(x, width_, wrapMode); }
-int Texture::WrapY(int y) const { return WrapIndex(y, height_, wrapMode); }
+int Texture::WrapX(int x) const { return WrapTextureIndex(x, width_, wrapMode); }
+int Texture::WrapY(int y) const { return WrapTextureIndex(y, height_, wrapMode); }
 
 Color32 Texture::ReadPixel32(size_t offset) const {
     const uint8_t* p = pixels_.data() + offset;

@@ -24,6 +24,8 @@ std::string_view FormatName(TextureFormat format);
 enum class FilterMode { Point, Bilinear, Trilinear };
 // How coordinates outside the texture map onto it.
 enum class TextureWrapMode { Repeat, Clamp, Mirror, MirrorOnce };
+// A pixel index outside 0..n-1 brought inside as the wrap mode says.
+int WrapTextureIndex(int i, int n, TextureWrapMode mode);
 
 // Largest width or height a texture may have.
 inline constexpr int kMaxTextureSize = 16384;
