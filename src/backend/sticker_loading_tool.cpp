@@ -154,8 +154,11 @@ void StickerLoadingTool::recursiveDestroyTextures(Transform& cTransform) {
         for (auto& ref : materials) {
             engine::Material* material = ref.get();
             if (!material) continue;
-            for (engine::Texture* texture : material->GetTextures()) {
-                auto* t2d = dynamic_cast<engine::Texture2D*>(texture);
+            // Held by reference: a texture bound to several properties reads as none once destroyed.
+            std::vector<engine::Ref<engine::Texture>> textures;
+            for (engine::Texture* texture : material->GetTextures()) textures.emplace_back(texture);
+            for (const auto& texture : textures) {
+                auto* t2d = dynamic_cast<engine::Texture2D*>(texture.get());
                 if (t2d && typeid(*t2d) == typeid(engine::Texture2D) && t2d->name() != "MaskBuilder_head_texture")
                     engine::Object::DestroyImmediate(t2d);
             }

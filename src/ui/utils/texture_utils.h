@@ -3,6 +3,7 @@
 // belongs to the caller; inputs are never changed (except by SetColorToTexture). Pixel
 // coordinates count from the lower left corner.
 
+#include <span>
 #include <vector>
 
 #include "engine/core/object.h"
@@ -35,6 +36,25 @@ public:
     // Alpha becomes min(pixel alpha, mask alpha); none when the sizes differ.
     static engine::Texture2D* ApplyTextureAlpha(const engine::Texture& tex, const engine::Texture& alphaMask);
 
+    // The full-screen view of the cameras (rendered in list order) at a height of side pixels, cut to
+    // the rect's aspect around the screen's vertical centre (not at the rect's position). The rect
+    // gives only its size; useAnchors is accepted for callers and has no effect. None without
+    // cameras or rect, or for a size that comes out empty. Null entries in the list are skipped.
+    static engine::Texture2D* RenderTextureFromCamera(std::span<engine::Camera* const> renderingCameras,
+                                                      const engine::RectTransform* recordingRect,
+                                                      int biggerTextureSideSize, bool useAnchors = false);
+    // Exactly the screen area between the rect's anchors, its longer side biggerTextureSideSize.
+    static engine::Texture2D* RenderTextureFromCameraByAnchors(
+        std::span<engine::Camera* const> renderingCameras, const engine::RectTransform* recordingRect,
+        int biggerTextureSideSize);
+    // The text element alone, through a camera that sees only its canvas, at twice the canvas
+    // resolution. The text is moved to its parent's origin, unrotated and halved in scale until it
+    // fits the camera's view, and put back afterwards. None when it still does not fit after
+    // kMaxTextHalvings halvings (its centre is outside the view) or the sizes come out empty.
+    static engine::Texture2D* CreateTextureFromText(engine::Camera& recordCamera,
+                                                    engine::RectTransform& textRect,
+                                                    const engine::RectTransform& canvasRect);
+    static constexpr int kMaxTextHalvings = 32;
 };
 
 }  // namespace UniUtils
