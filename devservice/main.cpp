@@ -10,6 +10,7 @@
 #include <string>
 
 #include "devservice/dev_service.h"
+#include "devservice/service_routes.h"
 
 int main(int argc, char** argv) {
     int port = 0;
@@ -30,6 +31,7 @@ int main(int argc, char** argv) {
     signal(SIGPIPE, SIG_IGN);
 
     devservice::DevService service;
+    devservice::ServiceRoutes routes(service);
     std::string error;
     if (!service.Start(port, &error)) {
         std::fprintf(stderr, "devservice: %s\n", error.c_str());

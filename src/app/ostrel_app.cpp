@@ -7,6 +7,7 @@
 
 #include "app/scenario/scenario_runner.h"
 #include "app/scenes/scenes.h"
+#include "backend/endpoint/backend_selector.h"
 #include "engine/core/application.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -30,6 +31,7 @@ std::string Usage() {
            "  --scenario FILE     scenario script to play (default: the main road, below)\n"
            "  --camera SOURCE     what the cameras see: pattern, or an image or video file\n"
            "  --tracker-config N  the face tracker's configuration file\n"
+           "  --server URL        the web service's base URL (default: backend_settings.json)\n"
            "\n"
            "Without a scenario, ostrel opens the front camera, puts the first mask on the faces and\n"
            "saves a screenshot to <run-dir>/screenshots/camera.png.\n";
@@ -71,6 +73,8 @@ bool ParseRunOptions(const std::vector<std::string>& args, RunOptions& options, 
                 if (options.fixedStep <= 0) return fail("--step must be positive");
             } else if (a == "--camera") {
                 options.profile.cameraSource = *v;
+            } else if (a == "--server") {
+                options.server = *v;
             } else if (a == "--tracker-config") {
                 options.profile.trackerConfig = *v;
             } else if (a == "--scenario") {
@@ -103,6 +107,10 @@ int Run(const RunOptions& options) {
     std::string error;
     if (!ApplyDeviceProfile(options.profile, &error)) {
         engine::Log::Error(error);
+        return 2;
+    }
+    if (!options.server.empty() && !Backend::BackendSelector::SetServerOverride(options.server, &error)) {
+        engine::Log::Error("--server: " + error);
         return 2;
     }
     scenes::RegisterBuildScenes();

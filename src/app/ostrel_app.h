@@ -17,6 +17,7 @@ struct RunOptions {
     double fixedStep = 1.0 / 60;  // seconds per frame when not in real time
     double seconds = 30;          // longest run when the scenario does not end it earlier
     std::optional<Scenario> scenario;
+    std::string server;  // the web service's base URL for every server choice; empty: the settings file
 };
 
 // Parses the command line; false with an error (or the usage text for --help).

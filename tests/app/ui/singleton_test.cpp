@@ -3,15 +3,11 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "support/engine_fixture.h"
+#include "backend/store/object3d_loading_tool.h"
 #include "ui/core/singleton.h"
 
 using namespace engine;
 
-namespace Backend {
-class Object3DLoadingTool : public UniUtils::Singleton<Object3DLoadingTool> {};
-// Passes the content store as its type, so both read the same instance.
-class AvatarLoadingTool : public UniUtils::Singleton<Object3DLoadingTool> {};
-}  // namespace Backend
 
 namespace {
 class Counter : public UniUtils::Singleton<Counter> {

@@ -1,0 +1,791 @@
+#include "devservice/service_routes.h"
+
+#include <algorithm>
+#include <charconv>
+#include <nlohmann/json.hpp>
+
+namespace devservice {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+std::string Dump(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
+
+Response JsonAnswer(const Json& j, int status = 200) { return Response::Json(Dump(j), status); }
+
+Json ErrorRecord(const std::string& attribute, const std::string& title) {
+    return Json{{"attribute", attribute}, {"title", title}, {"type", "invalid"}, {"icon", ""}};
+}
+
+// The account calls' error answer.
+Response UserErrors(int status, const std::string& attribute, const std::string& title) {
+    return JsonAnswer(Json{{"errors", Json::array({ErrorRecord(attribute, title)})}}, status);
+}
+
+// The album calls' error answer: one top-level Error.
+Response ServiceError(int status, const std::string& attribute, const std::string& title) {
+    return JsonAnswer(ErrorRecord(attribute, title), status);
+}
+
+std::optional<int64_t> ToInt(std::string_view text) {
+    int64_t value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+    return value;
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
+}
+
+// Characters a percent-encoded query may hold.
+bool IsEncodedQuery(std::string_view query) {
+    for (char c : query) {
+        const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                        c == '-' || c == '.' || c == '_' || c == '~' || c == '%' || c == '=' || c == '&';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+std::vector<std::string> QueryKeys(const Request& r) {
+    std::vector<std::string> keys;
+    for (const auto& [k, v] : r.query) keys.push_back(k);
+    return keys;
+}
+
+int PageOf(const Request& r) {
+    auto page = ToInt(r.Query("page"));
+    return page && *page >= 1 ? static_cast<int>(*page) : 1;
+}
+
+template <class T>
+std::vector<T> Slice(const std::vector<T>& all, int page, int size, int* totalPages) {
+    *totalPages = static_cast<int>((all.size() + size - 1) / size);
+    std::vector<T> out;
+    const size_t start = static_cast<size_t>(page - 1) * size;
+    for (size_t i = start; i < all.size() && i < start + size; ++i) out.push_back(all[i]);
+    return out;
+}
+
+bool Matches(const std::string& title, const std::vector<std::string>& tags, const std::string& q) {
+    const std::string needle = Lower(q);
+    if (Lower(title).find(needle) != std::string::npos) return true;
+    for (const auto& t : tags)
+        if (Lower(t).find(needle) != std::string::npos) return true;
+    return false;
+}
+
+}  // namespace
+
+struct ServiceRoutes::Route {
+    const char* method;
+    const char* path;  // relative to a base, without a leading "/"
+    Auth auth;
+    Body body;
+    Handler handler;
+};
+
+namespace {
+// Every request of the service. Adding one: a line here and a handler.
+constexpr Auth kNone = Auth::None;
+constexpr Auth kIfToken = Auth::IfToken;
+constexpr Auth kAlways = Auth::Always;
+}  // namespace
+
+#define DEV_ROUTE(method, path, auth, body, handler) \
+    ServiceRoutes::Route { method, path, auth, Body::body, &ServiceRoutes::handler }
+
+ServiceRoutes::ServiceRoutes(DevService& service, std::vector<std::string> bases)
+    : service_(service), bases_(std::move(bases)) {
+    static const Route routes[] = {
+        // account
+        DEV_ROUTE("POST", "api/auth/session", kNone, Multipart, SignIn),
+        DEV_ROUTE("POST", "api/auth/registrations", kNone, Multipart, SignUp),
+        DEV_ROUTE("PUT", "api/auth/registrations", kAlways, UrlEncoded, CompleteSignUp),
+        DEV_ROUTE("POST", "api/auth/confirmations", kAlways, Multipart, ResendConfirmation),
+        DEV_ROUTE("GET", "api/profile", kAlways, None, Profile),
+        DEV_ROUTE("POST", "api/google_auth", kNone, UrlEncoded, GoogleAuth),
+        DEV_ROUTE("POST", "api/apple_auth", kNone, UrlEncoded, AppleAuth),
+        // albums
+        DEV_ROUTE("GET", "api/albums", kAlways, None, ListAlbums),
+        DEV_ROUTE("GET", "api/albums/{id}", kAlways, None, GetAlbum),
+        DEV_ROUTE("POST", "api/albums", kAlways, Json, CreateAlbum),
+        DEV_ROUTE("PATCH", "api/albums/{id}", kAlways, Json, RenameAlbum),
+        DEV_ROUTE("DELETE", "api/albums/{id}", kAlways, None, DeleteAlbum),
+        DEV_ROUTE("PATCH", "api/albums/{id}/publish", kAlways, None, PublishAlbum),
+        DEV_ROUTE("PATCH", "api/albums/{id}/unpublish", kAlways, None, UnpublishAlbum),
+        // media, search and items
+        DEV_ROUTE("GET", "api/media", kIfToken, None, SearchMedia),
+        DEV_ROUTE("GET", "api/albums/{id}/images", kIfToken, None, AlbumImages),
+        DEV_ROUTE("GET", "api/images/{id}", Auth::Optional, None, ImageById),
+        DEV_ROUTE("GET", "api/images", kIfToken, None, SearchStickers),
+    };
+    for (const std::string& base : bases_) {
+        for (const Route& route : routes) {
+            service_.Route(route.method, base + "/" + route.path,
+                           [this, &route, base](const Request& r) { return Dispatch(route, base, r); });
+        }
+    }
+    static const Route files = DEV_ROUTE("GET", "files/{name*}", kNone, None, File);
+    service_.Route("GET", kFilesPattern, [this](const Request& r) { return Dispatch(files, "", r); });
+}
+
+#undef DEV_ROUTE
+
+std::string ServiceRoutes::BaseUrl(std::string_view base) const {
+    return service_.Url(std::string(base) + "/");
+}
+
+std::string ServiceRoutes::Pattern(std::string_view relative, std::string_view base) const {
+    return std::string(base) + "/" + std::string(relative);
+}
+
+std::string ServiceRoutes::FileUrl(std::string_view name) const {
+    return name.empty() ? std::string() : service_.Url("/files/" + std::string(name));
+}
+
+// ---- state ----
+
+void ServiceRoutes::SetToken(std::string token) {
+    std::lock_guard lock(mutex_);
+    token_ = std::move(token);
+}
+std::string ServiceRoutes::token() const {
+    std::lock_guard lock(mutex_);
+    return token_;
+}
+void ServiceRoutes::SetAccount(Account account) {
+    std::lock_guard lock(mutex_);
+    account_ = std::move(account);
+}
+void ServiceRoutes::SetPageSize(int size) {
+    std::lock_guard lock(mutex_);
+    pageSize_ = std::max(1, size);
+}
+void ServiceRoutes::Clear() {
+    std::lock_guard lock(mutex_);
+    media_.clear();
+    albums_.clear();
+    stickers_.clear();
+    files_.clear();
+    violations_.clear();
+}
+void ServiceRoutes::AddMedia(MediaItem item) {
+    std::lock_guard lock(mutex_);
+    media_.push_back(std::move(item));
+}
+void ServiceRoutes::AddAlbum(AlbumEntry album) {
+    std::lock_guard lock(mutex_);
+    nextAlbumId_ = std::max(nextAlbumId_, album.id + 1);
+    albums_.push_back(std::move(album));
+}
+void ServiceRoutes::AddSticker(StickerItem sticker) {
+    std::lock_guard lock(mutex_);
+    stickers_.push_back(std::move(sticker));
+}
+void ServiceRoutes::PutFile(std::string name, std::string bytes, std::string contentType) {
+    std::lock_guard lock(mutex_);
+    files_[std::move(name)] = StoredFile{std::move(bytes), std::move(contentType)};
+}
+void ServiceRoutes::RemoveFile(const std::string& name) {
+    std::lock_guard lock(mutex_);
+    files_.erase(name);
+}
+std::vector<AlbumEntry> ServiceRoutes::albums() const {
+    std::lock_guard lock(mutex_);
+    return albums_;
+}
+std::optional<AlbumEntry> ServiceRoutes::album(int64_t id) const {
+    std::lock_guard lock(mutex_);
+    for (const auto& a : albums_)
+        if (a.id == id) return a;
+    return std::nullopt;
+}
+std::vector<std::string> ServiceRoutes::violations() const {
+    std::lock_guard lock(mutex_);
+    return violations_;
+}
+void ServiceRoutes::ClearViolations() {
+    std::lock_guard lock(mutex_);
+    violations_.clear();
+}
+
+// ---- checks ----
+
+bool ServiceRoutes::Breach(const Request& request, const std::string& what, Response* answer) {
+    std::lock_guard lock(mutex_);
+    violations_.push_back(request.method + " " + request.path + ": " + what);
+    *answer = Response::Text("devservice: " + what, 400);
+    return true;
+}
+
+bool ServiceRoutes::CheckAuth(Auth auth, const Request& request, std::string* breach, bool* refused) const {
+    const std::string token = this->token();
+    const bool present = request.HasHeader("Authorization");
+    std::string value = request.Header("Authorization");
+    // An empty token goes out as "Bearer " and may arrive without its trailing space.
+    while (!value.empty() && value.back() == ' ') value.pop_back();
+    const std::string expected = token.empty() ? "Bearer" : "Bearer " + token;
+    switch (auth) {
+        case Auth::None:
+            if (present) *breach = "Authorization sent where none belongs";
+            break;
+        case Auth::IfToken:
+            if (token.empty() && present) *breach = "Authorization sent without a token";
+            if (!token.empty() && !present) *breach = "no Authorization although a token is held";
+            if (!token.empty() && present && value != expected) *refused = true;
+            break;
+        case Auth::Always:
+            if (!present)
+                *breach = "no Authorization";
+            else if (value != expected)
+                *refused = true;
+            break;
+        case Auth::Optional:
+            break;
+    }
+    return breach->empty();
+}
+
+bool ServiceRoutes::CheckBody(Body body, const Request& request, std::string* breach) const {
+    const std::string type = Lower(request.Header("Content-Type"));
+    switch (body) {
+        case Body::None:
+            if (!request.body.empty() || !request.form.empty()) *breach = "a body where none belongs";
+            break;
+        case Body::Json:
+            if (!StartsWith(type, "application/json"))
+                *breach = "Content-Type is not application/json";
+            else if (Lower(request.Header("Accept")) != "application/json")
+                *breach = "Accept is not application/json";
+            break;
+        case Body::Multipart:
+            if (!StartsWith(type, "multipart/form-data")) *breach = "the body is not multipart/form-data";
+            break;
+        case Body::UrlEncoded:
+            if (!StartsWith(type, "application/x-www-form-urlencoded"))
+                *breach = "the body is not URL-encoded";
+            break;
+    }
+    return breach->empty();
+}
+
+bool ServiceRoutes::ExpectFields(const Request& request, std::initializer_list<std::string_view> names,
+                                 Response* answer) {
+    std::vector<std::string> sent;
+    for (const auto& f : request.form) sent.push_back(f.name);
+    std::vector<std::string> wanted(names.begin(), names.end());
+    if (sent == wanted) return true;
+    std::string list;
+    for (const auto& s : sent) list += (list.empty() ? "" : ", ") + s;
+    Breach(request, "fields [" + list + "] are not the expected ones in order", answer);
+    return false;
+}
+
+Response ServiceRoutes::Dispatch(const Route& route, const std::string& base, const Request& request) {
+    Response answer;
+    if (size_t q = request.target.find('?');
+        q != std::string::npos && !IsEncodedQuery(request.target.substr(q + 1))) {
+        Breach(request, "the query is not percent-encoded", &answer);
+        return answer;
+    }
+    std::string breach;
+    bool refused = false;
+    if (!CheckAuth(route.auth, request, &breach, &refused) || !CheckBody(route.body, request, &breach)) {
+        Breach(request, breach, &answer);
+        return answer;
+    }
+    if (refused) return UserErrors(401, "token", "HTTP Token: Access denied");
+    return (this->*route.handler)(request, base);
+}
+
+// ---- records ----
+
+std::string ServiceRoutes::ImageJson(const std::string& file) const {
+    const std::string url = FileUrl(file);
+    auto rendition = [&](int width, int height) {
+        return Json{{"url", url}, {"still", nullptr}, {"webp", ""},
+                    {"mp4", ""},  {"width", width},   {"height", height}};
+    };
+    Json image{{"url", url},
+               {"webp", ""},
+               {"width", 512},
+               {"height", 512},
+               {"display_mode", "fit"},
+               {"animated", false},
+               {"status", "ready"},
+               {"versions",
+                {{"fixed_large", rendition(512, 512)},
+                 {"fixed_width_small", rendition(200, 200)},
+                 {"fixed_height_small", rendition(100, 100)}}}};
+    return Dump(image);
+}
+
+namespace {
+
+Json ObjectJson(const MediaItem& item, const Json& image, const std::string& archiveUrl) {
+    return Json{{"id", item.id},
+                {"title", item.title},
+                {"tags", item.tags},
+                {"download_counter", 0},
+                {"type", item.type},
+                {"component_type", ""},
+                {"image", image},
+                {"web_page_url", "https://example.org/items/" + std::to_string(item.id)},
+                {"dynamic_link", ""},
+                {"can_edit", true},
+                {"is_top", false},
+                {"status", "published"},
+                {"is_favorite", false},
+                {"is_for_sale", false},
+                {"image_bought", false},
+                {"subcategory_id", nullptr},
+                {"audio", nullptr},
+                {"price", 0},
+                {"provider", "velmorant"},
+                {"media_3d_attachment_url", archiveUrl},
+                {"authorName", item.authorName},
+                {"rotation_fix",
+                 {{"x", item.rotationFix[0]}, {"y", item.rotationFix[1]}, {"z", item.rotationFix[2]}}}};
+}
+
+// The detailed image record of an author's picture.
+Json DetailedImage(const std::string& url) {
+    auto fixed = [&] {
+        return Json{{"url", url},
+                    {"still", nullptr},
+                    {"webp", ""},
+                    {"mp4", nullptr},
+                    {"preview_jpeg", nullptr},
+                    {"size", 1024},
+                    {"still_size", nullptr},
+                    {"webp_size", nullptr},
+                    {"mp4_size", nullptr},
+                    {"preview_jpeg_size", nullptr},
+                    {"width", 64},
+                    {"height", 64}};
+    };
+    return Json{{"url", url},
+                {"webp", ""},
+                {"width", 64},
+                {"height", 64},
+                {"size", 1024},
+                {"display_mode", "fit"},
+                {"animated", false},
+                {"status", "ready"},
+                {"versions",
+                 {{"fixed_extra_large", fixed()},
+                  {"fixed_large", fixed()},
+                  {"fixed_medium", fixed()},
+                  {"fixed_width_small", fixed()},
+                  {"fixed_height_small", fixed()}}},
+                {"is_video", false}};
+}
+
+}  // namespace
+
+Response ServiceRoutes::AuthAnswer() const {
+    std::lock_guard lock(mutex_);
+    return JsonAnswer(Json{{"token", token_},
+                           {"user",
+                            {{"id", account_.id},
+                             {"email", account_.email},
+                             {"full_name", account_.fullName},
+                             {"username", account_.username},
+                             {"status", account_.status}}}});
+}
+
+// ---- account ----
+
+Response ServiceRoutes::SignIn(const Request& r, const std::string&) {
+    Response answer;
+    if (!ExpectFields(r, {"session[email]", "session[password]"}, &answer)) return answer;
+    {
+        std::lock_guard lock(mutex_);
+        if (r.form[0].value != account_.email || r.form[1].value != account_.password)
+            return UserErrors(422, "email", "Invalid email or password");
+        if (token_.empty()) token_ = "dev-token-" + std::to_string(account_.id);
+    }
+    return AuthAnswer();
+}
+
+Response ServiceRoutes::SignUp(const Request& r, const std::string&) {
+    Response answer;
+    if (!ExpectFields(r, {"registration[email]", "registration[password]", "registration[terms_of_service]"},
+                      &answer))
+        return answer;
+    if (r.form[2].value != "true") {
+        Breach(r, "terms_of_service is not \"true\"", &answer);
+        return answer;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        if (r.form[0].value == account_.email)
+            return UserErrors(422, "email", "Email has already been taken");
+        account_.email = r.form[0].value;
+        account_.password = r.form[1].value;
+        account_.status = "pending";
+        token_ = "dev-token-" + std::to_string(account_.id);
+    }
+    return AuthAnswer();
+}
+
+Response ServiceRoutes::CompleteSignUp(const Request& r, const std::string&) {
+    Response answer;
+    if (!ExpectFields(r, {"registration[email]", "registration[username]", "registration[full_name]"},
+                      &answer))
+        return answer;
+    if (Lower(r.Header("Accept")) != "application/json") {
+        Breach(r, "Accept is not application/json", &answer);
+        return answer;
+    }
+    std::lock_guard lock(mutex_);
+    account_.email = r.form[0].value;
+    account_.username = r.form[1].value;
+    account_.fullName = r.form[2].value;
+    return JsonAnswer(Json::object());
+}
+
+Response ServiceRoutes::ResendConfirmation(const Request& r, const std::string&) {
+    Response answer;
+    if (!ExpectFields(r, {}, &answer)) return answer;
+    return JsonAnswer(Json::object());
+}
+
+Response ServiceRoutes::Profile(const Request&, const std::string&) {
+    std::lock_guard lock(mutex_);
+    const std::string picture = FileUrl("profiles/" + std::to_string(account_.id) + ".png");
+    auto rendition = [&] {
+        return Json{{"url", picture}, {"still", nullptr}, {"webp", ""},
+                    {"mp4", ""},      {"width", 64},      {"height", 64}};
+    };
+    return JsonAnswer(Json{{"id", account_.id},
+                           {"email", account_.email},
+                           {"full_name", account_.fullName},
+                           {"username", account_.username},
+                           {"status", account_.status},
+                           {"description", ""},
+                           {"partner", false},
+                           {"is_charity_organization", false},
+                           {"followers_count", 0},
+                           {"followings_count", 0},
+                           {"show_follow_info", true},
+                           {"profile_image",
+                            {{"url", picture},
+                             {"width", 64},
+                             {"height", 64},
+                             {"versions",
+                              {{"fixed_large", rendition()},
+                               {"fixed_width_small", rendition()},
+                               {"fixed_height_small", rendition()}}}}},
+                           {"cover_image",
+                            {{"url", ""},
+                             {"width", 0},
+                             {"height", 0},
+                             {"versions", {{"filled_small", {{"url", ""}, {"width", 0}, {"height", 0}}}}}}},
+                           {"notifications_enabled", true},
+                           {"velmorant_notification", true},
+                           {"role", "user"}});
+}
+
+Response ServiceRoutes::GoogleAuth(const Request& r, const std::string&) {
+    Response answer;
+    if (!ExpectFields(r, {"code"}, &answer)) return answer;
+    if (r.form[0].value.empty()) return UserErrors(422, "code", "Invalid code");
+    {
+        std::lock_guard lock(mutex_);
+        if (token_.empty()) token_ = "dev-token-" + std::to_string(account_.id);
+    }
+    return AuthAnswer();
+}
+
+Response ServiceRoutes::AppleAuth(const Request& r, const std::string& base) { return GoogleAuth(r, base); }
+
+// ---- albums ----
+
+namespace {
+Json AlbumJson(const AlbumEntry& a, size_t position, const std::string& coverImage) {
+    Json cover = nullptr;
+    if (!a.coverId.empty())
+        cover = Json{{"id", a.coverId}, {"image", Json::parse(coverImage)}, {"type", "image"}};
+    return Json{{"id", a.id},
+                {"title", a.title},
+                {"is_default", a.isDefault},
+                {"published", a.published},
+                {"can_move_image", true},
+                {"can_delete_image", true},
+                {"can_reorganize_image", true},
+                {"can_publish", !a.isDefault},
+                {"can_insert_image", true},
+                {"share_link", "https://example.org/albums/" + std::to_string(a.id)},
+                {"position", position},
+                {"cover", cover}};
+}
+
+std::optional<std::string> TitleOf(const Request& r, std::string* breach) {
+    Json body = Json::parse(r.body, nullptr, false);
+    if (body.is_discarded() || !body.is_object()) {
+        *breach = "the body is not a JSON object";
+        return std::nullopt;
+    }
+    if (body.size() != 1 || !body.contains("title") || !body["title"].is_string()) {
+        *breach = "the body is not {\"title\": text}";
+        return std::nullopt;
+    }
+    return body["title"].get<std::string>();
+}
+}  // namespace
+
+Response ServiceRoutes::ListAlbums(const Request& r, const std::string&) {
+    Response answer;
+    const auto keys = QueryKeys(r);
+    const std::string status = r.Query("statuses[]");
+    const bool keysOk =
+        keys == std::vector<std::string>{"page"} || (keys == std::vector<std::string>{"page", "statuses[]"} &&
+                                                     (status == "public" || status == "private"));
+    if (!keysOk) {
+        Breach(r, "the album list takes page and an optional statuses[] of public or private", &answer);
+        return answer;
+    }
+    std::lock_guard lock(mutex_);
+    std::vector<std::pair<AlbumEntry, size_t>> chosen;
+    for (size_t i = 0; i < albums_.size(); ++i) {
+        const auto& a = albums_[i];
+        if (status == "public" && !a.published) continue;
+        if (status == "private" && a.published) continue;
+        chosen.emplace_back(a, i);
+    }
+    int total = 0;
+    const int page = PageOf(r);
+    Json collection = Json::array();
+    for (const auto& [a, position] : Slice(chosen, page, pageSize_, &total))
+        collection.push_back(AlbumJson(a, position, ImageJson(a.coverImage)));
+    return JsonAnswer(Json{{"collection", collection}, {"total_pages", total}, {"current_page", page}});
+}
+
+Response ServiceRoutes::GetAlbum(const Request& r, const std::string&) {
+    auto id = ToInt(r.Capture("id"));
+    std::lock_guard lock(mutex_);
+    for (size_t i = 0; i < albums_.size(); ++i)
+        if (id && albums_[i].id == *id)
+            return JsonAnswer(AlbumJson(albums_[i], i, ImageJson(albums_[i].coverImage)));
+    return ServiceError(404, "id", "Album not found");
+}
+
+Response ServiceRoutes::CreateAlbum(const Request& r, const std::string&) {
+    Response answer;
+    std::string breach;
+    auto title = TitleOf(r, &breach);
+    if (!title) {
+        Breach(r, breach, &answer);
+        return answer;
+    }
+    std::lock_guard lock(mutex_);
+    AlbumEntry album;
+    album.id = nextAlbumId_++;
+    album.title = *title;
+    albums_.push_back(album);
+    return JsonAnswer(AlbumJson(album, albums_.size() - 1, ImageJson("")));
+}
+
+Response ServiceRoutes::RenameAlbum(const Request& r, const std::string&) {
+    Response answer;
+    std::string breach;
+    auto title = TitleOf(r, &breach);
+    if (!title) {
+        Breach(r, breach, &answer);
+        return answer;
+    }
+    auto id = ToInt(r.Capture("id"));
+    std::lock_guard lock(mutex_);
+    for (size_t i = 0; i < albums_.size(); ++i) {
+        if (id && albums_[i].id == *id) {
+            albums_[i].title = *title;
+            return JsonAnswer(AlbumJson(albums_[i], i, ImageJson(albums_[i].coverImage)));
+        }
+    }
+    return ServiceError(404, "id", "Album not found");
+}
+
+Response ServiceRoutes::DeleteAlbum(const Request& r, const std::string&) {
+    Response answer;
+    if (Lower(r.Header("Accept")) != "application/json") {
+        Breach(r, "Accept is not application/json", &answer);
+        return answer;
+    }
+    auto id = ToInt(r.Capture("id"));
+    std::lock_guard lock(mutex_);
+    auto it =
+        std::find_if(albums_.begin(), albums_.end(), [&](const AlbumEntry& a) { return id && a.id == *id; });
+    if (it == albums_.end()) return ServiceError(404, "id", "Album not found");
+    if (it->isDefault) return ServiceError(422, "id", "The default album cannot be deleted");
+    albums_.erase(it);
+    return JsonAnswer(Json::object());
+}
+
+Response ServiceRoutes::SetPublished(const Request& r, bool published) {
+    auto id = ToInt(r.Capture("id"));
+    std::lock_guard lock(mutex_);
+    for (auto& a : albums_) {
+        if (id && a.id == *id) {
+            if (a.isDefault) return ServiceError(422, "id", "The default album cannot be published");
+            a.published = published;
+            return JsonAnswer(Json::object());
+        }
+    }
+    return ServiceError(404, "id", "Album not found");
+}
+
+Response ServiceRoutes::PublishAlbum(const Request& r, const std::string&) { return SetPublished(r, true); }
+
+Response ServiceRoutes::UnpublishAlbum(const Request& r, const std::string&) {
+    return SetPublished(r, false);
+}
+
+// ---- media, search and items ----
+
+Response ServiceRoutes::SearchMedia(const Request& r, const std::string&) {
+    Response answer;
+    auto keys = QueryKeys(r);
+    std::string extra;
+    if (keys.size() == 5) {
+        extra = keys.back();
+        keys.pop_back();
+    }
+    const std::string type = r.Query("type");
+    const bool ok = keys == std::vector<std::string>{"page", "q", "type", "provider"} &&
+                    r.Query("provider") == "velmorant" && (type == "media_3d" || type == "mask") &&
+                    (extra.empty() ||
+                     ((extra == "is_standalone" || extra == "is_mask_element") && r.Query(extra) == "true"));
+    if (!ok) {
+        Breach(r, "the media search takes page, q, type, provider=velmorant and one optional flag", &answer);
+        return answer;
+    }
+    std::lock_guard lock(mutex_);
+    std::vector<MediaItem> found;
+    for (const auto& item : media_) {
+        if (item.type != type || !Matches(item.title, item.tags, r.Query("q"))) continue;
+        if (extra == "is_standalone" && !item.standalone) continue;
+        if (extra == "is_mask_element" && !item.maskElement) continue;
+        found.push_back(item);
+    }
+    int total = 0;
+    const int page = PageOf(r);
+    Json collection = Json::array();
+    for (const auto& item : Slice(found, page, pageSize_, &total))
+        collection.push_back(ObjectJson(item, Json::parse(ImageJson(item.preview)), FileUrl(item.archive)));
+    return JsonAnswer(Json{{"collection", collection}, {"currentPage", page}, {"total_pages", total}});
+}
+
+Response ServiceRoutes::AlbumImages(const Request& r, const std::string&) {
+    Response answer;
+    if (QueryKeys(r) != std::vector<std::string>{"page"}) {
+        Breach(r, "an album page takes page only", &answer);
+        return answer;
+    }
+    auto id = ToInt(r.Capture("id"));
+    std::lock_guard lock(mutex_);
+    auto album =
+        std::find_if(albums_.begin(), albums_.end(), [&](const AlbumEntry& a) { return id && a.id == *id; });
+    if (album == albums_.end()) return ServiceError(404, "id", "Album not found");
+    std::vector<MediaItem> found;
+    for (int64_t itemId : album->items)
+        for (const auto& item : media_)
+            if (item.id == itemId) found.push_back(item);
+    int total = 0;
+    const int page = PageOf(r);
+    Json collection = Json::array();
+    for (const auto& item : Slice(found, page, pageSize_, &total))
+        collection.push_back(ObjectJson(item, Json::parse(ImageJson(item.preview)), FileUrl(item.archive)));
+    return JsonAnswer(Json{{"collection", collection}, {"currentPage", page}, {"total_pages", total}});
+}
+
+Response ServiceRoutes::ImageById(const Request& r, const std::string&) {
+    Response answer;
+    // The image record asks for JSON and never sends the token; the item request sends it when held.
+    const bool record = Lower(r.Header("Accept")) == "application/json";
+    std::string breach;
+    bool refused = false;
+    if (record) {
+        if (Lower(r.Header("Content-Type")) != "application/json")
+            breach = "the image record sends content-Type json";
+        CheckAuth(Auth::None, r, &breach, &refused);
+    } else {
+        CheckAuth(Auth::IfToken, r, &breach, &refused);
+    }
+    if (!breach.empty()) {
+        Breach(r, breach, &answer);
+        return answer;
+    }
+    if (refused) return UserErrors(401, "token", "HTTP Token: Access denied");
+    auto id = ToInt(r.Capture("id"));
+    if (!id) {
+        Breach(r, "the item id is not a decimal number", &answer);
+        return answer;
+    }
+    std::lock_guard lock(mutex_);
+    for (const auto& item : media_) {
+        if (item.id != *id) continue;
+        Json j = ObjectJson(item, Json::parse(ImageJson(item.preview)), FileUrl(item.archive));
+        j["user"] = Json{{"full_name", item.authorName},
+                         {"username", "author"},
+                         {"profile_image", DetailedImage(FileUrl("profiles/author.png"))}};
+        return JsonAnswer(j);
+    }
+    return ServiceError(404, "id", "Image not found");
+}
+
+Response ServiceRoutes::SearchStickers(const Request& r, const std::string& base) {
+    Response answer;
+    if (!bases_.empty() && base != bases_.front()) {
+        Breach(r, "the sticker search goes to the production server only", &answer);
+        return answer;
+    }
+    const auto keys = QueryKeys(r);
+    const std::string type = r.Query("type");
+    const std::string provider = r.Query("provider");
+    const bool ok = (keys == std::vector<std::string>{"q", "type", "provider"} ||
+                     keys == std::vector<std::string>{"page", "q", "type", "provider"}) &&
+                    (type == "sticker" || type == "gif") && (provider == "velmorant" || provider == "giphy");
+    if (!ok) {
+        Breach(r, "the sticker search takes [page,] q, type (sticker or gif) and provider", &answer);
+        return answer;
+    }
+    std::lock_guard lock(mutex_);
+    std::vector<StickerItem> found;
+    for (const auto& s : stickers_)
+        if (s.type == type && s.provider == provider && Matches(s.title, {}, r.Query("q")))
+            found.push_back(s);
+    int total = 0;
+    const int page = PageOf(r);
+    Json collection = Json::array();
+    for (const auto& s : Slice(found, page, pageSize_, &total)) {
+        MediaItem asItem;
+        asItem.id = s.id;
+        asItem.title = s.title;
+        asItem.type = s.type;
+        Json j = ObjectJson(asItem, Json::parse(ImageJson(s.image)), "");
+        j.erase("rotation_fix");
+        j.erase("media_3d_attachment_url");
+        j.erase("authorName");
+        j["provider"] = s.provider;
+        collection.push_back(j);
+    }
+    return JsonAnswer(Json{{"collection", collection}, {"total_pages", total}, {"current_page", page}});
+}
+
+Response ServiceRoutes::File(const Request& r, const std::string&) {
+    std::lock_guard lock(mutex_);
+    auto it = files_.find(r.Capture("name"));
+    if (it == files_.end()) return Response::Text("no file " + r.Capture("name"), 404);
+    return Response::Bytes(it->second.bytes, it->second.contentType);
+}
+
+}  // namespace devservice

@@ -1,0 +1,180 @@
+#pragma once
+// The web service's requests on the loopback DevService, in memory: accounts, albums, 3D media,
+// items by id, 2D stickers, and the files behind the URLs its answers carry (archives, previews,
+// images). Every route checks what the client sent against the service's contract (method and
+// path, the Authorization header present or absent and its exact value, the body's encoding, its
+// fields in order, percent-encoded queries) and answers with the records' JSON keys. A breach is
+// answered with 400 and kept in violations(), which tests expect to stay empty.
+//
+//   devservice::DevService service;
+//   devservice::ServiceRoutes routes(service);        // production at "/", then "/staging", "/replica"
+//   service.Start();
+//   routes.SetToken("t0k3n");                         // the signed-in user's token
+//   routes.AddMedia({.id = 7, .title = "Fox", .archive = "archives/7.zip"});
+//   ... base URL routes.BaseUrl() ... routes.violations() ...
+//
+// Faults are set on the DevService with the route's pattern: routes.Pattern("api/media").
+//
+// Adding a request: one line in the table in service_routes.cpp and one handler.
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "devservice/dev_service.h"
+
+namespace devservice {
+
+// When a route's caller sends the bearer token.
+enum class Auth {
+    None,      // never
+    IfToken,   // exactly when the signed-in token is not empty
+    Always,    // always, as "Bearer " even with no token
+    Optional,  // the route tells the cases apart itself
+};
+
+// The body a route expects.
+enum class Body { None, Json, Multipart, UrlEncoded };
+
+// A 3D item (model, mask or mask part).
+struct MediaItem {
+    int64_t id = 0;
+    std::string title;
+    std::string type = "media_3d";  // "media_3d" or "mask"
+    bool standalone = true;
+    bool maskElement = false;
+    std::vector<std::string> tags;
+    std::string archive;  // file name of its archive in the file store ("" for none)
+    std::string preview;  // file name of its preview image ("" for none)
+    float rotationFix[3] = {0, 0, 0};
+    std::string authorName = "Dev Author";
+};
+
+struct AlbumEntry {
+    int64_t id = 0;
+    std::string title;
+    bool isDefault = false;
+    bool published = false;
+    std::vector<int64_t> items;
+    std::string coverId;     // "" for no cover
+    std::string coverImage;  // file name of the cover image
+};
+
+// A 2D sticker or GIF.
+struct StickerItem {
+    int64_t id = 0;
+    std::string title;
+    std::string type = "sticker";  // "sticker" or "gif"
+    std::string provider = "velmorant";
+    std::string image;  // file name of its small renditions
+};
+
+struct Account {
+    int32_t id = 1;
+    std::string email = "dev@example.org";
+    std::string password = "secret";
+    std::string fullName = "Dev User";
+    std::string username = "dev";
+    std::string status = "active";
+};
+
+class ServiceRoutes {
+public:
+    // Registers every route under each base prefix; the first is the production base.
+    explicit ServiceRoutes(DevService& service,
+                           std::vector<std::string> bases = {"", "/staging", "/replica"});
+
+    // The base URL of a base prefix, ending in "/" (the service must be running).
+    std::string BaseUrl(std::string_view base = "") const;
+    // A route's pattern under a base, for DevService::SetFault: Pattern("api/albums/{id}").
+    std::string Pattern(std::string_view relative, std::string_view base = "") const;
+    // The URL the service hands out for a file of its store.
+    std::string FileUrl(std::string_view name) const;
+    static constexpr const char* kFilesPattern = "/files/{name*}";
+
+    // ---- state; safe to change while the service runs ----
+    // The signed-in user's token; empty when nobody is signed in.
+    void SetToken(std::string token);
+    std::string token() const;
+    void SetAccount(Account account);
+    void SetPageSize(int size);
+    // Forgets every album, item, sticker, file and violation.
+    void Clear();
+    void AddMedia(MediaItem item);
+    void AddAlbum(AlbumEntry album);
+    void AddSticker(StickerItem sticker);
+    void PutFile(std::string name, std::string bytes, std::string contentType = "application/octet-stream");
+    void RemoveFile(const std::string& name);
+    std::vector<AlbumEntry> albums() const;
+    std::optional<AlbumEntry> album(int64_t id) const;
+
+    // Contract breaches seen, in arrival order ("<method> <path>: <what>").
+    std::vector<std::string> violations() const;
+    void ClearViolations();
+
+private:
+    struct Route;
+    using Handler = Response (ServiceRoutes::*)(const Request&, const std::string& base);
+
+    Response Dispatch(const Route& route, const std::string& base, const Request& request);
+    // True when the request keeps the contract; otherwise `breach` says how. A token that is sent
+    // as it should be but is not the signed-in one sets `refused` instead.
+    bool CheckAuth(Auth auth, const Request& request, std::string* breach, bool* refused) const;
+    bool CheckBody(Body body, const Request& request, std::string* breach) const;
+    // Records the breach and sets the 400 answer.
+    bool Breach(const Request& request, const std::string& what, Response* answer);
+    bool ExpectFields(const Request& request, std::initializer_list<std::string_view> names,
+                      Response* answer);
+    std::string ImageJson(const std::string& file) const;
+
+    // H.1 account
+    Response SignIn(const Request& r, const std::string& base);
+    Response SignUp(const Request& r, const std::string& base);
+    Response CompleteSignUp(const Request& r, const std::string& base);
+    Response ResendConfirmation(const Request& r, const std::string& base);
+    Response Profile(const Request& r, const std::string& base);
+    Response GoogleAuth(const Request& r, const std::string& base);
+    Response AppleAuth(const Request& r, const std::string& base);
+    // H.2 albums
+    Response ListAlbums(const Request& r, const std::string& base);
+    Response GetAlbum(const Request& r, const std::string& base);
+    Response CreateAlbum(const Request& r, const std::string& base);
+    Response RenameAlbum(const Request& r, const std::string& base);
+    Response DeleteAlbum(const Request& r, const std::string& base);
+    Response PublishAlbum(const Request& r, const std::string& base);
+    Response UnpublishAlbum(const Request& r, const std::string& base);
+    // H.3 media, search and items
+    Response SearchMedia(const Request& r, const std::string& base);
+    Response AlbumImages(const Request& r, const std::string& base);
+    Response ImageById(const Request& r, const std::string& base);
+    Response SearchStickers(const Request& r, const std::string& base);
+    // Files behind the answers' URLs.
+    Response File(const Request& r, const std::string& base);
+
+    Response SetPublished(const Request& r, bool published);
+    Response AuthAnswer() const;
+
+    DevService& service_;
+    std::vector<std::string> bases_;
+
+    mutable std::mutex mutex_;
+    std::string token_;
+    Account account_;
+    int pageSize_ = 2;
+    int64_t nextAlbumId_ = 1000;
+    std::vector<MediaItem> media_;
+    std::vector<AlbumEntry> albums_;
+    std::vector<StickerItem> stickers_;
+    struct StoredFile {
+        std::string bytes;
+        std::string contentType;
+    };
+    std::map<std::string, StoredFile> files_;
+    std::vector<std::string> violations_;
+};
+
+}  // namespace devservice

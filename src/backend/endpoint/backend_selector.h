@@ -1,0 +1,53 @@
+#pragma once
+// The server choice. Three base URLs (production, staging, replica) are settings read from
+// "backend_settings.json" in the persistent data folder, or one URL given with `ostrel --server`,
+// which stands for all three. Without a setting there is no server: requests fail with
+// "No server is configured" instead of guessing a host.
+//
+//   {"production": "https://api.example.org/", "staging": "...", "replica": "..."}
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/data/json_fields.h"
+#include "ui/core/singleton.h"
+
+namespace Backend {
+
+struct BackendSettings {
+    std::string production;
+    std::string staging;
+    std::string replica;
+    ENGINE_FIELDS(BackendSettings, production, staging, replica)
+
+    static constexpr const char* kFileName = "backend_settings.json";
+};
+
+class BackendSelector : public UniUtils::Singleton<BackendSelector> {
+public:
+    enum class Backend { production = 0, staging = 1, replica = 2 };
+
+    Backend currentBackend = Backend::production;
+
+    // The base URL of currentBackend, ending in "/"; production for any value outside the three.
+    // Empty when that server is not configured.
+    std::string GetBackendURL() const;
+    // The production base URL, whatever currentBackend says (the 2D sticker search).
+    static std::string GetProductionURL();
+
+    // One base URL for every server, in place of the settings file, for this engine run.
+    // False (nothing changed) for a URL that is not absolute http or https.
+    static bool SetServerOverride(std::string_view url, std::string* error = nullptr);
+    // The settings are read once per run; this reads them again on the next request.
+    static void ReloadSettings();
+
+    // An absolute http(s) URL with a host and no query, ending in "/" (added when missing); nullopt
+    // with `error` otherwise.
+    static std::optional<std::string> NormalizeBaseUrl(std::string_view url, std::string* error = nullptr);
+
+private:
+    static std::string BaseFor(Backend backend);
+};
+
+}  // namespace Backend

@@ -1,0 +1,129 @@
+#include "backend/endpoint/service_request.h"
+
+#include <charconv>
+
+#include "backend/endpoint/backend_selector.h"
+#include "engine/core/log.h"
+#include "engine/net/web_form.h"
+
+namespace Backend {
+namespace {
+
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::optional<std::string> Join(const std::string& base, std::string_view relative, std::string* error) {
+    if (base.empty()) {
+        if (error) *error = kNoServerMessage;
+        return std::nullopt;
+    }
+    return base + std::string(relative);
+}
+
+std::string SelectedBase() {
+    BackendSelector* selector = BackendSelector::Instance();
+    return selector ? selector->GetBackendURL() : std::string();
+}
+
+void PutBearer(engine::WebRequest& request, std::string_view token) {
+    const std::string target = ServiceRequest::OriginOf(request.url());
+    const std::string selected = ServiceRequest::OriginOf(SelectedBase());
+    if (target.empty() || target != selected) {
+        engine::Log::Warning("backend: no token sent to " +
+                             (target.empty() ? std::string("<no host>") : target) +
+                             ", which is not the selected server");
+        return;
+    }
+    request.SetRequestHeader("Authorization", "Bearer " + std::string(token));
+}
+
+}  // namespace
+
+Query& Query::Add(std::string_view name, std::string_view value) {
+    if (!text_.empty()) text_ += '&';
+    text_ += engine::EscapeURL(name);
+    text_ += '=';
+    text_ += engine::EscapeURL(value);
+    return *this;
+}
+
+Query& Query::Add(std::string_view name, int64_t value) { return Add(name, std::to_string(value)); }
+
+std::optional<std::string> ServiceRequest::Url(std::string_view relative, std::string* error) {
+    return Join(SelectedBase(), relative, error);
+}
+
+std::optional<std::string> ServiceRequest::ProductionUrl(std::string_view relative, std::string* error) {
+    return Join(BackendSelector::GetProductionURL(), relative, error);
+}
+
+bool ServiceRequest::TransportFailed(const engine::WebRequest& request) {
+    return request.result() == engine::WebResult::ConnectionError ||
+           request.result() == engine::WebResult::ProtocolError;
+}
+
+bool ServiceRequest::Passes(const engine::WebRequest& request, SuccessTest test) {
+    const bool success = request.result() == engine::WebResult::Success;
+    switch (test) {
+        case SuccessTest::Strict:
+            return success && request.responseCode() == 200;
+        case SuccessTest::ByStatus:
+            return request.responseCode() == 200;
+        case SuccessTest::ResultOnly:
+            return success;
+        case SuccessTest::TransportOnly:
+            return !TransportFailed(request);
+        case SuccessTest::ErrorTextOnly:
+            return request.error().empty();
+    }
+    return false;
+}
+
+void ServiceRequest::SetBearer(engine::WebRequest& request, std::string_view token) {
+    PutBearer(request, token);
+}
+
+void ServiceRequest::SetBearerIfAny(engine::WebRequest& request, std::string_view token) {
+    if (!token.empty()) PutBearer(request, token);
+}
+
+std::string ServiceRequest::OriginOf(std::string_view url) {
+    size_t schemeEnd = url.find("://");
+    if (schemeEnd == std::string_view::npos || schemeEnd == 0) return {};
+    size_t hostEnd = url.find_first_of("/?#", schemeEnd + 3);
+    std::string origin(url.substr(0, hostEnd));
+    if (origin.size() == schemeEnd + 3) return {};
+    for (char& c : origin) c = Lower(c);
+    return origin;
+}
+
+bool ServiceRequest::CheckAnswerUrl(std::string_view url, std::string* error) {
+    auto fail = [&](std::string why) {
+        if (error) *error = std::move(why);
+        return false;
+    };
+    if (url.empty()) return fail(kWrongUrlMessage);
+    if (url.find_first_of(" \t\r\n") != std::string_view::npos) return fail(kWrongUrlMessage);
+    const std::string origin = OriginOf(url);
+    if (origin.empty() || origin.find('@') != std::string::npos) return fail(kWrongUrlMessage);
+    if (origin.starts_with("https://")) return true;
+    if (origin.starts_with("http://")) {
+        std::string host = origin.substr(7);
+        if (host.starts_with("[")) {
+            host = host.substr(0, host.find(']') + 1);
+        } else {
+            host = host.substr(0, host.find(':'));
+        }
+        if (host == "127.0.0.1" || host == "localhost" || host == "[::1]") return true;
+    }
+    return fail("Refused to fetch an address that is not https");
+}
+
+std::optional<int64_t> ParseId(std::string_view text) {
+    if (text.empty() || text.size() > 20) return std::nullopt;
+    int64_t value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+}  // namespace Backend

@@ -1,0 +1,150 @@
+// The loopback service's own contract checks, with raw requests: the account routes (which no
+// client of this subsystem sends yet), and breaches being answered with 400 and recorded.
+
+#include <gtest/gtest.h>
+
+#include "app/backend/backend_fixture.h"
+#include "backend/records/account_records.h"
+#include "engine/data/json_named.h"
+#include "engine/net/web_form.h"
+
+using namespace Backend;
+
+namespace {
+
+class ServiceRoutesTest : public backend_testing::BackendTest {
+protected:
+    engine::WebRequest::Ptr Run(engine::WebRequest::Ptr request) {
+        request->Send();
+        EXPECT_TRUE(StepUntil([&] { return request->isDone(); })) << request->url();
+        return request;
+    }
+    std::string Url(const std::string& relative) { return routes.BaseUrl() + relative; }
+};
+
+engine::WebForm Multipart(std::vector<std::pair<std::string, std::string>> fields) {
+    engine::WebForm form;
+    for (auto& [name, value] : fields) form.AddField(name, value);
+    return form;
+}
+
+engine::UrlEncodedForm Encoded(std::vector<std::pair<std::string, std::string>> fields) {
+    engine::UrlEncodedForm form;
+    for (auto& [name, value] : fields) form.AddField(name, value);
+    return form;
+}
+
+TEST_F(ServiceRoutesTest, AccountRoutesAnswerWithTheRecordsKeys) {
+    routes.SetAccount({.id = 9, .email = "a@b.org", .password = "pw", .status = "active"});
+    auto signIn = Run(engine::WebRequest::Post(
+        Url("api/auth/session"), Multipart({{"session[email]", "a@b.org"}, {"session[password]", "pw"}})));
+    ASSERT_EQ(signIn->responseCode(), 200) << signIn->downloadHandler().text();
+    auto auth = engine::json::named::FromJson<UserAuthData>(signIn->downloadHandler().text());
+    ASSERT_TRUE(auth);
+    EXPECT_EQ(auth->user.id, 9);
+    EXPECT_FALSE(auth->token.empty());
+    EXPECT_EQ(routes.token(), auth->token);
+
+    auto wrong = Run(engine::WebRequest::Post(
+        Url("api/auth/session"), Multipart({{"session[email]", "a@b.org"}, {"session[password]", "no"}})));
+    EXPECT_EQ(wrong->responseCode(), 422);
+    auto errors = engine::json::named::FromJson<UserErrors>(wrong->downloadHandler().text());
+    ASSERT_TRUE(errors);
+    EXPECT_EQ(errors->JoinedTitles(), "Invalid email or password");
+
+    auto profileRequest = engine::WebRequest::Get(Url("api/profile"));
+    profileRequest->SetRequestHeader("Authorization", "Bearer " + auth->token);
+    auto profile = Run(profileRequest);
+    ASSERT_EQ(profile->responseCode(), 200);
+    auto read = engine::json::named::FromJson<UserProfile>(profile->downloadHandler().text());
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(read->IsActivated());
+    EXPECT_EQ(read->id, 9);
+
+    auto stale = engine::WebRequest::Get(Url("api/profile"));
+    stale->SetRequestHeader("Authorization", "Bearer old");
+    EXPECT_EQ(Run(stale)->responseCode(), 401);
+
+    auto complete =
+        engine::WebRequest::Put(Url("api/auth/registrations"), Encoded({{"registration[email]", "a@b.org"},
+                                                                        {"registration[username]", "ab"},
+                                                                        {"registration[full_name]", "A B"}}));
+    complete->SetRequestHeader("Authorization", "Bearer " + auth->token);
+    complete->SetRequestHeader("Accept", "application/json");
+    EXPECT_EQ(Run(complete)->responseCode(), 200);
+
+    auto google = Run(engine::WebRequest::Post(Url("api/google_auth"), Encoded({{"code", "id-token"}})));
+    EXPECT_EQ(google->responseCode(), 200);
+    EXPECT_TRUE(engine::json::named::FromJson<UserAuthData>(google->downloadHandler().text()));
+}
+
+TEST_F(ServiceRoutesTest, BreachesOfTheContractAreAnsweredWith400AndRecorded) {
+    routes.SetToken("tok");
+    struct Case {
+        std::string label;
+        std::function<engine::WebRequest::Ptr()> make;
+        std::string breach;
+    } cases[] = {
+        {"fields out of order",
+         [&] {
+             return engine::WebRequest::Post(
+                 Url("api/auth/session"), Multipart({{"session[password]", "x"}, {"session[email]", "y"}}));
+         },
+         "are not the expected ones in order"},
+        {"a token on sign-in",
+         [&] {
+             auto r = engine::WebRequest::Post(
+                 Url("api/auth/session"), Multipart({{"session[email]", "y"}, {"session[password]", "x"}}));
+             r->SetRequestHeader("Authorization", "Bearer tok");
+             return r;
+         },
+         "Authorization sent where none belongs"},
+        {"URL-encoded where multipart belongs",
+         [&] {
+             return engine::WebRequest::Post(Url("api/auth/session"),
+                                             Encoded({{"session[email]", "y"}, {"session[password]", "x"}}));
+         },
+         "not multipart"},
+        {"an album call without the header",
+         [&] { return engine::WebRequest::Get(Url("api/albums?page=1")); }, "no Authorization"},
+        {"a search without the held token",
+         [&] {
+             return engine::WebRequest::Get(Url("api/media?page=1&q=a&type=media_3d&provider=velmorant"));
+         },
+         "no Authorization although a token is held"},
+        {"a query that is not encoded",
+         [&] {
+             auto r = engine::WebRequest::Get(Url("api/media?page=1&q=a,b&type=media_3d&provider=velmorant"));
+             r->SetRequestHeader("Authorization", "Bearer tok");
+             return r;
+         },
+         "not percent-encoded"},
+        {"a token on a file download",
+         [&] {
+             auto r = engine::WebRequest::Get(routes.FileUrl("a.zip"));
+             r->SetRequestHeader("Authorization", "Bearer tok");
+             return r;
+         },
+         "Authorization sent where none belongs"},
+        {"a 2D search on another server",
+         [&] {
+             auto r = engine::WebRequest::Get(routes.BaseUrl("/staging") +
+                                              "api/images?q=a&type=sticker&provider=velmorant");
+             r->SetRequestHeader("Authorization", "Bearer tok");
+             return r;
+         },
+         "production server only"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        routes.ClearViolations();
+        auto r = Run(c.make());
+        EXPECT_EQ(r->responseCode(), 400);
+        auto seen = routes.violations();
+        ASSERT_EQ(seen.size(), 1u);
+        EXPECT_NE(seen[0].find(c.breach), std::string::npos) << seen[0];
+    }
+    routes.ClearViolations();
+}
+
+}  // namespace
