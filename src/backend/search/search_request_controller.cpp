@@ -73,13 +73,7 @@ void SearchRequestController::SearchStickers(const std::string& searchRequest, S
     currentSearchRequest = searchRequest;
     Query query;
     query.Add("q", searchRequest).Add("type", TypeText(stickerType)).Add("provider", ProviderText(provider));
-    std::string error;
-    auto url = ServiceRequest::ProductionUrl("api/images?" + query.text(), &error);
-    if (!url) {
-        engine::Log::Warning("search: " + error);
-        return;
-    }
-    StartSearch(std::move(*url), std::move(onLoaded));
+    StartImagesSearch(query, std::move(onLoaded));
 }
 
 void SearchRequestController::SearchStickersAtPage(const std::string& searchRequest, StickerType stickerType,
@@ -91,6 +85,11 @@ void SearchRequestController::SearchStickersAtPage(const std::string& searchRequ
         .Add("q", searchRequest)
         .Add("type", TypeText(stickerType))
         .Add("provider", ProviderText(provider));
+    StartImagesSearch(query, std::move(onLoaded));
+}
+
+// The 2D search always asks the production server.
+void SearchRequestController::StartImagesSearch(const Query& query, TextCallback onLoaded) {
     std::string error;
     auto url = ServiceRequest::ProductionUrl("api/images?" + query.text(), &error);
     if (!url) {

@@ -65,6 +65,7 @@ public:
 
 private:
     void StartSearch(std::string url, TextCallback onLoaded);
+    void StartImagesSearch(const Query& query, TextCallback onLoaded);
     engine::Routine Search(std::string url, TextCallback onLoaded);
     engine::Routine ImageRecord(std::string url, TextCallback onSuccess, ErrorCallback onError);
     engine::Routine Texture(std::string url, TextureCallback onSuccess, ErrorCallback onError);

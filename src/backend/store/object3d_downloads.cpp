@@ -242,6 +242,19 @@ StoreResult Object3DLoadingTool::UnpackFaceMask(const fs::path& archivePath, std
     return Unpack(ArchiveKind::Mask, archivePath, *folder, nullptr);
 }
 
+namespace {
+// An empty URL or one the service may not hand out ends the download with a failure.
+bool RefusedUrl(const std::string& url, const Object3DLoadingTool::FailureCallback& onFailure) {
+    std::string error;
+    if (url.empty())
+        error = std::string(kWrongUrlMessage);
+    else if (ServiceRequest::CheckAnswerUrl(url, &error))
+        return false;
+    if (onFailure) onFailure(error);
+    return true;
+}
+}  // namespace
+
 // ---- archive downloads ----
 
 engine::Routine Object3DLoadingTool::DownloadArchive(ArchiveKind kind, std::string url, fs::path itemFolder,
@@ -249,14 +262,7 @@ engine::Routine Object3DLoadingTool::DownloadArchive(ArchiveKind kind, std::stri
                                                      ProgressCallback onProgress, FailureCallback onFailure,
                                                      std::function<void()> onStored) {
     std::string error;
-    if (url.empty()) {
-        Call(onFailure, std::string(kWrongUrlMessage));
-        co_return;
-    }
-    if (!ServiceRequest::CheckAnswerUrl(url, &error)) {
-        Call(onFailure, error);
-        co_return;
-    }
+    if (RefusedUrl(url, onFailure)) co_return;
     auto archive = NewDownloadPath(kind == ArchiveKind::Model ? "model" : "mask", &error);
     if (!archive) {
         Call(onFailure, error);
@@ -353,14 +359,7 @@ engine::Routine Object3DLoadingTool::DownloadTexture(std::string url, fs::path c
                                                      TextureCallback onSuccess, ProgressCallback onProgress,
                                                      FailureCallback onFailure) {
     std::string error;
-    if (url.empty()) {
-        Call(onFailure, std::string(kWrongUrlMessage));
-        co_return;
-    }
-    if (!ServiceRequest::CheckAnswerUrl(url, &error)) {
-        Call(onFailure, error);
-        co_return;
-    }
+    if (RefusedUrl(url, onFailure)) co_return;
     auto request = engine::WebRequest::Get(url);
     request->Send();
     while (!request->isDone()) {
