@@ -279,9 +279,8 @@ void FaceMaskController::UpdateControllableObject() {
                 // Without an action-unit holder the jaw and lips read as closed.
                 float jaw = faceActionUnitsC ? std::clamp(faceActionUnitsC->GetActionUnitValue(ActionUnitType::JawDrop), 0.0f, 1.0f) : 0;
                 float lip = faceActionUnitsC ? std::clamp(faceActionUnitsC->GetActionUnitValue(ActionUnitType::LipStretcherLeft), 0.0f, 1.0f) : 0;
-                const std::array<std::pair<int, float>, 9> weights = {{{0, 30 + 20 * jaw}, {1, 80}, {2, -90}, {3, 100 - 30 * lip},
-                                                                      {5, 10}, {6, 10 * jaw}, {8, 30 * jaw}, {9, 280}, {11, 45}}};
-                for (auto [shape, weight] : weights) faceSMR->SetBlendShapeWeight(shape, weight);
+                SetWeights({{0, 30 + 20 * jaw}, {1, 80}, {2, -90}, {3, 100 - 30 * lip}, {5, 10}, {6, 10 * jaw},
+                            {8, 30 * jaw}, {9, 280}, {11, 45}});
             }
             if (LegacyUV) {
                 // Copied only when the tracker gave one coordinate pair per vertex.
@@ -350,25 +349,15 @@ void FaceMaskController::DebugChangeTexture(engine::Texture* texture) {
     if (auto* material = FaceMaterial()) material->SetTexture("_FLayerTex", &copy);
 }
 
-void FaceMaskController::SetBSValues(float a, float b, float c) {
+void FaceMaskController::SetWeights(std::initializer_list<std::pair<int, float>> weights) {
     if (!faceSMR) return;
-    faceSMR->SetBlendShapeWeight(0, a);
-    faceSMR->SetBlendShapeWeight(1, b);
-    faceSMR->SetBlendShapeWeight(2, c);
+    for (auto [shape, weight] : weights) faceSMR->SetBlendShapeWeight(shape, weight);
 }
 
-void FaceMaskController::SetBSValues2(float a, float b) {
-    if (!faceSMR) return;
-    faceSMR->SetBlendShapeWeight(3, a);
-    faceSMR->SetBlendShapeWeight(4, b);
-}
-
+void FaceMaskController::SetBSValues(float a, float b, float c) { SetWeights({{0, a}, {1, b}, {2, c}}); }
+void FaceMaskController::SetBSValues2(float a, float b) { SetWeights({{3, a}, {4, b}}); }
 void FaceMaskController::SetEyesValues(float a, float b, float c, float d) {
-    if (!faceSMR) return;
-    faceSMR->SetBlendShapeWeight(9, a);
-    faceSMR->SetBlendShapeWeight(10, b);
-    faceSMR->SetBlendShapeWeight(11, c);
-    faceSMR->SetBlendShapeWeight(12, d);
+    SetWeights({{9, a}, {10, b}, {11, c}, {12, d}});
 }
 
 void FaceMaskController::DebugEyesPosition(float x, float y, float z) {

@@ -3,6 +3,7 @@
 // from the tracker's face model, and places the anchor points the mask's objects hang on.
 
 #include <array>
+#include <initializer_list>
 #include <map>
 #include <vector>
 
@@ -129,6 +130,7 @@ private:
     void PlaceAnchorPoints();
     void StartLayersFirstAnimations();
     engine::Material* FaceMaterial() const;
+    void SetWeights(std::initializer_list<std::pair<int, float>> weights);
 };
 
 }  // namespace FaceTracker
