@@ -1,7 +1,11 @@
 #include "engine/core/input.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
+
+#include "engine/core/application.h"
+#include "engine/core/time.h"
 
 namespace engine {
 namespace {
@@ -13,7 +17,32 @@ struct InputState {
     std::set<KeyCode> keysDown, keysHeld, keysUp, nextKeys;
     Vector3 acceleration{0, -1, 0};
     DeviceOrientation orientation = DeviceOrientation::Portrait;
+    // The engine's tap count: per finger for the touch's life, and the last tap that ended.
+    std::map<int, int> fingerTaps;
+    double lastTapEnd = -1e9;
+    Vector2 lastTapPosition;
+    int lastTapCount = 0;
 };
+
+void CountTaps(InputState& s) {
+    const double now = Time::unscaledTime();
+    for (Touch& t : s.touches) {
+        if (t.tapCount != 0) continue;  // given by the host
+        if (t.phase == TouchPhase::Began) {
+            float inches = (t.position - s.lastTapPosition).magnitude() / Screen::dpi();
+            bool series = now - s.lastTapEnd <= Input::MultiTapSeconds && inches <= Input::MultiTapInches;
+            s.fingerTaps[t.fingerId] = series ? s.lastTapCount + 1 : 1;
+        }
+        auto it = s.fingerTaps.find(t.fingerId);
+        t.tapCount = it == s.fingerTaps.end() ? 1 : it->second;
+        if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) {
+            s.lastTapEnd = now;
+            s.lastTapPosition = t.position;
+            s.lastTapCount = t.tapCount;
+            s.fingerTaps.erase(t.fingerId);
+        }
+    }
+}
 InputState& I() {
     static InputState s;
     return s;
@@ -53,6 +82,7 @@ void Input::BeginFrame() {
     s.touches = s.nextTouchesSet ? std::move(s.nextTouches) : std::vector<Touch>{};
     s.nextTouches.clear();
     s.nextTouchesSet = false;
+    CountTaps(s);
     s.mouseWasDown = s.mouseDown;
     s.mouse = s.nextMouse;
     s.mouseDown = s.nextMouseDown;

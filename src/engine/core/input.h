@@ -16,7 +16,8 @@ struct Touch {
     Vector2 position;
     Vector2 deltaPosition;
     TouchPhase phase = TouchPhase::Began;
-    int tapCount = 1;
+    // Taps in quick succession at one place; 0 when injected lets the engine count them.
+    int tapCount = 0;
     double deltaTime = 0;
 };
 
@@ -26,6 +27,10 @@ enum class DeviceOrientation { Unknown, Portrait, PortraitUpsideDown, LandscapeL
 
 class Input {
 public:
+    // Two taps count as one series when the next begins this soon after the last ended, this close.
+    static constexpr double MultiTapSeconds = 0.3;
+    static constexpr float MultiTapInches = 0.4f;
+
     static int touchCount();
     static Touch GetTouch(int index);
     static const std::vector<Touch>& touches();
