@@ -15,6 +15,7 @@
 #include "engine/gui/ui_driver.h"
 #include "facetracking/masks/mask_slots.h"
 #include "facetracking/tracker/tracker_basic.h"
+#include "shell/modes/mode_controller.h"
 
 namespace app {
 
@@ -26,11 +27,16 @@ void ScenarioRunner::Fail(const ScenarioStep& step, const std::string& why) {
 }
 
 bool ScenarioRunner::OpenCamera(bool front) {
-    auto* tracker = engine::GameObject::FindObjectOfType<FaceTracker::TrackerBasic>();
+    auto* tracker = engine::GameObject::FindObjectOfType<FaceTracker::TrackerBasic>(true);
     if (!tracker) return false;
+    tracker->EnableMasks(true);
+    // The mode hub switches the camera (without AR, so the face tracker serves it).
+    if (ModeController::Instance) {
+        ModeController::Instance->OpenRecordingPanel(front, false, false, true);
+        return true;
+    }
     tracker->EnableCamera();
     tracker->ChangeCamera(front);
-    tracker->EnableMasks(true);
     return true;
 }
 

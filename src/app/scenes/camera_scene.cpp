@@ -31,6 +31,12 @@
 #include "shell/startup/custom_input_module.h"
 #include "engine/gui/event_system.h"
 #include "shell/startup/small_components.h"
+#include "arworld/ar_session_behaviour.h"
+#include "arworld/arkit_session_manaher.h"
+#include "arworld/object_placing_in_2d_manager.h"
+#include "engine/gfx/light.h"
+#include "engine/gui/selectable.h"
+#include "ui/popups/universal_question_panel.h"
 #include "shell/state/state_loader.h"
 
 using engine::GameObject;
@@ -58,7 +64,7 @@ engine::RenderTexture& MakeScreenTexture() {
 
 // The face tracker with its conversion and picture materials, the picture quad in front of an
 // orthographic picture camera, and the objects camera that draws the masks over it.
-void BuildFaceTracking(CamerasController& cc) {
+FaceTracker::TrackerBasic& BuildFaceTracking(CamerasController& cc) {
     auto& screen = MakeScreenTexture();
     auto& videoCamera = *cc.videoCamera;
     videoCamera.orthographic = true;
@@ -102,6 +108,52 @@ void BuildFaceTracking(CamerasController& cc) {
     FaceTracker::CreateFaceMaskTemplate("Tiger", FaceTracker::MaskLook::Tiger).transform().SetParent(&templates.transform());
     FaceTracker::CreateFaceMaskTemplate("Silver", FaceTracker::MaskLook::Silver).transform().SetParent(&templates.transform());
     GameObject::Create("FaceMasks");
+    return tracker;
+}
+// What the mode hub switches: the camera screen's panel and button, the question pop-up, the AR
+// session with its tracking switch and the AR placer's object, the flat-view placer and the light.
+void BuildModeHubObjects(ModeController& modes, CamerasController& cc, FaceTracker::TrackerBasic& tracker) {
+    auto& panel = GameObject::Create("ComplexRecordingPanel");
+    modes.complexRecordingPanel = &panel;
+    modes.changeCameraB = &GameObject::Create("ChangeCameraButton", &panel.transform()).AddComponent<engine::Button>();
+
+    auto& question = GameObject::Create("UniversalQuestionPanel");
+    auto& ask = question.AddComponent<Velmorant::UI::UniversalQuestionPanel>();
+    auto& questionPanel = GameObject::Create("QuestionPanel", &question.transform());
+    questionPanel.SetActive(false);
+    ask.QuestionPanel = &questionPanel;
+    ask.AcceptButton = &GameObject::Create("Accept", &questionPanel.transform()).AddComponent<engine::Button>();
+    ask.DeclineButton = &GameObject::Create("Decline", &questionPanel.transform()).AddComponent<engine::Button>();
+
+    auto& session = GameObject::Create("ARSession");
+    modes.arSession = &session;
+    modes.arSessionSelf = &GameObject::Create("ARSessionSelf", &session.transform()).AddComponent<ARSessionBehaviour>();
+    session.SetActive(false);
+    auto& sessionTemplate = GameObject::Create("ARSessionTemplate");
+    sessionTemplate.AddComponent<ARSessionBehaviour>();
+    sessionTemplate.SetActive(false);
+    modes.arSessionTemplate = &sessionTemplate;
+
+    auto& placer = GameObject::Create("ARInstantiateController");
+    placer.SetActive(false);
+    modes.arInstanceC = &placer;
+    auto& manager = GameObject::Create("ARKitSessionManaher").AddComponent<ARKitSessionManaher>();
+    manager.arPlacer = &placer;
+    manager.gameObject().SetActive(false);
+    modes.sessionManager = &manager;
+
+    auto& flat = GameObject::Create("ObjectPlacingIn2DManager").AddComponent<ObjectPlacingIn2DManager>();
+    flat.placedObjects = &GameObject::Create("PlacedObjects");
+    flat.arCamera = &cc.mainCamera->transform();
+    modes.object2dController = &flat;
+
+    auto& light = GameObject::Create("NonArLight");
+    light.AddComponent<engine::Light>();
+    modes.nonArLight = &light;
+
+    modes.tracker = &tracker;
+    modes.visageStuff = &tracker.gameObject();
+    modes.nonArCamera = &cc.videoCamera->gameObject();
 }
 }  // namespace
 
@@ -109,7 +161,7 @@ void BuildCameraScene(engine::Scene&) {
     // The mode hub comes first: its creation step registers Instance and its enable step creates
     // the events that the onboarding raises from its own enable step.
     auto& mode = GameObject::Create("ModeController");
-    mode.AddComponent<ModeController>();
+    auto& modes = mode.AddComponent<ModeController>();
     mode.AddComponent<ScreenTimout>();
 
     GameObject::Create("GlobalEvents").AddComponent<GlobalEvents>();
@@ -123,7 +175,6 @@ void BuildCameraScene(engine::Scene&) {
     crc.loadingPanel = &loadingPanel;
 
     GameObject::Create("SIdePanelController").AddComponent<SIdePanelController>();
-    GameObject::Create("OnbordingVideos").AddComponent<OnbordingVideos>();
 
     auto& cameras = GameObject::Create("Cameras");
     auto& cc = cameras.AddComponent<CamerasController>();
@@ -133,11 +184,30 @@ void BuildCameraScene(engine::Scene&) {
     cc.objectsCamera = &MakeCamera("ObjectsCamera", true);
     cc.maskBuilderCam = &MakeCamera("MaskBuilderCamera");
     GameObject::Create("OrientationNotifier").AddComponent<OrientationNotifier>();
-    BuildFaceTracking(cc);
+    auto& tracker = BuildFaceTracking(cc);
+
+    BuildModeHubObjects(modes, cc, tracker);
 
     GameObject::Create("QualityController").AddComponent<QualityController>();
     GameObject::Create("StateLoader").AddComponent<StateLoader>();
-    GameObject::Create("AfterLoadingPanel").AddComponent<AfterLoadingPanel>();
+    auto& cover = GameObject::Create("AfterLoadingPanel").AddComponent<AfterLoadingPanel>();
+    cover.bg = &GameObject::Create("Background", &cover.transform()).AddComponent<engine::Image>();
+    cover.logo = &GameObject::Create("Logo", &cover.transform()).AddComponent<engine::Image>();
+    // After the hubs and the tracker: a later start's close opens the camera from its enable step.
+    auto& onboarding = GameObject::Create("OnbordingVideos").AddComponent<OnbordingVideos>();
+    onboarding.alPanel = &cover;
+    onboarding.stepOneNext = &GameObject::Create("StepOneNext", &onboarding.transform()).AddComponent<engine::Button>();
+    onboarding.stepTwoNext = &GameObject::Create("StepTwoNext", &onboarding.transform()).AddComponent<engine::Button>();
+    onboarding.StepThreeNext = &GameObject::Create("StepThreeNext", &onboarding.transform()).AddComponent<engine::Button>();
+    auto makeStep = [&](const char* name, engine::Ref<GameObject>& panel, engine::Ref<OnboardingVideo>& video) {
+        auto& step = GameObject::Create(name, &onboarding.transform());
+        step.SetActive(false);
+        panel = &step;
+        video = &step.AddComponent<OnboardingVideo>();
+    };
+    makeStep("StepOnePanel", onboarding.StepOnePanel, onboarding.stepOneVideo);
+    makeStep("StepTwoPanel", onboarding.StepTwoPanel, onboarding.stepTwoVideo);
+    makeStep("StepThreePanel", onboarding.StepThreePanel, onboarding.StepThreeVideo);
     auto& misc = GameObject::Create("Services");
     misc.AddComponent<CacheCleaner>();
     misc.AddComponent<ScreenHolder>();

@@ -39,9 +39,13 @@ void GlobalEvents::Update() {
 
     if (touches.size() == 2 && !isOnCooldown) TwoFingers(touches[0], touches[1], dpi);
 
-    // The last finger of a separated pair lifted: one-finger gestures resume with the next touch.
+    // The last finger of a separated pair lifted (or both at once, or none is left): one-finger
+    // gestures resume with the next touch.
     if (touches.size() == 1 && touches[0].phase == TouchPhase::Ended && twoFingersGesture)
         twoFingersGesture = false;
+    if (touches.size() == 2 && touches[0].phase == TouchPhase::Ended && touches[1].phase == TouchPhase::Ended)
+        twoFingersGesture = false;
+    if (touches.empty()) twoFingersGesture = false;
 }
 
 void GlobalEvents::OneFinger(const Touch& touch, float dpi) {
@@ -132,11 +136,13 @@ void GlobalEvents::TwoFingers(const Touch& a, const Touch& b, float dpi) {
             if (!ended) return;  // a lifted finger ends the drag below
         } else {
             if (doubleSwipe) {
-                // The close drag turns into a pinch, which starts from the current distance.
+                // The close drag turns into a pinch (and a rotation), which start from the fingers'
+                // present distance and direction.
                 DoubleSwipeEnded.Raise();
                 doubleSwipe = false;
                 OnStartPinch.Raise();
                 pinchStartDistance = distance / dpi;
+                rotationStartsHere = true;
             }
             Pinching.Raise(distance / dpi - pinchStartDistance);
             pinchStartDistance = distance / dpi;
@@ -156,6 +162,11 @@ void GlobalEvents::TwoFingers(const Touch& a, const Touch& b, float dpi) {
     if (!bottom) {
         bottom = a.position.y < b.position.y ? &a : &b;
         bottomFingedId = bottom->fingerId;
+    }
+
+    if (rotationStartsHere) {
+        startRotateDirection = top->position - bottom->position;
+        rotationStartsHere = false;
     }
 
     if (top->phase == TouchPhase::Began || bottom->phase == TouchPhase::Began) {

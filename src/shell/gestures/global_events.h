@@ -65,6 +65,7 @@ private:
     float nonMovingTime = 0;               // seconds the finger has stayed still
     float pinchStartDistance = 0;          // inches
     engine::Vector2 startRotateDirection;  // top minus bottom finger, pixels
+    bool rotationStartsHere = false;  // a close drag just turned into a pinch
     int topFingerId = -1;
     int bottomFingedId = -1;
     bool twoFingersGesture = false;  // a separated pair: pinch and rotation until the last finger lifts

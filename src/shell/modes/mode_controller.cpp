@@ -1,7 +1,23 @@
 #include "shell/modes/mode_controller.h"
 
+#include <algorithm>
+
 #include "engine/core/application.h"
+#include "engine/core/log.h"
+#include "engine/core/time.h"
 #include "engine/data/prefs.h"
+#include "shell/events/complex_recording_controller.h"
+#include "ui/popups/universal_question_panel.h"
+
+using engine::Log;
+
+namespace {
+std::string Flag(bool value) { return value ? "True" : "False"; }
+
+void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
+    if (object) object->SetActive(active);
+}
+}  // namespace
 
 void ModeController::Awake() {
     Instance = this;
@@ -19,25 +35,308 @@ void ModeController::OnEnable() {
     RemoveFilters.Create();
     AndroidImageReceivedForTracking.Create();
     AndroidVideoReceivedForTracking.Create();
-    RequestChangeTrackingMode.Create();
+    RequestChangeTrackingMode.Create().Add(this, &ModeController::ShowQPanelForSwithcingToMask);
     OpenPostprocessE.Create();
-    TrySetEnableARSession.Create();
+    TrySetEnableARSession.Create().Add(this, &ModeController::SetARSessionState);
     OpenMaskBuilderE.Create();
+
+    ComplexRecordingController::ModelSelectedForSpawn.Create().Add(this, &ModeController::OnModelAdded);
+    ComplexRecordingController::ModelRemoved.Create().Add(this, &ModeController::OnModelRemoved);
+    ComplexRecordingController::MaskAdded.Create().Add(this, &ModeController::OnMaskAdded);
+    ComplexRecordingController::MaskRemoved.Create().Add(this, &ModeController::OnMaskRemoved);
 }
 
 void ModeController::OnDisable() {
     if (auto* e = ExternalOpenRecordingPanel.get()) e->Remove(this, &ModeController::OpenRecordingPanel);
-    if (auto* e = ExternalOpenPecordingPanelPrevirosState.get()) e->Remove(this, &ModeController::OpenPrevState);
+    if (auto* e = ExternalOpenPecordingPanelPrevirosState.get())
+        e->Remove(this, &ModeController::OpenPrevState);
     if (auto* e = ExternalCloseRecordingPanel.get()) e->Remove(this, &ModeController::HideRecordingPanel);
+    if (auto* e = RequestChangeTrackingMode.get())
+        e->Remove(this, &ModeController::ShowQPanelForSwithcingToMask);
+    if (auto* e = TrySetEnableARSession.get()) e->Remove(this, &ModeController::SetARSessionState);
+    if (auto* e = ComplexRecordingController::ModelSelectedForSpawn.get())
+        e->Remove(this, &ModeController::OnModelAdded);
+    if (auto* e = ComplexRecordingController::ModelRemoved.get())
+        e->Remove(this, &ModeController::OnModelRemoved);
+    if (auto* e = ComplexRecordingController::MaskAdded.get()) e->Remove(this, &ModeController::OnMaskAdded);
+    if (auto* e = ComplexRecordingController::MaskRemoved.get())
+        e->Remove(this, &ModeController::OnMaskRemoved);
 }
 
-void ModeController::Start() { ARKitFaceSupported = engine::Prefs::GetInt("ARKitFaceSupported") == 1; }
-
-void ModeController::OpenRecordingPanel(bool openForFrontCamera, bool openWithAR, bool clearLoadedData, bool force) {
-    frontCamera = openForFrontCamera;
-    arMode = openWithAR && ARSupported && !openForFrontCamera;
+void ModeController::Start() {
+    if (changeCameraB) changeCameraB->onClick.Add(this, &ModeController::RequestChangeCamera);
+    ARKitFaceSupported = engine::Prefs::GetInt("ARKitFaceSupported") == 1;
 }
 
-void ModeController::OpenPrevState() {}
+void ModeController::SetARSessionActive(bool active) {
+    SetActive(arSession, active);
+    if (arSessionSelf) {
+        arSessionSelf->gameObject().SetActive(active);
+        arSessionSelf->SetEnabled(active);
+    }
+}
 
-void ModeController::HideRecordingPanel() {}
+// A fresh plane-tracking session: the old session object goes and a copy of the template replaces it.
+void ModeController::RecreateARSession() {
+    if (arSessionSelf) engine::Object::Destroy(&arSessionSelf->gameObject());
+    arSessionSelf = nullptr;
+    if (!arSessionTemplate) return;
+    auto& fresh =
+        engine::GameObject::Instantiate(*arSessionTemplate, arSession ? &arSession->transform() : nullptr);
+    fresh.SetActive(true);
+    arSessionSelf = fresh.GetComponent<ARSessionBehaviour>();
+    if (!arSessionSelf) return;
+    if (sessionManager) sessionManager->ActivatePlaneTracking(arSessionSelf.get());
+    arSessionSelf->Reset();
+}
+
+void ModeController::OpenRecordingPanel(bool openForFrontCamera, bool openWithAR, bool clearLoadedData,
+                                        bool force) {
+    if (openForFrontCamera == frontCamera && openWithAR == arMode && !force) return;
+    Log::Info("Open recording panel request: front " + Flag(openForFrontCamera) + ", AR " + Flag(openWithAR) +
+              ", clear " + Flag(clearLoadedData) + ", force " + Flag(force));
+    lastCamChangeMade.get() = static_cast<float>(engine::Time::realtimeSinceStartup());
+
+    activeARModels.get() = 0;
+    activeNoNArModels.get() = 0;
+    lastAngle = 0;
+    lastPath.clear();
+
+    const bool wasAR = arMode;
+    const auto& maskOnFace = faceMaskInstantiateController.maskOnFirstFace;
+    bool masksWereActive = maskOnFace && maskOnFace();
+
+    TrackingFromExternalMedia.get() = false;
+    SetActive(complexRecordingPanel, true);
+    isARKitFacesActive.get() = false;
+
+    if (openForFrontCamera) {
+        DestroyAllARModels.RaiseIfExists();
+        if (wasAR)
+            arMode = false;
+        else
+            ObjectPlacingIn2DManager::ForcePlaceObject.RaiseIfExists();
+        frontCamera = true;
+        if (ARKitFaceSupported) {
+            for (auto* object : {&masksContollers, &visageStuff, &nonArCamera, &nonArLight})
+                SetActive(*object, false);
+            if (object2dController) {
+                object2dController->gameObject().SetActive(true);
+                object2dController->SetupForARKit();
+            }
+            SetActive(arInstanceC, false);
+            SetARSessionActive(true);
+            if (sessionManager) sessionManager->ActivateFaceTracking(arSessionSelf.get());
+            if (arSessionSelf) arSessionSelf->Reset();
+            isARKitFacesActive.get() = true;
+        } else {
+            if (sessionManager) sessionManager->Deactivate();
+            SetARSessionActive(false);
+            StartRoutine(openVisageWithDelay(wasAR));
+        }
+    } else if (openWithAR && ARSupported) {
+        DestroyAllMasks.RaiseIfExists();
+        ObjectPlacingIn2DManager::ForcePlaceObject.RaiseIfExists();
+        DestroyAllNonARModels.RaiseIfExists();
+        SetActive(masksContollers, false);
+        SetActive(nonArCamera, false);
+        SetActive(visageStuff, false);
+        if (object2dController) object2dController->gameObject().SetActive(false);
+        SetActive(arInstanceC, true);
+        SetActive(nonArLight, false);
+        Log::Info("Stopped visage");
+        SetARSessionActive(true);
+        if (sessionManager) sessionManager->ActivatePlaneTracking(arSessionSelf.get());
+        RecreateARSession();
+        isMasksActive.get() = false;
+        arMode = true;
+        masksWereActive = false;
+        frontCamera = false;
+    } else {
+        ObjectPlacingIn2DManager::ForcePlaceObject.RaiseIfExists();
+        DestroyAllARModels.RaiseIfExists();
+        SetARSessionActive(false);
+        if (sessionManager) sessionManager->Deactivate();
+        StartRoutine(openVisageWithDelayForMainCamera(wasAR, masksWereActive));
+        arMode = false;
+        engine::Time::SetTargetFrameRate(60);
+        frontCamera = false;
+    }
+
+    if (clearLoadedData)
+        DestroyAllMasks.RaiseIfExists();
+    else if (masksWereActive)
+        StartRoutine(ReinitMasks());
+    Log::Info("Open recording panel params: AR " + Flag(arMode) + ", front " + Flag(frontCamera));
+}
+
+void ModeController::ShowCameraObjects(bool frontFacing) {
+    // The tracker's object comes on first: opening a camera runs a routine on it.
+    SetActive(visageStuff, true);
+    if (tracker) {
+        tracker->EnableCamera();
+        tracker->ChangeCamera(frontFacing);
+    }
+    SetActive(masksContollers, true);
+    SetActive(nonArLight, true);
+    if (object2dController) object2dController->gameObject().SetActive(true);
+    SetActive(arInstanceC, false);
+    if (object2dController) object2dController->SetupForNonAR();
+}
+
+engine::Routine ModeController::openVisageWithDelay(bool fromAR) {
+    SetActive(nonArCamera, true);
+    if (tracker) tracker->ReinitTracker("");
+    if (fromAR) {
+        ComplexRecordingController::ShowLoadingPanel.RaiseIfExists(true);
+        co_await engine::WaitForSeconds{1.7};
+        ComplexRecordingController::ShowLoadingPanel.RaiseIfExists(false);
+    }
+    co_await engine::EndOfFrame{};
+    ShowCameraObjects(true);
+}
+
+engine::Routine ModeController::openVisageWithDelayForMainCamera(bool fromAR, bool HasActivrMasks) {
+    Log::Info("Opening visage for main cam");
+    SetActive(nonArCamera, true);
+    if (fromAR) {
+        ComplexRecordingController::ShowLoadingPanel.RaiseIfExists(true);
+        co_await engine::WaitForSeconds{1.7};
+    }
+    co_await engine::EndOfFrame{};
+    ShowCameraObjects(false);
+    co_await engine::WaitForSeconds{1.0};
+    if (!HasActivrMasks) ComplexRecordingController::ShowLoadingPanel.RaiseIfExists(false);
+}
+
+engine::Routine ModeController::ReinitMasks() {
+    co_await engine::WaitForSeconds{0.5};
+    if (faceMaskInstantiateController.reapplyLastMask) faceMaskInstantiateController.reapplyLastMask();
+}
+
+void ModeController::RequestChangeCamera() {
+    if (engine::Time::realtimeSinceStartup() - lastCamChangeMade.get() < kCameraButtonGuard) return;
+    if (frontCamera) {
+        if (activeNoNArModels.get() > 0) {
+            // Every question sets the pending pair afresh, so an earlier declined switch stays declined.
+            pendingRC = RecordingContent{};
+            pendingAction = nullptr;
+            requestedFrontCamera = false;
+            requestedARmode = !isMasksActive.get();
+            if (auto* panel = Velmorant::UI::UniversalQuestionPanel::Instance.get())
+                panel->Request(
+                    OpenMainCamera, [this] { MaskSwitchAccept(); }, nullptr);
+            return;
+        }
+        if (isMasksActive.get()) {
+            Log::Info("Thinking mask is active");
+            OpenRecordingPanel(false, false, false, false);
+        } else {
+            Log::Info("ARSupported: " + Flag(ARSupported));
+            OpenRecordingPanel(false, ARSupported, false, false);
+        }
+        return;
+    }
+    if (activeARModels.get() > 0)
+        ShowQPanelForSwithcingToMask(RecordingContent{}, true, nullptr);
+    else
+        OpenRecordingPanel(true, false, false, false);
+}
+
+void ModeController::ForceChangeCamera(bool ar) {
+    if (ar) {
+        DestroyAllMasks.RaiseIfExists();
+        DestroyAllNonARModels.RaiseIfExists();
+    } else {
+        DestroyAllARModels.RaiseIfExists();
+    }
+    OpenRecordingPanel(!frontCamera, ar, false, false);
+}
+
+void ModeController::ShowQPanelForSwithcingToMask(const RecordingContent& rc, bool front,
+                                                  ContentAction onAccpt) {
+    pendingRC = rc;
+    pendingAction = std::move(onAccpt);
+    requestedARmode = false;
+    requestedFrontCamera = front;
+    if (auto* panel = Velmorant::UI::UniversalQuestionPanel::Instance.get())
+        panel->Request(
+            front ? OpenAR : openMasksFromAR, [this] { MaskSwitchAccept(); }, nullptr);
+}
+
+void ModeController::MaskSwitchAccept() {
+    OpenRecordingPanel(requestedFrontCamera, requestedARmode, false, false);
+    auto action = std::move(pendingAction);
+    auto content = std::move(pendingRC);
+    pendingAction = nullptr;
+    pendingRC = RecordingContent{};
+    if (action) action(content);
+}
+
+void ModeController::OpenPrevState() {
+    // Reopening a gallery medium belongs to the gallery path, which is not here yet.
+    if (lastPath.empty()) OpenRecordingPanel(frontCamera, arMode, false, true);
+}
+
+void ModeController::HideRecordingPanel() {
+    SetActive(complexRecordingPanel, false);
+    SetActive(masksContollers, false);
+    SetActive(visageStuff, false);
+    SetActive(nonArCamera, false);
+    if (object2dController) object2dController->gameObject().SetActive(false);
+    if (sessionManager) sessionManager->Deactivate();
+    SetActive(arSession, false);
+    ComplexRecordingController::FilterSelected.RaiseIfExists(nullptr);
+}
+
+void ModeController::SetARSessionState(bool enable) {
+    if (arMode && arSessionSelf) arSessionSelf->SetEnabled(enable);
+}
+
+bool ModeController::CanSpawnModelInNonAR() const {
+    return !ARSupported || TrackingFromExternalMedia.get() || frontCamera;
+}
+
+bool ModeController::CanPerformAction() {
+    return engine::Time::realtimeSinceStartup() - lastCamChangeMade.get() > kActionGuard;
+}
+
+bool ModeController::IsAnyObjectsInScene() {
+    Log::Info("Masks active: " + Flag(isMasksActive.get()) +
+              ", AR models: " + std::to_string(activeARModels.get()) +
+              ", non-AR models: " + std::to_string(activeNoNArModels.get()));
+    return isMasksActive.get() || activeARModels.get() > 0 || activeNoNArModels.get() > 0;
+}
+
+void ModeController::OnModelAdded(const RecordingContent& rc) {
+    if (arMode) {
+        ++activeARModels.get();
+    } else if (CanSpawnModelInNonAR()) {
+        ++activeNoNArModels.get();
+    } else {
+        // The live back camera without AR on a device with AR: switch to AR and hand the model on to
+        // the AR placer, which this listener then counts in AR mode.
+        RecordingContent content = rc;
+        OpenRecordingPanel(false, true, false, false);
+        ComplexRecordingController::ModelSelectedForSpawn.RaiseIfExists(content);
+    }
+}
+
+void ModeController::OnModelRemoved() {
+    Log::Info("Model Removed received");
+    if (arMode)
+        --activeARModels.get();
+    else
+        --activeNoNArModels.get();
+    Log::Info("AR models: " + std::to_string(activeARModels.get()) +
+              ", non-AR models: " + std::to_string(activeNoNArModels.get()));
+    activeARModels.get() = std::max(0, activeARModels.get());
+    activeNoNArModels.get() = std::max(0, activeNoNArModels.get());
+}
+
+void ModeController::OnMaskAdded() { isMasksActive.get() = true; }
+
+void ModeController::OnMaskRemoved() {
+    Log::Info("Mask Remove recieved");
+    isMasksActive.get() = false;
+}

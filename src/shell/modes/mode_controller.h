@@ -1,17 +1,28 @@
 #pragma once
-// The camera-screen mode hub: which camera is live, which tracking back-end serves it, and which
-// editor replaces the camera screen. Other screens reach it through its static events.
+// The camera-screen mode hub: which camera is live (front or back), which tracking back-end serves
+// it, and whether AR is on. It counts the masks and models the user has placed, asks before a switch
+// would throw them away, drops camera-button presses that come too fast, and owns the static events
+// through which other screens ask it to switch or through which it tells them to clear content.
 
 #include <functional>
 #include <string>
 
+#include "arworld/ar_session_behaviour.h"
+#include "arworld/arkit_session_manaher.h"
+#include "arworld/object_placing_in_2d_manager.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
+#include "engine/core/game_object.h"
+#include "engine/core/per_run.h"
+#include "engine/gui/selectable.h"
+#include "facetracking/tracker/tracker_basic.h"
 #include "library/recording_content.h"
 #include "shell/modes/image_orientation.h"
 
 class ModeController : public engine::Component {
 public:
+    using ContentAction = std::function<void(const RecordingContent&)>;
+
     // Set when created; reads as none once destroyed.
     static inline engine::Ref<ModeController> Instance;
 
@@ -25,17 +36,67 @@ public:
     static inline engine::StaticEvent<> RemoveFilters;
     static inline engine::StaticEvent<const std::string&, ImageOrientation> AndroidImageReceivedForTracking;
     static inline engine::StaticEvent<const std::string&, int> AndroidVideoReceivedForTracking;
-    static inline engine::StaticEvent<const RecordingContent&, bool, std::function<void(const RecordingContent&)>>
-        RequestChangeTrackingMode;
+    static inline engine::StaticEvent<const RecordingContent&, bool, ContentAction> RequestChangeTrackingMode;
     static inline engine::StaticEvent<const std::string&> OpenPostprocessE;
     static inline engine::StaticEvent<bool> TrySetEnableARSession;
     static inline engine::StaticEvent<> OpenMaskBuilderE;
+
+    // Scene settings; any may be unset.
+    engine::Ref<engine::GameObject> complexRecordingPanel;
+    engine::Ref<engine::Button> changeCameraB;
+    engine::Ref<engine::GameObject> masksContollers;
+    engine::Ref<ObjectPlacingIn2DManager> object2dController;
+    engine::Ref<engine::GameObject> visageStuff;
+    engine::Ref<engine::GameObject> nonArCamera;
+    engine::Ref<FaceTracker::TrackerBasic> tracker;
+    engine::Ref<engine::GameObject> arSession;
+    engine::Ref<ARSessionBehaviour> arSessionSelf;
+    engine::Ref<engine::GameObject> arSessionTemplate;  // a fresh AR session object, kept inactive
+    engine::Ref<ARKitSessionManaher> sessionManager;
+    engine::Ref<engine::GameObject> arInstanceC;  // the AR placer's object
+    engine::Ref<engine::GameObject> nonArLight;
+
+    // The face-mask engine, until it exists as a component: whether a mask sits on face 0, and
+    // applying the last mask again. Unset reads as no mask.
+    struct FaceMaskHooks {
+        std::function<bool()> maskOnFirstFace;
+        std::function<void()> reapplyLastMask;
+    } faceMaskInstantiateController;
+
+    // Question texts.
+    std::string openMasksFromAR = "Masks work without AR. Switch off AR? Placed objects will be removed.";
+    std::string OpenAR = "Switch to the front camera? Placed objects will be removed.";
+    std::string OpenMainCamera = "Switch to the back camera? Placed objects will be removed.";
+    std::string RequestAvatarHeadBuilderText;
 
     // Flags.
     bool ARSupported = false;
     bool ARKitFaceSupported = false;
     bool frontCamera = true;
     bool arMode = false;
+    static inline engine::PerRun<bool> TrackingFromExternalMedia;
+
+    // Placed content: a mask on a face, the AR face path running, models placed with and without AR.
+    static inline engine::PerRun<bool> isMasksActive;
+    static inline engine::PerRun<bool> isARKitFacesActive;
+    static inline engine::PerRun<int> activeARModels;
+    static inline engine::PerRun<int> activeNoNArModels;
+
+    // The question being asked: the mode to switch to and what to do with which content after it.
+    bool requestedFrontCamera = false;
+    bool requestedARmode = false;
+    RecordingContent pendingRC;
+    ContentAction pendingAction;
+
+    // Last gallery medium; empty path when the live camera is up.
+    std::string lastPath;
+    int lastAngle = 0;
+
+    // Real seconds since start-up at the last mode switch.
+    static inline engine::PerRun<float> lastCamChangeMade;
+
+    static constexpr double kCameraButtonGuard = 1.5;
+    static constexpr double kActionGuard = 2.0;
 
     void Awake() override;
     void OnEnable() override;
@@ -43,6 +104,32 @@ public:
     void Start() override;
 
     void OpenRecordingPanel(bool openForFrontCamera, bool openWithAR, bool clearLoadedData, bool force);
+    void RequestChangeCamera();
+    void ForceChangeCamera(bool ar);
+    void ShowQPanelForSwithcingToMask(const RecordingContent& rc, bool front, ContentAction onAccpt);
+    void MaskSwitchAccept();
     void OpenPrevState();
     void HideRecordingPanel();
+    void SetARSessionState(bool enable);
+
+    bool CanSpawnModelInNonAR() const;
+    static bool CanPerformAction();
+    static bool IsAnyObjectsInScene();
+    bool IsFrontCamera() const { return frontCamera; }
+    bool IsARmode() const { return arMode; }
+    bool isARkitFacesActive() const { return isARKitFacesActive.get(); }
+    bool IsARKitFaceSupported() const { return ARKitFaceSupported; }
+
+    void OnModelAdded(const RecordingContent& rc);
+    void OnModelRemoved();
+    void OnMaskAdded();
+    void OnMaskRemoved();
+
+private:
+    engine::Routine openVisageWithDelay(bool fromAR);
+    engine::Routine openVisageWithDelayForMainCamera(bool fromAR, bool HasActivrMasks);
+    engine::Routine ReinitMasks();
+    void SetARSessionActive(bool active);
+    void RecreateARSession();
+    void ShowCameraObjects(bool frontFacing);
 };

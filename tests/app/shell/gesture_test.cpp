@@ -286,6 +286,25 @@ const std::vector<Case> kCases = {
       {{Still(0, 100, 120), Move(2, 100, 350)}}},
      {"1 DoubleSwipeStarted", "1 DoubleSwipeEnded", "1 OnEndPinch", "2 MoveFinger(0,0.2)",
       "2 MoveFingerPos(100,120)", "3 OnStartPinch", "3 OnStartRotating", "4 Pinching(0.5)", "4 Rotating(0)"}},
+    {"both fingers of a pair lifting in one frame leave the next touch to one-finger gestures",
+     {{{Down(0, 100, 100), Down(1, 100, 300)}},
+      {{Up(0, 100, 100), Up(1, 100, 300)}},
+      {{Down(2, 200, 200)}},
+      {{Up(2, 200, 200)}},
+      Idle(4)},
+     {"1 OnStartPinch", "1 OnStartRotating", "2 OnEndPinch", "2 OnEndRotating", "3 FingerMoveStarted(200,200)",
+      "4 FingerMoveEnded", "7 Tap(200,200)"}},
+    // A rotation leaves its last direction behind; a close pair that turns into a pinch measures its
+    // first rotation from its own direction at that moment, not from the stale one.
+    {"the rotation after a close drag turns into a pinch starts from the fingers' present direction",
+     {{{Down(0, 100, 100), Down(1, 300, 400)}},
+      {{Still(0, 100, 100), Move(1, 300, 420)}},
+      {{Up(0, 100, 100), Up(1, 300, 420)}},
+      {{Down(2, 100, 100), Down(3, 100, 130)}},
+      {{Still(2, 100, 100), Move(3, 100, 200)}}},
+     {"1 OnStartPinch", "1 OnStartRotating", "2 Pinching(0.17)", "2 Rotating(-1.68)", "3 OnEndPinch",
+      "3 OnEndRotating", "4 DoubleSwipeStarted", "5 DoubleSwipeEnded", "5 OnStartPinch", "5 Pinching(0)",
+      "5 Rotating(0)"}},
 };
 
 TEST_F(GestureTest, TouchScriptsRaiseTheExpectedGestures) {
