@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <tuple>
@@ -41,8 +42,11 @@ protected:
     }
 
     // Steps frames until the condition holds; false when it never did within the bound.
+    // Work on other threads (a model import) takes real time however fast frames run, so the bound
+    // is the frame count and at least half a minute of real time.
     bool StepUntil(const std::function<bool()>& done, int maxFrames = 3000) {
-        for (int i = 0; i < maxFrames; ++i) {
+        const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        for (int i = 0; i < maxFrames || std::chrono::steady_clock::now() < patience; ++i) {
             if (done()) return true;
             Frames(1);
             if (!done()) engine::WebRequest::PollNetwork(0.01);

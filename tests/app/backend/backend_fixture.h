@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <string>
@@ -69,8 +70,11 @@ protected:
     void TearDown() override { EXPECT_THAT(routes.violations(), ::testing::IsEmpty()); }
 
     // Steps frames until the condition holds; false when it never did within the bound.
+    // Work on other threads (a model import) takes real time however fast frames run, so the bound
+    // is the frame count and at least half a minute of real time.
     bool StepUntil(const std::function<bool()>& done, int maxFrames = 3000) {
-        for (int i = 0; i < maxFrames; ++i) {
+        const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        for (int i = 0; i < maxFrames || std::chrono::steady_clock::now() < patience; ++i) {
             if (done()) return true;
             Frames(1);
             if (!done()) engine::WebRequest::PollNetwork(0.01);
