@@ -88,7 +88,7 @@ void FaceMaskController::InitCopy(Vector3 position, Vector3 rotationDegrees, ARK
     lastLoadingFineished = true;
     anchorPoints.clear();
     for (FakeAnchorPoint* point : gameObject().GetComponentsInChildren<FakeAnchorPoint>(true)) anchorPoints.emplace_back(point);
-    md = originalDocument;
+    ConvertMaskDataCopy(originalDocument);
     BuildVertexMap();
     isOriginal = false;
     MaskInited = true;

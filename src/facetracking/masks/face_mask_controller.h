@@ -3,12 +3,16 @@
 // from the tracker's face model, and places the anchor points the mask's objects hang on.
 
 #include <array>
+#include <functional>
 #include <initializer_list>
 #include <map>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/event.h"
+#include "engine/core/routine.h"
 #include "engine/gfx/mesh.h"
 #include "engine/gfx/renderer.h"
 #include "engine/gfx/skinned_mesh_renderer.h"
@@ -16,6 +20,11 @@
 #include "facetracking/masks/fake_anchor_point.h"
 #include "maskbuilder/document/mask_document.h"
 #include "sticker3d/sticker_data.h"
+
+namespace engine {
+class Animation;
+class GltfImport;
+}  // namespace engine
 
 namespace FaceTracker {
 
@@ -101,6 +110,22 @@ public:
     std::pair<engine::Vector3, engine::Vector3> GetStartingPosAndRot() const { return {startingPosition, startingRotation}; }
     void SetAsLegacyPrefabMesh() { LegacyPrefabMesh = true; }
 
+    // ---- set-up from a mask document (mask_document_setup.cpp) ----
+    // Called once at the end of the set-up: ok, or why it stopped (nothing more is loaded then).
+    using SetupEndCallback = std::function<void(bool ok, const std::string& error)>;
+    // Lays the document over this instance, layer by layer; the caller runs it on a component
+    // (StartRoutine). The id is the mask's decimal id, none for the mask being edited. Raises
+    // MaskEvents::CallToAction with the collected prompt after a successful end.
+    engine::Routine SetupNewMask(newMaskData document, std::optional<std::string> maskId, SetupEndCallback onEnd);
+    // Binds a copied instance's anchor points to its own copies of the layer objects.
+    void ConvertMaskDataCopy(const newMaskData& original);
+    void Activate(int layer) { OnFGStateChanged(true, layer); }
+    void Deactivate(int layer) { OnFGStateChanged(false, layer); }
+    void OnFGStateChanged(bool activated, int layer);
+    void PreviewAnimation(const LayerObjectAnimation& animation, int layer);
+    void PlayDefaultAnimation(engine::Animation* pivot, engine::Animation* model, const std::string& name, bool loop);
+    void PlayCustomAnimation(engine::Animation* pivot, engine::Animation* model, const std::string& name, bool loop);
+
     void FaceUpdatedHandler(int slot);
     void FaceStopTrackingHandler(int slot);
     void FaceLost(int slot);
@@ -121,6 +146,11 @@ public:
     void Remap(const engine::CloneMap& map) override;
 
 private:
+    void onFinish(const engine::GltfImport& import);
+    bool PlaceLoadedModel(const engine::GltfImport& import, std::string* error);
+    void AddGestureWatcher(int layer, int facialExpression, std::string& prompt);
+    std::string lastLoadingError;  // set by onFinish when the layer's model could not be placed
+
     bool GetTextureCoordinates();
     void InitializeMeshForTracker();
     void SwapMRtoSMR();

@@ -110,9 +110,17 @@ void RegisterFaceMaskShader() {
     pass.cull = engine::CullMode::Off;
     pass.fragment = [](const engine::Varyings& in, const engine::ShadingContext& c) {
         Color color = c.mainTexture.Sample(in.uv) * c.color;
-        if (c.material)
+        if (c.material) {
+            // The three layer textures are laid over the main texture in order, each by its alpha.
+            for (const char* slot : {"_FLayerTex", "_SLayerTex", "_TLayerTex"})
+                if (const engine::Texture* layer = c.material->GetTexture(slot)) {
+                    Color l = engine::TextureSampler(layer).Sample(in.uv);
+                    color = Color{color.r + (l.r - color.r) * l.a, color.g + (l.g - color.g) * l.a,
+                                  color.b + (l.b - color.b) * l.a, l.a + color.a * (1 - l.a)};
+                }
             if (const engine::Texture* limit = c.material->GetTexture("_MaxAlpha"))
                 color.a = std::min(color.a, engine::TextureSampler(limit).Sample(in.uv).a);
+        }
         return color;
     };
     engine::ShaderDefinition def;

@@ -21,7 +21,8 @@ struct MaskAssets {
     static const MaskAssets& Get();
 };
 
-// Registers "Ostrel/FaceMask": the main texture times "_Color", its alpha limited by "_MaxAlpha".
+// Registers "Ostrel/FaceMask": the main texture times "_Color" with the layer textures "_FLayerTex",
+// "_SLayerTex" and "_TLayerTex" laid over it by their alpha, its alpha limited by "_MaxAlpha".
 void RegisterFaceMaskShader();
 
 enum class MaskLook { FacePaint, Tiger, Silver };
