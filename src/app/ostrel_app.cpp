@@ -96,7 +96,7 @@ bool ParseRunOptions(const std::vector<std::string>& args, RunOptions& options, 
 Scenario DefaultScenario(const DeviceProfile& profile) {
     std::string shot = (std::filesystem::path(profile.runFolder) / "screenshots" / "camera.png").string();
     Scenario scenario;
-    std::string text = "wait-frames 2\nopen-camera front\nwait-frames 2\nmask FacePaint\nwait-seconds 2\n"
+    std::string text = "wait-frames 2\nopen-camera front\nwait-frames 2\nchoose 1001\nwait-seconds 2\n"
                        "screenshot ObjectsCamera " + shot + "\nquit\n";
     ParseScenario(text, scenario, nullptr);
     return scenario;

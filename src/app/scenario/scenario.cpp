@@ -27,7 +27,7 @@ bool IsNumber(std::string_view s, bool integer) {
 
 bool ParseScenario(std::string_view text, Scenario& out, std::string* error) {
     static const std::set<std::string, std::less<>> verbs = {"wait-frames", "wait-seconds", "tap", "back", "log", "quit",
-                                                                 "open-camera", "mask", "screenshot"};
+                                                                 "open-camera", "mask", "choose", "screenshot"};
     Scenario parsed;
     int lineNumber = 0;
     size_t pos = 0;
@@ -52,6 +52,7 @@ bool ParseScenario(std::string_view text, Scenario& out, std::string* error) {
         if (verb == "open-camera" && argument != "front" && argument != "rear")
             return fail("open-camera needs front or rear");
         if (verb == "mask" && argument.empty()) return fail("mask needs a mask name");
+        if (verb == "choose" && argument.empty()) return fail("choose needs a content id");
         if (verb == "screenshot" && argument.find(' ') == std::string_view::npos)
             return fail("screenshot needs a camera name and a file");
         parsed.steps.push_back({std::string(verb), std::string(argument), lineNumber});

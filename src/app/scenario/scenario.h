@@ -8,6 +8,7 @@
 //   log some text
 //   open-camera front          (or rear; the face tracker's camera, frames processed)
 //   mask FacePaint             (a mask template put on every face slot)
+//   choose 1001                (a mask chosen by id through the content hub, as the library does)
 //   screenshot ObjectsCamera shot.png
 //   quit
 //

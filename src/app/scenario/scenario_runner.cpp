@@ -15,6 +15,7 @@
 #include "engine/gui/ui_driver.h"
 #include "facetracking/masks/mask_slots.h"
 #include "facetracking/tracker/tracker_basic.h"
+#include "shell/events/complex_recording_controller.h"
 #include "shell/modes/mode_controller.h"
 
 namespace app {
@@ -101,6 +102,11 @@ engine::Routine ScenarioRunner::Play() {
                 Fail(step, "no mask template '" + step.argument + "'");
                 break;
             }
+        } else if (step.verb == "choose") {
+            RecordingContent content;
+            content.id = step.argument;
+            content.contentType = RecordingContentType::Mask;
+            ComplexRecordingController::MaskSelectedForSpawn.RaiseIfExists(content);
         } else if (step.verb == "screenshot") {
             // Drawn at the end of this frame.
             co_await engine::EndOfFrame{};

@@ -11,6 +11,11 @@
 #include "engine/gfx/renderer.h"
 #include "engine/gfx/screen_capture.h"
 #include "facetracking/masks/mask_assets.h"
+#include "facetracking/masks/face_mask_instantiate_controller.h"
+#include "backend/search/sticker3d_request_controller.h"
+#include "engine/gui/canvas.h"
+#include "engine/gui/rect_transform.h"
+#include "engine/gui/text.h"
 #include "facetracking/tracker/tracker_basic.h"
 #include "engine/core/game_object.h"
 
@@ -107,7 +112,21 @@ FaceTracker::TrackerBasic& BuildFaceTracking(CamerasController& cc) {
     FaceTracker::CreateFaceMaskTemplate("FacePaint", FaceTracker::MaskLook::FacePaint).transform().SetParent(&templates.transform());
     FaceTracker::CreateFaceMaskTemplate("Tiger", FaceTracker::MaskLook::Tiger).transform().SetParent(&templates.transform());
     FaceTracker::CreateFaceMaskTemplate("Silver", FaceTracker::MaskLook::Silver).transform().SetParent(&templates.transform());
-    GameObject::Create("FaceMasks");
+    auto& userMask = FaceTracker::CreateFaceMaskTemplate("UserMask", FaceTracker::MaskLook::FacePaint);
+    userMask.transform().SetParent(&templates.transform());
+
+    // The face-mask engine, with the service client it fetches masks through and its prompt label.
+    auto& masks = GameObject::Create("FaceMasks");
+    auto& engineOfMasks = masks.AddComponent<FaceTracker::FaceMaskInstantiateController>();
+    engineOfMasks.TrackerMasks = &tracker;
+    engineOfMasks.templates = &templates;
+    engineOfMasks.newMaskPrefab = &userMask;
+    engineOfMasks.srControll = &masks.AddComponent<Backend::Sticker3DRequestController>();
+    auto& promptCanvas = engine::CreateUIObject("PromptCanvas");
+    promptCanvas.AddComponent<engine::Canvas>();
+    auto& prompt = engine::CreateUIObject("CallToAction", &promptCanvas.transform());
+    engineOfMasks.callToActionText = &prompt.AddComponent<engine::Text>();
+    prompt.SetActive(false);
     return tracker;
 }
 // What the mode hub switches: the camera screen's panel and button, the question pop-up, the AR

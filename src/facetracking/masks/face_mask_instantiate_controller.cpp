@@ -1,0 +1,333 @@
+#include "facetracking/masks/face_mask_instantiate_controller.h"
+
+#include <charconv>
+
+#include "arworld/object_placing_in_2d_manager.h"
+#include "backend/search/sticker3d_request_controller.h"
+#include "backend/store/object3d_loading_tool.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/data/files.h"
+#include "engine/data/json.h"
+#include "engine/gfx/material.h"
+#include "engine/gfx/skinned_mesh_renderer.h"
+#include "facetracking/effects/face_action_units_controller.h"
+#include "facetracking/masks/face_mask_controller.h"
+#include "facetracking/masks/mask_assets.h"
+#include "facetracking/masks/mask_model_components.h"
+#include "shell/analytics/facebook_initializer.h"
+#include "shell/events/complex_recording_controller.h"
+#include "shell/executor/coroutine_executor.h"
+#include "shell/modes/mode_controller.h"
+
+using CRC = ComplexRecordingController;
+
+namespace FaceTracker {
+namespace {
+std::optional<int64_t> ParseId(const std::string& text) {
+    int64_t v = 0;
+    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || p != text.data() + text.size() || text.empty()) return std::nullopt;
+    return v;
+}
+
+bool WithoutPrompt(int64_t id) { return id == 189369 || id == 189375 || id == 189377 || id == 189379; }
+
+// A packaged catalogue mask, data only: the template it is built from and, optionally, a face
+// texture beside it.
+struct PackagedMask {
+    std::string templateName;
+    std::string faceTexture;
+    ENGINE_FIELDS(PackagedMask, templateName, faceTexture)
+};
+}  // namespace
+
+void FaceMaskInstantiateController::Awake() {
+    MaskEvents::CallToAction.Create().Add(
+        [this](const std::string& text) { SetCallToAction(text); }, this);
+}
+
+void FaceMaskInstantiateController::OnEnable() {
+    if (!enabledOnce_) {
+        enabledOnce_ = true;
+        ModeController::DestroyAllMasks.Create().Add(this, &FaceMaskInstantiateController::DestroyCurrentMasks);
+    }
+    CRC::MaskSelectedForSpawn.Create().Add(this, &FaceMaskInstantiateController::ContentSelectedHandler);
+    FaceMasksData::OnFaceMasksUpdated->Add(this, &FaceMaskInstantiateController::OnFaceMasksUpdated);
+}
+
+void FaceMaskInstantiateController::OnDisable() {
+    if (auto* e = CRC::MaskSelectedForSpawn.get()) e->Remove(this, &FaceMaskInstantiateController::ContentSelectedHandler);
+    FaceMasksData::OnFaceMasksUpdated->Remove(this, &FaceMaskInstantiateController::OnFaceMasksUpdated);
+    DestroyCurrentMasks();
+    if (TrackerMasks) TrackerMasks->masksEnabled = false;
+}
+
+void FaceMaskInstantiateController::ContentSelectedHandler(const RecordingContent& content) {
+    if (MaskIniting) return;
+    ObjectPlacingIn2DManager::ForcePlaceObject.RaiseIfExists();
+    if (content.contentType != RecordingContentType::Mask) return;
+    lastContent = content;
+    if (ModeController::Instance && ModeController::Instance->arMode) {
+        ModeController::RequestChangeTrackingMode.RaiseIfExists(
+            content, false, [this](const RecordingContent& c) { ProcessMask(c); });
+        return;
+    }
+    ProcessMask(content);
+}
+
+void FaceMaskInstantiateController::ProcessMask(const RecordingContent& content) {
+    MaskIniting = true;
+    loadedMaskOriginalSPos = loadedMaskOriginalSRot = {};
+    if (!currentMaskID.empty() && content.id == currentMaskID) {
+        currentMaskID.clear();
+        if (TrackerMasks) TrackerMasks->masksEnabled = false;
+        CRC::MaskRemoved.RaiseIfExists();
+        DestroyCurrentMasks();
+        MaskIniting = false;
+        return;
+    }
+    if (TrackerMasks) TrackerMasks->masksEnabled = true;
+    currentMaskID = content.id;
+    CRC::MaskAdded.RaiseIfExists();
+
+    std::optional<int64_t> id = ParseId(content.id);
+    FaceMasksData& catalogue = FaceMasksData::Instance();
+    if (id && catalogue.HasMaskWithID(*id)) {
+        MaskData record = catalogue.GetMaskById(*id);
+        auto* store = Backend::Object3DLoadingTool::Instance();
+        bool packaged = store && store->IsMaskSaved(*id);
+        if (packaged || !record.templateName.empty()) {
+            LoadCatalogueMask(record);
+        } else {
+            CRC::ShowLoadingPanel.RaiseIfExists(true);
+            DownloadThen(*id, [this, record] { LoadCatalogueMask(record); });
+        }
+        FacebookInitializer::FB_MaskUsedInCameraModeEvent.RaiseIfExists(static_cast<int32_t>(*id));
+        return;
+    }
+    if (content.isDefault) {
+        FailLoading("mask " + content.id + " is not in the catalogue");
+        return;
+    }
+    RemoveInstances();
+    CRC::ShowLoadingPanel.RaiseIfExists(true);
+    auto loadDocument = [this, idText = content.id] {
+        std::string error;
+        auto document = MaskData::LoadLocalNewMask(idText, &error);
+        if (!document) {
+            FailLoading(error);
+            return;
+        }
+        if (!newMaskPrefab) {
+            FailLoading("no user-mask template");
+            return;
+        }
+        InstantiateNewMasks(*newMaskPrefab, idText, std::move(document));
+    };
+    if (MaskData::isNweMask(content.id))
+        loadDocument();
+    else if (id)
+        DownloadThen(*id, loadDocument);
+    else
+        FailLoading("not a mask id: '" + content.id + "'");
+    if (id && *id >= INT32_MIN && *id <= INT32_MAX)
+        FacebookInitializer::FB_MaskUsedInCameraModeEvent.RaiseIfExists(static_cast<int32_t>(*id));
+}
+
+void FaceMaskInstantiateController::DownloadThen(int64_t id, std::function<void()> onStored) {
+    auto* store = Backend::Object3DLoadingTool::Instance();
+    if (!srControll || !store) {
+        FailLoading("no service client");
+        return;
+    }
+    engine::Ref<FaceMaskInstantiateController> self(this);
+    srControll->GetStickerById(
+        std::to_string(id),
+        [self, store, onStored](const Backend::Object3d::Object3d& item) {
+            if (!self) return;
+            store->GetMaskObject(
+                item, [self, onStored](const std::string&) { if (self) onStored(); }, nullptr,
+                [self](const std::string& error) { if (self) self->FailLoading(error); });
+        },
+        [self](const std::string& error) { if (self) self->FailLoading(error); });
+}
+
+void FaceMaskInstantiateController::LoadCatalogueMask(const MaskData& record) {
+    std::string templateName = record.templateName;
+    engine::Texture2D* faceTexture = nullptr;
+    if (auto* store = Backend::Object3DLoadingTool::Instance(); store && store->IsMaskSaved(record.id)) {
+        auto folder = store->GetMaskDirectoryById(record.id);
+        std::string error;
+        auto text = engine::files::ReadTextFile(folder / (std::to_string(record.id) + "_a.mask"), &error);
+        auto packaged = text ? engine::json::FromJson<PackagedMask>(*text, &error) : std::nullopt;
+        if (!packaged) {
+            FailLoading("mask " + std::to_string(record.id) + " cannot be opened: " + error);
+            return;
+        }
+        templateName = packaged->templateName;
+        if (!packaged->faceTexture.empty())
+            if (auto path = engine::files::JoinUnder(folder, packaged->faceTexture))
+                if (auto bytes = engine::files::ReadFile(*path)) {
+                    auto& t = engine::AssetStore::Create<engine::Texture2D>(2, 2);
+                    if (t.LoadImage(*bytes)) faceTexture = &t;
+                    else engine::Object::DestroyImmediate(&t);
+                }
+    }
+    engine::Transform* found = templates ? templates->transform().Find(templateName) : nullptr;
+    if (templateName.empty() || !found) {
+        if (faceTexture) engine::Object::DestroyImmediate(faceTexture);
+        FailLoading("mask " + std::to_string(record.id) + " has no template '" + templateName + "'");
+        return;
+    }
+    RemoveInstances();
+    loadedMaskOriginalSPos = found->localPosition();
+    loadedMaskOriginalSRot = found->localEulerAngles();
+    InstantiateNewMasks(found->gameObject(), std::to_string(record.id), std::nullopt);
+    if (faceTexture && currentMasks[0])
+        if (auto* smr = currentMasks[0]->GetComponent<engine::SkinnedMeshRenderer>())
+            if (auto* material = smr->material()) material->SetMainTexture(faceTexture);
+    if (!WithoutPrompt(record.id)) SetCallToAction(record);
+}
+
+FaceMaskController& FaceMaskInstantiateController::MakeInstance(const engine::GameObject& source, int slot) {
+    engine::GameObject& copy = engine::GameObject::Instantiate(source, &transform());
+    copy.SetActive(true);
+    currentMasks[static_cast<size_t>(slot)] = &copy;
+    auto& mask = *copy.GetComponent<FaceMaskController>();
+    const MaskAssets& assets = MaskAssets::Get();
+    mask.SetMeshesAndUVs(nullptr, nullptr, assets.uv, nullptr, debugTexture.get(), assets.uv,
+                         assets.blendShapeHolder.get());
+    return mask;
+}
+
+void FaceMaskInstantiateController::InstantiateNewMasks(const engine::GameObject& maskTemplate, const std::string& id,
+                                                        std::optional<newMaskData> document) {
+    CRC::ShowLoadingPanel.RaiseIfExists(true);
+    if (!maskTemplate.GetComponent<FaceMaskController>()) {
+        FailLoading("the template '" + maskTemplate.name() + "' is no mask");
+        return;
+    }
+    const MaskAssets& assets = MaskAssets::Get();
+    FaceMaskController& original = MakeInstance(maskTemplate, 0);
+    original.gameObject().AddComponent<FaceMaskURPConverter>();
+    original.InitAsOriginal(loadedMaskOriginalSPos, loadedMaskOriginalSRot, assets.alphaMask.get(),
+                            assets.alphaMask.get(), nullptr, nullptr, false);
+    if (document) {
+        engine::Ref<FaceMaskInstantiateController> self(this);
+        original.StartRoutine(original.SetupNewMask(*document, id, [self](bool ok, const std::string& error) {
+            if (!self) return;
+            if (ok)
+                self->SpawnMaskCopies();
+            else
+                self->FailLoading(error);
+        }));
+    } else {
+        original.SetAsLegacyPrefabMesh();
+        original.InitAsOriginal(loadedMaskOriginalSPos, loadedMaskOriginalSRot, assets.alphaMask.get(),
+                                assets.alphaMask.get(), nullptr, nullptr, true);
+    }
+    original.SetFaceMaskIndex(0);
+    if (auto* units = original.GetComponent<FaceActionUnitsController>()) units->SetFaceIndex(0);
+    if (!document) {
+        if (id == "189368")
+            FinishLoading();
+        else
+            SpawnMaskCopies();
+    }
+}
+
+void FaceMaskInstantiateController::SpawnMaskCopies() {
+    engine::GameObject* original = currentMasks[0].get();
+    if (!original) {
+        FailLoading("the mask went away while it was set up");
+        return;
+    }
+    FaceMaskController& first = *original->GetComponent<FaceMaskController>();
+    for (int slot = 1; slot < 4; ++slot) {
+        FaceMaskController& copy = MakeInstance(*original, slot);
+        copy.SetFaceMaskIndex(slot);
+        copy.InitCopy(loadedMaskOriginalSPos, loadedMaskOriginalSRot, nullptr, first.GetMaskData());
+        if (auto* units = copy.GetComponent<FaceActionUnitsController>()) units->SetFaceIndex(slot);
+    }
+    FinishLoading();
+}
+
+void FaceMaskInstantiateController::FinishLoading() {
+    CRC::ShowLoadingPanel.RaiseIfExists(false);
+    MaskIniting = false;
+}
+
+void FaceMaskInstantiateController::FailLoading(const std::string& why) {
+    engine::Log::Error("Mask could not be loaded: " + why);
+    RemoveInstances();
+    currentMaskID.clear();
+    if (TrackerMasks) TrackerMasks->masksEnabled = false;
+    CRC::MaskRemoved.RaiseIfExists();
+    CRC::ShowLoadingPanel.RaiseIfExists(false);
+    MaskIniting = false;
+    CRC::ShowError.RaiseIfExists(std::nullopt, true);
+}
+
+void FaceMaskInstantiateController::RemoveInstances() {
+    for (auto& ref : currentMasks) {
+        if (engine::GameObject* go = ref.get()) {
+            if (auto* mask = go->GetComponent<FaceMaskController>()) mask->DesroyMaskObjects();
+            engine::Object::DestroyImmediate(go);
+        }
+        ref.reset();
+    }
+}
+
+void FaceMaskInstantiateController::DestroyCurrentMasks() {
+    CRC::MaskRemoved.RaiseIfExists();
+    currentMaskID.clear();
+    RemoveInstances();
+}
+
+void FaceMaskInstantiateController::ReimitMasks() {
+    CRC::ShowLoadingPanel.RaiseIfExists(true);
+    DestroyCurrentMasks();
+    currentMaskID.clear();
+    ContentSelectedHandler(lastContent);
+}
+
+void FaceMaskInstantiateController::SetCallToAction(const std::string& text) {
+    if (!callToActionText) return;
+    if (text.empty()) {
+        callToActionText->SetText("");
+        callToActionText->gameObject().SetActive(false);
+        return;
+    }
+    callToActionText->gameObject().SetActive(true);
+    callToActionText->SetText(text);
+    if (auto* executor = Executor::CoroutineExecutor::Instance()) callToActionCor = executor->Execute(Prompt(text));
+}
+
+void FaceMaskInstantiateController::SetCallToAction(const MaskData& record) {
+    if (callToActionCor)
+        if (auto* executor = Executor::CoroutineExecutor::Instance()) executor->Stop(callToActionCor);
+    SetCallToAction(record.CallToActionText);
+}
+
+engine::Routine FaceMaskInstantiateController::Prompt(std::string) {
+    engine::Ref<engine::Text> label = callToActionText;
+    auto setAlpha = [label](float a) {
+        if (label) label->color = engine::Color{1, 1, 1, a};
+    };
+    for (double start = engine::Time::time(), t = 0; t < PromptFade; t = engine::Time::time() - start) {
+        setAlpha(static_cast<float>(t / PromptFade));
+        co_await engine::NextFrame{};
+    }
+    setAlpha(1);
+    co_await engine::WaitForSeconds(PromptHold);
+    for (double start = engine::Time::time(), t = 0; t < PromptFade; t = engine::Time::time() - start) {
+        setAlpha(static_cast<float>(1 - t / PromptFade));
+        co_await engine::NextFrame{};
+    }
+    setAlpha(0);
+    if (label) label->gameObject().SetActive(false);
+}
+
+}  // namespace FaceTracker

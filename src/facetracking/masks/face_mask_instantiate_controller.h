@@ -1,0 +1,76 @@
+#pragma once
+// The face-mask engine: turns a chosen mask into live masks on up to four faces.
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/core/event.h"
+#include "engine/gui/text.h"
+#include "facetracking/catalogue/mask_data.h"
+#include "facetracking/masks/mask_events.h"
+#include "facetracking/tracker/tracker_basic.h"
+#include "library/recording_content.h"
+
+namespace Backend {
+class Sticker3DRequestController;
+}
+
+namespace FaceTracker {
+
+class FaceMaskController;
+
+class FaceMaskInstantiateController : public engine::Component {
+public:
+    static inline engine::StaticEvent<const MaskData&> OnMaskSelected;
+    static constexpr double PromptFade = 1, PromptHold = 4;
+
+    engine::Ref<engine::Texture> debugTexture;
+    engine::Ref<engine::Text> callToActionText;
+    engine::Ref<Backend::Sticker3DRequestController> srControll;
+    engine::Ref<TrackerBasic> TrackerMasks;
+    // The user-mask template; catalogue masks name theirs.
+    engine::Ref<engine::GameObject> newMaskPrefab;
+    // Where catalogue templates are found by name.
+    engine::Ref<engine::GameObject> templates;
+
+    bool MaskIniting = false;
+    std::array<engine::Ref<engine::GameObject>, 4> currentMasks;
+    engine::RoutineHandle callToActionCor;
+    std::string currentMaskID;
+    engine::Vector3 loadedMaskOriginalSPos, loadedMaskOriginalSRot;
+    RecordingContent lastContent;
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    void ContentSelectedHandler(const RecordingContent& content);
+    void ProcessMask(const RecordingContent& content);
+    // Outside triggers (photo taken, recording stopped, the hub): masks off, id cleared.
+    void DestroyCurrentMasks();
+    void ReimitMasks();
+    bool MasksActive() const { return currentMasks[0].alive(); }
+    bool isMaskIniting() const { return MaskIniting; }
+    void SetCallToAction(const std::string& text);
+    void SetCallToAction(const MaskData& record);
+
+private:
+    void LoadCatalogueMask(const MaskData& record);
+    void DownloadThen(int64_t id, std::function<void()> onStored);
+    void InstantiateNewMasks(const engine::GameObject& maskTemplate, const std::string& id,
+                             std::optional<newMaskData> document);
+    FaceMaskController& MakeInstance(const engine::GameObject& source, int slot);
+    void SpawnMaskCopies();
+    void FinishLoading();
+    // A load that cannot finish: the id cleared, processing off, the panel hidden, the lock released.
+    void FailLoading(const std::string& why);
+    // Removes the live instances without touching the id or raising anything.
+    void RemoveInstances();
+    void OnFaceMasksUpdated() { DestroyCurrentMasks(); }
+    engine::Routine Prompt(std::string text);
+    bool enabledOnce_ = false;
+};
+
+}  // namespace FaceTracker

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/log.h"
+#include "facetracking/masks/face_mask_controller.h"
+#include "facetracking/masks/face_mask_instantiate_controller.h"
+#include "facetracking/masks/mask_assets.h"
+#include "shell/events/complex_recording_controller.h"
+#include "shell/modes/mode_controller.h"
+#include "support/tracker_fixture.h"
+
+using namespace engine;
+using CRC = ComplexRecordingController;
+using FaceTracker::FaceMaskInstantiateController;
+
+namespace {
+class FaceMaskEngineTest : public testing_support::TrackerTest {
+protected:
+    FaceMaskInstantiateController* masks = nullptr;
+    std::vector<std::string> events;
+    // The scene goes before the journal its listeners write to.
+    ~FaceMaskEngineTest() override { engine_.reset(); }
+
+    void SetUpScene() {
+        Paths::Configure(persistent(), root() / "cache", OSTREL_SOURCE_DIR "/assets");
+        std::filesystem::create_directories(Paths::streamingAssetsPath());
+        auto& tracker = MakeTracker("Head Tracker.cfg");
+        auto& templates = GameObject::Create("FaceMaskTemplates");
+        for (auto [name, look] : {std::pair{"FacePaint", FaceTracker::MaskLook::FacePaint},
+                                  std::pair{"Tiger", FaceTracker::MaskLook::Tiger}})
+            FaceTracker::CreateFaceMaskTemplate(name, look).transform().SetParent(&templates.transform());
+        auto& go = GameObject::Create("FaceMasks");
+        masks = &go.AddComponent<FaceMaskInstantiateController>();
+        masks->TrackerMasks = &tracker;
+        masks->templates = &templates;
+        CRC::MaskAdded->Add([this] { events.push_back("added"); });
+        CRC::MaskRemoved->Add([this] { events.push_back("removed"); });
+        CRC::ShowError->Add([this](std::optional<std::string>, bool) { events.push_back("error"); });
+        CRC::ShowLoadingPanel->Add([this](bool on) { events.push_back(on ? "panel" : "no-panel"); });
+    }
+    void Choose(const std::string& id, bool isDefault = false) {
+        RecordingContent c;
+        c.id = id;
+        c.contentType = RecordingContentType::Mask;
+        c.isDefault = isDefault;
+        CRC::MaskSelectedForSpawn->Raise(c);
+    }
+    int Live() const {
+        int n = 0;
+        for (auto& m : masks->currentMasks) n += m.alive();
+        return n;
+    }
+};
+}  // namespace
+
+TEST_F(FaceMaskEngineTest, ChoosingPutsOneCopyPerSlotAgainTakesItOffAnotherReplacesIt) {
+    SetUpScene();
+    Choose("1001");
+    EXPECT_EQ(Live(), 4);
+    EXPECT_EQ(masks->currentMaskID, "1001");
+    EXPECT_TRUE(masks->TrackerMasks->masksEnabled);
+    EXPECT_FALSE(masks->MaskIniting);
+    for (int slot = 0; slot < 4; ++slot)
+        EXPECT_EQ(masks->currentMasks[static_cast<size_t>(slot)]->GetComponent<FaceTracker::FaceMaskController>()->FaceMaskIndex(), slot);
+    Frames(3);
+
+    events.clear();
+    Choose("1002");
+    EXPECT_EQ(Live(), 4);
+    EXPECT_EQ(masks->currentMaskID, "1002") << "loading another keeps its own id";
+    EXPECT_EQ(std::count(events.begin(), events.end(), "removed"), 0) << "replacing raises no removal";
+
+    events.clear();
+    Choose("1002");
+    EXPECT_EQ(Live(), 0);
+    EXPECT_TRUE(masks->currentMaskID.empty());
+    EXPECT_FALSE(masks->TrackerMasks->masksEnabled);
+    EXPECT_EQ(std::count(events.begin(), events.end(), "removed"), 2);
+}
+
+TEST_F(FaceMaskEngineTest, FailedLoadsEndCleanly) {
+    SetUpScene();
+    LogCapture log;
+    for (const char* id : {"999999", "not-a-number"}) {
+        events.clear();
+        Choose(id, /*isDefault=*/true);
+        EXPECT_FALSE(masks->MaskIniting) << id;
+        EXPECT_TRUE(masks->currentMaskID.empty()) << id;
+        EXPECT_FALSE(masks->TrackerMasks->masksEnabled) << id;
+        EXPECT_NE(std::find(events.begin(), events.end(), "error"), events.end()) << id;
+        EXPECT_EQ(events.back(), "error") << id;
+        EXPECT_NE(std::find(events.begin(), events.end(), "no-panel"), events.end()) << id;
+    }
+    events.clear();
+    Choose("12345");  // a user mask that is not stored, with no service to fetch it from
+    EXPECT_FALSE(masks->MaskIniting);
+    EXPECT_NE(std::find(events.begin(), events.end(), "error"), events.end());
+}
+
+TEST_F(FaceMaskEngineTest, OutsideTriggersClearTheMasksAndTheId) {
+    SetUpScene();
+    Choose("1001");
+    ModeController::DestroyAllMasks->Raise();
+    EXPECT_EQ(Live(), 0);
+    EXPECT_TRUE(masks->currentMaskID.empty());
+    Choose("1001");
+    EXPECT_EQ(Live(), 4) << "the same mask applies again afterwards";
+}
