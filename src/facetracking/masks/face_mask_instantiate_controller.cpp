@@ -11,6 +11,9 @@
 #include "engine/data/files.h"
 #include "engine/data/json.h"
 #include "engine/gfx/material.h"
+#include "engine/gfx/renderer.h"
+#include "engine/gfx/shader.h"
+#include "facetracking/effects/face_effect_controller.h"
 #include "engine/gfx/skinned_mesh_renderer.h"
 #include "facetracking/effects/face_action_units_controller.h"
 #include "facetracking/masks/face_mask_controller.h"
@@ -209,6 +212,7 @@ void FaceMaskInstantiateController::InstantiateNewMasks(const engine::GameObject
         FailLoading("the template '" + maskTemplate.name() + "' is no mask");
         return;
     }
+    ApplyCatalogueFixUps(const_cast<engine::GameObject&>(maskTemplate), id);
     const MaskAssets& assets = MaskAssets::Get();
     FaceMaskController& original = MakeInstance(maskTemplate, 0);
     original.gameObject().AddComponent<FaceMaskURPConverter>();
@@ -225,6 +229,7 @@ void FaceMaskInstantiateController::InstantiateNewMasks(const engine::GameObject
         }));
     } else {
         original.SetAsLegacyPrefabMesh();
+        ApplyInstanceFixUps(original.gameObject(), id);
         original.InitAsOriginal(loadedMaskOriginalSPos, loadedMaskOriginalSRot, assets.alphaMask.get(),
                                 assets.alphaMask.get(), nullptr, nullptr, true);
     }
@@ -236,6 +241,29 @@ void FaceMaskInstantiateController::InstantiateNewMasks(const engine::GameObject
         else
             SpawnMaskCopies();
     }
+}
+
+void FaceMaskInstantiateController::ApplyCatalogueFixUps(engine::GameObject& maskTemplate, const std::string& id) {
+    auto watchers = maskTemplate.GetComponents<FaceEffectController>();
+    const FaceAnimationAction alwaysTrue{ActionUnitType::JawDrop, ConditionType::BiggerThan, -1000, -1000};
+    if (id == "189375" && watchers.size() >= 2) {
+        watchers[0]->SetEnabled(false);
+        if (!watchers[1]->FaceActions.empty()) {
+            auto& c = watchers[1]->FaceActions[0];
+            c.Condition = ConditionType::BiggerThan;
+            c.Value = c.ARkitValue = -1000;
+        }
+    } else if (id == "189377" && !watchers.empty()) {
+        watchers[0]->FaceActions = {alwaysTrue};
+    } else if ((id == "189372" || id == "189357") && !watchers.empty() && !watchers[0]->FaceActions.empty()) {
+        watchers[0]->FaceActions[0].ARkitValue = 0.3f;
+    }
+}
+
+void FaceMaskInstantiateController::ApplyInstanceFixUps(engine::GameObject& instance, const std::string& id) {
+    if (id != "189376" || instance.transform().childCount() < 2) return;
+    if (auto* renderer = instance.transform().GetChild(1)->gameObject().GetComponent<engine::MeshRenderer>())
+        if (auto* material = renderer->sharedMaterial()) material->SetShader(engine::Shader::Find("Standard"));
 }
 
 void FaceMaskInstantiateController::SpawnMaskCopies() {

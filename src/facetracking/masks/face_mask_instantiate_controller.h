@@ -56,6 +56,11 @@ public:
     void SetCallToAction(const std::string& text);
     void SetCallToAction(const MaskData& record);
 
+    // Adjustments of known catalogue masks: to the template before it is copied, and to the
+    // slot-0 instance after it is made.
+    static void ApplyCatalogueFixUps(engine::GameObject& maskTemplate, const std::string& id);
+    static void ApplyInstanceFixUps(engine::GameObject& instance, const std::string& id);
+
 private:
     void LoadCatalogueMask(const MaskData& record);
     void DownloadThen(int64_t id, std::function<void()> onStored);

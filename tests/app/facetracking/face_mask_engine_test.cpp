@@ -3,6 +3,10 @@
 #include "engine/core/log.h"
 #include "facetracking/masks/face_mask_controller.h"
 #include "facetracking/masks/face_mask_instantiate_controller.h"
+#include "facetracking/masks/face_masks_ui_controller.h"
+#include "facetracking/effects/face_effect_controller.h"
+#include "engine/gui/selectable.h"
+#include <fstream>
 #include "facetracking/masks/mask_assets.h"
 #include "shell/events/complex_recording_controller.h"
 #include "shell/modes/mode_controller.h"
@@ -104,4 +108,60 @@ TEST_F(FaceMaskEngineTest, OutsideTriggersClearTheMasksAndTheId) {
     EXPECT_TRUE(masks->currentMaskID.empty());
     Choose("1001");
     EXPECT_EQ(Live(), 4) << "the same mask applies again afterwards";
+}
+
+TEST_F(FaceMaskEngineTest, CatalogueFixUpsAdjustTheirTemplates) {
+    using namespace FaceTracker;
+    auto make = [](int watchers) -> GameObject& {
+        auto& go = GameObject::Create("template");
+        go.SetActive(false);
+        for (int i = 0; i < watchers; ++i)
+            go.AddComponent<FaceEffectController>().FaceActions.push_back(
+                {ActionUnitType::LeftEyeClosed, ConditionType::SmallerThan, 0.2f, 0});
+        return go;
+    };
+    auto& a = make(2);
+    FaceMaskInstantiateController::ApplyCatalogueFixUps(a, "189375");
+    auto wa = a.GetComponents<FaceEffectController>();
+    EXPECT_FALSE(wa[0]->enabled());
+    EXPECT_EQ(wa[1]->FaceActions[0].Condition, ConditionType::BiggerThan);
+    EXPECT_FLOAT_EQ(wa[1]->FaceActions[0].Value, -1000);
+    EXPECT_TRUE(wa[1]->FaceActions[0].IsActive(0)) << "always true";
+
+    auto& b = make(1);
+    FaceMaskInstantiateController::ApplyCatalogueFixUps(b, "189377");
+    auto wb = b.GetComponents<FaceEffectController>();
+    ASSERT_EQ(wb[0]->FaceActions.size(), 1u);
+    EXPECT_EQ(wb[0]->FaceActions[0].Type, ActionUnitType::JawDrop);
+    EXPECT_TRUE(wb[0]->FaceActions[0].IsARkitActionActive(0));
+
+    auto& c = make(1);
+    FaceMaskInstantiateController::ApplyCatalogueFixUps(c, "189372");
+    EXPECT_FLOAT_EQ(c.GetComponent<FaceEffectController>()->FaceActions[0].ARkitValue, 0.3f);
+    auto& d = make(1);
+    FaceMaskInstantiateController::ApplyCatalogueFixUps(d, "1001");
+    EXPECT_FLOAT_EQ(d.GetComponent<FaceEffectController>()->FaceActions[0].ARkitValue, 0) << "other ids unchanged";
+}
+
+TEST_F(FaceMaskEngineTest, DeleteButtonShowsOnlyForPaintedUserMasks) {
+    SetUpScene();
+    auto& panel = GameObject::Create("panel");
+    panel.SetActive(false);
+    auto& ui = panel.AddComponent<FaceTracker::FaceMasksUIController>();
+    auto& button = GameObject::Create("delete", &panel.transform()).AddComponent<Button>();
+    ui.deleteBtn = &button;
+    panel.SetActive(true);
+    auto maskFolder = persistent() / "LocalMasks" / "painted";
+    std::filesystem::create_directories(maskFolder);
+    std::ofstream(maskFolder / "mask.png") << "x";
+    FaceMasksData::Instance().UpdateLocalMasks();
+    MaskData painted = FaceMasksData::Instance().GetMaskByName("painted");
+    FaceMaskInstantiateController::OnMaskSelected->Raise(FaceMasksData::Instance().GetMaskById(1001));
+    EXPECT_FALSE(button.gameObject().activeSelf());
+    FaceMaskInstantiateController::OnMaskSelected->Raise(painted);
+    EXPECT_TRUE(button.gameObject().activeSelf());
+    button.onClick.Raise();
+    EXPECT_FALSE(std::filesystem::exists(maskFolder));
+    ui.hideDelB();
+    EXPECT_FALSE(button.gameObject().activeSelf());
 }
