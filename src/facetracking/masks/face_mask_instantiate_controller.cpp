@@ -216,6 +216,7 @@ void FaceMaskInstantiateController::InstantiateNewMasks(const engine::GameObject
     const MaskAssets& assets = MaskAssets::Get();
     FaceMaskController& original = MakeInstance(maskTemplate, 0);
     original.gameObject().AddComponent<FaceMaskURPConverter>();
+    engine::Ref<FaceMaskController> alive(&original);
     original.InitAsOriginal(loadedMaskOriginalSPos, loadedMaskOriginalSRot, assets.alphaMask.get(),
                             assets.alphaMask.get(), nullptr, nullptr, false);
     if (document) {
@@ -233,6 +234,8 @@ void FaceMaskInstantiateController::InstantiateNewMasks(const engine::GameObject
         original.InitAsOriginal(loadedMaskOriginalSPos, loadedMaskOriginalSRot, assets.alphaMask.get(),
                                 assets.alphaMask.get(), nullptr, nullptr, true);
     }
+    // A set-up that fails at once has already removed the instance.
+    if (!alive) return;
     original.SetFaceMaskIndex(0);
     if (auto* units = original.GetComponent<FaceActionUnitsController>()) units->SetFaceIndex(0);
     if (!document) {

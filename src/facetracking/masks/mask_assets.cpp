@@ -143,6 +143,9 @@ engine::GameObject& CreateFaceMaskTemplate(const std::string& name, MaskLook loo
     smr.SetSharedMaterial(&material);
     auto& mask = root.AddComponent<FaceMaskController>();
     mask.MaskType = FaceMaskType::Mask;
+    // Both texture layouts use the one face model here.
+    mask.instanceMat = &material;
+    mask.instanceMatNewUV = &material;
     root.AddComponent<FaceActionUnitsController>();
 
     // A small object on the tip of the nose.
