@@ -676,6 +676,11 @@ Response ServiceRoutes::SearchMedia(const Request& r, const std::string&) {
         if (extra == "is_mask_element" && !item.maskElement) continue;
         found.push_back(item);
     }
+    return MediaPage(r, found);
+}
+
+// One page of media items, as the 3D search and the album pages answer.
+Response ServiceRoutes::MediaPage(const Request& r, const std::vector<MediaItem>& found) const {
     int total = 0;
     const int page = PageOf(r);
     Json collection = Json::array();
@@ -699,12 +704,7 @@ Response ServiceRoutes::AlbumImages(const Request& r, const std::string&) {
     for (int64_t itemId : album->items)
         for (const auto& item : media_)
             if (item.id == itemId) found.push_back(item);
-    int total = 0;
-    const int page = PageOf(r);
-    Json collection = Json::array();
-    for (const auto& item : Slice(found, page, pageSize_, &total))
-        collection.push_back(ObjectJson(item, Json::parse(ImageJson(item.preview)), FileUrl(item.archive)));
-    return JsonAnswer(Json{{"collection", collection}, {"currentPage", page}, {"total_pages", total}});
+    return MediaPage(r, found);
 }
 
 Response ServiceRoutes::ImageById(const Request& r, const std::string&) {

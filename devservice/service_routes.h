@@ -130,6 +130,8 @@ private:
     bool ExpectFields(const Request& request, std::initializer_list<std::string_view> names,
                       Response* answer);
     std::string ImageJson(const std::string& file) const;
+    // Called with the lock held.
+    Response MediaPage(const Request& r, const std::vector<MediaItem>& found) const;
 
     // H.1 account
     Response SignIn(const Request& r, const std::string& base);
