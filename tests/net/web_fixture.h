@@ -1,4 +1,6 @@
 #pragma once
+
+#include "support/step_until.h"
 // A fresh engine and a loopback service per test. Requests go over real HTTP on 127.0.0.1; the test
 // steps frames until a request is done, waiting on the network (never a fixed sleep) in between.
 
@@ -42,16 +44,8 @@ protected:
     }
 
     // Steps frames until the condition holds; false when it never did within the bound.
-    // Work on other threads (a model import) takes real time however fast frames run, so the bound
-    // is the frame count and at least half a minute of real time.
     bool StepUntil(const std::function<bool()>& done, int maxFrames = 3000) {
-        const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        for (int i = 0; i < maxFrames || std::chrono::steady_clock::now() < patience; ++i) {
-            if (done()) return true;
-            Frames(1);
-            if (!done()) engine::WebRequest::PollNetwork(0.01);
-        }
-        return done();
+        return testing_support::StepUntil(eng(), done, maxFrames);
     }
 
     engine::WebRequest::Ptr Run(engine::WebRequest::Ptr request) {
