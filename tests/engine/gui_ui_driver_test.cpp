@@ -5,6 +5,7 @@
 
 #include "engine/core/application.h"
 #include "engine/core/game_object.h"
+#include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/gui/canvas.h"
@@ -115,4 +116,23 @@ TEST_F(UiDriverTest, TapActsLikeAFingerAndClickDoesNot) {
     EXPECT_TRUE(log.Contains("inactive"));
     EXPECT_FALSE(UiDriver::Click("EventSystem"));
     EXPECT_TRUE(log.Contains("no RectTransform"));
+}
+
+TEST_F(UiDriverTest, PressHoldsTheFingerUntilRelease) {
+    EXPECT_FALSE(UiDriver::Release()) << "nothing pressed";
+    ASSERT_TRUE(UiDriver::Press("Canvas/Panel/OK"));
+    EXPECT_FALSE(UiDriver::Tap("Canvas/Panel/OK")) << "one touch at a time";
+    Frames(1);
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+    Frames(30);
+    ASSERT_EQ(Input::touchCount(), 1);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Stationary);
+    EXPECT_EQ(clicks, 0);
+    EXPECT_TRUE(UiDriver::Release());
+    EXPECT_FALSE(UiDriver::isPressing());
+    Frames(1);
+    EXPECT_EQ(clicks, 1) << "a long press still ends on the button";
+    Frames(1);
+    EXPECT_EQ(Input::touchCount(), 0);
 }

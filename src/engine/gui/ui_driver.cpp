@@ -21,6 +21,7 @@ namespace engine {
 namespace {
 struct TapState {
     std::vector<std::vector<Touch>> queued;  // touches for the frames after the next one
+    std::optional<Touch> held;               // a pressed finger, reported stationary each frame
     bool hooked = false;
 };
 PerRun<TapState> taps;
@@ -74,7 +75,10 @@ void Hook() {
     // After each frame's input is taken, hand the next queued touches to the following frame.
     engine->AddPhaseHook(FramePhase::Input, [] {
         TapState& state = taps.get();
-        if (state.queued.empty()) return;
+        if (state.queued.empty()) {
+            if (state.held) Input::SetTouches({*state.held});
+            return;
+        }
         Input::SetTouches(std::move(state.queued.front()));
         state.queued.erase(state.queued.begin());
     });
@@ -102,41 +106,76 @@ GameObject* UiDriver::Find(std::string_view path) {
     return nullptr;
 }
 
-bool UiDriver::Tap(std::string_view path) {
+// Where a finger put on the widget at path lands, when nothing else is under way; logs otherwise.
+static std::optional<Vector2> TouchPoint(std::string_view what, std::string_view path) {
+    std::string prefix = "UiDriver." + std::string(what) + " '" + std::string(path) + "': ";
     if (!Engine::Current()) {
-        Log::Error("UiDriver.Tap '" + std::string(path) + "': no engine runs");
-        return false;
+        Log::Error(prefix + "no engine runs");
+        return std::nullopt;
     }
-    if (!taps->queued.empty()) {
-        Log::Error("UiDriver.Tap '" + std::string(path) +
-                   "': the previous tap has not finished (it takes two frames)");
-        return false;
+    if (!taps->queued.empty() || taps->held) {
+        Log::Error(prefix + "the previous touch has not finished (a tap takes two frames)");
+        return std::nullopt;
     }
     GameObject* target = nullptr;
-    auto point = TargetPoint("Tap", path, target);
-    if (!point) return false;
+    auto point = TargetPoint(what, path, target);
+    if (!point) return std::nullopt;
     Vector2 p = *point;
     if (p.x < 0 || p.y < 0 || p.x >= static_cast<float>(Screen::width()) ||
         p.y >= static_cast<float>(Screen::height())) {
-        Log::Error("UiDriver.Tap '" + std::string(path) + "': the centre (" + std::to_string(p.x) + ", " +
-                   std::to_string(p.y) + ") is off the screen");
-        return false;
+        Log::Error(prefix + "the centre (" + std::to_string(p.x) + ", " + std::to_string(p.y) +
+                   ") is off the screen");
+        return std::nullopt;
     }
-    // Say where the finger lands when it is not the widget; the tap goes ahead regardless.
+    // Say where the finger lands when it is not the widget; the touch goes ahead regardless.
     EventSystem* es = EventSystem::current();
     if (!es) {
-        Log::Warning("UiDriver.Tap '" + std::string(path) +
-                     "': no event system; the touch reaches no widget");
+        Log::Warning(prefix + "no event system; the touch reaches no widget");
     } else {
         auto hits = es->RaycastAll(p);
         GameObject* top = hits.empty() ? nullptr : hits.front().gameObject.get();
         if (!top || !top->transform().IsChildOf(target->transform()))
-            Log::Warning("UiDriver.Tap '" + std::string(path) + "': the touch lands on " +
+            Log::Warning(prefix + "the touch lands on " +
                          (top ? "'" + top->name() + "'" : std::string("nothing")));
     }
-    InjectTap(p);
+    return p;
+}
+
+bool UiDriver::Tap(std::string_view path) {
+    auto p = TouchPoint("Tap", path);
+    if (!p) return false;
+    InjectTap(*p);
     return true;
 }
+
+bool UiDriver::Press(std::string_view path) {
+    auto p = TouchPoint("Press", path);
+    if (!p) return false;
+    Hook();
+    Touch down;
+    down.fingerId = kFingerId;
+    down.position = *p;
+    down.phase = TouchPhase::Began;
+    Input::SetTouches({down});
+    Touch held = down;
+    held.phase = TouchPhase::Stationary;
+    taps->held = held;
+    return true;
+}
+
+bool UiDriver::Release() {
+    if (!taps->held) {
+        Log::Error("UiDriver.Release: no finger is pressed");
+        return false;
+    }
+    Touch up = *taps->held;
+    up.phase = TouchPhase::Ended;
+    taps->held.reset();
+    Input::SetTouches({up});
+    return true;
+}
+
+bool UiDriver::isPressing() { return taps->held.has_value(); }
 
 bool UiDriver::Tap(Engine& engine, std::string_view path) {
     if (!Tap(path)) return false;

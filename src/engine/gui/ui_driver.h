@@ -26,6 +26,12 @@ public:
     static bool Tap(Engine& engine, std::string_view path);
     static bool Click(std::string_view path);
 
+    // A finger put down on the widget's centre in the next frame and held there (stationary) until
+    // Release, which lifts it in the next frame. One held finger at a time; no tap meanwhile.
+    static bool Press(std::string_view path);
+    static bool Release();
+    static bool isPressing();
+
     // Finger id used for taps.
     static constexpr int kFingerId = 0;
 };
