@@ -15,7 +15,7 @@ struct RunOptions {
     DeviceProfile profile;
     bool realtime = false;        // frame loop paced to the target frame rate in real time
     double fixedStep = 1.0 / 60;  // seconds per frame when not in real time
-    double seconds = 30;          // longest run when the scenario does not end it earlier
+    double seconds = 60;          // longest run when the scenario does not end it earlier
     std::optional<Scenario> scenario;
     std::string server;  // the web service's base URL for every server choice; empty: the settings file
 };

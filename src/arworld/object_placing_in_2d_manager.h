@@ -6,12 +6,15 @@
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/game_object.h"
+#include "engine/core/per_run.h"
 #include "engine/math/vector.h"
 
 class ObjectPlacingIn2DManager : public engine::Component {
 public:
     // Raising it puts down the object that the user is placing, if any. Created by the enable step.
     static inline engine::StaticEvent<> ForcePlaceObject;
+    // While set (a video is being recorded), no placement starts and placed objects ignore gestures.
+    static inline engine::PerRun<bool> RecordingLock;
 
     engine::Ref<engine::GameObject> placedObjects;  // parent of the placed objects
     engine::Ref<engine::Transform> arCamera;

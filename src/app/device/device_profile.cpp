@@ -11,6 +11,8 @@
 #include "app/scenes/scene_settings.h"
 #include "platform/ar/ar_session.h"
 #include "platform/camera/camera_system.h"
+#include "platform/gallery/gallery.h"
+#include "platform/media/audio_input_device.h"
 
 namespace app {
 
@@ -83,6 +85,11 @@ bool ApplyDeviceProfile(const DeviceProfile& profile, std::string* error) {
     platform::ar::ARSession::ConfigureDevice(arState, profile.arCheckFrames);
     platform::ar::ARSession::Reset();
     engine::Prefs::ResetForRestart();
+    platform::Gallery::SetRoot(profile.galleryFolder());
+    platform::AudioInputDevice::SetAvailable(profile.microphoneSource != "none");
+    bool wav = profile.microphoneSource != "silence" && profile.microphoneSource != "none";
+    platform::AudioInputDevice::SetSourceFile(wav ? std::filesystem::path(profile.microphoneSource)
+                                                  : std::filesystem::path());
     return true;
 }
 

@@ -24,8 +24,10 @@ struct DeviceProfile {
     std::string cameraPermission = "granted";   // granted, denied, ask-and-grant, ask-and-deny
     // The face tracker's configuration; empty: scripted faces for the pattern, detection for files.
     std::string trackerConfig;
+    // What the microphone hears: "silence", "none" (no microphone), or a WAV file.
+    std::string microphoneSource = "silence";
     ENGINE_FIELDS(DeviceProfile, screenWidth, screenHeight, screenDpi, platform, arAvailability, arCheckFrames,
-                  runFolder, streamingAssets, cameraSource, cameraPermission, trackerConfig)
+                  runFolder, streamingAssets, cameraSource, cameraPermission, trackerConfig, microphoneSource)
 
     std::filesystem::path persistentFolder() const { return std::filesystem::path(runFolder) / "persistent"; }
     std::filesystem::path cacheFolder() const { return std::filesystem::path(runFolder) / "cache"; }

@@ -27,7 +27,8 @@ bool IsNumber(std::string_view s, bool integer) {
 
 bool ParseScenario(std::string_view text, Scenario& out, std::string* error) {
     static const std::set<std::string, std::less<>> verbs = {"wait-frames", "wait-seconds", "tap", "back", "log", "quit",
-                                                                 "open-camera", "mask", "choose", "screenshot"};
+                                                                 "open-camera", "mask", "choose", "screenshot",
+                                                                 "press", "release", "wait-for", "wait-shared"};
     Scenario parsed;
     int lineNumber = 0;
     size_t pos = 0;
@@ -48,7 +49,14 @@ bool ParseScenario(std::string_view text, Scenario& out, std::string* error) {
         if (!verbs.count(verb)) return fail("unknown step '" + std::string(verb) + "'");
         if (verb == "wait-frames" && !IsNumber(argument, true)) return fail("wait-frames needs a whole number");
         if (verb == "wait-seconds" && !IsNumber(argument, false)) return fail("wait-seconds needs a number of seconds");
-        if (verb == "tap" && argument.empty()) return fail("tap needs a widget path");
+        if ((verb == "tap" || verb == "press") && argument.empty())
+            return fail(std::string(verb) + " needs a widget path");
+        if (verb == "wait-for") {
+            size_t last = argument.rfind(' ');
+            if (last == std::string_view::npos || !IsNumber(argument.substr(last + 1), false))
+                return fail("wait-for needs an object path and a number of seconds");
+        }
+        if (verb == "wait-shared" && !IsNumber(argument, false)) return fail("wait-shared needs a number of seconds");
         if (verb == "open-camera" && argument != "front" && argument != "rear")
             return fail("open-camera needs front or rear");
         if (verb == "mask" && argument.empty()) return fail("mask needs a mask name");

@@ -10,6 +10,10 @@
 //   mask FacePaint             (a mask template put on every face slot)
 //   choose 1001                (a mask chosen by id through the content hub, as the library does)
 //   screenshot ObjectsCamera shot.png
+//   press Canvas/Shutter/Button  (a finger put down on the widget and held)
+//   release                      (the held finger lifted)
+//   wait-for Canvas/Panel 10   (until the object is active, at most 10 s of real time)
+//   wait-shared 30             (until the sharing page opens with a result, at most 30 s of real time)
 //   quit
 //
 // Blank lines and lines starting with '#' are ignored. The executable starts the steps once the

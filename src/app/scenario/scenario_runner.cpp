@@ -1,5 +1,6 @@
 #include "app/scenario/scenario_runner.h"
 
+#include <chrono>
 #include <string>
 
 #include "engine/core/application.h"
@@ -17,8 +18,15 @@
 #include "facetracking/tracker/tracker_basic.h"
 #include "shell/events/complex_recording_controller.h"
 #include "shell/modes/mode_controller.h"
+#include "shell/sharing/sharing_page_controller.h"
 
 namespace app {
+namespace {
+std::chrono::steady_clock::time_point RealDeadline(double seconds) {
+    return std::chrono::steady_clock::now() +
+           std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+}
+}  // namespace
 
 void ScenarioRunner::Start() { StartRoutine(Play()); }
 
@@ -115,6 +123,49 @@ engine::Routine ScenarioRunner::Play() {
                 Fail(step, error);
                 break;
             }
+        } else if (step.verb == "press") {
+            if (!engine::UiDriver::Press(step.argument)) {
+                Fail(step, "cannot press '" + step.argument + "'");
+                break;
+            }
+            co_await engine::NextFrame{};
+        } else if (step.verb == "release") {
+            if (!engine::UiDriver::Release()) {
+                Fail(step, "no finger is pressed");
+                break;
+            }
+            co_await engine::NextFrame{};
+        } else if (step.verb == "wait-for") {
+            // Work beside the frame loop (encoders, ffmpeg) runs in real time, so the bound is real time.
+            size_t last = step.argument.rfind(' ');
+            std::string path = step.argument.substr(0, last);
+            auto deadline = RealDeadline(std::stod(step.argument.substr(last + 1)));
+            auto shown = [&] {
+                auto* go = engine::UiDriver::Find(path);
+                return go && go->activeInHierarchy();
+            };
+            waitingInRealTime_ = true;
+            while (!shown() && std::chrono::steady_clock::now() < deadline) co_await engine::NextFrame{};
+            waitingInRealTime_ = false;
+            if (!shown()) {
+                Fail(step, "'" + path + "' did not show in time");
+                break;
+            }
+        } else if (step.verb == "wait-shared") {
+            // A result not seen by an earlier step; a direct save opens the page in its own tap.
+            auto* page = SharingPageController::Instance();
+            std::string before = shared_.empty() ? std::string() : shared_.back().string();
+            auto arrived = [&] { return page && !page->pathToResult.empty() && page->pathToResult != before; };
+            auto deadline = RealDeadline(std::stod(step.argument));
+            waitingInRealTime_ = true;
+            while (!arrived() && std::chrono::steady_clock::now() < deadline) co_await engine::NextFrame{};
+            waitingInRealTime_ = false;
+            if (!arrived()) {
+                Fail(step, "the sharing page did not open within " + step.argument + " s");
+                break;
+            }
+            shared_.push_back(page->pathToResult);
+            engine::Log::Info("shared: " + page->pathToResult);
         } else if (step.verb == "tap") {
             if (!engine::UiDriver::Tap(step.argument)) {
                 Fail(step, "cannot tap '" + step.argument + "'");

@@ -16,7 +16,11 @@ public:
     std::string startScene;
     bool finished() const { return finished_; }
     bool failed() const { return failed_; }
+    // A step waits for work that runs in real time beside the frame loop (encoders, ffmpeg).
+    bool waitingInRealTime() const { return waitingInRealTime_; }
     const std::vector<std::filesystem::path>& screenshots() const { return screenshots_; }
+    // Files the sharing page was opened with, in order.
+    const std::vector<std::filesystem::path>& shared() const { return shared_; }
 
     void Start() override;
 
@@ -27,8 +31,10 @@ private:
     bool PutMask(const std::string& name);
     bool Screenshot(const std::string& argument, std::string* error);
     std::vector<std::filesystem::path> screenshots_;
+    std::vector<std::filesystem::path> shared_;
     bool finished_ = false;
     bool failed_ = false;
+    bool waitingInRealTime_ = false;
 };
 
 }  // namespace app

@@ -1,4 +1,5 @@
 #include "app/scenes/scenes.h"
+#include "app/scenes/capture_objects.h"
 #include "app/scenes/scene_settings.h"
 #include "capture/camera_view/video_plane_controller.h"
 #include "capture/orientation/orientation_notifier.h"
@@ -132,7 +133,7 @@ FaceTracker::TrackerBasic& BuildFaceTracking(CamerasController& cc) {
 // What the mode hub switches: the camera screen's panel and button, the question pop-up, the AR
 // session with its tracking switch and the AR placer's object, the flat-view placer and the light.
 void BuildModeHubObjects(ModeController& modes, CamerasController& cc, FaceTracker::TrackerBasic& tracker) {
-    auto& panel = GameObject::Create("ComplexRecordingPanel");
+    auto& panel = engine::CreateUIObject("ComplexRecordingPanel");
     modes.complexRecordingPanel = &panel;
     modes.changeCameraB = &GameObject::Create("ChangeCameraButton", &panel.transform()).AddComponent<engine::Button>();
 
@@ -227,6 +228,22 @@ void BuildCameraScene(engine::Scene&) {
     makeStep("StepOnePanel", onboarding.StepOnePanel, onboarding.stepOneVideo);
     makeStep("StepTwoPanel", onboarding.StepTwoPanel, onboarding.stepTwoVideo);
     makeStep("StepThreePanel", onboarding.StepThreePanel, onboarding.StepThreeVideo);
+    // The capture side and the editor it opens.
+    CaptureSetup capture;
+    capture.complexRecordingPanel = modes.complexRecordingPanel.get();
+    capture.videoCamera = cc.videoCamera.get();
+    capture.objectsCamera = cc.objectsCamera.get();
+    capture.tracker = &tracker;
+    capture.masks = GameObject::FindObjectOfType<FaceTracker::FaceMaskInstantiateController>(true);
+    capture.onboarding = &onboarding;
+    BuildCaptureObjects(capture);
+    auto& overlays = MakeCamera("PostprocessCamera", true);
+    overlays.orthographic = true;
+    overlays.orthographicSize = engine::Screen::height() / 2.0f;
+    overlays.transform().SetPosition({engine::Screen::width() / 2.0f, engine::Screen::height() / 2.0f, -10});
+    overlays.SetEnabled(false);  // renders only when the export asks
+    BuildPostprocessEditor(overlays);
+
     auto& misc = GameObject::Create("Services");
     misc.AddComponent<CacheCleaner>();
     misc.AddComponent<ScreenHolder>();

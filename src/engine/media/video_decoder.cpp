@@ -1,4 +1,5 @@
 #include "engine/media/video_decoder.h"
+#include "engine/media/av_support.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -22,22 +23,8 @@ namespace {
 // Frame rate assumed when the file states none.
 constexpr AVRational kFallbackFrameRate{25, 1};
 
-std::string AvError(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
-
-bool Fail(std::string* error, std::string message) {
-    if (error) *error = std::move(message);
-    return false;
-}
-
-// The library's own console output is silenced; every failure reaches the caller as a message.
-void QuietLibraryLog() {
-    static std::once_flag once;
-    std::call_once(once, [] { av_log_set_level(AV_LOG_QUIET); });
-}
+using av::Fail;
+using av::QuietLibraryLog;
 
 const int32_t* DisplayMatrix(const AVStream* stream) {
 #if LIBAVFORMAT_VERSION_INT >= AV_VERSION_INT(60, 15, 100)
@@ -142,7 +129,7 @@ struct VideoDecoder::Impl {
             if (r == AVERROR_EOF) {
                 if (decodedAny) return VideoReadResult::EndOfStream;
                 Fail(error, "Cannot decode any frame of " + Name() +
-                                (lastPacketError != 0 ? ": " + AvError(lastPacketError) : std::string()));
+                                (lastPacketError != 0 ? ": " + av::Error(lastPacketError) : std::string()));
                 return VideoReadResult::Error;
             }
             // A damaged frame is skipped; the stream fails only when it yields no frame at all.
@@ -151,14 +138,14 @@ struct VideoDecoder::Impl {
                 continue;
             }
             if (r != AVERROR(EAGAIN)) {
-                Fail(error, "Cannot decode " + Name() + ": " + AvError(r));
+                Fail(error, "Cannot decode " + Name() + ": " + av::Error(r));
                 return VideoReadResult::Error;
             }
             r = av_read_frame(format, packet);
             if (r < 0) {
                 bool atEnd = r == AVERROR_EOF || (format->pb && avio_feof(format->pb));
                 if (!atEnd) {
-                    Fail(error, "Cannot read " + Name() + ": " + AvError(r));
+                    Fail(error, "Cannot read " + Name() + ": " + av::Error(r));
                     return VideoReadResult::Error;
                 }
                 avcodec_send_packet(codec, nullptr);
@@ -173,7 +160,7 @@ struct VideoDecoder::Impl {
             if (r == AVERROR_INVALIDDATA) {
                 lastPacketError = r;
             } else if (r < 0) {
-                Fail(error, "Cannot decode " + Name() + ": " + AvError(r));
+                Fail(error, "Cannot decode " + Name() + ": " + av::Error(r));
                 return VideoReadResult::Error;
             }
         }
@@ -241,7 +228,7 @@ bool VideoDecoder::Open(const std::filesystem::path& path, std::string* error) {
     av_dict_free(&options);
     if (r < 0) {
         d.format = nullptr;
-        return Fail(error, "Cannot open video " + path.string() + ": " + AvError(r));
+        return Fail(error, "Cannot open video " + path.string() + ": " + av::Error(r));
     }
     d.path = path;
     auto fail = [&](std::string message) {
@@ -250,7 +237,7 @@ bool VideoDecoder::Open(const std::filesystem::path& path, std::string* error) {
     };
 
     r = avformat_find_stream_info(d.format, nullptr);
-    if (r < 0) return fail("Cannot read the streams of video " + path.string() + ": " + AvError(r));
+    if (r < 0) return fail("Cannot read the streams of video " + path.string() + ": " + av::Error(r));
     const AVCodec* decoder = nullptr;
     r = av_find_best_stream(d.format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
     if (r == AVERROR_DECODER_NOT_FOUND) return fail("No decoder for the video stream of " + path.string());
@@ -265,7 +252,7 @@ bool VideoDecoder::Open(const std::filesystem::path& path, std::string* error) {
         d.codec->thread_count = 0;  // as many as the machine has
         r = avcodec_open2(d.codec, decoder, nullptr);
     }
-    if (r < 0) return fail("Cannot start the decoder for " + path.string() + ": " + AvError(r));
+    if (r < 0) return fail("Cannot start the decoder for " + path.string() + ": " + av::Error(r));
     if (d.codec->width <= 0 || d.codec->height <= 0)
         return fail("Video " + path.string() + " has no frame size");
 
@@ -326,7 +313,7 @@ bool VideoDecoder::SeekToFrame(int64_t index, std::string* error) {
     }
     int64_t target = d.startPts + av_rescale_q(index, av_inv_q(d.rate), d.timeBase);
     int r = av_seek_frame(d.format, d.streamIndex, target, AVSEEK_FLAG_BACKWARD);
-    if (r < 0) return Fail(error, "Cannot seek in " + d.Name() + ": " + AvError(r));
+    if (r < 0) return Fail(error, "Cannot seek in " + d.Name() + ": " + av::Error(r));
     avcodec_flush_buffers(d.codec);
     d.pending = false;
     d.decodedAny = false;

@@ -19,6 +19,7 @@
 #include "facetracking/masks/face_mask_controller.h"
 #include "facetracking/masks/mask_assets.h"
 #include "facetracking/masks/mask_model_components.h"
+#include "facetracking/masks/package/mask_package.h"
 #include "shell/analytics/facebook_initializer.h"
 #include "shell/events/complex_recording_controller.h"
 #include "shell/executor/coroutine_executor.h"
@@ -58,11 +59,29 @@ void FaceMaskInstantiateController::OnEnable() {
     }
     CRC::MaskSelectedForSpawn.Create().Add(this, &FaceMaskInstantiateController::ContentSelectedHandler);
     FaceMasksData::OnFaceMasksUpdated->Add(this, &FaceMaskInstantiateController::OnFaceMasksUpdated);
+    // The hub asks this engine whether a mask is on and to apply the last one again, unless the
+    // scene gave it other answers.
+    if (ModeController* hub = ModeController::Instance.get()) {
+        auto& hooks = hub->faceMaskInstantiateController;
+        if (hubHooked_ || (!hooks.maskOnFirstFace && !hooks.reapplyLastMask)) {
+            engine::Ref<FaceMaskInstantiateController> self(this);
+            hooks.maskOnFirstFace = [self] { return self && self->MasksActive(); };
+            hooks.reapplyLastMask = [self] {
+                if (self) self->ReimitMasks();
+            };
+            hubHooked_ = true;
+        }
+    }
 }
 
 void FaceMaskInstantiateController::OnDisable() {
     if (auto* e = CRC::MaskSelectedForSpawn.get()) e->Remove(this, &FaceMaskInstantiateController::ContentSelectedHandler);
     FaceMasksData::OnFaceMasksUpdated->Remove(this, &FaceMaskInstantiateController::OnFaceMasksUpdated);
+    // A package being imported is dropped with its wait; the lock goes with it.
+    if (packageWait_.running()) {
+        StopRoutine(packageWait_);
+        MaskIniting = false;
+    }
     DestroyCurrentMasks();
     if (TrackerMasks) TrackerMasks->masksEnabled = false;
 }
@@ -129,10 +148,22 @@ void FaceMaskInstantiateController::ProcessMask(const RecordingContent& content)
         }
         InstantiateNewMasks(*newMaskPrefab, idText, std::move(document));
     };
-    if (MaskData::isNweMask(content.id))
-        loadDocument();
+    // A stored user mask is a mask document, or a package described by its "_a.mask".
+    auto loadStored = [this, loadDocument, idText = content.id, id] {
+        auto* store = Backend::Object3DLoadingTool::Instance();
+        if (MaskData::isNweMask(idText) || !id || !store || !store->IsMaskSaved(*id)) {
+            loadDocument();
+            return;
+        }
+        MaskData record;
+        record.id = *id;
+        LoadCatalogueMask(record);
+    };
+    auto* store = Backend::Object3DLoadingTool::Instance();
+    if (MaskData::isNweMask(content.id) || (id && store && store->IsMaskSaved(*id)))
+        loadStored();
     else if (id)
-        DownloadThen(*id, loadDocument);
+        DownloadThen(*id, loadStored);
     else
         FailLoading("not a mask id: '" + content.id + "'");
     if (id && *id >= INT32_MIN && *id <= INT32_MAX)
@@ -162,8 +193,14 @@ void FaceMaskInstantiateController::LoadCatalogueMask(const MaskData& record) {
     engine::Texture2D* faceTexture = nullptr;
     if (auto* store = Backend::Object3DLoadingTool::Instance(); store && store->IsMaskSaved(record.id)) {
         auto folder = store->GetMaskDirectoryById(record.id);
+        const std::string file = std::to_string(record.id) + Backend::Object3DLoadingTool::kMaskModelSuffix;
         std::string error;
-        auto text = engine::files::ReadTextFile(folder / (std::to_string(record.id) + "_a.mask"), &error);
+        auto text = engine::files::ReadTextFile(folder / file, &error);
+        if (text && MaskPackage::IsPackageDescription(*text)) {
+            LoadPackagedMask(record, folder, file, nullptr);
+            return;
+        }
+        // The older form: a template by name and a face texture beside it.
         auto packaged = text ? engine::json::FromJson<PackagedMask>(*text, &error) : std::nullopt;
         if (!packaged) {
             FailLoading("mask " + std::to_string(record.id) + " cannot be opened: " + error);
@@ -178,16 +215,70 @@ void FaceMaskInstantiateController::LoadCatalogueMask(const MaskData& record) {
                     else engine::Object::DestroyImmediate(&t);
                 }
     }
+    // A bundled package of that name comes before a template of the scene.
+    if (auto bundled = MaskPackage::BundledFolder(templateName)) {
+        std::error_code ec;
+        if (std::filesystem::is_regular_file(*bundled / MaskPackage::kDescriptionFile, ec)) {
+            LoadPackagedMask(record, *bundled, MaskPackage::kDescriptionFile, faceTexture);
+            return;
+        }
+    }
     engine::Transform* found = templates ? templates->transform().Find(templateName) : nullptr;
     if (templateName.empty() || !found) {
         if (faceTexture) engine::Object::DestroyImmediate(faceTexture);
         FailLoading("mask " + std::to_string(record.id) + " has no template '" + templateName + "'");
         return;
     }
+    PlaceCatalogueTemplate(record, found->gameObject(), faceTexture);
+}
+
+void FaceMaskInstantiateController::LoadPackagedMask(const MaskData& record, const std::filesystem::path& folder,
+                                                     const std::string& descriptionFile,
+                                                     engine::Texture2D* faceTexture) {
+    const std::string key = (folder / descriptionFile).lexically_normal().string();
+    if (auto it = packageTemplates_.find(key); it != packageTemplates_.end() && it->second) {
+        PlaceCatalogueTemplate(record, *it->second, faceTexture);
+        return;
+    }
+    std::shared_ptr<MaskPackageLoad> load = MaskPackage::Load(folder, descriptionFile);
+    if (load->isDone()) {
+        packageWait_ = {};
+        if (!load->ok()) {
+            if (faceTexture) engine::Object::DestroyImmediate(faceTexture);
+            FailLoading(load->error());
+            return;
+        }
+        load->root()->transform().SetParent(&transform(), false);
+        packageTemplates_[key] = load->root();
+        PlaceCatalogueTemplate(record, *load->root(), faceTexture);
+        return;
+    }
+    CRC::ShowLoadingPanel.RaiseIfExists(true);
+    packageWait_ = StartRoutine(WaitForPackage(record, key, load, faceTexture));
+}
+
+engine::Routine FaceMaskInstantiateController::WaitForPackage(MaskData record, std::string key,
+                                                              std::shared_ptr<MaskPackageLoad> load,
+                                                              engine::Ref<engine::Texture2D> faceTexture) {
+    co_await engine::WaitFor(load);
+    packageWait_ = {};
+    if (!load->ok()) {
+        if (faceTexture) engine::Object::DestroyImmediate(faceTexture.get());
+        FailLoading(load->error());
+        co_return;
+    }
+    load->root()->transform().SetParent(&transform(), false);
+    packageTemplates_[key] = load->root();
+    PlaceCatalogueTemplate(record, *load->root(), faceTexture.get());
+}
+
+void FaceMaskInstantiateController::PlaceCatalogueTemplate(const MaskData& record,
+                                                           const engine::GameObject& maskTemplate,
+                                                           engine::Texture2D* faceTexture) {
     RemoveInstances();
-    loadedMaskOriginalSPos = found->localPosition();
-    loadedMaskOriginalSRot = found->localEulerAngles();
-    InstantiateNewMasks(found->gameObject(), std::to_string(record.id), std::nullopt);
+    loadedMaskOriginalSPos = maskTemplate.transform().localPosition();
+    loadedMaskOriginalSRot = maskTemplate.transform().localEulerAngles();
+    InstantiateNewMasks(maskTemplate, std::to_string(record.id), std::nullopt);
     if (faceTexture && currentMasks[0])
         if (auto* smr = currentMasks[0]->GetComponent<engine::SkinnedMeshRenderer>())
             if (auto* material = smr->material()) material->SetMainTexture(faceTexture);
@@ -267,6 +358,40 @@ void FaceMaskInstantiateController::ApplyInstanceFixUps(engine::GameObject& inst
     if (id != "189376" || instance.transform().childCount() < 2) return;
     if (auto* renderer = instance.transform().GetChild(1)->gameObject().GetComponent<engine::MeshRenderer>())
         if (auto* material = renderer->sharedMaterial()) material->SetShader(engine::Shader::Find("Standard"));
+}
+
+void FaceMaskInstantiateController::InstantinateNewMasksPreview() {
+    CRC::ShowLoadingPanel.RaiseIfExists(true);
+    std::string error;
+    std::optional<newMaskData> document = MaskData::LoadTmpMask(&error);
+    if (!newMaskPrefab || !newMaskPrefab->GetComponent<FaceMaskController>()) {
+        engine::Log::Error("Mask preview: no user-mask template");
+        CRC::ShowLoadingPanel.RaiseIfExists(false);
+        return;
+    }
+    RemoveInstances();
+    const MaskAssets& assets = MaskAssets::Get();
+    FaceMaskController& original = MakeInstance(*newMaskPrefab, 0);
+    engine::Ref<FaceMaskController> alive(&original);
+    original.InitAsOriginal(loadedMaskOriginalSPos, loadedMaskOriginalSRot, assets.alphaMask.get(),
+                            assets.alphaMask.get(), nullptr, nullptr, false);
+    if (document) {
+        engine::Ref<FaceMaskInstantiateController> self(this);
+        original.StartRoutine(original.SetupNewMask(*document, std::nullopt, [self](bool ok, const std::string& why) {
+            if (!self) return;
+            if (ok)
+                self->SpawnMaskCopies();
+            else
+                self->FailLoading(why);
+        }));
+    } else {
+        // Nothing to lay over the template: the panel goes, the bare instance stays.
+        engine::Log::Error("Mask preview: the mask being edited cannot be read: " + error);
+        CRC::ShowLoadingPanel.RaiseIfExists(false);
+    }
+    if (!alive) return;
+    original.SetFaceMaskIndex(0);
+    if (auto* units = original.GetComponent<FaceActionUnitsController>()) units->SetFaceIndex(0);
 }
 
 void FaceMaskInstantiateController::SpawnMaskCopies() {

@@ -2,6 +2,9 @@
 // The face-mask engine: turns a chosen mask into live masks on up to four faces.
 
 #include <array>
+#include <filesystem>
+#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -20,6 +23,7 @@ class Sticker3DRequestController;
 namespace FaceTracker {
 
 class FaceMaskController;
+class MaskPackageLoad;
 
 class FaceMaskInstantiateController : public engine::Component {
 public:
@@ -50,11 +54,16 @@ public:
     void ProcessMask(const RecordingContent& content);
     // Outside triggers (photo taken, recording stopped, the hub): masks off, id cleared.
     void DestroyCurrentMasks();
+    // A photo was taken or a recording stopped: the masks come off the faces.
+    void StopRecordingHandler() { DestroyCurrentMasks(); }
     void ReimitMasks();
     bool MasksActive() const { return currentMasks[0].alive(); }
     bool isMaskIniting() const { return MaskIniting; }
     void SetCallToAction(const std::string& text);
     void SetCallToAction(const MaskData& record);
+    // The mask builder's preview: the mask of the working folder on face slot 0 and, once set up,
+    // its copies. The caller switches processing on and owns the selection lock.
+    void InstantinateNewMasksPreview();
 
     // Adjustments of known catalogue masks: to the template before it is copied, and to the
     // slot-0 instance after it is made.
@@ -63,6 +72,14 @@ public:
 
 private:
     void LoadCatalogueMask(const MaskData& record);
+    // A template built from a mask package (a bundled one, or a stored mask's "_a.mask"
+    // description), loaded once per run and kept.
+    void LoadPackagedMask(const MaskData& record, const std::filesystem::path& folder,
+                          const std::string& descriptionFile, engine::Texture2D* faceTexture);
+    engine::Routine WaitForPackage(MaskData record, std::string key, std::shared_ptr<MaskPackageLoad> load,
+                                   engine::Ref<engine::Texture2D> faceTexture);
+    void PlaceCatalogueTemplate(const MaskData& record, const engine::GameObject& maskTemplate,
+                                engine::Texture2D* faceTexture);
     void DownloadThen(int64_t id, std::function<void()> onStored);
     void InstantiateNewMasks(const engine::GameObject& maskTemplate, const std::string& id,
                              std::optional<newMaskData> document);
@@ -76,6 +93,9 @@ private:
     void OnFaceMasksUpdated() { DestroyCurrentMasks(); }
     engine::Routine Prompt(std::string text);
     bool enabledOnce_ = false;
+    bool hubHooked_ = false;
+    engine::RoutineHandle packageWait_;
+    std::map<std::string, engine::Ref<engine::GameObject>> packageTemplates_;
 };
 
 }  // namespace FaceTracker

@@ -170,6 +170,30 @@ void ModeController::OpenRecordingPanel(bool openForFrontCamera, bool openWithAR
     Log::Info("Open recording panel params: AR " + Flag(arMode) + ", front " + Flag(frontCamera));
 }
 
+void ModeController::OpenMaskBuilderPreview() {
+    if (ARKitFaceSupported) {
+        SetActive(nonArLight, false);
+        SetARSessionActive(true);
+        if (sessionManager) sessionManager->ActivateFaceTracking(arSessionSelf.get());
+        if (arSessionSelf) arSessionSelf->Reset();
+        return;
+    }
+    // The tracker's object comes on first: opening a camera runs a routine on it.
+    SetActive(visageStuff, true);
+    if (tracker) {
+        tracker->EnableCamera();
+        tracker->ChangeCamera(true);
+    }
+    SetActive(masksContollers, true);
+    SetActive(nonArLight, true);
+    SetActive(nonArCamera, true);
+}
+
+void ModeController::CloseMaskBuilderPreview() {
+    SetActive(nonArLight, true);
+    HideRecordingPanel();
+}
+
 void ModeController::ShowCameraObjects(bool frontFacing) {
     // The tracker's object comes on first: opening a camera runs a routine on it.
     SetActive(visageStuff, true);

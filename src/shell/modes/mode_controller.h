@@ -111,6 +111,9 @@ public:
     void OpenPrevState();
     void HideRecordingPanel();
     void SetARSessionState(bool enable);
+    // The mask builder's on-face preview: live face tracking on the front camera while it is open.
+    void OpenMaskBuilderPreview();
+    void CloseMaskBuilderPreview();
 
     bool CanSpawnModelInNonAR() const;
     static bool CanPerformAction();

@@ -1,5 +1,7 @@
 #include "shell/onboarding/onbording_videos.h"
 
+#include "capture/video/replay_cam.h"
+
 #include "engine/core/log.h"
 #include "engine/data/prefs.h"
 #include "shell/modes/mode_controller.h"
@@ -73,7 +75,8 @@ void OnbordingVideos::CloseOnbording() {
         Log::Info("No pending action");
         if (alPanel) alPanel->ForceShowPanel(0);
         ModeController::ExternalOpenRecordingPanel.RaiseIfExists(false, true, false, true);
-        // The screen recorder of the resulting mode warms up here once the capture side exists.
+        bool ar = ModeController::Instance && ModeController::Instance->arMode;
+        if (auto& recorder = ar ? rCamAR : rCam) recorder->StartFakeRecording();
     }
     // The bottom carousel re-applies its category here once it exists.
     gameObject().SetActive(false);

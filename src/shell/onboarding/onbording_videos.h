@@ -13,6 +13,8 @@
 #include "shell/onboarding/after_loading_panel.h"
 #include "shell/onboarding/onboarding_video.h"
 
+class ReplayCam;
+
 class OnbordingVideos : public engine::Component {
 public:
     static constexpr const char* kSkipKey = "SkipVideoOnboarding";
@@ -21,6 +23,8 @@ public:
     engine::Ref<engine::GameObject> StepOnePanel, StepTwoPanel, StepThreePanel;
     engine::Ref<OnboardingVideo> stepOneVideo, stepTwoVideo, StepThreeVideo;
     engine::Ref<AfterLoadingPanel> alPanel;
+    // The screen recorders of the AR mode and of the other modes; the one of the opened mode warms up.
+    engine::Ref<ReplayCam> rCamAR, rCam;
     // The pending launch action, as an event or as a plain action; both may be pending.
     std::shared_ptr<engine::Event<>> _action;
     std::function<void()> _actionA;

@@ -1,0 +1,109 @@
+// The video recorder on 1280x720 frames: what CommitFrame of a ready RGBA texture costs the main
+// thread (a burst the worker can queue without waiting), the sustained rate at which frames are
+// encoded (committing as fast as the worker takes them), beside a plain copy of the frame's bytes.
+
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "engine/core/asset.h"
+#include "engine/core/engine.h"
+#include "engine/gfx/texture2d.h"
+#include "engine/media/mp4_recorder.h"
+
+namespace {
+
+using namespace engine;
+
+constexpr int kWidth = 1280, kHeight = 720;
+constexpr int64_t kFrameNs = 1'000'000'000 / 30;
+// The recorder queues this many frames before CommitFrame waits for the worker.
+constexpr int kBurst = 8;
+
+Texture2D& Pattern() {
+    Texture2D& t = AssetStore::Create<Texture2D>(kWidth, kHeight);
+    auto bytes = t.GetRawTextureData();
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<uint8_t>((i * 7) ^ (i >> 11));
+    t.Apply();
+    return t;
+}
+
+std::filesystem::path OutputPath() {
+    auto folder =
+        std::filesystem::temp_directory_path() / ("ostrel-recorder-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    return folder / "bench.mp4";
+}
+
+std::shared_ptr<MP4Recorder> MakeRecorder(benchmark::State& state) {
+    MP4RecorderSettings settings;
+    settings.width = kWidth;
+    settings.height = kHeight;
+    std::string error;
+    auto recorder = MP4Recorder::Create(settings, OutputPath(), &error);
+    if (!recorder) state.SkipWithError(error.c_str());
+    return recorder;
+}
+
+void Done(std::shared_ptr<MP4Recorder>& recorder) {
+    recorder->FinishWriting({});
+    recorder.reset();  // joins the worker once the file is complete
+    std::error_code ec;
+    std::filesystem::remove_all(OutputPath().parent_path(), ec);
+}
+
+// Main-thread cost: bursts of frames that fit the queue; the wait for the worker is not timed.
+void BM_RecorderCommitFrameMainThread(benchmark::State& state) {
+    Engine engine;
+    Texture2D& frame = Pattern();
+    auto recorder = MakeRecorder(state);
+    if (!recorder) return;
+    int64_t committed = 0;
+    for (auto _ : state) {
+        if (committed % kBurst == 0) {
+            state.PauseTiming();
+            while (recorder->framesWritten() < committed) std::this_thread::yield();
+            state.ResumeTiming();
+        }
+        recorder->CommitFrame(frame, committed * kFrameNs);
+        ++committed;
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(frame.GetRawTextureData().size()));
+    Done(recorder);
+}
+BENCHMARK(BM_RecorderCommitFrameMainThread)->Unit(benchmark::kMicrosecond);
+
+// Throughput: frames committed back to back, so the time per frame is the encoder's pace.
+void BM_RecorderSustainedFrames(benchmark::State& state) {
+    Engine engine;
+    Texture2D& frame = Pattern();
+    auto recorder = MakeRecorder(state);
+    if (!recorder) return;
+    int64_t committed = 0;
+    for (auto _ : state) {
+        recorder->CommitFrame(frame, committed * kFrameNs);
+        ++committed;
+    }
+    while (recorder->framesWritten() < committed) std::this_thread::yield();
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(committed), benchmark::Counter::kIsRate);
+    Done(recorder);
+}
+BENCHMARK(BM_RecorderSustainedFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FrameMemcpy(benchmark::State& state) {
+    std::vector<uint8_t> source(static_cast<size_t>(kWidth) * kHeight * 4, 7), dest(source.size());
+    for (auto _ : state) {
+        std::memcpy(dest.data(), source.data(), source.size());
+        benchmark::DoNotOptimize(dest.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(source.size()));
+}
+BENCHMARK(BM_FrameMemcpy)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,278 @@
+#include "app/scenes/capture_objects.h"
+
+#include "capture/editor/cancel_button_script.h"
+#include "capture/editor/elements/sticker_postprocess.h"
+#include "capture/editor/elements/text_postprocess.h"
+#include "capture/editor/elements/video_sticker_postprocess.h"
+#include "capture/editor/postprocess_controller.h"
+#include "capture/editor/postprocess_croppimg_manager.h"
+#include "capture/editor/stickers_panel_controller.h"
+#include "capture/export/ffmpeg_bridge.h"
+#include "capture/export/save_button.h"
+#include "capture/photo/photo_taking_controller.h"
+#include "capture/shutter/recording_button.h"
+#include "capture/video/recording_controller.h"
+#include "capture/video/recording_panel_activator.h"
+#include "capture/video/replay_cam.h"
+#include "capture/video/video_recording_controller.h"
+#include "engine/core/application.h"
+#include "engine/core/game_object.h"
+#include "engine/gfx/camera.h"
+#include "engine/gui/canvas.h"
+#include "engine/gui/image.h"
+#include "engine/gui/rect_transform.h"
+#include "engine/gui/selectable.h"
+#include "engine/gui/text.h"
+#include "engine/media/video_player.h"
+#include "facetracking/masks/face_mask_instantiate_controller.h"
+#include "shell/onboarding/onbording_videos.h"
+#include "shell/sharing/sharing_page_controller.h"
+
+using engine::GameObject;
+using engine::RectTransform;
+
+namespace app::scenes {
+namespace {
+GameObject& Ui(const char* name, GameObject& parent) { return engine::CreateUIObject(name, &parent.transform()); }
+
+RectTransform& Rect(GameObject& go) { return *engine::AsRectTransform(go.transform()); }
+
+// Stretches the rectangle over its parent.
+GameObject& Fill(GameObject& go) {
+    auto& rect = Rect(go);
+    rect.SetAnchorMin({0, 0});
+    rect.SetAnchorMax({1, 1});
+    rect.SetOffsetMin({0, 0});
+    rect.SetOffsetMax({0, 0});
+    return go;
+}
+
+// A rectangle of the given size whose centre sits at (x, y) as fractions of the parent.
+GameObject& Place(GameObject& go, float x, float y, float width, float height) {
+    auto& rect = Rect(go);
+    rect.SetAnchorMin({x, y});
+    rect.SetAnchorMax({x, y});
+    rect.SetSizeDelta({width, height});
+    rect.SetAnchoredPosition({0, 0});
+    return go;
+}
+
+engine::Button& MakeButton(const char* name, GameObject& parent, float x, float y, float w = 240, float h = 120) {
+    auto& go = Place(Ui(name, parent), x, y, w, h);
+    go.AddComponent<engine::Image>();
+    return go.AddComponent<engine::Button>();
+}
+
+GameObject& Hidden(GameObject& go) {
+    go.SetActive(false);
+    return go;
+}
+
+// The shutter at the bottom of the camera screen: a round button that slides up its track.
+RecordingButton& BuildShutter(GameObject& panel) {
+    auto& shutter = Place(Ui("Shutter", panel), 0.5f, 0.1f, 240, 560);
+    auto& button = shutter.AddComponent<RecordingButton>();
+    auto& track = Ui("Track", shutter);
+    Fill(track);
+    button.recordingButtonParentRectTransform = &Rect(track);
+    auto& knob = Ui("RecordingButton", track);
+    auto& knobRect = Rect(knob);
+    knobRect.SetAnchorMin({0.5f, 0});
+    knobRect.SetAnchorMax({0.5f, 0});
+    knobRect.SetPivot({0.5f, 0});
+    knobRect.SetSizeDelta({240, 240});
+    knob.AddComponent<engine::Image>();
+    button.recordingButton = &knob.AddComponent<PointerHandler>();
+    auto& ring = Fill(Ui("Ring", knob));
+    button.recordingButtonOutline = &ring.AddComponent<engine::Image>();
+    button.recordingButtonOutline->raycastTarget = false;
+    auto& centre = Place(Ui("Center", knob), 0.5f, 0.5f, 180, 180);
+    button.photoBtnCenter = &centre.AddComponent<engine::Image>();
+    button.photoBtnCenter->raycastTarget = false;
+    button.clickedColor = engine::Color{1, 0.2f, 0.2f, 1};
+    button.StopIcon = &Hidden(Place(Ui("StopIcon", knob), 0.5f, 0.5f, 80, 80));
+    auto& lock = Hidden(Place(Ui("Lock", shutter), 0.5f, 1, 100, 100));
+    button.lockImage = &lock.AddComponent<engine::Image>();
+    button.lockImage->raycastTarget = false;
+    auto& arrow = Hidden(Place(Ui("LockArrow", shutter), 0.5f, 0.75f, 60, 100));
+    button.lockArrow = &arrow.AddComponent<engine::Image>();
+    button.lockArrow->raycastTarget = false;
+    auto& watermark = Ui("Watermark", panel);
+    auto& mark = Hidden(Place(Ui("Mark", watermark), 0.85f, 0.95f, 240, 80));
+    mark.AddComponent<engine::Text>().SetText("Velmorant Ostrel");
+    button.watermark = &watermark.AddComponent<WatermarkController>();
+    button.watermark->view = &mark;
+    return button;
+}
+}  // namespace
+
+PostprocessController& BuildPostprocessEditor(engine::Camera& overlaysCamera) {
+    auto& canvasGo = engine::CreateUIObject("PostprocessCanvas");
+    auto& canvas = canvasGo.AddComponent<engine::Canvas>();
+    canvas.sortingOrder = 10;
+    auto& editorGo = GameObject::Create("PostprocessController");
+    auto& editor = editorGo.AddComponent<PostprocessController>();
+    editor.upperBorder = 0.1f;
+    editor.downBorder = 0.15f;
+    editor.leftBorder = 0.02f;
+    editor.rightBorder = 0.02f;
+
+    auto& panel = Hidden(Fill(Ui("PostprocessPanel", canvasGo)));
+    editor.postprocessPanel = &panel;
+    auto& background = Fill(Ui("Background", panel));
+    editor.backgound = &background.AddComponent<engine::RawImage>();
+    editor.bg1 = &background;
+    editor.bg2 = &Hidden(Fill(Ui("BackgroundShade", panel)));
+    editor.previewImage = &Hidden(Ui("Preview", panel)).AddComponent<engine::Image>();
+    editor.gifImage = &Hidden(Ui("GifPreview", panel)).AddComponent<engine::Image>();
+    auto& player = Hidden(Ui("VideoPreview", panel));
+    player.AddComponent<engine::RawImage>();
+    editor.previewPlayer = &player.AddComponent<engine::VideoPlayer>();
+    editor.gifPlayer = &Hidden(Ui("GifPlayer", panel));
+    auto& elements = Fill(Ui("Elements", panel));
+    editor.parentForPostprocessElements = &Rect(elements);
+
+    auto& ui = Hidden(Fill(Ui("PostprocessUI", canvasGo)));
+    editor.postprocessUI = &ui;
+    auto& controls = Hidden(Place(Ui("ControlPanel", ui), 0.5f, 0.05f, 1000, 160));
+    editor.postprocessControllPanel = &controls;
+    auto& tools = Fill(Ui("Tools", ui));
+    editor.hidablePanel = &tools;
+    editor.addStickerButton = &MakeButton("AddSticker", tools, 0.2f, 0.95f);
+    editor.addTextButton = &MakeButton("AddText", tools, 0.4f, 0.95f);
+    // Shown while an element is selected, also when the tools are hidden.
+    editor.deleteActivePostProcElButton = &MakeButton("Delete", ui, 0.6f, 0.95f);
+    editor.deleteActivePostProcElButton->gameObject().SetActive(false);
+    editor.deactivatePostProcElButton = &MakeButton("Deselect", ui, 0.8f, 0.95f);
+    editor.deactivatePostProcElButton->gameObject().SetActive(false);
+
+    auto& saveGo = Place(Ui("Save", controls), 0.8f, 0.5f, 240, 120);
+    auto& save = saveGo.AddComponent<SaveButton>();
+    save.saveButton = &MakeButton("SaveButton", saveGo, 0.5f, 0.5f);
+    auto& menu = Hidden(Place(Ui("SaveMenu", saveGo), 0.5f, 2.5f, 480, 240));
+    save.saveButtonPanel = &menu;
+    save.cancelButton = &MakeButton("MenuCancel", menu, 0.5f, 0.9f, 120, 60);
+    save.gifButton = &MakeButton("Gif", menu, 0.25f, 0.4f, 200, 100);
+    save.videoButton = &MakeButton("Video", menu, 0.75f, 0.4f, 200, 100);
+    save.gifSeletor = &Hidden(Place(Ui("GifMark", menu), 0.25f, 0.1f, 40, 10));
+    save.videoSeletor = &Place(Ui("VideoMark", menu), 0.75f, 0.1f, 40, 10);
+    editor.saveButton = &save;
+
+    auto& cancel = MakeButton("Cancel", controls, 0.2f, 0.5f);
+    auto& cancelScript = cancel.gameObject().AddComponent<CancelButtonScript>();
+    cancelScript.saveButton = &save;
+
+    auto& progress = Hidden(Place(Ui("Progress", canvasGo), 0.5f, 0.5f, 800, 80));
+    editor.progressText = &progress.AddComponent<engine::Text>();
+    editor.waitingPanel = &Hidden(Fill(Ui("WaitingPanel", canvasGo)));
+
+    auto& crop = GameObject::Create("PostprocessCroppimgManager").AddComponent<PostprocessCroppimgManager>();
+    crop.croppingButton = &Hidden(MakeButton("Crop", tools, 0.1f, 0.85f).gameObject());
+    crop.imageCropper = &Hidden(Fill(Ui("ImageCropper", canvasGo)));
+    editor.postprocessCroppimgManager = &crop;
+    auto& picker = Ui("StickerPicker", canvasGo).AddComponent<StickersPanelController>();
+    picker.panel = &Hidden(Fill(Ui("PickerPanel", picker.gameObject())));
+
+    // Element templates, kept inactive.
+    auto& templates = Hidden(Ui("ElementTemplates", canvasGo));
+    auto element = [&](const char* name, auto tag) -> GameObject& {
+        using T = decltype(tag);
+        auto& go = Place(Ui(name, templates), 0.5f, 0.5f, 300, 300);
+        auto& e = go.AddComponent<T>();
+        e.outlineActiveElement = &Hidden(Fill(Ui("Outline", go)));
+        if constexpr (std::is_same_v<T, StickerPostprocess>) go.AddComponent<engine::Image>();
+        if constexpr (std::is_same_v<T, TextPostprocess>) go.AddComponent<engine::Text>().SetText("Text");
+        return go;
+    };
+    editor.stickerTemplate = &element("StickerTemplate", StickerPostprocess{});
+    editor.videoStickerTemplate = &element("AnimatedStickerTemplate", VideoStickerPostprocess{});
+    editor.gifStickerTemplate = &element("GifStickerTemplate", VideoStickerPostprocess{});
+    editor.textTemplate = &element("TextTemplate", TextPostprocess{});
+
+    editor.recordingCamera = &overlaysCamera;
+    editor.overlaysCamera = &overlaysCamera;
+    editor.canvasRect = &Rect(canvasGo);
+
+    // The sharing page the export opens.
+    auto& page = GameObject::Create("SharingPageController").AddComponent<SharingPageController>();
+    auto& pagePanel = Hidden(Fill(Ui("SharingPage", canvasGo)));
+    page.panel = &pagePanel;
+    auto& saved = Hidden(Fill(Ui("Saved", pagePanel)));
+    page.successTab = &saved;
+    auto& noPermission = Hidden(Fill(Ui("NoPermission", pagePanel)));
+    page.noPermissionTab = &noPermission;
+    engine::Ref<SharingPageController> pageRef = &page;
+    for (auto* tab : {&saved, &noPermission})
+        MakeButton("Close", *tab, 0.9f, 0.95f, 160, 100).onClick.Add([pageRef] {
+            if (pageRef) pageRef->HidePanel();
+        });
+
+    GameObject::Create("FFMpegBridge").AddComponent<FFMpegBridge>();
+    return editor;
+}
+
+void BuildCaptureObjects(const CaptureSetup& setup) {
+    // The camera screen's panel becomes an interface root so that the shutter can be pressed; it
+    // is hidden and shown again around every capture, which re-arms the shutter.
+    auto& panel = *setup.complexRecordingPanel;
+    if (!panel.GetComponent<engine::Canvas>()) panel.AddComponent<engine::Canvas>();
+    auto& shutter = BuildShutter(panel);
+    auto& frame = Fill(Ui("CaptureFrame", panel));
+    auto& blocking = Hidden(Fill(engine::CreateUIObject("BlockingPanel")));
+    blocking.AddComponent<engine::Canvas>().sortingOrder = 20;
+    blocking.AddComponent<engine::Image>().color = engine::Color{0, 0, 0, 0};
+    shutter.BlockingPanel = &blocking;
+
+    auto& activator = GameObject::Create("RecordingPanelActivator").AddComponent<RecordingPanelActivator>();
+    activator.CurrentRecordingPanelType = RecordingPanelType::Masks;
+
+    std::vector<engine::Ref<engine::Camera>> cameras{setup.videoCamera, setup.objectsCamera};
+    auto& photo = GameObject::Create("PhotoTakingController").AddComponent<PhotoTakingController>();
+    photo.renderingCameras = cameras;
+    photo.photoRect = &Rect(frame);
+    photo.cameraSound = &photo.gameObject().AddComponent<engine::AudioSource>();
+
+    auto& recorder = GameObject::Create("VideoRecordingController");
+    auto& videoController = recorder.AddComponent<VideoRecordingController>();
+    videoController.isFaceMaskRecording = true;
+    videoController.tb = setup.tracker;
+    videoController.progressText = &Hidden(Place(Ui("RecordingText", panel), 0.5f, 0.9f, 800, 80))
+                                        .AddComponent<engine::Text>();
+    auto makeReplayCam = [&](const char* name) -> ReplayCam& {
+        auto& cam = GameObject::Create(name).AddComponent<ReplayCam>();
+        cam.recordMicrophone = true;
+        cam.recordingCameras = cameras;
+        return cam;
+    };
+    auto& replayCam = makeReplayCam("ReplayCam");
+    videoController.replayCam = &replayCam;
+    if (setup.onboarding) {
+        setup.onboarding->rCam = &replayCam;
+        setup.onboarding->rCamAR = &makeReplayCam("ReplayCamAR");
+    }
+
+    auto& handOff = GameObject::Create("RecordingController").AddComponent<FaceTracker::RecordingController>();
+    handOff.recordingButton = &shutter;
+    handOff.recordingRect = &Rect(frame);
+    handOff.recordingController = &videoController;
+
+    // The shutter leaves its blocking panel up; the editor's opening takes it down.
+    engine::Ref<GameObject> blockingRef = &blocking;
+    auto unblock = [blockingRef] {
+        if (blockingRef) blockingRef->SetActive(false);
+    };
+    photo.OnPhotoTaken.Add(unblock);
+    handOff.OnStartPostprocess.Add(unblock);
+
+    // The masks come off the faces once a capture has been taken.
+    if (setup.masks) {
+        engine::Ref<FaceTracker::FaceMaskInstantiateController> masks = setup.masks;
+        auto takeOff = [masks] {
+            if (masks) masks->StopRecordingHandler();
+        };
+        photo.OnPhotoTaken.Add(takeOff);
+        handOff.OnStopRecording.Add(takeOff);
+    }
+}
+
+}  // namespace app::scenes

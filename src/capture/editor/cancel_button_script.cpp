@@ -1,0 +1,42 @@
+#include "capture/editor/cancel_button_script.h"
+
+#include "capture/editor/postprocess_controller.h"
+#include "capture/editor/postprocess_croppimg_manager.h"
+#include "capture/export/save_button.h"
+#include "engine/core/application.h"
+#include "engine/core/input.h"
+#include "engine/core/log.h"
+#include "engine/gui/selectable.h"
+#include "shell/modes/mode_controller.h"
+
+void CancelButtonScript::Start() {
+    if (auto* button = gameObject().GetComponent<engine::Button>())
+        button->onClick.Add(this, &CancelButtonScript::Cancel);
+}
+
+void CancelButtonScript::Update() {
+    if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) Cancel();
+}
+
+void CancelButtonScript::Cancel() {
+    auto* crop = engine::GameObject::FindObjectOfType<PostprocessCroppimgManager>(true);
+    if (crop && crop->IsCropOpen()) {
+        crop->CancelCrop();
+        return;
+    }
+    auto* editor = PostprocessController::Instance();
+    // A running save ends in its result or gives the edit back; it is not cancelled halfway.
+    if (!editor || editor->saving()) return;
+    if (editor->source == FacebookInitializer::CreatedFileSource::UploadFromGallery) {
+        editor->startedFromVelmorant = false;
+        editor->source = FacebookInitializer::CreatedFileSource::CreateNew;
+        // Handed-over media go back by ending the application; the companion application's own
+        // return ("openMainApp") needs the launch-intent bridge's newer hand-over, not present here.
+        engine::Log::Info("Cancel of handed-over media: quitting");
+        engine::Application::Quit();
+    }
+    if (saveButton) saveButton->CloseSaveButtonMenu();
+    editor->ClosePanel();
+    editor->DeleteAllElements();
+    ModeController::ExternalOpenPecordingPanelPrevirosState.RaiseIfExists();
+}

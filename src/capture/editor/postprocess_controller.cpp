@@ -1,0 +1,512 @@
+#include "capture/editor/postprocess_controller.h"
+#include "capture/editor/editor_support.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "capture/editor/elements/sticker_postprocess.h"
+#include "capture/editor/elements/text_postprocess.h"
+#include "capture/editor/elements/video_sticker_postprocess.h"
+#include "capture/editor/postprocess_croppimg_manager.h"
+#include "capture/editor/postprocess_element.h"
+#include "capture/editor/stickers_panel_controller.h"
+#include "capture/export/save_button.h"
+#include "engine/core/application.h"
+#include "engine/core/log.h"
+#include "engine/gfx/render_texture.h"
+#include "engine/gfx/texture2d.h"
+#include "engine/gui/image.h"
+#include "engine/gui/rect_transform.h"
+#include "engine/gui/selectable.h"
+#include "engine/gui/sprite.h"
+#include "engine/gui/text.h"
+#include "engine/math/mathf.h"
+#include "engine/math/quaternion.h"
+#include "engine/media/gif_player.h"
+#include "engine/media/video_player.h"
+#include "platform/gallery/gallery.h"
+#include "shell/events/complex_recording_controller.h"
+#include "shell/modes/mode_controller.h"
+#include "ui/utils/texture_utils.h"
+
+using engine::Log;
+
+namespace {
+
+
+std::string Format(const char* fmt, auto... args) {
+    char buf[512];
+    std::snprintf(buf, sizeof buf, fmt, args...);
+    return buf;
+}
+
+}  // namespace
+
+engine::Texture2D* PostprocessController::previewTexture() const { return preview_.get(); }
+engine::Texture2D* PostprocessController::openedTexture() const { return opened_.get(); }
+
+void PostprocessController::Start() {
+    SetActivePostprocElement(nullptr);
+    if (addStickerButton) addStickerButton->onClick.Add(this, &PostprocessController::ShowStickerPanel);
+    if (addTextButton) addTextButton->onClick.Add([this] { AddText(); }, this);
+    if (deleteActivePostProcElButton)
+        deleteActivePostProcElButton->onClick.Add(this, &PostprocessController::DeleteActivePostProcEl);
+    if (deactivatePostProcElButton)
+        deactivatePostProcElButton->onClick.Add(this, &PostprocessController::DeselectActive);
+}
+
+void PostprocessController::OnDestroy() {
+    ReleasePictures();
+    for (auto& t : pending_)
+        if (t) engine::Object::DestroyImmediate(t.get());
+    pending_.clear();
+}
+
+// ---- Ways in --------------------------------------------------------------------------------------
+
+void PostprocessController::StartPostprocess(engine::Texture2D& textureForProcessing, RecordingPanelType) {
+    SetShown(waitingPanel, true);
+    ModeController::RemoveFilters.RaiseIfExists();
+    ModeController::DestroyAllMasks.RaiseIfExists();
+    pending_.push_back(&textureForProcessing);
+    StartRoutine(OpenStillWithDelay(&textureForProcessing));
+}
+
+void PostprocessController::StartPostprocess(const std::string& videoPath, float videoAngle,
+                                             RecordingPanelType) {
+    SetShown(waitingPanel, true);
+    ModeController::RemoveFilters.RaiseIfExists();
+    ModeController::DestroyAllMasks.RaiseIfExists();
+    StartRoutine(OpenVideoWithDelay(videoPath, videoAngle));
+}
+
+void PostprocessController::StartPostprocessGif(const std::string& gifPath) {
+    SetShown(waitingPanel, true);
+    StartRoutine(OpenGifWithDelay(gifPath));
+}
+
+engine::Routine PostprocessController::OpenStillWithDelay(engine::Ref<engine::Texture2D> texture) {
+    co_await engine::WaitForSeconds(1);
+    std::erase(pending_, texture);
+    if (!texture) co_return;
+    engine::Texture2D& tex = *texture;
+    Log::Info(Format("texture name %s; w- %d, h- %d, format %s", tex.name().c_str(), tex.width(),
+                     tex.height(), std::string(engine::FormatName(tex.format())).c_str()));
+    ActivateAllPostprocessObjects();
+    if (opened_.get() != &tex) {
+        ReleasePictures();
+        opened_ = &tex;
+    }
+    mediaPath_.clear();
+    OpenPanel(tex);
+    if (postprocessCroppimgManager) postprocessCroppimgManager->HoldScreenshotLocal(tex);
+    currentType = ProcessedContentTypeTool::ContentType::Image;
+    savingOptions = SavingOptions(false, false);
+    SetShown(waitingPanel, false);
+}
+
+engine::Routine PostprocessController::OpenVideoWithDelay(std::string path, float angle) {
+    co_await engine::WaitForSeconds(1);
+    ActivateAllPostprocessObjects();
+    ReleasePictures();
+    OpenPanel(path, angle);
+    currentType = ProcessedContentTypeTool::ContentType::Video;
+    savingOptions = SavingOptions(false, true);
+    if (saveButton) saveButton->SetSavingMode(false, true);
+    SetShown(waitingPanel, false);
+}
+
+engine::Routine PostprocessController::OpenGifWithDelay(std::string path) {
+    co_await engine::WaitForSeconds(1);
+    ActivateAllPostprocessObjects();
+    ReleasePictures();
+    OpenPanelGIF(path);
+    currentType = ProcessedContentTypeTool::ContentType::GIF;
+    savingOptions = SavingOptions(true, false);
+    if (saveButton) saveButton->SetSavingMode(true, false);
+    SetShown(waitingPanel, false);
+}
+
+// ---- Panels ---------------------------------------------------------------------------------------
+
+void PostprocessController::ActivateAllPostprocessObjects() {
+    SetShown(waitingPanel, false);
+    SetShown(progressText, false);
+    SetShown(postprocessUI, true);
+    for (auto& obj : postprocessObjects) {
+        if (!obj) continue;
+        obj->SetActive(true);
+        Log::Info("activate - " + obj->name());
+    }
+}
+
+void PostprocessController::DeactivatePostprocess() {
+    SetShown(postprocessUI, false);
+    for (auto& obj : postprocessObjects)
+        if (obj) obj->SetActive(false);
+}
+
+void PostprocessController::ClearVideoPreview(bool hide) {
+    if (previewPlayer) {
+        previewPlayer->Stop();
+        if (auto* raw = previewPlayer->gameObject().GetComponent<engine::RawImage>()) raw->texture = nullptr;
+        previewPlayer->targetTexture = nullptr;
+        if (hide) previewPlayer->gameObject().SetActive(false);
+    }
+    if (playerTarget_) engine::Object::DestroyImmediate(playerTarget_.get());
+    playerTarget_.reset();
+}
+
+void PostprocessController::OpenPanel(engine::Texture2D& processedTexture2D) {
+    engine::Texture2D& tex = processedTexture2D;
+    DestroyBackground();
+    SetShown(gifImage, false);
+    if (postprocessCroppimgManager) postprocessCroppimgManager->Activate();
+    SetShown(postprocessPanel, true);
+    SetShown(previewImage, true);
+    ClearVideoPreview(true);
+    SetShown(postprocessControllPanel, true);
+    // The picture shown becomes the editor's; an earlier crop result is released.
+    if (preview_ && preview_.get() != &tex && preview_.get() != opened_.get())
+        engine::Object::DestroyImmediate(preview_.get());
+    preview_ = &tex;
+    SetPreviewRect(tex.width(), tex.height(), RectOf(previewImage.get()), 0);
+    SetupBackground(tex);
+    ShowStillSprite(tex);
+    OnSetRectToImage.RaiseIfExists(RectOf(previewImage.get()));
+}
+
+void PostprocessController::ShowStillSprite(engine::Texture2D& tex) {
+    if (previewSprite_) engine::Object::DestroyImmediate(previewSprite_.get());
+    previewSprite_ = engine::Sprite::Create(
+        &tex, engine::Rect(0, 0, static_cast<float>(tex.width()), static_cast<float>(tex.height())),
+        {0.5f, 0.5f});
+    if (previewImage) previewImage->SetSprite(previewSprite_.get());
+}
+
+void PostprocessController::OpenPanel(const std::string& videoPath, float angle) {
+    if (!previewPlayer) {
+        Log::Error("The editor has no video preview");
+        return;
+    }
+    auto* raw = previewPlayer->gameObject().GetComponent<engine::RawImage>();
+    if (raw) raw->SetEnabled(false);
+    std::string error;
+    auto props = platform::Gallery::GetVideoProperties(videoPath, &error);
+    if (!props) {
+        Log::Error("The video " + videoPath + " cannot be opened: " + error);
+        ComplexRecordingController::ShowError.RaiseIfExists("This video cannot be opened", true);
+        return;
+    }
+    videoWidth_ = props->width;
+    videoHeight_ = props->height;
+    videoRotation_ = static_cast<float>(props->rotation);
+    ClearVideoPreview(false);
+    Log::Info(Format("video rotation - %d", props->rotation));
+    Log::Info(Format("Additional video rotation - %g", static_cast<double>(angle)));
+    if (postprocessCroppimgManager) postprocessCroppimgManager->Deactivate();
+    SetShown(postprocessPanel, true);
+    SetShown(postprocessControllPanel, true);
+    SetShown(previewImage, false);
+    SetShown(gifImage, false);
+    previewPlayer->gameObject().SetActive(true);
+    mediaPath_ = videoPath;
+    videoAngle_ = angle;
+    previewPlayer->url = videoPath;
+    if (preparedListener_) previewPlayer->prepareCompleted.Remove(preparedListener_);
+    preparedListener_ =
+        previewPlayer->prepareCompleted.Add([this](engine::VideoPlayer*) { OnVideoPrepared(); }, this);
+    previewPlayer->Prepare();
+}
+
+void PostprocessController::OnVideoPrepared() {
+    if (!previewPlayer) return;
+    int rotation = static_cast<int>(std::nearbyint(videoRotation_)) + static_cast<int>(videoAngle_);
+    SetPreviewRect(videoWidth_, videoHeight_, RectOf(previewPlayer.get()), rotation);
+    if (playerTarget_) engine::Object::DestroyImmediate(playerTarget_.get());
+    auto& target =
+        engine::AssetStore::Create<engine::RenderTexture>(previewPlayer->width(), previewPlayer->height(), 0);
+    target.Create();
+    playerTarget_ = &target;
+    previewPlayer->targetTexture = &target;
+    if (auto* raw = previewPlayer->gameObject().GetComponent<engine::RawImage>()) {
+        raw->texture = &target;
+        raw->SetEnabled(true);
+    }
+    waitingFirstVideoFrame_ = true;
+    previewPlayer->sendFrameReadyEvents = true;
+    if (frameListener_) previewPlayer->frameReady.Remove(frameListener_);
+    frameListener_ = previewPlayer->frameReady.Add(
+        [this](engine::VideoPlayer*, int64_t frameIdx) { OnVideoFrameReady(static_cast<int>(frameIdx)); },
+        this);
+    previewPlayer->Play();
+}
+
+void PostprocessController::OnVideoFrameReady(int) {
+    if (!waitingFirstVideoFrame_ || !playerTarget_) return;
+    waitingFirstVideoFrame_ = false;
+    auto& frame = UniUtils::TextureUtils::ToTexture2D(*playerTarget_);
+    SetupBackground(frame);
+    engine::Object::DestroyImmediate(&frame);
+    if (previewPlayer && frameListener_) previewPlayer->frameReady.Remove(frameListener_);
+    frameListener_ = 0;
+}
+
+void PostprocessController::OpenPanelGIF(const std::string& gifPath) {
+    if (postprocessCroppimgManager) postprocessCroppimgManager->Deactivate();
+    SetShown(postprocessPanel, true);
+    SetShown(postprocessControllPanel, true);
+    ClearVideoPreview(false);
+    SetShown(previewImage, false);
+    SetShown(gifImage, true);
+    if (previewPlayer) previewPlayer->gameObject().SetActive(false);
+    mediaPath_ = gifPath;
+    if (!gifKey_.empty()) engine::GifPlayer::Release(gifKey_);
+    gifKey_ = "PostprocessController.preview";
+    gifWidth_ = gifHeight_ = 0;
+    engine::Ref<PostprocessController> self(this);
+    std::string error;
+    bool playing = engine::GifPlayer::Play(
+        gifKey_, gifPath,
+        [self](engine::Texture2D* first, int w, int h) {
+            if (!self || !first) return;
+            self->gifWidth_ = w;
+            self->gifHeight_ = h;
+            self->SetPreviewRect(w, h, RectOf(self->gifImage.get()), 0);
+            self->SetupBackground(*first);
+            self->ShowGifFrame(*first);
+        },
+        &error);
+    if (!playing) {
+        Log::Error("The GIF " + gifPath + " cannot be opened: " + error);
+        ComplexRecordingController::ShowError.RaiseIfExists("This GIF cannot be opened", true);
+    }
+}
+
+void PostprocessController::ShowGifFrame(engine::Texture2D& frame) {
+    if (!gifImage) return;
+    if (gifSprite_) engine::Object::DestroyImmediate(gifSprite_.get());
+    gifSprite_ = engine::Sprite::Create(
+        &frame, engine::Rect(0, 0, static_cast<float>(frame.width()), static_cast<float>(frame.height())));
+    gifImage->SetSprite(gifSprite_.get());
+}
+
+void PostprocessController::SetPreviewRect(int contentWidth, int contentHeight,
+                                           engine::RectTransform* rectTransform, int rotation) {
+    if (contentWidth == 0 || contentHeight == 0 || !rectTransform) return;
+    auto& rect = *rectTransform;
+    rect.SetLocalRotation(engine::Quaternion::Euler(0, 0, static_cast<float>(-rotation)));
+    const float W = static_cast<float>(engine::Screen::width());
+    const float H = static_cast<float>(engine::Screen::height());
+    const float freeH = (1 - engine::Mathf::Clamp(upperBorder + downBorder, 0.0f, 1.0f)) * H;
+    const float freeW = (1 - engine::Mathf::Clamp(rightBorder + leftBorder, 0.0f, 1.0f)) * W;
+    const bool swapped = rotation == 90 || rotation == 270 || rotation == -90;
+    float cw = static_cast<float>(contentWidth);
+    float ch = static_cast<float>(contentHeight);
+    if (swapped) std::swap(cw, ch);
+    const float cx = (leftBorder * W + (1 - rightBorder) * W) / 2;
+    const float cy = (downBorder * H + (1 - upperBorder) * H) / 2;
+    const float contentAspect = cw / ch;
+    const float freeAspect = freeW / freeH;
+    float bw, bh;
+    if (freeAspect < contentAspect) {
+        bw = freeW;
+        bh = freeW / contentAspect;
+    } else {
+        bw = freeH * contentAspect;
+        bh = freeH;
+    }
+    rect.SetAnchorMin({(cx - bw / 2) / W, (cy - bh / 2) / H});
+    rect.SetAnchorMax({(cx + bw / 2) / W, (cy + bh / 2) / H});
+    rect.SetOffsetMin({0, 0});
+    rect.SetOffsetMax({0, 0});
+    if (swapped) {
+        const float w = rect.rect().width;
+        const float h = rect.rect().height;
+        const float d = (w - h) / 2;
+        rect.SetOffsetMin({d, -d});
+        rect.SetOffsetMax({-d, d});
+    }
+    OnSetRectToImage.RaiseIfExists(&rect);
+}
+
+void PostprocessController::SetupBackground(const engine::Texture& texture) {
+    if (!backgound) return;
+    DestroyBackground();
+    auto& copy =
+        engine::AssetStore::Create<engine::Texture2D>(texture.width(), texture.height(), texture.format());
+    copy.LoadRawTextureData(texture.GetRawTextureData());
+    copy.Apply();
+    backgroundTexture_ = &copy;
+    backgound->texture = &copy;
+    if (auto* rect = RectOf(backgound.get()); rect && texture.height() > 0) {
+        float height = rect->rect().height;
+        rect->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Horizontal,
+                                        static_cast<float>(texture.width()) / texture.height() * height);
+    }
+}
+
+void PostprocessController::DestroyBackground() {
+    if (backgound) backgound->texture = nullptr;
+    if (backgroundTexture_) engine::Object::DestroyImmediate(backgroundTexture_.get());
+    backgroundTexture_.reset();
+}
+
+void PostprocessController::ReleasePictures() {
+    if (!gifKey_.empty()) {
+        engine::GifPlayer::Release(gifKey_);
+        gifKey_.clear();
+    }
+    if (previewImage) previewImage->SetSprite(nullptr);
+    if (previewSprite_) engine::Object::DestroyImmediate(previewSprite_.get());
+    previewSprite_.reset();
+    if (gifSprite_) engine::Object::DestroyImmediate(gifSprite_.get());
+    gifSprite_.reset();
+    if (preview_ && preview_.get() != opened_.get()) engine::Object::DestroyImmediate(preview_.get());
+    preview_.reset();
+    if (opened_) engine::Object::DestroyImmediate(opened_.get());
+    opened_.reset();
+    DestroyBackground();
+}
+
+void PostprocessController::ClosePanel() {
+    if (auto* panel = StickersPanelController::Find()) panel->HideImmediately();
+    SetShown(postprocessPanel, false);
+    ClearVideoPreview(true);
+    ReleasePictures();
+    SetShown(previewImage, false);
+    SetShown(gifImage, false);
+    SetShown(postprocessControllPanel, false);
+    SetShown(gifPlayer, false);
+}
+
+void PostprocessController::PausePlayback(bool pause) {
+    if (pause == Paused) return;
+    Paused = pause;
+    if (previewPlayer && currentType == ProcessedContentTypeTool::ContentType::Video) {
+        if (pause)
+            previewPlayer->Pause();
+        else
+            previewPlayer->Play();
+    }
+}
+
+void PostprocessController::ShowStickerPanel() {
+    SetShown(hidablePanel, false);
+    if (auto* panel = StickersPanelController::Find()) panel->ShowStickersPanel();
+}
+
+void PostprocessController::ShowHiddingPanel() { SetShown(hidablePanel, true); }
+
+// ---- Elements -------------------------------------------------------------------------------------
+
+void PostprocessController::UpdateElementButtons(bool shown) {
+    SetShown(deleteActivePostProcElButton, shown);
+    SetShown(deactivatePostProcElButton, shown);
+}
+
+void PostprocessController::SetSaveButtonShown(bool shown) {
+    if (saveButton) saveButton->gameObject().SetActive(shown);
+}
+
+void PostprocessController::SetActivePostprocElement(PostprocessElement* element) {
+    if (activeElement_ && activeElement_.get() != element) activeElement_->Deselect();
+    if (element) {
+        element->Select();
+        UpdateElementButtons(true);
+    }
+    SetSaveButtonShown(element == nullptr);
+    activeElement_ = element;
+}
+
+template <class T>
+static T* InstantiateElement(const engine::Ref<engine::GameObject>& tmpl, engine::RectTransform* parent) {
+    if (!tmpl) {
+        Log::Error("The editor has no template for " + std::string(T().typeName()));
+        return nullptr;
+    }
+    auto& go = engine::GameObject::Instantiate(*tmpl, parent, false);
+    go.SetActive(true);
+    auto* element = go.GetComponent<T>();
+    if (!element) {
+        Log::Error("The element template carries no " + std::string(T().typeName()));
+        engine::Object::DestroyImmediate(&go);
+    }
+    return element;
+}
+
+StickerPostprocess* PostprocessController::AddSticker(engine::Texture2D& stickerTexture) {
+    auto* sticker =
+        InstantiateElement<StickerPostprocess>(stickerTemplate, parentForPostprocessElements.get());
+    if (!sticker) return nullptr;
+    auto* sprite =
+        engine::Sprite::Create(&stickerTexture, engine::Rect(0, 0, static_cast<float>(stickerTexture.width()),
+                                                             static_cast<float>(stickerTexture.height())));
+    sticker->SetSprite(sprite);
+    sticker->SetTexture(stickerTexture);
+    postprocessElementsInScene.push_back(sticker);
+    SetActivePostprocElement(sticker);
+    FacebookInitializer::PostprocessItemAdded.RaiseIfExists(
+        FacebookInitializer::PostprocessItemType::sticker);
+    return sticker;
+}
+
+VideoStickerPostprocess* PostprocessController::AddVideoSticker() {
+    auto* sticker =
+        InstantiateElement<VideoStickerPostprocess>(videoStickerTemplate, parentForPostprocessElements.get());
+    if (!sticker) return nullptr;
+    SetActivePostprocElement(sticker);
+    postprocessElementsInScene.push_back(sticker);
+    FacebookInitializer::PostprocessItemAdded.RaiseIfExists(
+        FacebookInitializer::PostprocessItemType::stickerAnimated);
+    return sticker;
+}
+
+VideoStickerPostprocess* PostprocessController::AddGifSticker() {
+    auto* sticker =
+        InstantiateElement<VideoStickerPostprocess>(gifStickerTemplate, parentForPostprocessElements.get());
+    if (!sticker) return nullptr;
+    SetActivePostprocElement(sticker);
+    postprocessElementsInScene.push_back(sticker);
+    FacebookInitializer::PostprocessItemAdded.RaiseIfExists(FacebookInitializer::PostprocessItemType::gif);
+    return sticker;
+}
+
+TextPostprocess* PostprocessController::AddText() {
+    auto* text = InstantiateElement<TextPostprocess>(textTemplate, parentForPostprocessElements.get());
+    if (!text) return nullptr;
+    SetActivePostprocElement(text);
+    postprocessElementsInScene.push_back(text);
+    SetShown(hidablePanel, false);
+    FacebookInitializer::PostprocessItemAdded.RaiseIfExists(FacebookInitializer::PostprocessItemType::text);
+    return text;
+}
+
+void PostprocessController::DeleteActivePostProcEl() {
+    SetShown(hidablePanel, true);
+    if (auto* element = activeElement_.get()) {
+        activeElement_.reset();
+        std::erase_if(postprocessElementsInScene, [&](const auto& e) { return e.get() == element || !e; });
+        element->Remove();
+    }
+    activeElement_.reset();
+    SetSaveButtonShown(true);
+    UpdateElementButtons(false);
+}
+
+void PostprocessController::DeselectActive() {
+    SetShown(hidablePanel, true);
+    SetShown(deactivatePostProcElButton, false);
+    SetActivePostprocElement(nullptr);
+}
+
+void PostprocessController::DeleteAllElements() {
+    if (auto* element = activeElement_.get()) {
+        activeElement_.reset();
+        element->Remove();
+    }
+    UpdateElementButtons(false);
+    for (auto& e : postprocessElementsInScene)
+        if (e) engine::Object::DestroyImmediate(&e->gameObject());
+    postprocessElementsInScene.clear();
+}

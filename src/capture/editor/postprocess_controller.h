@@ -1,0 +1,205 @@
+#pragma once
+// The post-process editor: opens a photo, a video or a GIF as a preview fitted between screen
+// borders over a background copy of the picture, holds the still stickers, animated stickers and
+// texts laid over it, and exports the result (directly, or through one ffmpeg run) to the gallery
+// and the sharing page. The still picture being edited belongs to the editor: it is released when
+// the editor closes, when another opening replaces it and after a save.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "capture/content/processed_content_type_tool.h"
+#include "capture/editor/postprocess_element.h"
+#include "capture/video/recording_panel_activator.h"
+#include "engine/core/event.h"
+#include "engine/core/game_object.h"
+#include "engine/core/routine.h"
+#include "shell/analytics/facebook_initializer.h"
+#include "ui/core/singleton.h"
+
+namespace engine {
+class Camera;
+class GifPlayer;
+class Image;
+class RawImage;
+class RectTransform;
+class RenderTexture;
+class Sprite;
+class Text;
+class Texture;
+class Texture2D;
+class VideoPlayer;
+class Button;
+}  // namespace engine
+
+namespace FFPostprocess {
+struct Corners;
+struct OverlayData;
+}  // namespace FFPostprocess
+
+class PostprocessCroppimgManager;
+class SaveButton;
+class StickerPostprocess;
+class TextPostprocess;
+class VideoStickerPostprocess;
+
+class PostprocessController : public UniUtils::Singleton<PostprocessController> {
+public:
+    struct SavingOptions {
+        bool saveGif = true;
+        bool saveVideo = true;
+        SavingOptions() = default;
+        SavingOptions(bool gif, bool video) : saveGif(gif), saveVideo(video) {}
+    };
+
+    // Scene settings; any may be unset.
+    engine::Ref<engine::GameObject> postprocessPanel;
+    engine::Ref<engine::GameObject> postprocessControllPanel;
+    engine::Ref<engine::GameObject> postprocessUI;
+    engine::Ref<engine::GameObject> stickerTemplate;       // carries a StickerPostprocess
+    engine::Ref<engine::GameObject> videoStickerTemplate;  // carries a VideoStickerPostprocess
+    engine::Ref<engine::GameObject> gifStickerTemplate;    // carries a VideoStickerPostprocess
+    engine::Ref<engine::GameObject> textTemplate;          // carries a TextPostprocess
+    engine::Ref<PostprocessCroppimgManager> postprocessCroppimgManager;
+    engine::Ref<engine::Button> addStickerButton;
+    engine::Ref<engine::Button> addTextButton;
+    engine::Ref<engine::Button> deleteActivePostProcElButton;
+    engine::Ref<engine::Button> deactivatePostProcElButton;
+    engine::Ref<SaveButton> saveButton;
+    engine::Ref<engine::RectTransform> parentForPostprocessElements;
+    engine::Ref<engine::RawImage> backgound;
+    engine::Ref<engine::Image> previewImage;
+    engine::Ref<engine::Image> gifImage;
+    engine::Ref<engine::VideoPlayer> previewPlayer;  // a RawImage on its object shows its output
+    engine::Ref<engine::Camera> recordingCamera;
+    engine::Ref<engine::Text> progressText;
+    engine::Ref<engine::GameObject> waitingPanel;
+    engine::Ref<engine::GameObject> gifPlayer;
+    // Fractions of the screen height (upper, down) and width (right, left) kept free.
+    float upperBorder = 0;
+    float downBorder = 0;
+    float rightBorder = 0;
+    float leftBorder = 0;
+    std::vector<engine::Ref<engine::GameObject>> postprocessObjects;
+    engine::Ref<engine::Camera> overlaysCamera;
+    engine::Ref<engine::RectTransform> canvasRect;
+    engine::Ref<engine::GameObject> bg1;
+    engine::Ref<engine::GameObject> bg2;
+    engine::Ref<engine::GameObject> hidablePanel;
+
+    // State.
+    ProcessedContentTypeTool::ContentType currentType = ProcessedContentTypeTool::ContentType::Unknown;
+    SavingOptions savingOptions{true, true};
+    FacebookInitializer::CreatedFileSource source = FacebookInitializer::CreatedFileSource::CreateNew;
+    std::string editableAssetID;
+    bool startedFromVelmorant = true;
+    bool Paused = false;
+    std::vector<engine::Ref<PostprocessElement>> postprocessElementsInScene;
+
+    // Raised whenever a preview rectangle is laid out.
+    static inline engine::StaticEvent<engine::RectTransform*> OnSetRectToImage{true};
+
+    void Start() override;
+    void OnDestroy() override;
+
+    // Ways into the editor; each opens after 1 s on the frame loop. The texture becomes the editor's.
+    void StartPostprocess(engine::Texture2D& textureForProcessing,
+                          RecordingPanelType cameFromRecording = RecordingPanelType::None);
+    void StartPostprocess(const std::string& videoPath, float videoAngle = 0,
+                          RecordingPanelType cameFromRecording = RecordingPanelType::None);
+    void StartPostprocessGif(const std::string& gifPath);
+
+    void ActivateAllPostprocessObjects();
+    void DeactivatePostprocess();
+
+    // Preview layouts. OpenPanel with a texture takes it over (also the crop result).
+    void OpenPanel(engine::Texture2D& processedTexture2D);
+    void OpenPanel(const std::string& videoPath, float angle);
+    void OpenPanelGIF(const std::string& gifPath);
+    void SetPreviewRect(int contentWidth, int contentHeight, engine::RectTransform* rectTransform,
+                        int rotation = 0);
+    void ClosePanel();
+    void PausePlayback(bool pause);
+    void ShowStickerPanel();
+    void ShowHiddingPanel();
+
+    // Elements.
+    PostprocessElement* activePostprocElement() const { return activeElement_.get(); }
+    void SetActivePostprocElement(PostprocessElement* element);
+    StickerPostprocess* AddSticker(engine::Texture2D& stickerTexture);
+    VideoStickerPostprocess* AddVideoSticker();
+    VideoStickerPostprocess* AddGifSticker();
+    TextPostprocess* AddText();
+    void DeleteActivePostProcEl();
+    void DeselectActive();
+    void DeleteAllElements();
+
+    // Export.
+    bool IsStaticImageResult() const;
+    void SaveVideo(SavingOptions options);
+    void OnVideoProcessedHandler(const std::string& pathToVideo);
+
+    // The picture being edited (the crop result once cropped) and the one the edit was opened with;
+    // none outside an edit.
+    engine::Texture2D* previewTexture() const;
+    engine::Texture2D* openedTexture() const;
+    // The path of the video or GIF being edited.
+    const std::string& mediaPath() const { return mediaPath_; }
+    // The persistent data folder's "Recording".
+    static std::string WorkFolder();
+    // A save is between its start and its result (or failure).
+    bool saving() const { return saving_; }
+
+private:
+    enum class DirectResult { No, Done, Failed };
+    struct ExportFrame;  // the frame corners, input rotation and result size of one save
+
+    engine::Routine OpenStillWithDelay(engine::Ref<engine::Texture2D> texture);
+    engine::Routine OpenVideoWithDelay(std::string path, float angle);
+    engine::Routine OpenGifWithDelay(std::string path);
+    void SetupBackground(const engine::Texture& texture);
+    void DestroyBackground();
+    void ReleasePictures();
+    void ClearVideoPreview(bool hide);
+    void ShowStillSprite(engine::Texture2D& texture);
+    void ShowGifFrame(engine::Texture2D& frame);
+    void OnVideoPrepared();
+    void OnVideoFrameReady(int frameIdx);
+    void UpdateElementButtons(bool shown);
+    void SetSaveButtonShown(bool shown);
+
+    // Export steps.
+    void FailSave(const std::string& message);
+    bool ShareTexture(engine::Texture2D& texture);
+    bool ShareGeneratedVideo(const std::string& path);
+    DirectResult SaveContentIfCan(const std::string& cacheCopy);
+    bool SaveScreenshotInFrame();
+    void FinishSave();
+    void ShowPreviewOfCurrentType();
+    engine::Routine GetOverlays(std::string workFolder, std::string cacheCopy,
+                                std::shared_ptr<ExportFrame> frame);
+    void HandOverToEncoder(const std::string& cacheCopy, const ExportFrame& frame,
+                           std::vector<FFPostprocess::OverlayData> overlays);
+
+    engine::Ref<PostprocessElement> activeElement_;
+    engine::Ref<engine::Texture2D> opened_;   // the picture the still edit was opened with (owned)
+    engine::Ref<engine::Texture2D> preview_;  // the current still picture (owned; may be opened_)
+    std::vector<engine::Ref<engine::Texture2D>> pending_;  // handed in, opening after the wait
+    engine::Ref<engine::Sprite> previewSprite_;
+    engine::Ref<engine::Sprite> gifSprite_;
+    engine::Ref<engine::Texture2D> backgroundTexture_;
+    engine::Ref<engine::RenderTexture> playerTarget_;
+    int videoWidth_ = 0;  // the video file's properties
+    int videoHeight_ = 0;
+    float videoRotation_ = 0;
+    std::string mediaPath_;
+    float videoAngle_ = 0;
+    std::string gifKey_;
+    int gifWidth_ = 0;
+    int gifHeight_ = 0;
+    bool waitingFirstVideoFrame_ = false;
+    bool saving_ = false;
+    engine::ListenerId preparedListener_ = 0;
+    engine::ListenerId frameListener_ = 0;
+};

@@ -1,0 +1,279 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "capture/content/processed_content_type_tool.h"
+#include "capture/editor/postprocess_element.h"
+#include "editor_fixture.h"
+#include "engine/core/input.h"
+#include "engine/gui/event_data.h"
+
+using namespace engine;
+using editor_testing::EditorTest;
+using ContentType = ProcessedContentTypeTool::ContentType;
+
+namespace {
+
+struct Box {
+    float minX, minY, maxX, maxY;
+};
+
+Box WorldBox(const RectTransform& rect) {
+    std::array<Vector3, 4> c;
+    rect.GetWorldCorners(c);
+    Box b{c[0].x, c[0].y, c[0].x, c[0].y};
+    for (auto& p : c) {
+        b.minX = std::min(b.minX, p.x);
+        b.minY = std::min(b.minY, p.y);
+        b.maxX = std::max(b.maxX, p.x);
+        b.maxY = std::max(b.maxY, p.y);
+    }
+    return b;
+}
+
+}  // namespace
+
+// Screen 1000 x 2000; borders: upper 0.1, down 0.2, left and right 0.05, so the free area is 900 x 1400
+// centred at (500, 1100).
+TEST_F(EditorTest, PreviewRectFitsTheFreeAreaAndTurnsForRotatedVideo) {
+    editor->upperBorder = 0.1f;
+    editor->downBorder = 0.2f;
+    editor->leftBorder = 0.05f;
+    editor->rightBorder = 0.05f;
+    struct Case {
+        const char* name;
+        int w, h, rotation;
+        Box box;             // screen box the turned rectangle covers
+        float rectW, rectH;  // the rectangle's own (unturned) size
+    };
+    const Case cases[] = {
+        {"wide fills the free width, centred vertically", 2000, 1000, 0, {50, 875, 950, 1325}, 900, 450},
+        {"tall fills the free height",
+         1000,
+         3000,
+         0,
+         {500 - 700.f / 3, 400, 500 + 700.f / 3, 1800},
+         1400.f / 3,
+         1400},
+        {"90-degree video keeps its unturned shape, turned by -90",
+         1920,
+         1080,
+         90,
+         {500 - 393.75f, 400, 500 + 393.75f, 1800},
+         1400,
+         787.5f},
+    };
+    auto* rect = AsRectTransform(editor->previewImage->transform());
+    std::vector<RectTransform*> raised;
+    PostprocessController::OnSetRectToImage->Add([&](RectTransform* r) { raised.push_back(r); });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        editor->SetPreviewRect(c.w, c.h, rect, c.rotation);
+        Box b = WorldBox(*rect);
+        EXPECT_NEAR(b.minX, c.box.minX, 0.05f);
+        EXPECT_NEAR(b.minY, c.box.minY, 0.05f);
+        EXPECT_NEAR(b.maxX, c.box.maxX, 0.05f);
+        EXPECT_NEAR(b.maxY, c.box.maxY, 0.05f);
+        EXPECT_NEAR(rect->rect().width, c.rectW, 0.05f);
+        EXPECT_NEAR(rect->rect().height, c.rectH, 0.05f);
+        EXPECT_NEAR(Mathf::Repeat(rect->localEulerAngles().z, 360.0f), Mathf::Repeat(-c.rotation, 360.0f),
+                    0.01f);
+    }
+    EXPECT_EQ(raised.size(), std::size(cases));
+    editor->SetPreviewRect(0, 100, rect, 0);
+    Box kept = WorldBox(*rect);
+    EXPECT_NEAR(kept.maxY, 1800, 0.05f) << "a zero side keeps the previous layout";
+    EXPECT_EQ(raised.size(), std::size(cases));
+}
+
+TEST_F(EditorTest, OpeningsWaitOneSecondThenSetKindAndSavingOptions) {
+    auto gif = MakeGif("anim.gif", 64, 48);
+    auto video = MakeVideo("clip.mp4", 160, 120);
+    struct Case {
+        const char* name;
+        std::function<void()> start;
+        ContentType type;
+        bool gifOption, videoOption;
+        bool clearsFiltersAndMasks;
+        bool menuGif, menuVideo;  // the save menu's choice afterwards
+        bool cropButton;
+    };
+    const Case cases[] = {
+        {"still picture", [&] { editor->StartPostprocess(Picture(40, 30)); }, ContentType::Image, false,
+         false, true, true, false, true},
+        {"video file", [&] { editor->StartPostprocess(video.string(), 0); }, ContentType::Video, false, true,
+         true, false, true, false},
+        {"GIF", [&] { editor->StartPostprocessGif(gif.string()); }, ContentType::GIF, true, false, false,
+         true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        events.clear();
+        save->SetSavingMode(true, false);  // the still way must leave this choice alone
+        if (c.type == ContentType::GIF) save->SetSavingMode(false, true);
+        c.start();
+        EXPECT_TRUE(editor->waitingPanel->activeSelf());
+        const std::vector<std::string> cleared{"RemoveFilters", "DestroyAllMasks"};
+        EXPECT_EQ(events, c.clearsFiltersAndMasks ? cleared : std::vector<std::string>{});
+        editor->currentType = ContentType::Unknown;
+        Seconds(0.9);
+        EXPECT_EQ(editor->currentType, ContentType::Unknown) << "not yet open";
+        Seconds(0.2);
+        EXPECT_EQ(editor->currentType, c.type);
+        EXPECT_EQ(editor->savingOptions.saveGif, c.gifOption);
+        EXPECT_EQ(editor->savingOptions.saveVideo, c.videoOption);
+        EXPECT_FALSE(editor->waitingPanel->activeSelf());
+        EXPECT_TRUE(editor->postprocessUI->activeSelf());
+        EXPECT_TRUE(editor->postprocessPanel->activeSelf());
+        EXPECT_EQ(crop->croppingButton->activeSelf(), c.cropButton);
+        if (c.type == ContentType::Image) {
+            EXPECT_TRUE(save->isGifMode) << "the still way keeps the menu's choice";
+            EXPECT_EQ(crop->holdedScreenshot(), editor->previewTexture());
+            ASSERT_NE(editor->previewImage->sprite().get(), nullptr);
+            ASSERT_NE(editor->backgound->texture.get(), nullptr);
+            EXPECT_EQ(editor->backgound->texture->width(), 40);
+        } else {
+            EXPECT_EQ(save->isGifMode, c.menuGif);
+            EXPECT_EQ(save->isVideoMode, c.menuVideo);
+        }
+        if (c.type == ContentType::Video) {
+            ASSERT_TRUE(testing_support::StepUntil(
+                eng(), [&] { return editor->backgound->texture.get() != nullptr; }));
+            EXPECT_EQ(editor->backgound->texture->width(), 160)
+                << "the background is the first decoded frame";
+        }
+        if (c.type == ContentType::GIF) {
+            ASSERT_TRUE(testing_support::StepUntil(
+                eng(), [&] { return editor->backgound->texture.get() != nullptr; }));
+            EXPECT_EQ(editor->backgound->texture->width(), 64);
+        }
+    }
+}
+
+TEST_F(EditorTest, SelectionFollowsTheLastAddedAndOneFingerTouches) {
+    OpenStill(40, 30);
+    auto* first = editor->AddSticker(Picture(10, 10));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(editor->activePostprocElement(), first);
+    EXPECT_TRUE(first->outlineActiveElement->activeSelf());
+    EXPECT_FALSE(save->gameObject().activeSelf()) << "no save while an element is selected";
+    EXPECT_TRUE(editor->deleteActivePostProcElButton->gameObject().activeSelf());
+
+    auto* text = editor->AddText();
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(editor->activePostprocElement(), text);
+    EXPECT_FALSE(first->outlineActiveElement->activeSelf()) << "the old one is deselected";
+    EXPECT_FALSE(editor->hidablePanel->activeSelf());
+    EXPECT_FALSE(save->gameObject().activeSelf());
+
+    PointerEventData pointer;
+    struct Touches {
+        int fingers;
+        bool selects;
+    };
+    for (auto [fingers, selects] : {Touches{2, false}, Touches{1, true}}) {
+        std::vector<Touch> touches(fingers);
+        for (int i = 0; i < fingers; ++i) touches[i].fingerId = i;
+        Input::SetTouches(touches);
+        Frames(1);
+        first->OnPointerDown(pointer);
+        EXPECT_EQ(editor->activePostprocElement() == first, selects) << fingers << " finger(s)";
+    }
+    EXPECT_EQ(first->transform().GetSiblingIndex(), first->transform().parent()->childCount() - 1)
+        << "the selected element is drawn on top";
+
+    editor->DeleteActivePostProcEl();
+    EXPECT_EQ(editor->activePostprocElement(), nullptr);
+    EXPECT_EQ(editor->postprocessElementsInScene.size(), 1u);
+    EXPECT_TRUE(save->gameObject().activeSelf());
+    EXPECT_FALSE(editor->deleteActivePostProcElButton->gameObject().activeSelf());
+}
+
+TEST_F(EditorTest, EditedPictureIsReleasedOnReplaceCloseAndCrop) {
+    Ref<Texture2D> first = &OpenStill(40, 30);
+    ASSERT_TRUE(first);
+    Ref<Texture2D> second = &OpenStill(20, 20);
+    EXPECT_FALSE(first) << "a new opening releases the picture it replaces";
+    ASSERT_TRUE(second);
+    Ref<Texture2D> background = editor->backgound->texture.As<Texture2D>();
+    ASSERT_TRUE(background);
+
+    // A crop result replaces the preview; the opened picture stays for the next crop.
+    Ref<Texture2D> cropped = &Picture(10, 10);
+    editor->OpenPanel(*cropped);
+    EXPECT_TRUE(second);
+    EXPECT_FALSE(background) << "the background copy is rebuilt";
+    EXPECT_EQ(editor->previewTexture(), cropped.get());
+    Ref<Texture2D> croppedAgain = &Picture(8, 8);
+    editor->OpenPanel(*croppedAgain);
+    EXPECT_FALSE(cropped) << "an earlier crop result is released";
+
+    editor->ClosePanel();
+    EXPECT_FALSE(second);
+    EXPECT_FALSE(croppedAgain);
+    EXPECT_EQ(editor->previewTexture(), nullptr);
+
+    // Handed in but the editor goes before it opens: released with it.
+    Ref<Texture2D> pending = &Picture(4, 4);
+    editor->StartPostprocess(*pending);
+    Object::DestroyImmediate(&editor->gameObject());
+    EXPECT_FALSE(pending);
+}
+
+TEST_F(EditorTest, CancelClosesACropFirstAndTheBackKeyCountsOncePerPress) {
+    OpenStill(40, 30);
+    editor->AddSticker(Picture(10, 10));
+    crop->imageCropper->SetActive(true);
+    events.clear();
+
+    // A long frame holds several fixed steps; the press is still one cancel.
+    Input::PressKey(KeyCode::Escape);
+    Frames(1, 0.1);
+    EXPECT_FALSE(crop->imageCropper->activeSelf()) << "the crop is cancelled";
+    EXPECT_TRUE(editor->postprocessPanel->activeSelf()) << "the editor stays";
+    EXPECT_EQ(editor->postprocessElementsInScene.size(), 1u);
+    EXPECT_TRUE(events.empty());
+
+    Input::PressKey(KeyCode::Escape);
+    Frames(1, 0.1);
+    EXPECT_FALSE(editor->postprocessPanel->activeSelf());
+    EXPECT_TRUE(editor->postprocessElementsInScene.empty());
+    EXPECT_EQ(editor->previewTexture(), nullptr);
+    EXPECT_EQ(events, (std::vector<std::string>{"PrevState"}));
+    EXPECT_FALSE(Application::quitRequested());
+}
+
+TEST_F(EditorTest, CancelOfHandedOverMediaReturnsAndStillReopensTheCamera) {
+    OpenStill(40, 30);
+    editor->source = FacebookInitializer::CreatedFileSource::UploadFromGallery;
+    save->OpenSaveButtonMenu();
+    events.clear();
+    cancel->Cancel();
+    EXPECT_EQ(editor->source, FacebookInitializer::CreatedFileSource::CreateNew);
+    EXPECT_FALSE(editor->startedFromVelmorant);
+    EXPECT_TRUE(Application::quitRequested());
+    EXPECT_FALSE(save->saveButtonOpened);
+    EXPECT_FALSE(editor->postprocessPanel->activeSelf());
+    EXPECT_EQ(events, (std::vector<std::string>{"PrevState"}));
+}
+
+TEST_F(EditorTest, VideoFileWithARotationTagOpensTurned) {
+    auto plain = MakeVideo("plain.mp4", 160, 120);
+    auto turned = root() / "turned.mp4";
+    ASSERT_EQ(testing_support::RunProgram(
+                  Ffmpeg(), {"-y", "-v", "error", "-i", plain.string(), "-c", "copy", "-metadata:s:v", "rotate=90",
+                             turned.string()}),
+              0);
+    auto props = platform::Gallery::GetVideoProperties(turned);
+    ASSERT_TRUE(props);
+    ASSERT_TRUE(props->rotation == 90 || props->rotation == 270 || props->rotation == -90)
+        << "the fixture carries a quarter turn: " << props->rotation;
+    editor->StartPostprocess(turned.string(), 0);
+    Seconds(1.1);
+    auto* rect = AsRectTransform(editor->previewPlayer->transform());
+    ASSERT_TRUE(testing_support::StepUntil(eng(), [&] { return editor->previewPlayer->isPlaying(); }));
+    EXPECT_NEAR(Mathf::Repeat(rect->localEulerAngles().z, 360.0f), Mathf::Repeat(-props->rotation, 360.0f), 0.01f);
+    Box b = WorldBox(*rect);
+    EXPECT_LT(b.maxX - b.minX, b.maxY - b.minY) << "a landscape file turned upright covers a portrait box";
+    EXPECT_GT(rect->rect().width, rect->rect().height) << "the rectangle keeps the file's own shape";
+}

@@ -1,0 +1,276 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+
+#include "capture/export/export_files.h"
+#include "capture/export/ffmpeg_bridge.h"
+#include "editor_fixture.h"
+#include "engine/core/log.h"
+#include "engine/data/files.h"
+#include "engine/data/paths.h"
+#include "engine/gfx/image_codec.h"
+#include "engine/media/video_decoder.h"
+#include "platform/ffmpeg/ffmpeg_runner.h"
+
+using namespace engine;
+using editor_testing::EditorTest;
+namespace fs = std::filesystem;
+
+namespace {
+
+class ExportTest : public EditorTest {
+protected:
+    ~ExportTest() override { platform::FFmpegRunner::SetExecutablePath({}); }
+
+    // Presses save (and, for a menu, the given choice and save again).
+    void PressSave(std::optional<bool> gif = std::nullopt) {
+        save->OnClickSaveButton();
+        if (gif) {
+            ASSERT_TRUE(save->saveButtonOpened) << "the menu opens first";
+            save->SetSavingMode(*gif, !*gif);
+            save->OnClickSaveButton();
+        }
+    }
+    bool WaitForPage() {
+        return testing_support::StepUntil(eng(),
+                                          [&] { return !Page().pathToResult.empty() || !errors.empty(); });
+    }
+    VideoStickerPostprocess& AnimatedSticker() {
+        auto* sticker = editor->AddVideoSticker();
+        EXPECT_NE(sticker, nullptr);
+        sticker->SetVideoClip(MakeGif("sticker.gif", 32, 32, 0.5).string(), Backend::Sticker{});
+        return *sticker;
+    }
+    static bool IsResultName(const fs::path& p, const std::string& ext) {
+        return std::regex_match(
+            p.filename().string(),
+            std::regex("VelmorantOstrel_\\d{4}_\\d{2}_\\d{2}_\\d{2}_\\d{2}_\\d{2}\\" + ext));
+    }
+    bool InAlbum(const std::string& name) const {
+        for (auto& f : AlbumFiles())
+            if (f.filename() == name) return true;
+        return false;
+    }
+};
+
+}  // namespace
+
+TEST(ExportFilesTest, ResultSizeLimits) {
+    struct Case {
+        int w, h, limit, outW, outH;
+    };
+    for (auto c : {Case{4000, 3000, 2048, 2048, 1536}, Case{2048, 1536, 1024, 1024, 768},
+                   Case{1000, 3000, 2048, 682, 2048}, Case{500, 400, 1024, 500, 400},
+                   Case{3000, 5000, 2048, 1228, 2048}}) {
+        int w = c.w, h = c.h;
+        ExportFiles::LimitSize(w, h, c.limit);
+        EXPECT_EQ(w, c.outW) << c.w << "x" << c.h;
+        EXPECT_EQ(h, c.outH) << c.w << "x" << c.h;
+    }
+    std::regex guid("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}");
+    std::string a = ExportFiles::NewGuid();
+    EXPECT_TRUE(std::regex_match(a, guid)) << a;
+    EXPECT_NE(a, ExportFiles::NewGuid());
+}
+
+TEST_F(ExportTest, InputCopyReadsLocalFilesAndNamesTheCopyAfreshWithAnAllowedExtension) {
+    auto src = root() / "Some Other App's Name.MP4";
+    ASSERT_TRUE(files::WriteFileAtomic(src, std::string_view("video bytes")));
+    std::regex guidName("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\\.mp4");
+    for (std::string input : {src.string(), "file://" + src.string()}) {
+        auto copy = ExportFiles::CopyInputToCache(input);
+        ASSERT_TRUE(copy) << input;
+        EXPECT_EQ(fs::path(*copy).parent_path(), Paths::temporaryCachePath());
+        EXPECT_TRUE(std::regex_match(fs::path(*copy).filename().string(), guidName)) << *copy;
+        EXPECT_EQ(*files::ReadTextFile(*copy), "video bytes");
+    }
+    auto odd = root() / "x.txt";
+    ASSERT_TRUE(files::WriteFileAtomic(odd, std::string_view("x")));
+    struct Bad {
+        std::string input, why;
+    };
+    for (const auto& bad : {Bad{odd.string(), "not a supported media file"},
+                            Bad{(root() / "missing.png").string(), "could not be read"},
+                            Bad{"http://example.com/a.png", "could not be read"},
+                            Bad{"/tmp/file://" + src.string(), "could not be read"}}) {
+        std::string error;
+        EXPECT_FALSE(ExportFiles::CopyInputToCache(bad.input, &error)) << bad.input;
+        EXPECT_NE(error.find(bad.why), std::string::npos) << bad.input << ": " << error;
+    }
+}
+
+TEST_F(ExportTest, PhotoWithoutElementsIsAJpegInTempdataWithAnAlbumCopy) {
+    OpenStill(64, 48);
+    PressSave();
+    EXPECT_FALSE(save->saveButtonOpened) << "no menu for a still result";
+    ASSERT_FALSE(Page().pathToResult.empty());
+    fs::path result = Page().pathToResult;
+    EXPECT_EQ(result.parent_path(), Paths::temporaryCachePath() / "tempdata");
+    EXPECT_EQ(result.extension(), ".jpg");
+    EXPECT_EQ(Page()._type, FacebookInitializer::CreatedFileTypes::photo);
+    auto bytes = files::ReadFile(result);
+    ASSERT_TRUE(bytes);
+    auto decoded = DecodeImage(*bytes);
+    EXPECT_EQ(decoded.width, 64);
+    EXPECT_EQ(decoded.height, 48);
+    auto album = AlbumFiles();
+    ASSERT_EQ(album.size(), 1u);
+    EXPECT_EQ(album[0].extension(), ".jpg");
+    EXPECT_NE(album[0].filename(), result.filename()) << "the album copy has its own GUID";
+    EXPECT_EQ(loading, (std::vector<bool>{true, false}));
+    EXPECT_EQ(editor->previewTexture(), nullptr) << "the picture is released after the save";
+    EXPECT_TRUE(std::find(events.begin(), events.end(), "OpenRecordingPanel 0101") != events.end());
+}
+
+TEST_F(ExportTest, PhotoWithStillStickersIsRenderedAtFullFrameNotEncoded) {
+    editor->upperBorder = editor->downBorder = editor->leftBorder = editor->rightBorder = 0;
+    OpenStill(100, 200);
+    editor->AddSticker(Picture(10, 10));
+    editor->DeselectActive();
+    PressSave();
+    ASSERT_FALSE(Page().pathToResult.empty());
+    EXPECT_EQ(fs::path(Page().pathToResult).parent_path(), Paths::temporaryCachePath() / "tempdata");
+    auto decoded = DecodeImage(*files::ReadFile(Page().pathToResult));
+    EXPECT_EQ(std::max(decoded.width, decoded.height), 4096);
+    EXPECT_TRUE(editor->postprocessElementsInScene.empty());
+}
+
+TEST_F(ExportTest, VideoWithoutElementsSavedAsVideoIsTheCacheCopy) {
+    auto video = MakeVideo("Holiday clip.mp4", 160, 120);
+    editor->StartPostprocess(video.string(), 0);
+    Seconds(1.1);
+    PressSave(false);
+    ASSERT_FALSE(Page().pathToResult.empty());
+    fs::path result = Page().pathToResult;
+    EXPECT_EQ(result.parent_path(), Paths::temporaryCachePath());
+    EXPECT_NE(result.filename(), video.filename()) << "the copy is named afresh";
+    EXPECT_EQ(Page()._type, FacebookInitializer::CreatedFileTypes::video);
+    EXPECT_EQ(*files::ReadFile(result), *files::ReadFile(video));
+    EXPECT_TRUE(InAlbum(result.filename().string())) << "saved into the album under its name";
+}
+
+TEST_F(ExportTest, EncodedResultsReachTheSharingPageAndTheAlbum) {
+    struct Case {
+        const char* name;
+        std::function<void()> setUp;
+        std::optional<bool> gif;  // the menu's choice, when it opens
+        std::string ext;
+        FacebookInitializer::CreatedFileTypes kind;
+    };
+    const Case cases[] = {
+        {"still picture + text -> PNG",
+         [&] {
+             OpenStill(64, 48);
+             editor->AddText();
+         },
+         std::nullopt, ".png", FacebookInitializer::CreatedFileTypes::photo},
+        {"still picture (odd height, passed on as it is) + sticker + animated sticker -> MP4",
+         [&] {
+             OpenStill(64, 47);
+             editor->AddSticker(Picture(8, 8));
+             AnimatedSticker();
+         },
+         false, ".mp4", FacebookInitializer::CreatedFileTypes::video},
+        {"video -> GIF",
+         [&] {
+             editor->StartPostprocess(MakeVideo("clip.mp4", 160, 120).string(), 0);
+             Seconds(1.1);
+         },
+         true, ".gif", FacebookInitializer::CreatedFileTypes::gif},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Page().pathToResult.clear();
+        errors.clear();
+        c.setUp();
+        editor->DeselectActive();
+        PressSave(c.gif);
+        const size_t elements = editor->postprocessElementsInScene.size();
+        cancel->Cancel();
+        EXPECT_EQ(editor->postprocessElementsInScene.size(), elements) << "back during a save does nothing";
+        ASSERT_TRUE(WaitForPage());
+        ASSERT_TRUE(errors.empty()) << errors.front();
+        fs::path result = Page().pathToResult;
+        EXPECT_EQ(result.parent_path(), Paths::persistentDataPath());
+        EXPECT_TRUE(IsResultName(result, c.ext)) << result;
+        EXPECT_EQ(Page()._type, c.kind);
+        EXPECT_TRUE(fs::file_size(result) > 0);
+        EXPECT_TRUE(InAlbum(result.filename().string())) << "album copy of " << result.filename();
+        EXPECT_TRUE(editor->postprocessElementsInScene.empty()) << "the edit ends with the result";
+        EXPECT_EQ(loading.back(), false);
+    }
+}
+
+TEST_F(ExportTest, ResultSizeOfAGifFromALargePictureIsHeldTo1024) {
+    LogCapture log;
+    OpenStill(4000, 3000);
+    AnimatedSticker();
+    editor->DeselectActive();
+    platform::FFmpegRunner::SetExecutablePath("/bin/false");  // only the command matters here
+    PressSave(true);
+    ASSERT_TRUE(WaitForPage());
+    EXPECT_TRUE(log.Contains("[0:v]scale=w=-2:h=768[sv0]")) << "2048 x 1536, then 1024 x 768";
+}
+
+TEST_F(ExportTest, FailuresHideTheLoadingPanelShowAnErrorAndKeepTheEdit) {
+    struct Case {
+        const char* name;
+        std::function<void()> breakIt;
+    };
+    auto video = MakeVideo("clip.mp4", 160, 120);
+    const Case cases[] = {
+        {"input copy fails", [&] { fs::remove(video); }},
+        {"encoder fails", [&] { platform::FFmpegRunner::SetExecutablePath("/bin/false"); }},
+        {"encoder times out", [&] { FFMpegBridge::Instance()->commandTimeLimitSeconds = 0.001; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!fs::exists(video)) MakeVideo("clip.mp4", 160, 120);
+        platform::FFmpegRunner::SetExecutablePath({});
+        FFMpegBridge::Instance()->commandTimeLimitSeconds = 600;
+        Page().pathToResult.clear();
+        errors.clear();
+        loading.clear();
+        editor->StartPostprocess(video.string(), 0);
+        Seconds(1.1);
+        editor->AddSticker(Picture(8, 8));
+        editor->DeselectActive();
+        c.breakIt();
+        PressSave(false);
+        ASSERT_TRUE(WaitForPage());
+        EXPECT_TRUE(Page().pathToResult.empty());
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(loading, (std::vector<bool>{true, false}));
+        EXPECT_TRUE(ElementsIntact(1)) << "the edit is kept";
+        EXPECT_TRUE(editor->postprocessUI->activeSelf());
+        EXPECT_TRUE(editor->postprocessPanel->activeSelf());
+        EXPECT_TRUE(editor->postprocessElementsInScene[0]->gameObject().activeSelf());
+        EXPECT_TRUE(save->saveButton->interactable());
+        EXPECT_FALSE(editor->saving());
+        EXPECT_TRUE(std::none_of(events.begin(), events.end(), [](const std::string& e) {
+            return e.starts_with("OpenRecordingPanel");
+        })) << "the camera screen does not take over";
+        editor->DeleteAllElements();
+    }
+}
+
+TEST_F(ExportTest, StillPictureFailuresKeepThePicture) {
+    OpenStill(64, 48);
+    editor->AddText();
+    editor->DeselectActive();
+    platform::FFmpegRunner::SetExecutablePath("/bin/false");
+    PressSave();
+    ASSERT_TRUE(WaitForPage());
+    ASSERT_EQ(errors.size(), 1u);
+    ASSERT_NE(editor->previewTexture(), nullptr);
+    EXPECT_TRUE(editor->previewImage->gameObject().activeSelf());
+    EXPECT_TRUE(editor->bg1->activeSelf());
+    // A second try goes through.
+    platform::FFmpegRunner::SetExecutablePath({});
+    errors.clear();
+    PressSave();
+    ASSERT_TRUE(WaitForPage());
+    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(IsResultName(Page().pathToResult, ".png"));
+    EXPECT_EQ(editor->previewTexture(), nullptr);
+}
