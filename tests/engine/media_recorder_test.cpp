@@ -19,6 +19,7 @@
 #include "engine/media/realtime_clock.h"
 #include "engine/media/video_decoder.h"
 #include "support/engine_fixture.h"
+#include "support/probe_media.h"
 #include "support/run_program.h"
 #include "support/step_until.h"
 
@@ -94,16 +95,10 @@ protected:
         return Finish(*recorder);
     }
 
-    // ffprobe's description of the streams of a file, or null when the tool is missing.
     nlohmann::json Probe(const fs::path& file) {
-        auto ffprobe = FindOnPath("ffprobe");
-        if (!ffprobe) return nullptr;
-        fs::path out = root() / "probe.json";
-        int status = RunProgram(
-            *ffprobe, {"-v", "error", "-show_streams", "-of", "json", "-o", out.string(), file.string()});
-        EXPECT_EQ(status, 0) << "ffprobe failed on " << file;
-        std::ifstream in(out);
-        return nlohmann::json::parse(in, nullptr, false);
+        auto probe = testing_support::ProbeMedia(file, root());
+        EXPECT_FALSE(probe.is_null()) << "ffprobe failed on " << file;
+        return probe;
     }
 };
 

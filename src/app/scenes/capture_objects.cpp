@@ -47,12 +47,15 @@ GameObject& Fill(GameObject& go) {
     return go;
 }
 
+// Sizes below are laid out for a screen 1920 pixels high and scaled to the device's.
+float Units(float size) { return size * static_cast<float>(engine::Screen::height()) / 1920.0f; }
+
 // A rectangle of the given size whose centre sits at (x, y) as fractions of the parent.
 GameObject& Place(GameObject& go, float x, float y, float width, float height) {
     auto& rect = Rect(go);
     rect.SetAnchorMin({x, y});
     rect.SetAnchorMax({x, y});
-    rect.SetSizeDelta({width, height});
+    rect.SetSizeDelta({Units(width), Units(height)});
     rect.SetAnchoredPosition({0, 0});
     return go;
 }
@@ -80,7 +83,7 @@ RecordingButton& BuildShutter(GameObject& panel) {
     knobRect.SetAnchorMin({0.5f, 0});
     knobRect.SetAnchorMax({0.5f, 0});
     knobRect.SetPivot({0.5f, 0});
-    knobRect.SetSizeDelta({240, 240});
+    knobRect.SetSizeDelta({Units(240), Units(240)});
     knob.AddComponent<engine::Image>();
     button.recordingButton = &knob.AddComponent<PointerHandler>();
     auto& ring = Fill(Ui("Ring", knob));

@@ -4,10 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <clocale>
 #include <locale>
 #include <cmath>
@@ -25,6 +21,7 @@
 #include "engine/gui/canvas.h"
 #include "engine/gui/rect_transform.h"
 #include "support/engine_fixture.h"
+#include "support/probe_media.h"
 #include "support/run_program.h"
 #include "support/step_until.h"
 
@@ -40,33 +37,20 @@ using FFPostprocess::CommandCreator;
 using FFPostprocess::Corners;
 using FFPostprocess::OverlayData;
 
-// ffprobe's key=value lines for a file ("streams" lists the stream kinds in order).
+// What ffprobe says of a file: "streams" lists the stream kinds in order; "width" and "height" are the
+// first stream's, "duration" the container's.
 std::map<std::string, std::string> Probe(const fs::path& file, const fs::path& scratch) {
-    auto ffprobe = testing_support::FindOnPath("ffprobe");
     std::map<std::string, std::string> out;
-    if (!ffprobe) return out;
-    std::string program = ffprobe->string();
-    Args args{program, "-v", "error", "-show_entries", "stream=codec_type,width,height:format=duration", "-of",
-              "default=nw=1", file.string()};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, scratch.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = 0;
-    int status = 0;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) ::waitpid(pid, &status, 0);
-    posix_spawn_file_actions_destroy(&actions);
-    std::istringstream text(engine::files::ReadTextFile(scratch).value_or(""));
-    for (std::string line; std::getline(text, line);) {
-        auto eq = line.find('=');
-        if (eq == std::string::npos) continue;
-        std::string key = line.substr(0, eq), value = line.substr(eq + 1);
-        if (key == "codec_type") out["streams"] += (out["streams"].empty() ? "" : ",") + value;
-        else if (!out.count(key)) out[key] = value;  // first stream's size
+    auto probe = testing_support::ProbeMedia(file, scratch);
+    if (!probe.is_object()) return out;
+    for (const auto& stream : probe.value("streams", nlohmann::json::array())) {
+        std::string type = stream.value("codec_type", "");
+        out["streams"] += (out["streams"].empty() ? "" : ",") + type;
+        for (const char* key : {"width", "height"})
+            if (stream.contains(key) && !out.count(key)) out[key] = std::to_string(stream[key].get<int>());
     }
+    if (probe.contains("format") && probe["format"].contains("duration"))
+        out["duration"] = probe["format"]["duration"].get<std::string>();
     return out;
 }
 
@@ -259,7 +243,7 @@ TEST_F(FFmpegCommandBuilderTest, ArgumentListsPerCaseRunThroughFfmpeg) {
         ASSERT_TRUE(testing_support::StepUntil(eng(), [&] { return done; }));
         ASSERT_EQ(finished, c.output) << failure;
 
-        auto probe = Probe(c.output, root() / "probe.txt");
+        auto probe = Probe(c.output, root());
         EXPECT_EQ(probe["streams"], c.streams);
         EXPECT_EQ(probe["height"], std::to_string(c.height));
         EXPECT_EQ(std::stoi(probe["width"]) % 2, 0) << probe["width"];
