@@ -1,0 +1,14 @@
+#pragma once
+// Checks a mask package's description: every field's type and range, every file it names (inside the
+// package, of the right kind), effect targets; throws a Refusal naming the object and field.
+
+#include <filesystem>
+
+#include "engine/data/json.h"
+#include "facetracking/masks/package/mask_package_spec.h"
+
+namespace FaceTracker::package {
+
+ObjectSpec CheckDescription(const engine::json::Json& document, const std::filesystem::path& folder);
+
+}  // namespace FaceTracker::package
