@@ -126,6 +126,9 @@ ServiceRoutes::ServiceRoutes(DevService& service, std::vector<std::string> bases
         DEV_ROUTE("GET", "api/albums/{id}/images", kIfToken, None, AlbumImages),
         DEV_ROUTE("GET", "api/images/{id}", Auth::Optional, None, ImageById),
         DEV_ROUTE("GET", "api/images", kIfToken, None, SearchStickers),
+        // album items
+        DEV_ROUTE("PUT", "api/images/{id}", kAlways, UrlEncoded, UpdateImage),
+        DEV_ROUTE("DELETE", "api/albums/{album}/images/{id}", kAlways, None, DeleteAlbumImage),
     };
     for (const std::string& base : bases_) {
         for (const Route& route : routes) {
@@ -779,6 +782,85 @@ Response ServiceRoutes::SearchStickers(const Request& r, const std::string& base
         collection.push_back(j);
     }
     return JsonAnswer(Json{{"collection", collection}, {"total_pages", total}, {"current_page", page}});
+}
+
+// ---- album items ----
+
+Response ServiceRoutes::UpdateImage(const Request& r, const std::string&) {
+    Response answer;
+    if (Lower(r.Header("Accept")) != "application/json") {
+        Breach(r, "Accept is not application/json", &answer);
+        return answer;
+    }
+    // image[title], image[for_sale], image[price], image[tags][]..., [image[subcategory_id]],
+    // image[allow_publish], in that order; booleans as "True" or "False".
+    const auto& f = r.form;
+    auto isBool = [](const std::string& v) { return v == "True" || v == "False"; };
+    size_t i = 3;
+    std::vector<std::string> tags;
+    bool ok = f.size() >= 4 && f[0].name == "image[title]" && f[1].name == "image[for_sale]" &&
+              isBool(f[1].value) && f[2].name == "image[price]" && ToInt(f[2].value).has_value();
+    while (ok && i < f.size() && f[i].name == "image[tags][]") tags.push_back(f[i++].value);
+    if (ok && i < f.size() && f[i].name == "image[subcategory_id]") ++i;
+    ok = ok && i + 1 == f.size() && f[i].name == "image[allow_publish]" && isBool(f[i].value);
+    if (!ok) {
+        Breach(r, "the item update takes title, for_sale, price, tags[], [subcategory_id], allow_publish",
+               &answer);
+        return answer;
+    }
+    auto id = ToInt(r.Capture("id"));
+    if (!id) {
+        Breach(r, "the item id is not a decimal number", &answer);
+        return answer;
+    }
+    std::lock_guard lock(mutex_);
+    MediaItem updated;
+    bool found = false;
+    for (auto& item : media_) {
+        if (item.id != *id) continue;
+        item.title = f[0].value;
+        item.tags = tags;
+        updated = item;
+        found = true;
+    }
+    for (auto& s : stickers_) {
+        if (s.id != *id) continue;
+        s.title = f[0].value;
+        updated.id = s.id;
+        updated.title = s.title;
+        updated.type = s.type;
+        updated.tags = tags;
+        updated.preview = s.image;
+        found = true;
+    }
+    if (!found) return ServiceError(404, "id", "Image not found");
+    Json j = ObjectJson(updated, Json::parse(ImageJson(updated.preview)), FileUrl(updated.archive));
+    j["is_for_sale"] = f[1].value == "True";
+    j["price"] = *ToInt(f[2].value);
+    j["can_edit"] = f[i].value == "True";
+    return JsonAnswer(j);
+}
+
+Response ServiceRoutes::DeleteAlbumImage(const Request& r, const std::string&) {
+    Response answer;
+    if (Lower(r.Header("Accept")) != "application/json") {
+        Breach(r, "Accept is not application/json", &answer);
+        return answer;
+    }
+    auto albumId = ToInt(r.Capture("album"));
+    auto id = ToInt(r.Capture("id"));
+    if (!albumId || !id) {
+        Breach(r, "the album and item ids are not decimal numbers", &answer);
+        return answer;
+    }
+    std::lock_guard lock(mutex_);
+    auto album =
+        std::find_if(albums_.begin(), albums_.end(), [&](const AlbumEntry& a) { return a.id == *albumId; });
+    if (album == albums_.end()) return ServiceError(404, "id", "Album not found");
+    auto item = std::find(album->items.begin(), album->items.end(), *id);
+    if (item == album->items.end()) return ServiceError(404, "id", "Image not found");
+    album->items.erase(item);
+    return JsonAnswer(Json::object());
 }
 
 Response ServiceRoutes::File(const Request& r, const std::string&) {

@@ -154,6 +154,9 @@ private:
     Response AlbumImages(const Request& r, const std::string& base);
     Response ImageById(const Request& r, const std::string& base);
     Response SearchStickers(const Request& r, const std::string& base);
+    // H.4 album items
+    Response UpdateImage(const Request& r, const std::string& base);
+    Response DeleteAlbumImage(const Request& r, const std::string& base);
     // Files behind the answers' URLs.
     Response File(const Request& r, const std::string& base);
 

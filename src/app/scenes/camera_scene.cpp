@@ -82,7 +82,7 @@ FaceTracker::TrackerBasic& BuildFaceTracking(CamerasController& cc) {
     videoCamera.targetTexture = &screen;
     auto& objectsCamera = *cc.objectsCamera;
     objectsCamera.clearFlags = engine::CameraClearFlags::Depth;
-    objectsCamera.cullingMask = ~(1 << kVideoLayer);
+    objectsCamera.cullingMask = ~((1 << kVideoLayer) | (1 << kEditorLayer));
     objectsCamera.depth = 1;
     objectsCamera.nearClipPlane = 0.01f;
     objectsCamera.targetTexture = &screen;
@@ -241,6 +241,7 @@ void BuildCameraScene(engine::Scene&) {
     overlays.orthographic = true;
     overlays.orthographicSize = engine::Screen::height() / 2.0f;
     overlays.transform().SetPosition({engine::Screen::width() / 2.0f, engine::Screen::height() / 2.0f, -10});
+    overlays.cullingMask = 1 << kEditorLayer;
     overlays.SetEnabled(false);  // renders only when the export asks
     BuildPostprocessEditor(overlays);
 

@@ -1,5 +1,7 @@
 #include "app/scenes/capture_objects.h"
 
+#include "app/scenes/scene_settings.h"
+
 #include "capture/editor/cancel_button_script.h"
 #include "capture/editor/elements/sticker_postprocess.h"
 #include "capture/editor/elements/text_postprocess.h"
@@ -113,6 +115,10 @@ PostprocessController& BuildPostprocessEditor(engine::Camera& overlaysCamera) {
     auto& canvasGo = engine::CreateUIObject("PostprocessCanvas");
     auto& canvas = canvasGo.AddComponent<engine::Canvas>();
     canvas.sortingOrder = 10;
+    // Its rectangles stand in the world in screen pixels, so the editor's camera can render the
+    // picture with its stickers.
+    canvas.renderMode = engine::Canvas::RenderMode::WorldSpace;
+    canvasGo.layer = kEditorLayer;
     auto& editorGo = GameObject::Create("PostprocessController");
     auto& editor = editorGo.AddComponent<PostprocessController>();
     editor.upperBorder = 0.1f;

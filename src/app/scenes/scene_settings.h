@@ -13,5 +13,7 @@ struct SceneSettings {
 
 // Layer of the camera picture, drawn by the picture camera only.
 inline constexpr int kVideoLayer = 8;
+// Layer of the editor's interface, which the editor's own camera draws for its exports.
+inline constexpr int kEditorLayer = 5;
 
 }  // namespace app

@@ -1,9 +1,11 @@
 #include "capture/editor/postprocess_controller.h"
-#include "capture/editor/editor_support.h"
 
 #include <cmath>
 #include <cstdio>
 
+#include "backend/records/content_records.h"
+#include "backend/sticker_loading_tool.h"
+#include "capture/editor/editor_support.h"
 #include "capture/editor/elements/sticker_postprocess.h"
 #include "capture/editor/elements/text_postprocess.h"
 #include "capture/editor/elements/video_sticker_postprocess.h"
@@ -480,6 +482,49 @@ TextPostprocess* PostprocessController::AddText() {
     SetShown(hidablePanel, false);
     FacebookInitializer::PostprocessItemAdded.RaiseIfExists(FacebookInitializer::PostprocessItemType::text);
     return text;
+}
+
+void PostprocessController::OnStickerSelectedInPanel(const Backend::Sticker& sticker) {
+    // The recent list is not built yet; its entry is left out.
+    AddSelectedSticker(sticker, false);
+}
+
+void PostprocessController::OnGifSelectedInPanel(const Backend::Sticker& sticker) {
+    AddSelectedSticker(sticker, true);
+}
+
+void PostprocessController::AddSelectedSticker(const Backend::Sticker& sticker, bool gifList) {
+    StickerLoadingTool* loader = StickerLoadingTool::Instance();
+    if (loader && sticker.image.animated) {
+        engine::Ref<VideoStickerPostprocess> element(gifList ? AddGifSticker() : AddVideoSticker());
+        if (element) {
+            loader->GetGifPreview(
+                sticker,
+                [element, sticker](const std::string& path) {
+                    if (element) element->SetVideoClip(path, sticker);
+                },
+                [element](float progress) {
+                    if (element) element->SetLoadingProgress(progress);
+                },
+                [id = sticker.id](const std::string& error) {
+                    Log::Warning("The animated sticker " + std::to_string(id) +
+                                 " could not be loaded: " + error);
+                });
+        }
+    } else if (loader) {
+        engine::Ref<PostprocessController> self(this);
+        loader->GetFullTexture(
+            sticker,
+            [self](engine::Texture2D* texture, int64_t) {
+                if (!texture) return;
+                if (!self || !self->AddSticker(*texture)) engine::Object::DestroyImmediate(texture);
+            },
+            nullptr,
+            [](const std::string& error, int64_t id) {
+                Log::Warning("The sticker " + std::to_string(id) + " could not be loaded: " + error);
+            });
+    }
+    if (auto* panel = StickersPanelController::Find()) panel->HideStickersPanel();
 }
 
 void PostprocessController::DeleteActivePostProcEl() {

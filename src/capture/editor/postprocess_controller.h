@@ -33,6 +33,10 @@ class VideoPlayer;
 class Button;
 }  // namespace engine
 
+namespace Backend {
+struct Sticker;
+}  // namespace Backend
+
 namespace FFPostprocess {
 struct Corners;
 struct OverlayData;
@@ -131,6 +135,11 @@ public:
     VideoStickerPostprocess* AddVideoSticker();
     VideoStickerPostprocess* AddGifSticker();
     TextPostprocess* AddText();
+    // The picker's choices. A still sticker is added once its full texture has arrived (a failed
+    // download adds nothing); an animated one is added at once and receives its GIF when it arrives.
+    // The GIF list's choices become GIF elements.
+    void OnStickerSelectedInPanel(const Backend::Sticker& sticker);
+    void OnGifSelectedInPanel(const Backend::Sticker& sticker);
     void DeleteActivePostProcEl();
     void DeselectActive();
     void DeleteAllElements();
@@ -168,6 +177,7 @@ private:
     void OnVideoFrameReady(int frameIdx);
     void UpdateElementButtons(bool shown);
     void SetSaveButtonShown(bool shown);
+    void AddSelectedSticker(const Backend::Sticker& sticker, bool gifList);
 
     // Export steps.
     void FailSave(const std::string& message);

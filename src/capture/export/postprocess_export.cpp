@@ -1,11 +1,13 @@
 // The export operations of the post-process editor: direct results (a still picture alone or with
-#include "capture/editor/editor_support.h"
 // still stickers, an unedited video) and encoded results (overlays rendered to files and one ffmpeg
 // run). A save that fails hides the loading panel, shows the error and keeps the edit as it was.
 
 #include <cmath>
 #include <filesystem>
+#include <memory>
 
+#include "backend/sticker_loading_tool.h"
+#include "capture/editor/editor_support.h"
 #include "capture/editor/elements/sticker_postprocess.h"
 #include "capture/editor/elements/text_postprocess.h"
 #include "capture/editor/elements/video_sticker_postprocess.h"
@@ -51,7 +53,6 @@ namespace {
 constexpr const char* kAlbum = "Velmorant";
 // How long an animated element may take to bring its GIF before the save gives up.
 constexpr double kStickerWaitSeconds = 30;
-
 
 // Degrees into 0..360, then to the nearest integer with halves to the even neighbour.
 int WholeDegrees(float degrees) {
@@ -307,20 +308,50 @@ engine::Routine PostprocessController::GetOverlays(std::string workFolder, std::
         if (auto* animated = dynamic_cast<VideoStickerPostprocess*>(element.get())) {
             engine::Ref<VideoStickerPostprocess> ref(animated);
             double waited = 0;
+            // The element knows its sticker once its preview has arrived.
             while (ref && ref->clipPath().empty() && waited < kStickerWaitSeconds) {
                 co_await engine::NextFrame{};
                 waited += engine::Time::unscaledDeltaTime();
             }
-            if (!ref || ref->clipPath().empty()) {
+            StickerLoadingTool* loader = StickerLoadingTool::Instance();
+            if (!ref || ref->clipPath().empty() || !loader) {
                 FailSave("An animated sticker could not be loaded");
                 co_return;
             }
-            path = ref->clipPath();
+            // The full-size GIF, from the cache or downloaded; the answer may come in this call.
+            struct Fetch {
+                bool done = false;
+                std::string path;
+                std::string error;
+            };
+            auto fetch = std::make_shared<Fetch>();
+            loader->GetFullGif(
+                ref->sticker(),
+                [fetch](const std::string& gif) {
+                    fetch->path = gif;
+                    fetch->done = true;
+                },
+                nullptr,
+                [fetch](const std::string& failure) {
+                    fetch->error = failure;
+                    fetch->done = true;
+                });
+            while (!fetch->done && waited < kStickerWaitSeconds) {
+                co_await engine::NextFrame{};
+                waited += engine::Time::unscaledDeltaTime();
+            }
+            if (fetch->path.empty()) {
+                FailSave("An animated sticker could not be loaded" +
+                         (fetch->error.empty() ? std::string() : ": " + fetch->error));
+                co_return;
+            }
+            path = fetch->path;
             auto info = engine::ReadGifInfo(path);
             if (!info.ok) {
                 FailSave("An animated sticker could not be read: " + info.error);
                 co_return;
             }
+            co_await engine::NextFrame{};
             duration = info.frameDelay * info.frameCount;
         } else if (auto* sticker = dynamic_cast<StickerPostprocess*>(element.get())) {
             path = (fs::path(workFolder) / (ExportFiles::NewGuid() + ".png")).string();

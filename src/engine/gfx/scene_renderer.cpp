@@ -13,6 +13,8 @@
 #include "engine/gfx/rasterizer.h"
 #include "engine/gfx/render_texture.h"
 #include "engine/gfx/renderer.h"
+#include "engine/gfx/sampler.h"
+#include "engine/gfx/shader.h"
 #include "engine/gfx/skinned_mesh_renderer.h"
 
 namespace engine {
@@ -38,6 +40,38 @@ struct Scratch {
 Scratch& TheScratch() {
     static Scratch scratch;
     return scratch;
+}
+
+PerRun<SceneRenderer::OverlaySource> overlaySource;
+
+// The quads after the meshes, alpha-blended over them in order.
+void DrawOverlays(const Camera& camera, const Matrix4x4& viewProjection, const RasterTarget& target) {
+    const auto& source = overlaySource.get();
+    if (!source) return;
+    std::vector<OverlayQuad> quads;
+    source(camera, quads);
+    if (quads.empty()) return;
+    const Shader* shader = Shader::Find("Sprites/Default");
+    if (!shader) return;
+    for (const OverlayQuad& quad : quads) {
+        ShadingContext context;
+        context.mainTexture = TextureSampler(quad.texture);
+        const Vector2 uv[4] = {{quad.uv.x, quad.uv.y},
+                               {quad.uv.x, quad.uv.y + quad.uv.height},
+                               {quad.uv.x + quad.uv.width, quad.uv.y + quad.uv.height},
+                               {quad.uv.x + quad.uv.width, quad.uv.y}};
+        ClipVertex v[4];
+        for (int i = 0; i < 4; ++i) {
+            const Vector3& w = quad.corners[static_cast<size_t>(i)];
+            v[i].position = viewProjection * Vector4(w.x, w.y, w.z, 1.0f);
+            PackVaryings(v[i], uv[i], Vector3(0, 0, -1), quad.color, w);
+        }
+        for (const ShaderPass& pass : shader->passes()) {
+            Rasterizer rasterizer(target, pass, context);
+            rasterizer.DrawTriangle(v[0], v[1], v[2]);
+            rasterizer.DrawTriangle(v[0], v[2], v[3]);
+        }
+    }
 }
 
 ShadingContext SceneLighting(const Vector3& cameraPosition) {
@@ -187,7 +221,10 @@ void SceneRenderer::RenderCamera(Camera& camera) {
                         texture->height()};
     for (const DrawItem& item : scratch.draws)
         Draw(item, scratch.vertexPool[item.vertices], lighting, target);
+    DrawOverlays(camera, viewProjection, target);
     texture->IncrementUpdateCount();
 }
+
+void SceneRenderer::SetOverlaySource(OverlaySource source) { overlaySource.get() = std::move(source); }
 
 }  // namespace engine

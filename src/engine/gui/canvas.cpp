@@ -1,6 +1,14 @@
 #include "engine/gui/canvas.h"
 
+#include <algorithm>
+#include <array>
+#include <vector>
+
 #include "engine/core/game_object.h"
+#include "engine/gfx/camera.h"
+#include "engine/gfx/scene_renderer.h"
+#include "engine/gfx/texture.h"
+#include "engine/gui/image.h"
 #include "engine/gui/rect_transform.h"
 
 namespace engine {
@@ -24,6 +32,55 @@ bool GroupsAllowInteraction(const GameObject& object) {
     return true;
 }
 
+namespace {
+// The images below `object`, depth first in hierarchy order, as quads.
+void CollectGraphics(const GameObject& object, std::vector<OverlayQuad>& out) {
+    if (!object.activeInHierarchy()) return;
+    if (const auto* rect = AsRectTransform(object.transform())) {
+        auto add = [&](const Texture* texture, Rect uv, Color color) {
+            OverlayQuad quad;
+            rect->GetWorldCorners(quad.corners);
+            quad.texture = texture;
+            quad.uv = uv;
+            quad.color = color;
+            out.push_back(quad);
+        };
+        for (Graphic* graphic : object.GetComponents<Graphic>()) {
+            if (!graphic->enabled()) continue;
+            if (auto* image = dynamic_cast<Image*>(graphic)) {
+                const Sprite* sprite = image->sprite().get();
+                const Texture* texture = sprite ? sprite->texture().get() : nullptr;
+                Rect uv{0, 0, 1, 1};
+                if (texture && texture->width() > 0 && texture->height() > 0) {
+                    Rect r = sprite->rect();
+                    float w = static_cast<float>(texture->width()), h = static_cast<float>(texture->height());
+                    uv = Rect(r.x / w, r.y / h, r.width / w, r.height / h);
+                }
+                add(texture, uv, image->color);
+            } else if (auto* raw = dynamic_cast<RawImage*>(graphic)) {
+                if (raw->texture) add(raw->texture.get(), raw->uvRect, raw->color);
+            }
+        }
+    }
+    for (const Transform* child : object.transform().children()) CollectGraphics(child->gameObject(), out);
+}
+
+// What a camera sees of the world-space canvases in its culling mask, lower sorting order first.
+void CollectCanvasQuads(const Camera& camera, std::vector<OverlayQuad>& out) {
+    std::vector<Canvas*> canvases;
+    for (Canvas* canvas : GameObject::FindObjectsOfType<Canvas>()) {
+        if (canvas->renderMode != Canvas::RenderMode::WorldSpace || !canvas->enabled() || !canvas->isRootCanvas())
+            continue;
+        int layer = canvas->gameObject().layer;
+        if (layer < 0 || layer > 31 || !(static_cast<unsigned>(camera.cullingMask) & (1u << layer))) continue;
+        canvases.push_back(canvas);
+    }
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    for (Canvas* canvas : canvases) CollectGraphics(canvas->gameObject(), out);
+}
+}  // namespace
+
 bool Canvas::isRootCanvas() const {
     for (const Transform* t = transform().parent(); t; t = t->parent())
         if (t->gameObject().GetComponent<Canvas>()) return false;
@@ -45,6 +102,7 @@ int Canvas::effectiveSortingOrder() const {
 }
 
 void Canvas::Awake() {
+    SceneRenderer::SetOverlaySource(CollectCanvasQuads);
     if (auto* rt = AsRectTransform(transform())) rt->Resync();
 }
 

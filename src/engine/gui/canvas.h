@@ -13,6 +13,11 @@ class RectTransform;
 
 class Canvas : public Component {
 public:
+    // ScreenSpaceOverlay: drawn over everything on the device's screen, never by a camera.
+    // WorldSpace: its rectangles stand in the world, and cameras whose culling mask has the
+    // canvas's layer draw its images (over their meshes, in hierarchy order).
+    enum class RenderMode { ScreenSpaceOverlay, WorldSpace };
+    RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
     // Canvases with a higher order are on top. A nested canvas uses its own order only with
     // overrideSorting; otherwise it sorts with the canvas above it.
     int sortingOrder = 0;

@@ -71,6 +71,7 @@ protected:
     void Build() {
         auto& canvasGo = CreateUIObject("Canvas");
         canvas = &canvasGo.AddComponent<Canvas>();
+        canvas->renderMode = Canvas::RenderMode::WorldSpace;  // the editor's camera draws it
         auto& editorGo = GameObject::Create("PostprocessController");
         editor = &editorGo.AddComponent<PostprocessController>();
         auto& e = *editor;
@@ -119,10 +120,12 @@ protected:
             go.AddComponent<Image>();
             return go.AddComponent<Button>();
         };
-        e.deleteActivePostProcElButton = &button("delete");
-        e.deactivatePostProcElButton = &button("deselect");
-        e.addTextButton = &button("addText");
-        e.addStickerButton = &button("addSticker");
+        // The editor's controls, hidden while its camera renders the picture.
+        Transform* controls = &e.postprocessUI->transform();
+        e.deleteActivePostProcElButton = &button("delete", controls);
+        e.deactivatePostProcElButton = &button("deselect", controls);
+        e.addTextButton = &button("addText", controls);
+        e.addStickerButton = &button("addSticker", controls);
 
         auto& saveGo = Ui("saveButton", &e.postprocessUI->transform());
         save = &saveGo.AddComponent<SaveButton>();

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <regex>
 
+#include "backend/sticker_loading_tool.h"
 #include "capture/export/export_files.h"
 #include "capture/export/ffmpeg_bridge.h"
 #include "editor_fixture.h"
@@ -35,10 +37,17 @@ protected:
         return testing_support::StepUntil(eng(),
                                           [&] { return !Page().pathToResult.empty() || !errors.empty(); });
     }
+    // An animated sticker whose full-size GIF is already in the sticker cache.
     VideoStickerPostprocess& AnimatedSticker() {
         auto* sticker = editor->AddVideoSticker();
         EXPECT_NE(sticker, nullptr);
-        sticker->SetVideoClip(MakeGif("sticker.gif", 32, 32, 0.5).string(), Backend::Sticker{});
+        Backend::Sticker record;
+        record.id = 1;
+        record.image.animated = true;
+        const fs::path gif = MakeGif("sticker.gif", 32, 32, 0.5);
+        fs::copy_file(gif, StickerLoadingTool::Instance()->GetStickerDirectoryBySticker(record) / "fullSize.gif",
+                      fs::copy_options::overwrite_existing);
+        sticker->SetVideoClip(gif.string(), record);
         return *sticker;
     }
     static bool IsResultName(const fs::path& p, const std::string& ext) {
@@ -125,13 +134,29 @@ TEST_F(ExportTest, PhotoWithoutElementsIsAJpegInTempdataWithAnAlbumCopy) {
 TEST_F(ExportTest, PhotoWithStillStickersIsRenderedAtFullFrameNotEncoded) {
     editor->upperBorder = editor->downBorder = editor->leftBorder = editor->rightBorder = 0;
     OpenStill(100, 200);
-    editor->AddSticker(Picture(10, 10));
+    auto& green = AssetStore::Create<Texture2D>(4, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) green.SetPixel32(x, y, {0, 255, 0, 255});
+    green.Apply();
+    editor->AddSticker(green);
     editor->DeselectActive();
     PressSave();
     ASSERT_FALSE(Page().pathToResult.empty());
     EXPECT_EQ(fs::path(Page().pathToResult).parent_path(), Paths::temporaryCachePath() / "tempdata");
     auto decoded = DecodeImage(*files::ReadFile(Page().pathToResult));
     EXPECT_EQ(std::max(decoded.width, decoded.height), 4096);
+    // The sticker sits in the middle of the picture, over the photo's gradient.
+    const size_t channels = decoded.pixels.size() / (static_cast<size_t>(decoded.width) * decoded.height);
+    auto at = [&](int x, int y) {
+        size_t i = (static_cast<size_t>(y) * decoded.width + x) * channels;
+        return std::array<int, 3>{decoded.pixels[i], decoded.pixels[i + 1], decoded.pixels[i + 2]};
+    };
+    auto middle = at(decoded.width / 2, decoded.height / 2);
+    EXPECT_LT(middle[0], 30);
+    EXPECT_GT(middle[1], 225) << "the sticker is in the picture";
+    EXPECT_LT(middle[2], 30);
+    auto corner = at(decoded.width / 20, decoded.height / 20);
+    EXPECT_NEAR(corner[2], 128, 20) << "the photo around it";
     EXPECT_TRUE(editor->postprocessElementsInScene.empty());
 }
 

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/asset.h"
+#include "engine/core/game_object.h"
+#include "engine/gfx/camera.h"
+#include "engine/gfx/render_texture.h"
+#include "engine/gfx/texture2d.h"
+#include "engine/gui/canvas.h"
+#include "engine/gui/image.h"
+#include "engine/gui/rect_transform.h"
+#include "engine/gui/sprite.h"
+#include "support/engine_fixture.h"
+
+using namespace engine;
+
+namespace {
+constexpr Color32 kBackground{0, 0, 0, 255};
+
+// A camera looking along +Z at the 200 x 100 rectangle from (0, 0) to (200, 100) of the world.
+class CanvasDrawingTest : public testing_support::EngineTest {
+protected:
+    Camera& MakeCamera(int cullingMask = ~0) {
+        GameObject& go = GameObject::Create("camera");
+        Camera& camera = go.AddComponent<Camera>();
+        camera.orthographic = true;
+        camera.orthographicSize = 50;
+        camera.clearFlags = CameraClearFlags::SolidColor;
+        camera.backgroundColor = Color(kBackground);
+        camera.cullingMask = cullingMask;
+        camera.targetTexture = &AssetStore::Create<RenderTexture>(200, 100, 24);
+        go.transform().SetPosition({100, 50, -10});
+        camera.SetEnabled(false);  // rendered by the test only
+        return camera;
+    }
+    // A canvas whose rectangle covers the camera's view, and an element of size w x h at (x, y).
+    Canvas& MakeCanvas(Canvas::RenderMode mode, int layer = 0) {
+        GameObject& go = CreateUIObject("canvas");
+        go.layer = layer;
+        auto& canvas = go.AddComponent<Canvas>();
+        canvas.renderMode = mode;
+        return canvas;
+    }
+    GameObject& Element(Canvas& canvas, const char* name, Vector2 centre, Vector2 size) {
+        GameObject& go = CreateUIObject(name, &canvas.transform());
+        go.transform().SetPosition({centre.x, centre.y, 0});
+        AsRectTransform(go.transform())->SetSizeDelta(size);
+        return go;
+    }
+    static Texture2D& Halves(Color32 left, Color32 right) {
+        auto& t = AssetStore::Create<Texture2D>(2, 1);
+        t.SetPixel32(0, 0, left);
+        t.SetPixel32(1, 0, right);
+        t.filterMode = FilterMode::Point;
+        t.Apply();
+        return t;
+    }
+    static Color32 Px(const RenderTexture& rt, int x, int y) { return Color32(rt.GetPixel(x, y)); }
+};
+}  // namespace
+
+TEST_F(CanvasDrawingTest, CamerasDrawTheImagesOfWorldSpaceCanvasesInHierarchyOrder) {
+    Canvas& canvas = MakeCanvas(Canvas::RenderMode::WorldSpace);
+    auto& picture = Halves({255, 0, 0, 255}, {0, 0, 255, 255});
+    Element(canvas, "raw", {100, 50}, {100, 50}).AddComponent<RawImage>().texture = &picture;
+    // A sprite of the right (blue) half only, half transparent, over the raw image's red part.
+    auto* sprite = Sprite::Create(&picture, Rect(1, 0, 1, 1));
+    ASSERT_NE(sprite, nullptr);
+    auto& overSprite = Element(canvas, "sprite", {70, 50}, {10, 10}).AddComponent<Image>();
+    overSprite.SetSprite(sprite);
+    overSprite.color = Color(1, 1, 1, 0.5f);
+    // An image without a sprite is a plain rectangle of its colour.
+    Element(canvas, "plain", {20, 80}, {10, 10}).AddComponent<Image>().color = Color(0, 1, 0, 1);
+    Frames(1);
+
+    Camera& camera = MakeCamera();
+    camera.Render();
+    const RenderTexture& rt = *camera.targetTexture;
+    EXPECT_EQ(Px(rt, 60, 50), (Color32{255, 0, 0, 255})) << "left half of the raw image";
+    EXPECT_EQ(Px(rt, 120, 40), (Color32{0, 0, 255, 255})) << "right half";
+    EXPECT_EQ(Px(rt, 10, 10), kBackground) << "outside every rectangle";
+    EXPECT_EQ(Px(rt, 20, 80), (Color32{0, 255, 0, 255}));
+    Color32 blended = Px(rt, 70, 50);
+    EXPECT_NEAR(blended.r, 128, 2) << "half blue over red";
+    EXPECT_NEAR(blended.b, 128, 2);
+    EXPECT_EQ(blended.g, 0);
+}
+
+TEST_F(CanvasDrawingTest, OverlayCanvasesAndCulledLayersAreNotDrawn) {
+    auto& red = Halves({255, 0, 0, 255}, {255, 0, 0, 255});
+    Canvas& overlay = MakeCanvas(Canvas::RenderMode::ScreenSpaceOverlay);
+    Element(overlay, "raw", {100, 50}, {200, 100}).AddComponent<RawImage>().texture = &red;
+    Canvas& otherLayer = MakeCanvas(Canvas::RenderMode::WorldSpace, 5);
+    Element(otherLayer, "raw", {100, 50}, {200, 100}).AddComponent<RawImage>().texture = &red;
+    auto& hidden = Element(otherLayer, "hidden", {100, 50}, {200, 100});
+    hidden.AddComponent<RawImage>().texture = &red;
+    Frames(1);
+
+    Camera& camera = MakeCamera(~(1 << 5));
+    camera.Render();
+    EXPECT_EQ(Px(*camera.targetTexture, 100, 50), kBackground);
+
+    Camera& uiCamera = MakeCamera(1 << 5);
+    hidden.SetActive(false);
+    otherLayer.transform().Find("raw")->gameObject().GetComponent<RawImage>()->SetEnabled(false);
+    uiCamera.Render();
+    EXPECT_EQ(Px(*uiCamera.targetTexture, 100, 50), kBackground) << "inactive and disabled graphics";
+    otherLayer.transform().Find("raw")->gameObject().GetComponent<RawImage>()->SetEnabled(true);
+    uiCamera.Render();
+    EXPECT_EQ(Px(*uiCamera.targetTexture, 100, 50), (Color32{255, 0, 0, 255}));
+}
