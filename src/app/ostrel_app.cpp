@@ -131,7 +131,8 @@ Scenario DefaultScenario(const DeviceProfile& profile) {
         "tap " + shutter + "\nwait-for " + editor + " 60\n" + addText + "tap " + save + "\nwait-shared 120\n"
         "tap PostprocessCanvas/SharingPage/Saved/Close\n"
         // A two-second video: the shutter held past its one-second delay; the save asks video or GIF.
-        "open-camera front\nwait-frames 2\nchoose 1001\nwait-seconds 2\n"
+        // The camera comes back after the export; the mask is chosen again once it is up.
+        "open-camera front\nwait-seconds 2.5\nchoose 1001\nwait-seconds 2\n"
         "press " + shutter + "\nwait-seconds 3\nrelease\nwait-for " + editor + " 60\n" + addText +
         "tap " + save + "\ntap " + save + "\nwait-shared 120\n"
         "quit\n";

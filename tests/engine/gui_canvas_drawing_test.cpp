@@ -9,6 +9,7 @@
 #include "engine/gui/image.h"
 #include "engine/gui/rect_transform.h"
 #include "engine/gui/sprite.h"
+#include "engine/gui/text.h"
 #include "support/engine_fixture.h"
 
 using namespace engine;
@@ -107,4 +108,32 @@ TEST_F(CanvasDrawingTest, OverlayCanvasesAndCulledLayersAreNotDrawn) {
     otherLayer.transform().Find("raw")->gameObject().GetComponent<RawImage>()->SetEnabled(true);
     uiCamera.Render();
     EXPECT_EQ(Px(*uiCamera.targetTexture, 100, 50), (Color32{255, 0, 0, 255}));
+}
+
+TEST_F(CanvasDrawingTest, TextsAreDrawnInTheirLayoutCells) {
+    Canvas& canvas = MakeCanvas(Canvas::RenderMode::WorldSpace);
+    auto& label = Element(canvas, "label", {100, 50}, {200, 100}).AddComponent<Text>();
+    label.SetFontSize(40);
+    label.alignment = TextAnchor::MiddleCenter;
+    label.color = Color(1, 1, 0, 1);
+    label.SetText("HI");
+    Frames(1);
+
+    Camera& camera = MakeCamera();
+    camera.Render();
+    const RenderTexture& rt = *camera.targetTexture;
+    // "HI" in 40-pixel type is two 20-pixel cells centred on the rectangle: x 80..120, y 26..74.
+    auto inked = [&](int x0, int x1, int y0, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if (Px(rt, x, y).r > 128 && Px(rt, x, y).g > 128) ++n;
+        return n;
+    };
+    EXPECT_GT(inked(80, 100, 26, 74), 40) << "the H";
+    EXPECT_GT(inked(100, 120, 26, 74), 20) << "the I";
+    EXPECT_EQ(inked(0, 75, 0, 100), 0) << "nothing left of the text";
+    EXPECT_EQ(inked(125, 200, 0, 100), 0) << "nothing right of it";
+    // The H has two uprights: its middle column is blank above and below the bar.
+    EXPECT_EQ(Px(rt, 90, 68).r, 0);
 }

@@ -257,7 +257,7 @@ TEST_F(WebRequestTest, RefusedAndTimedOutRequestsAreConnectionErrors) {
 }
 
 TEST_F(WebRequestTest, RedirectsAreFollowedForGetOnlyAndAtMostFive) {
-    auto hop = [this](const devservice::Request& r) {
+    auto hop = [](const devservice::Request& r) {
         int n = std::stoi(r.Capture("n"));
         if (n == 0) return Response::Text("arrived");
         Response res = Response::Text("moved", 302);

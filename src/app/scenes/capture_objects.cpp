@@ -190,7 +190,13 @@ PostprocessController& BuildPostprocessEditor(engine::Camera& overlaysCamera) {
         auto& e = go.AddComponent<T>();
         e.outlineActiveElement = &Hidden(Fill(Ui("Outline", go)));
         if constexpr (std::is_same_v<T, StickerPostprocess>) go.AddComponent<engine::Image>();
-        if constexpr (std::is_same_v<T, TextPostprocess>) go.AddComponent<engine::Text>().SetText("Text");
+        if constexpr (std::is_same_v<T, TextPostprocess>) {
+            auto& text = go.AddComponent<engine::Text>();
+            text.SetText("Text");
+            text.SetFontSize(static_cast<int>(Units(96)));
+            text.alignment = engine::TextAnchor::MiddleCenter;
+            text.color = engine::Color::white;
+        }
         return go;
     };
     editor.stickerTemplate = &element("StickerTemplate", StickerPostprocess{});

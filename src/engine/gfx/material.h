@@ -57,6 +57,14 @@ public:
         return out;
     }
 
+    // The texture properties that hold a texture, in name order.
+    std::vector<std::string> GetTexturePropertyNames() const {
+        std::vector<std::string> out;
+        for (const auto& [name, ref] : textures_)
+            if (ref) out.push_back(name);
+        return out;
+    }
+
     // "_Color" and "_MainTex".
     Color color() const { return GetColor("_Color"); }
     void SetColor(const Color& value) { SetColor("_Color", value); }

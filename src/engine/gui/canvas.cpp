@@ -1,6 +1,7 @@
 #include "engine/gui/canvas.h"
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <vector>
 
@@ -8,7 +9,10 @@
 #include "engine/gfx/camera.h"
 #include "engine/gfx/scene_renderer.h"
 #include "engine/gfx/texture.h"
+#include "engine/gui/glyph_cache.h"
 #include "engine/gui/image.h"
+#include "engine/gui/text.h"
+#include "engine/gui/utf8.h"
 #include "engine/gui/rect_transform.h"
 
 namespace engine {
@@ -33,7 +37,37 @@ bool GroupsAllowInteraction(const GameObject& object) {
 }
 
 namespace {
-// The images below `object`, depth first in hierarchy order, as quads.
+// One quad per drawn glyph of the text's laid-out lines: each character in its cell of the layout's
+// advance, on a baseline set by the font's ascender within the line.
+void AddTextQuads(const Text& text, const RectTransform& rect, std::vector<OverlayQuad>& out) {
+    const float advance = text.characterAdvance();
+    if (advance <= 0 || text.text().empty()) return;
+    const int pixels = std::max(1, static_cast<int>(std::lround(advance / GlyphCache::AdvancePerPixel())));
+    const float ascender = GlyphCache::Ascender(pixels);
+    const float gap = (text.lineHeight() - static_cast<float>(pixels)) / 2;
+    const Matrix4x4 toWorld = rect.localToWorldMatrix();
+    for (const TextLine& line : text.GetLines()) {
+        const float baseline = line.topLeft.y - gap - ascender;
+        float pen = line.topLeft.x;
+        for (char32_t c : utf8::Decode(line.text)) {
+            const Glyph* glyph = GlyphCache::Get(c, pixels);
+            if (!glyph) return;  // no font
+            if (glyph->texture) {
+                float x0 = pen + static_cast<float>(glyph->left), x1 = x0 + static_cast<float>(glyph->width);
+                float y1 = baseline + static_cast<float>(glyph->top), y0 = y1 - static_cast<float>(glyph->height);
+                OverlayQuad quad;
+                quad.corners = {toWorld.MultiplyPoint3x4({x0, y0, 0}), toWorld.MultiplyPoint3x4({x0, y1, 0}),
+                                toWorld.MultiplyPoint3x4({x1, y1, 0}), toWorld.MultiplyPoint3x4({x1, y0, 0})};
+                quad.texture = glyph->texture.get();
+                quad.color = text.color;
+                out.push_back(quad);
+            }
+            pen += advance;
+        }
+    }
+}
+
+// The images and texts below `object`, depth first in hierarchy order, as quads.
 void CollectGraphics(const GameObject& object, std::vector<OverlayQuad>& out) {
     if (!object.activeInHierarchy()) return;
     if (const auto* rect = AsRectTransform(object.transform())) {
@@ -59,6 +93,8 @@ void CollectGraphics(const GameObject& object, std::vector<OverlayQuad>& out) {
                 add(texture, uv, image->color);
             } else if (auto* raw = dynamic_cast<RawImage*>(graphic)) {
                 if (raw->texture) add(raw->texture.get(), raw->uvRect, raw->color);
+            } else if (auto* text = dynamic_cast<Text*>(graphic)) {
+                AddTextQuads(*text, *rect, out);
             }
         }
     }

@@ -1,6 +1,9 @@
 #include "facetracking/masks/face_mask_instantiate_controller.h"
 
+#include <algorithm>
 #include <charconv>
+#include <map>
+#include <typeinfo>
 
 #include "arworld/object_placing_in_2d_manager.h"
 #include "backend/search/sticker3d_request_controller.h"
@@ -11,6 +14,9 @@
 #include "engine/data/files.h"
 #include "engine/data/json.h"
 #include "engine/gfx/material.h"
+#include "engine/gfx/mesh.h"
+#include "engine/gfx/mesh_filter.h"
+#include "engine/gfx/texture2d.h"
 #include "engine/gfx/renderer.h"
 #include "engine/gfx/shader.h"
 #include "facetracking/effects/face_effect_controller.h"
@@ -29,6 +35,51 @@ using CRC = ComplexRecordingController;
 
 namespace FaceTracker {
 namespace {
+// A copy of a plain texture (pixels and sampling), or the texture itself for other kinds.
+engine::Texture* OwnCopy(engine::Texture* texture) {
+    auto* source = dynamic_cast<engine::Texture2D*>(texture);
+    if (!source || typeid(*source) != typeid(engine::Texture2D)) return texture;
+    auto& copy = engine::AssetStore::Create<engine::Texture2D>(source->width(), source->height(), source->format());
+    copy.SetName(source->name());
+    copy.filterMode = source->filterMode;
+    copy.wrapMode = source->wrapMode;
+    auto from = source->GetRawTextureData();
+    auto to = copy.GetRawTextureData();
+    std::copy(from.begin(), from.end(), to.begin());
+    copy.Apply();
+    return &copy;
+}
+
+// A mask instance destroys its meshes, materials and textures when it is taken off the face
+// (DesroyMaskObjects); an instance of a kept template gets its own copies of them first, so that
+// the template, and later instances of it, keep theirs.
+void TakeOwnAssets(engine::GameObject& root) {
+    std::map<engine::Texture*, engine::Texture*> copies;  // a texture bound twice is copied once
+    auto own = [&](engine::Texture* texture) {
+        auto [it, added] = copies.emplace(texture, nullptr);
+        if (added) it->second = OwnCopy(texture);
+        return it->second;
+    };
+    std::vector<engine::GameObject*> objects{&root};
+    for (size_t i = 0; i < objects.size(); ++i)
+        for (engine::Transform* child : objects[i]->transform().children()) objects.push_back(&child->gameObject());
+    for (engine::GameObject* go : objects) {
+        for (engine::Renderer* renderer : go->GetComponents<engine::Renderer>()) {
+            for (auto& ref : renderer->sharedMaterials) {
+                if (!ref) continue;
+                auto& material = engine::AssetStore::Create<engine::Material>(*ref);
+                for (const std::string& name : material.GetTexturePropertyNames())
+                    material.SetTexture(name, own(material.GetTexture(name)));
+                ref = &material;
+            }
+        }
+        if (auto* filter = go->GetComponent<engine::MeshFilter>(); filter && filter->sharedMesh)
+            filter->sharedMesh = &engine::AssetStore::Create<engine::Mesh>(*filter->sharedMesh);
+        if (auto* skinned = go->GetComponent<engine::SkinnedMeshRenderer>(); skinned && skinned->sharedMesh)
+            skinned->sharedMesh = &engine::AssetStore::Create<engine::Mesh>(*skinned->sharedMesh);
+    }
+}
+
 std::optional<int64_t> ParseId(const std::string& text) {
     int64_t v = 0;
     auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
@@ -287,6 +338,7 @@ void FaceMaskInstantiateController::PlaceCatalogueTemplate(const MaskData& recor
 
 FaceMaskController& FaceMaskInstantiateController::MakeInstance(const engine::GameObject& source, int slot) {
     engine::GameObject& copy = engine::GameObject::Instantiate(source, &transform());
+    TakeOwnAssets(copy);
     copy.SetActive(true);
     currentMasks[static_cast<size_t>(slot)] = &copy;
     auto& mask = *copy.GetComponent<FaceMaskController>();

@@ -148,6 +148,33 @@ TEST_F(MaskPackageBundledTest, BundledPackagesGoOnEveryFace) {
     EXPECT_EQ(Live(), 4);
 }
 
+// Taking masks off destroys their meshes, materials and textures; instances made again from the kept
+// template still have all of theirs, so the mask shows on the face the second time too.
+TEST_F(MaskPackageBundledTest, AMaskTakenOffAndChosenAgainStillHasItsLook) {
+    SetUpScene(Faces(0.3f));
+    for (const char* id : {"1001", "1003"}) {
+        SCOPED_TRACE(id);
+        for (int round = 0; round < 2; ++round) {
+            Choose(id);
+            ASSERT_TRUE(Loaded());
+            ASSERT_EQ(Live(), 4);
+            for (auto& ref : masks->currentMasks) {
+                for (auto* renderer : ref->GetComponentsInChildren<Renderer>(true)) {
+                    for (auto& material : renderer->sharedMaterials)
+                        ASSERT_TRUE(material) << renderer->gameObject().name() << " lost its material";
+                }
+                auto* face = ref->GetComponent<SkinnedMeshRenderer>();
+                ASSERT_NE(face, nullptr);
+                ASSERT_NE(face->sharedMaterial(), nullptr);
+                EXPECT_NE(face->sharedMaterial()->mainTexture(), nullptr) << "the painted face";
+            }
+            masks->StopRecordingHandler();  // a photo was taken: the masks come off
+            EXPECT_EQ(Live(), 0);
+            Frames(1);
+        }
+    }
+}
+
 // Silver's burst shows while the scripted jaw is above the threshold and not before; it goes again
 // after the deactivation delay once the jaw closes. The sparkles of FacePaint start the same way.
 TEST_F(MaskPackageBundledTest, ExpressionEffectPlaysWhenTheActionUnitCrossesTheCondition) {

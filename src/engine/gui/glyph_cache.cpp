@@ -1,0 +1,115 @@
+#include "engine/gui/glyph_cache.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <map>
+#include <memory>
+#include <utility>
+
+#include "engine/core/asset.h"
+#include "engine/core/log.h"
+#include "engine/core/per_run.h"
+#include "engine/gfx/texture2d.h"
+
+namespace engine {
+namespace {
+
+std::filesystem::path& FontSetting() {
+    static std::filesystem::path path = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+    return path;
+}
+
+// The font, opened once per engine run; its glyph textures belong to that run's asset store.
+struct FontState {
+    FT_Library library = nullptr;
+    FT_Face face = nullptr;
+    bool tried = false;
+    int size = 0;  // the pixel size the face is set to
+    std::map<std::pair<char32_t, int>, Glyph> glyphs;
+
+    ~FontState() {
+        if (face) FT_Done_Face(face);
+        if (library) FT_Done_FreeType(library);
+    }
+
+    bool Open() {
+        if (tried) return face != nullptr;
+        tried = true;
+        const std::string path = FontSetting().string();
+        if (FT_Init_FreeType(&library) != 0 || FT_New_Face(library, path.c_str(), 0, &face) != 0) {
+            face = nullptr;
+            Log::Warning("Texts are not drawn: the font '" + path + "' cannot be read");
+            return false;
+        }
+        return true;
+    }
+
+    bool SetSize(int pixelSize) {
+        if (size == pixelSize) return true;
+        if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixelSize)) != 0) return false;
+        size = pixelSize;
+        return true;
+    }
+};
+PerRun<std::shared_ptr<FontState>> fonts;
+
+FontState* Font() {
+    auto& state = fonts.get();
+    if (!state) state = std::make_shared<FontState>();
+    return state->Open() ? state.get() : nullptr;
+}
+
+}  // namespace
+
+void GlyphCache::SetFontFile(std::filesystem::path path) { FontSetting() = std::move(path); }
+std::filesystem::path GlyphCache::fontFile() { return FontSetting(); }
+
+const Glyph* GlyphCache::Get(char32_t codePoint, int pixelSize) {
+    if (pixelSize < 1 || pixelSize > 512) return nullptr;
+    FontState* font = Font();
+    if (!font) return nullptr;
+    auto key = std::make_pair(codePoint, pixelSize);
+    if (auto it = font->glyphs.find(key); it != font->glyphs.end()) return &it->second;
+    Glyph glyph;
+    if (font->SetSize(pixelSize) && FT_Load_Char(font->face, codePoint, FT_LOAD_RENDER) == 0) {
+        const FT_GlyphSlot slot = font->face->glyph;
+        const FT_Bitmap& bitmap = slot->bitmap;
+        glyph.left = slot->bitmap_left;
+        glyph.top = slot->bitmap_top;
+        glyph.width = static_cast<int>(bitmap.width);
+        glyph.height = static_cast<int>(bitmap.rows);
+        if (glyph.width > 0 && glyph.height > 0 && bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
+            auto& texture = AssetStore::Create<Texture2D>(glyph.width, glyph.height);
+            texture.SetName("glyph");
+            auto pixels = texture.GetRawTextureData();
+            // FreeType rows run top down; texture rows bottom up.
+            for (int y = 0; y < glyph.height; ++y) {
+                const uint8_t* row = bitmap.buffer + static_cast<ptrdiff_t>(y) * bitmap.pitch;
+                uint8_t* out = pixels.data() + static_cast<size_t>(glyph.height - 1 - y) * glyph.width * 4;
+                for (int x = 0; x < glyph.width; ++x) {
+                    out[x * 4 + 0] = out[x * 4 + 1] = out[x * 4 + 2] = 255;
+                    out[x * 4 + 3] = row[x];
+                }
+            }
+            texture.Apply();
+            glyph.texture = &texture;
+        }
+    }
+    return &font->glyphs.emplace(key, glyph).first->second;
+}
+
+float GlyphCache::Ascender(int pixelSize) {
+    FontState* font = Font();
+    if (!font || !font->SetSize(pixelSize)) return 0.8f * static_cast<float>(pixelSize);
+    return static_cast<float>(font->face->size->metrics.ascender) / 64.0f;
+}
+
+float GlyphCache::AdvancePerPixel() {
+    FontState* font = Font();
+    if (!font || font->face->units_per_EM == 0) return 0.6f;
+    if (FT_Load_Char(font->face, U'M', FT_LOAD_NO_SCALE) != 0) return 0.6f;
+    return static_cast<float>(font->face->glyph->advance.x) / static_cast<float>(font->face->units_per_EM);
+}
+
+}  // namespace engine
