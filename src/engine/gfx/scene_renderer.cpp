@@ -130,6 +130,12 @@ void Draw(const DrawItem& item, const std::vector<ClipVertex>& vertices, const S
     context.material = &material;
     context.mainTexture = TextureSampler(material.mainTexture());
     context.color = material.HasProperty("_Color") ? material.color() : Color::white;
+    size_t bound = 0;
+    for (const ShaderProperty& property : material.shader()->properties()) {
+        if (property.type != ShaderPropertyType::Texture) continue;
+        if (bound == ShadingContext::kMaxTextures) break;
+        context.textures[bound++] = TextureSampler(material.GetTexture(property.name));
+    }
     const auto& triangles = *item.triangles;
     const size_t count = vertices.size();
     for (const ShaderPass& pass : material.shader()->passes()) {

@@ -47,8 +47,12 @@ struct DirectionalLightInfo {
 
 // What a fragment reads besides its varyings, gathered once per draw.
 struct ShadingContext {
+    static constexpr size_t kMaxTextures = 6;
     const Material* material = nullptr;  // null for a Blit without a material
     TextureSampler mainTexture;          // "_MainTex" (the source in a Blit); white when none
+    // The material's textures for the shader's texture properties, in declaration order (the first
+    // kMaxTextures), bound once per draw; a sampler is invalid where the material has none.
+    std::array<TextureSampler, kMaxTextures> textures{};
     Color color = Color::white;          // "_Color"; white when the material has none
     Color ambient = Color::black;
     int lightCount = 0;

@@ -108,24 +108,25 @@ void RegisterFaceMaskShader() {
     pass.blend = engine::BlendMode::AlphaBlend;
     pass.zWrite = false;
     pass.cull = engine::CullMode::Off;
+    // Texture properties, in the order the draw binds them: the main texture, then the three layers
+    // laid over it in order by their alpha, then the alpha limit.
     pass.fragment = [](const engine::Varyings& in, const engine::ShadingContext& c) {
         Color color = c.mainTexture.Sample(in.uv) * c.color;
-        if (c.material) {
-            // The three layer textures are laid over the main texture in order, each by its alpha.
-            for (const char* slot : {"_FLayerTex", "_SLayerTex", "_TLayerTex"})
-                if (const engine::Texture* layer = c.material->GetTexture(slot)) {
-                    Color l = engine::TextureSampler(layer).Sample(in.uv);
-                    color = Color{color.r + (l.r - color.r) * l.a, color.g + (l.g - color.g) * l.a,
-                                  color.b + (l.b - color.b) * l.a, l.a + color.a * (1 - l.a)};
-                }
-            if (const engine::Texture* limit = c.material->GetTexture("_MaxAlpha"))
-                color.a = std::min(color.a, engine::TextureSampler(limit).Sample(in.uv).a);
-        }
+        for (size_t i = 1; i <= 3; ++i)
+            if (c.textures[i].valid()) {
+                Color l = c.textures[i].Sample(in.uv);
+                color = Color{color.r + (l.r - color.r) * l.a, color.g + (l.g - color.g) * l.a,
+                              color.b + (l.b - color.b) * l.a, l.a + color.a * (1 - l.a)};
+            }
+        if (c.textures[4].valid()) color.a = std::min(color.a, c.textures[4].Sample(in.uv).a);
         return color;
     };
     engine::ShaderDefinition def;
     def.name = "Ostrel/FaceMask";
     def.renderQueue = engine::RenderQueue::Transparent;
+    for (const char* texture : {"_MainTex", "_FLayerTex", "_SLayerTex", "_TLayerTex", "_MaxAlpha"})
+        def.properties.push_back({texture, engine::ShaderPropertyType::Texture, {}});
+    def.properties.push_back({"_Color", engine::ShaderPropertyType::Vector, {1, 1, 1, 1}});
     def.passes.push_back(std::move(pass));
     engine::Shader::Register(std::move(def));
 }

@@ -111,8 +111,9 @@ TEST_F(MaskModelTest, ArFaceSlotsFollowTheNotificationOrder) {
     std::vector<std::string> events;
     ARKitFaceesController::OnFaceUpdated->Add([&](const platform::ar::ARFace&, int s) { events.push_back("U" + std::to_string(s)); });
     ARKitFaceesController::OnFaceRemoved->Add([&](int s) { events.push_back("R" + std::to_string(s)); });
-    platform::ar::ARFace a{platform::ar::TrackingState::Tracking}, b{platform::ar::TrackingState::Limited},
-        c{platform::ar::TrackingState::Tracking};
+    platform::ar::ARFace a, b, c;
+    a.trackingState = c.trackingState = platform::ar::TrackingState::Tracking;
+    b.trackingState = platform::ar::TrackingState::Limited;
     manager.facesChanged.Raise({{}, {&a, &b, &c}, {}});
     EXPECT_EQ(events, (std::vector<std::string>{"U0", "U2", "R1", "R3", "R4", "R5", "R6", "R7", "R8", "R9"}));
 }
