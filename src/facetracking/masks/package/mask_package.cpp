@@ -34,11 +34,11 @@ using engine::Vector3;
 using engine::json::Json;
 
 namespace FaceTracker {
-using package::ComponentSpec;
-using package::ObjectSpec;
+using package::ComponentDescription;
+using package::ObjectDescription;
 using package::Refusal;
 
-// Builds the checked specs into scene objects; on any failure everything made is destroyed.
+// Builds the checked descriptions into scene objects; on any failure everything made is destroyed.
 struct MaskPackageBuilder {
     std::shared_ptr<MaskPackageLoad> load = std::make_shared<MaskPackageLoad>();
     struct PendingModel {
@@ -47,7 +47,7 @@ struct MaskPackageBuilder {
         std::shared_ptr<engine::GltfImport> import;
     };
     std::vector<PendingModel> models;
-    std::vector<std::pair<engine::Ref<engine::GameObject>, const ComponentSpec*>> effects;
+    std::vector<std::pair<engine::Ref<engine::GameObject>, const ComponentDescription*>> effects;
 
     void Fail(const std::string& object, const std::string& field, const std::string& message) {
         load->errorObject_ = object;
@@ -64,40 +64,40 @@ struct MaskPackageBuilder {
         return asset;
     }
 
-    engine::GameObject& Build(const ObjectSpec& spec, engine::Transform* parent, FaceMaskController* mask) {
-        auto& go = engine::GameObject::Create(spec.name, parent);
+    engine::GameObject& Build(const ObjectDescription& node, engine::Transform* parent, FaceMaskController* mask) {
+        auto& go = engine::GameObject::Create(node.name, parent);
         if (!parent) {
             go.SetActive(false);
             load->root_ = &go;
         } else {
-            go.SetActive(spec.active);
+            go.SetActive(node.active);
         }
-        go.transform().SetLocalPosition(spec.position);
-        go.transform().SetLocalEulerAngles(spec.rotation);
-        go.transform().SetLocalScale(spec.scale);
+        go.transform().SetLocalPosition(node.position);
+        go.transform().SetLocalEulerAngles(node.rotation);
+        go.transform().SetLocalScale(node.scale);
         if (!parent) {
             // Every mask root follows its face and hears its action units.
             mask = &go.AddComponent<FaceMaskController>();
-            mask->MaskType = spec.Has("FaceMesh") ? FaceMaskType::Mask : FaceMaskType::Object;
+            mask->MaskType = node.Has("FaceMesh") ? FaceMaskType::Mask : FaceMaskType::Object;
             go.AddComponent<FaceActionUnitsController>();
         }
-        for (const ComponentSpec& c : spec.components) {
+        for (const ComponentDescription& c : node.components) {
             if (c.type == "FaceMesh") {
                 RegisterFaceMaskShader();
                 auto& texture = Own(engine::AssetStore::Create<engine::Texture2D>(2, 2));
                 texture.SetName(c.pngName);
                 if (!texture.LoadImage(c.png))
-                    throw Refusal{spec.path, c.field + ".texture",
+                    throw Refusal{node.path, c.field + ".texture",
                                   "'" + c.pngName + "' does not decode as PNG"};
                 auto& material = Own(engine::AssetStore::Create<engine::Material>("Ostrel/FaceMask"));
-                material.SetName(spec.name + " face");
+                material.SetName(node.name + " face");
                 material.SetMainTexture(&texture);
                 material.SetColor(c.color);
                 go.AddComponent<engine::SkinnedMeshRenderer>().SetSharedMaterial(&material);
                 mask->instanceMat = &material;
                 mask->instanceMatNewUV = &material;
             } else if (c.type == "Model") {
-                models.push_back({&go, spec.path, c.field + ".file", c.modelName,
+                models.push_back({&go, node.path, c.field + ".file", c.modelName,
                                   engine::GltfImporter::ImportAsync(c.model)});
             } else if (c.type == "MaskAnchor") {
                 auto& point = go.AddComponent<FakeAnchorPoint>();
@@ -119,7 +119,7 @@ struct MaskPackageBuilder {
                 go.AddComponent<engine::Animator>();
             }
         }
-        for (const ObjectSpec& child : spec.children) Build(child, &go.transform(), mask);
+        for (const ObjectDescription& child : node.children) Build(child, &go.transform(), mask);
         return go;
     }
 
@@ -207,7 +207,7 @@ std::shared_ptr<MaskPackageLoad> MaskPackage::Load(const fs::path& folder,
         builder->Fail("", descriptionFile, "not JSON: " + why);
         return load;
     }
-    ObjectSpec root;
+    ObjectDescription root;
     try {
         root = package::CheckDescription(document, folder);
     } catch (const Refusal& r) {

@@ -155,7 +155,7 @@ private:
     std::set<std::string> seen_;
 };
 
-// Turns the description into specs, checking every value and every file it names.
+// Turns the description into descriptions, checking every value and every file it names.
 class Checker {
 public:
     explicit Checker(fs::path folder) : folder_(std::move(folder)) {
@@ -164,7 +164,7 @@ public:
         if (ec) canonicalFolder_ = folder_;
     }
 
-    ObjectSpec Root(const Json& document) {
+    ObjectDescription Root(const Json& document) {
         if (!document.is_object()) throw Refusal{"", "", "the description is not a JSON object"};
         Fields top(document, "", "");
         int format = top.Integer("format", 1, 1000, MaskPackage::kFormat);
@@ -173,59 +173,59 @@ public:
         const Json* root = top.Get("root");
         if (!root) top.Refuse("root", "is required");
         top.RejectUnknown();
-        ObjectSpec spec = Object(*root, "", 0);
-        CheckEffects(spec, spec);
-        return spec;
+        ObjectDescription node = Object(*root, "", 0);
+        CheckEffects(node, node);
+        return node;
     }
 
 private:
-    ObjectSpec Object(const Json& json, const std::string& parentPath, int depth) {
+    ObjectDescription Object(const Json& json, const std::string& parentPath, int depth) {
         if (!json.is_object())
             throw Refusal{parentPath, "", "an object must be a JSON object, got " + TypeName(json)};
         if (depth > kMaxDepth) throw Refusal{parentPath, "children", "objects nest deeper than 16"};
         if (++objects_ > kMaxObjects) throw Refusal{parentPath, "children", "more than 256 objects"};
-        ObjectSpec spec;
+        ObjectDescription node;
         {
             Fields probe(json, parentPath.empty() ? "?" : parentPath + "/?", "");
-            spec.name = probe.Text("name", true);
+            node.name = probe.Text("name", true);
         }
-        spec.path = parentPath.empty() ? spec.name : parentPath + "/" + spec.name;
-        Fields f(json, spec.path, "");
+        node.path = parentPath.empty() ? node.name : parentPath + "/" + node.name;
+        Fields f(json, node.path, "");
         f.Get("name");
-        if (spec.name.empty() || spec.name.find('/') != std::string::npos)
+        if (node.name.empty() || node.name.find('/') != std::string::npos)
             f.Refuse("name", "must be non-empty and hold no '/'");
-        spec.active = f.Bool("active", true);
-        if (auto p = f.Numbers("position", 3, -100, 100); !p.empty()) spec.position = {p[0], p[1], p[2]};
-        if (auto r = f.Numbers("rotation", 3, -360, 360); !r.empty()) spec.rotation = {r[0], r[1], r[2]};
+        node.active = f.Bool("active", true);
+        if (auto p = f.Numbers("position", 3, -100, 100); !p.empty()) node.position = {p[0], p[1], p[2]};
+        if (auto r = f.Numbers("rotation", 3, -360, 360); !r.empty()) node.rotation = {r[0], r[1], r[2]};
         if (auto s = f.Numbers("scale", 3, -1000, 1000); !s.empty()) {
             for (float v : s)
                 if (std::abs(v) < 1e-6f) f.Refuse("scale", "a scale of 0 hides the object");
-            spec.scale = {s[0], s[1], s[2]};
+            node.scale = {s[0], s[1], s[2]};
         }
         if (const Json* list = f.Get("components")) {
             if (!list->is_array()) f.Refuse("components", "expected a list, got " + TypeName(*list));
             for (size_t i = 0; i < list->size(); ++i)
-                spec.components.push_back(
-                    Component((*list)[i], spec, depth == 0, "components[" + std::to_string(i) + "]"));
+                node.components.push_back(
+                    Component((*list)[i], node, depth == 0, "components[" + std::to_string(i) + "]"));
         }
         if (const Json* list = f.Get("children")) {
             if (!list->is_array()) f.Refuse("children", "expected a list, got " + TypeName(*list));
             std::set<std::string> names;
             for (const Json& child : *list) {
-                spec.children.push_back(Object(child, spec.path, depth + 1));
-                if (!names.insert(spec.children.back().name).second)
-                    f.Refuse("children", "two children are named '" + spec.children.back().name + "'");
+                node.children.push_back(Object(child, node.path, depth + 1));
+                if (!names.insert(node.children.back().name).second)
+                    f.Refuse("children", "two children are named '" + node.children.back().name + "'");
             }
         }
         f.RejectUnknown();
-        return spec;
+        return node;
     }
 
-    ComponentSpec Component(const Json& json, const ObjectSpec& owner, bool isRoot,
+    ComponentDescription Component(const Json& json, const ObjectDescription& owner, bool isRoot,
                             const std::string& field) {
         if (!json.is_object()) throw Refusal{owner.path, field, "a component must be a JSON object"};
         Fields f(json, owner.path, field);
-        ComponentSpec c;
+        ComponentDescription c;
         c.field = field;
         c.type = f.Text("type", true);
         auto rootOnly = [&] {
@@ -322,7 +322,7 @@ private:
         return c;
     }
 
-    FaceAnimationAction Condition(const Json& json, const ObjectSpec& owner, const std::string& field) {
+    FaceAnimationAction Condition(const Json& json, const ObjectDescription& owner, const std::string& field) {
         if (!json.is_object()) throw Refusal{owner.path, field, "a condition must be a JSON object"};
         Fields f(json, owner.path, field);
         FaceAnimationAction a;
@@ -349,10 +349,10 @@ private:
     }
 
     // Effects name their targets by path below the root; the target carries what the effect needs.
-    void CheckEffects(const ObjectSpec& root, const ObjectSpec& at) {
+    void CheckEffects(const ObjectDescription& root, const ObjectDescription& at) {
         for (const auto& c : at.components) {
             if (c.type != "FaceEffectController") continue;
-            const ObjectSpec* target = Find(root, c.effect.target);
+            const ObjectDescription* target = Find(root, c.effect.target);
             const std::string field = c.field + ".effect.target";
             if (!target) throw Refusal{at.path, field, "no object '" + c.effect.target + "' below the root"};
             const char* needs = c.effect.type == EffectType::StartParticle      ? "ParticleSystem"
@@ -364,14 +364,14 @@ private:
         }
         for (const auto& child : at.children) CheckEffects(root, child);
     }
-    static const ObjectSpec* Find(const ObjectSpec& root, const std::string& path) {
-        const ObjectSpec* at = &root;
+    static const ObjectDescription* Find(const ObjectDescription& root, const std::string& path) {
+        const ObjectDescription* at = &root;
         size_t start = 0;
         while (start <= path.size()) {
             size_t slash = path.find('/', start);
             std::string part =
                 path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-            const ObjectSpec* next = nullptr;
+            const ObjectDescription* next = nullptr;
             for (const auto& child : at->children)
                 if (child.name == part) next = &child;
             if (!next) return nullptr;
@@ -422,6 +422,6 @@ private:
 };
 }  // namespace
 
-ObjectSpec CheckDescription(const Json& document, const fs::path& folder) { return Checker(folder).Root(document); }
+ObjectDescription CheckDescription(const Json& document, const fs::path& folder) { return Checker(folder).Root(document); }
 
 }  // namespace FaceTracker::package

@@ -5,10 +5,10 @@
 #include <filesystem>
 
 #include "engine/data/json.h"
-#include "facetracking/masks/package/mask_package_spec.h"
+#include "facetracking/masks/package/mask_package_description.h"
 
 namespace FaceTracker::package {
 
-ObjectSpec CheckDescription(const engine::json::Json& document, const std::filesystem::path& folder);
+ObjectDescription CheckDescription(const engine::json::Json& document, const std::filesystem::path& folder);
 
 }  // namespace FaceTracker::package

@@ -18,13 +18,13 @@ struct Refusal {
 };
 
 // ---- the checked description ----
-struct EffectSpec {
+struct EffectDescription {
     EffectType type = EffectType::None;
     std::string target;  // path below the root
     std::string triggerActivate, triggerDeactivate;
     float waitBeforeDeactivate = 0;
 };
-struct ComponentSpec {
+struct ComponentDescription {
     std::string type;
     std::string field;  // "components[i]", for messages
     // FaceMesh
@@ -39,7 +39,7 @@ struct ComponentSpec {
     // FaceEffectController
     std::vector<FaceAnimationAction> conditions;
     float activationDelay = 0, deactivationDelay = 0;
-    EffectSpec effect;
+    EffectDescription effect;
     // ParticleSystem
     engine::ParticleSystem::MainModule particles;
     // AudioSource
@@ -47,12 +47,12 @@ struct ComponentSpec {
     bool loop = false, playOnAwake = true;
     float volume = 1;
 };
-struct ObjectSpec {
+struct ObjectDescription {
     std::string name, path;
     bool active = true;
     engine::Vector3 position, rotation, scale{1, 1, 1};
-    std::vector<ComponentSpec> components;
-    std::vector<ObjectSpec> children;
+    std::vector<ComponentDescription> components;
+    std::vector<ObjectDescription> children;
     bool Has(const std::string& type) const {
         for (const auto& c : components)
             if (c.type == type) return true;
