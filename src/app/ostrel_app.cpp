@@ -15,6 +15,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "engine/data/file_listing.h"
 #include "engine/data/files.h"
 #include "engine/media/realtime_clock.h"
 #include "platform/gallery/gallery.h"
@@ -22,11 +23,8 @@
 namespace app {
 namespace {
 std::set<std::filesystem::path> FilesIn(const std::filesystem::path& folder) {
-    std::set<std::filesystem::path> files;
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
-        if (entry.is_regular_file(ec)) files.insert(entry.path());
-    return files;
+    auto files = engine::files::ListFiles(folder);
+    return {files.begin(), files.end()};
 }
 
 // The files of the folder that were not there before, in name order.

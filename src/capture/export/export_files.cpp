@@ -6,6 +6,7 @@
 #include <random>
 
 #include "capture/content/processed_content_type_tool.h"
+#include "engine/data/file_listing.h"
 #include "engine/data/files.h"
 #include "engine/data/paths.h"
 
@@ -52,8 +53,7 @@ std::optional<std::string> CopyInputToCache(const std::string& input, std::strin
     auto bytes = engine::files::ReadFile(local, &readError);
     if (!bytes) return fail("The file to export could not be read: " + readError);
     fs::path folder = engine::Paths::temporaryCachePath();
-    std::error_code ec;
-    fs::create_directories(folder, ec);
+    engine::files::CreateFolders(folder);
     fs::path out = folder / (NewGuid() + ext);
     std::string writeError;
     if (!engine::files::WriteFileAtomic(out, *bytes, &writeError))

@@ -18,6 +18,7 @@
 #include "capture/export/ffmpeg_command_builder.h"
 #include "capture/export/save_button.h"
 #include "capture/video/video_recording_controller.h"
+#include "engine/data/file_listing.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/data/files.h"
@@ -141,11 +142,10 @@ void PostprocessController::SaveVideo(SavingOptions options) {
     savingOptions = options;
     saving_ = true;
 
-    std::error_code ec;
     const fs::path work = WorkFolder();
-    fs::remove_all(work, ec);
-    fs::create_directories(work, ec);
-    if (ec) return FailSave("The work folder could not be prepared: " + ec.message());
+    std::string workError;
+    if (!engine::files::RemoveFolder(work, &workError) || !engine::files::CreateFolders(work, &workError))
+        return FailSave("The work folder could not be prepared: " + workError);
 
     auto frame = std::make_shared<ExportFrame>();
     std::string input;
@@ -244,8 +244,7 @@ bool PostprocessController::SaveScreenshotInFrame() {
 
 bool PostprocessController::ShareTexture(engine::Texture2D& texture) {
     const fs::path folder = engine::Paths::temporaryCachePath() / "tempdata";
-    std::error_code ec;
-    fs::create_directories(folder, ec);
+    engine::files::CreateFolders(folder);
     const fs::path file = folder / (ExportFiles::NewGuid() + ".jpg");
     auto jpeg = engine::EncodeToJPG(texture);
     std::string error;
@@ -417,8 +416,7 @@ void PostprocessController::HandOverToEncoder(const std::string& cacheCopy, cons
 
 void PostprocessController::OnVideoProcessedHandler(const std::string& pathToVideo) {
     SetShown(waitingPanel, false);
-    std::error_code ec;
-    bool exists = fs::exists(pathToVideo, ec);
+    bool exists = engine::files::Exists(pathToVideo);
     Log::Info("Finished video path - " + pathToVideo + "; exist - " + (exists ? "True" : "False"));
     std::string ext = fs::path(pathToVideo).extension().string();
     for (auto& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "capture/video/video_recording_controller.h"
+#include "engine/data/file_listing.h"
 #include "engine/core/log.h"
 #include "engine/data/paths.h"
 #include "engine/media/camera_input.h"
@@ -85,8 +86,7 @@ void ReplayCam::StartRecording(VideoRecordingController* controller, const RectT
         path = Paths::temporaryCachePath() / "Recordings" /
                ("recording_" + std::to_string(stamp) + "_" + std::to_string(recordingIndex_++) + ".mp4");
     }
-    std::error_code ec;
-    std::filesystem::create_directories(path.parent_path(), ec);
+    engine::files::CreateFolders(path.parent_path());
 
     MP4RecorderSettings settings;
     settings.width = videoWidth;
@@ -143,9 +143,8 @@ void ReplayCam::StopRecording(bool initialRecording) {
         if (self) {
             self->OnFinished(initialRecording, result.ok, result.path.string(), result.error, requested);
         } else if (initialRecording) {
-            std::error_code ec;
-            if (!result.path.empty()) std::filesystem::remove(result.path, ec);
-            std::filesystem::remove(requested, ec);
+            if (!result.path.empty()) engine::files::RemoveFile(result.path);
+            engine::files::RemoveFile(requested);
         }
     });
 }
@@ -154,9 +153,8 @@ void ReplayCam::OnFinished(bool initialRecording, bool ok, const std::string& pa
                            const std::filesystem::path& requested) {
     if (initialRecording) {
         // The warm-up leaves nothing behind and tells nobody, also when it failed.
-        std::error_code ec;
-        if (!path.empty()) std::filesystem::remove(path, ec);
-        std::filesystem::remove(requested, ec);
+        if (!path.empty()) engine::files::RemoveFile(path);
+        engine::files::RemoveFile(requested);
         if (!ok) Log::Warning("ReplayCam: the warm-up recording failed: " + error);
         return;
     }

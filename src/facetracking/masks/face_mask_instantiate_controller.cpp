@@ -60,24 +60,19 @@ void TakeOwnAssets(engine::GameObject& root) {
         if (added) it->second = OwnCopy(texture);
         return it->second;
     };
-    std::vector<engine::GameObject*> objects{&root};
-    for (size_t i = 0; i < objects.size(); ++i)
-        for (engine::Transform* child : objects[i]->transform().children()) objects.push_back(&child->gameObject());
-    for (engine::GameObject* go : objects) {
-        for (engine::Renderer* renderer : go->GetComponents<engine::Renderer>()) {
-            for (auto& ref : renderer->sharedMaterials) {
-                if (!ref) continue;
-                auto& material = engine::AssetStore::Create<engine::Material>(*ref);
-                for (const std::string& name : material.GetTexturePropertyNames())
-                    material.SetTexture(name, own(material.GetTexture(name)));
-                ref = &material;
-            }
+    for (engine::Renderer* renderer : root.GetComponentsInChildren<engine::Renderer>(true)) {
+        for (auto& ref : renderer->sharedMaterials) {
+            if (!ref) continue;
+            auto& material = engine::AssetStore::Create<engine::Material>(*ref);
+            for (const std::string& name : material.GetTexturePropertyNames())
+                material.SetTexture(name, own(material.GetTexture(name)));
+            ref = &material;
         }
-        if (auto* filter = go->GetComponent<engine::MeshFilter>(); filter && filter->sharedMesh)
-            filter->sharedMesh = &engine::AssetStore::Create<engine::Mesh>(*filter->sharedMesh);
-        if (auto* skinned = go->GetComponent<engine::SkinnedMeshRenderer>(); skinned && skinned->sharedMesh)
-            skinned->sharedMesh = &engine::AssetStore::Create<engine::Mesh>(*skinned->sharedMesh);
     }
+    for (auto* filter : root.GetComponentsInChildren<engine::MeshFilter>(true))
+        if (filter->sharedMesh) filter->sharedMesh = &engine::AssetStore::Create<engine::Mesh>(*filter->sharedMesh);
+    for (auto* skinned : root.GetComponentsInChildren<engine::SkinnedMeshRenderer>(true))
+        if (skinned->sharedMesh) skinned->sharedMesh = &engine::AssetStore::Create<engine::Mesh>(*skinned->sharedMesh);
 }
 
 std::optional<int64_t> ParseId(const std::string& text) {
