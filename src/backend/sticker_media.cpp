@@ -66,9 +66,8 @@ std::string RefusedUrl(const std::string& url) {
 
 // Empty when the downloaded file is usable as what its extension says.
 std::string CheckDownloadedFile(const fs::path& file, const fs::path& target) {
-    std::error_code ec;
-    const auto size = fs::file_size(file, ec);
-    if (ec || size == 0) return "The download was empty";
+    const auto size = engine::files::FileSize(file);
+    if (!size || *size == 0) return "The download was empty";
     const std::string ext = Lower(target.extension().string());
     if (StickerLoadingTool::isGif(ext)) {
         engine::GifInfo info = engine::ReadGifInfo(file);

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "engine/core/log.h"
+#include "engine/data/file_listing.h"
 #include "engine/data/paths.h"
 #include "platform/gallery/gallery.h"
 
@@ -80,8 +81,7 @@ void FFMpegBridge::SaveToGalleryByPath(const std::string& path) {
     engine::Log::Info("SaveToGalleryByPath - " + path);
     if (path.empty()) return;
     const std::string local = WithoutFileScheme(path);
-    std::error_code ec;
-    if (!fs::is_regular_file(local, ec)) return;
+    if (!engine::files::IsFile(local)) return;
     const std::string ext = LowerExtension(local);
     const std::string name = fs::path(local).filename().string();
     platform::GalleryResult r = (ext == ".png" || ext == ".gif")

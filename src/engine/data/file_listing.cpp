@@ -44,6 +44,19 @@ bool IsFolder(const fs::path& path) {
     return fs::is_directory(path, ec);
 }
 
+bool IsFile(const fs::path& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+std::optional<uintmax_t> FileSize(const fs::path& path) {
+    if (!IsFile(path)) return std::nullopt;
+    std::error_code ec;
+    uintmax_t size = fs::file_size(path, ec);
+    if (ec) return std::nullopt;
+    return size;
+}
+
 bool RemoveFile(const fs::path& path, std::string* error) {
     std::error_code ec;
     fs::remove(path, ec);

@@ -1,7 +1,9 @@
 #pragma once
 // Folder listing and removal for the application, which never touches the file system directly.
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +15,10 @@ std::vector<std::filesystem::path> ListFiles(const std::filesystem::path& folder
 std::vector<std::filesystem::path> ListFolders(const std::filesystem::path& folder);
 bool Exists(const std::filesystem::path& path);
 bool IsFolder(const std::filesystem::path& path);
+// A regular file (or a link to one) is there.
+bool IsFile(const std::filesystem::path& path);
+// The size in bytes of a regular file; none when there is no such file.
+std::optional<uintmax_t> FileSize(const std::filesystem::path& path);
 // Removes a file; false with error when it exists and cannot be removed.
 bool RemoveFile(const std::filesystem::path& path, std::string* error = nullptr);
 // Removes a folder with its contents.

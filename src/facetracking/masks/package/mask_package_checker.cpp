@@ -6,6 +6,7 @@
 #include <set>
 #include <utility>
 
+#include "engine/data/file_listing.h"
 #include "engine/data/files.h"
 #include "facetracking/effects/face_action_units_controller.h"
 #include "facetracking/masks/package/mask_package.h"
@@ -398,8 +399,8 @@ private:
             if (part == "..") f.Refuse(key, "'" + name + "' leaves the package");
         auto joined = engine::files::JoinUnder(folder_, relative);
         if (!joined) f.Refuse(key, "'" + name + "' leaves the package");
+        if (!engine::files::IsFile(*joined)) f.Refuse(key, "the file '" + name + "' is missing");
         std::error_code ec;
-        if (!fs::is_regular_file(*joined, ec)) f.Refuse(key, "the file '" + name + "' is missing");
         fs::path real = fs::weakly_canonical(*joined, ec);
         if (ec || !engine::files::IsUnder(canonicalFolder_, real))
             f.Refuse(key, "'" + name + "' leaves the package through a link");
