@@ -169,3 +169,25 @@ TEST_F(MaskPackageRefusalTest, RefusalTable) {
         EXPECT_EQ(ObjectsInScene(), objectsBefore) << "nothing half-built stays";
     }
 }
+
+// The description itself is held to the rule of the files it names: a link out of the package is
+// refused, one inside it is read.
+TEST_F(MaskPackageRefusalTest, ADescriptionLinkedFromOutsideIsRefused) {
+    const fs::path outside = WriteSilver("linked-out");
+    const fs::path folder = root() / "linked-package";
+    fs::create_directories(folder);
+    for (const auto& entry : fs::directory_iterator(outside))
+        if (entry.path().filename() != "mask.json") fs::copy(entry.path(), folder / entry.path().filename());
+    fs::create_symlink(outside / "mask.json", folder / "mask.json");
+    auto load = LoadAndWait(folder);
+    EXPECT_FALSE(load->ok());
+    EXPECT_EQ(load->errorField(), "mask.json");
+    EXPECT_NE(load->error().find("through a link"), std::string::npos) << load->error();
+    EXPECT_EQ(load->root(), nullptr);
+
+    fs::rename(outside / "mask.json", folder / "real.json");
+    fs::remove(folder / "mask.json");
+    fs::create_symlink("real.json", folder / "mask.json");
+    auto inside = LoadAndWait(folder);
+    EXPECT_TRUE(inside->ok()) << inside->error();
+}

@@ -197,7 +197,13 @@ std::shared_ptr<MaskPackageLoad> MaskPackage::Load(const fs::path& folder,
     auto builder = std::make_shared<MaskPackageBuilder>();
     std::shared_ptr<MaskPackageLoad> load = builder->load;
     std::string why;
-    auto text = engine::files::ReadTextFile(folder / descriptionFile, &why);
+    // The description is checked like every file it names: a link out of the package is refused.
+    auto path = package::ResolvePackageFile(folder, descriptionFile, why);
+    if (!path) {
+        builder->Fail("", descriptionFile, "the description cannot be read: " + why);
+        return load;
+    }
+    auto text = engine::files::ReadTextFile(*path, &why);
     if (!text) {
         builder->Fail("", descriptionFile, "the description cannot be read: " + why);
         return load;

@@ -156,14 +156,50 @@ private:
     std::set<std::string> seen_;
 };
 
+}  // namespace
+
+std::optional<fs::path> ResolvePackageFile(const fs::path& folder, const std::string& name, std::string& why) {
+    fs::path relative(name);
+    if (name.empty()) {
+        why = "names no file";
+        return std::nullopt;
+    }
+    if (relative.is_absolute() || relative.has_root_name() || relative.has_root_directory()) {
+        why = "'" + name + "' is an absolute path; files are named inside the package";
+        return std::nullopt;
+    }
+    for (const auto& part : relative) {
+        if (part == "..") {
+            why = "'" + name + "' leaves the package";
+            return std::nullopt;
+        }
+    }
+    auto joined = engine::files::JoinUnder(folder, relative);
+    if (!joined) {
+        why = "'" + name + "' leaves the package";
+        return std::nullopt;
+    }
+    if (!engine::files::IsFile(*joined)) {
+        why = "the file '" + name + "' is missing";
+        return std::nullopt;
+    }
+    std::error_code ec;
+    fs::path canonicalFolder = fs::weakly_canonical(folder, ec);
+    if (ec) canonicalFolder = folder;
+    fs::path real = fs::weakly_canonical(*joined, ec);
+    if (ec || !engine::files::IsUnder(canonicalFolder, real)) {
+        why = "'" + name + "' leaves the package through a link";
+        return std::nullopt;
+    }
+    return joined;
+}
+
+namespace {
+
 // Turns the description into descriptions, checking every value and every file it names.
 class Checker {
 public:
-    explicit Checker(fs::path folder) : folder_(std::move(folder)) {
-        std::error_code ec;
-        canonicalFolder_ = fs::weakly_canonical(folder_, ec);
-        if (ec) canonicalFolder_ = folder_;
-    }
+    explicit Checker(fs::path folder) : folder_(std::move(folder)) {}
 
     ObjectDescription Root(const Json& document) {
         if (!document.is_object()) throw Refusal{"", "", "the description is not a JSON object"};
@@ -389,22 +425,11 @@ private:
         return ext == ".gltf" || ext == ".glb";
     }
 
-    // A file named by the package: relative, inside the folder (also after links), and there.
     fs::path PackageFile(Fields& f, const std::string& key, const std::string& name) {
-        fs::path relative(name);
-        if (name.empty()) f.Refuse(key, "names no file");
-        if (relative.is_absolute() || relative.has_root_name() || relative.has_root_directory())
-            f.Refuse(key, "'" + name + "' is an absolute path; files are named inside the package");
-        for (const auto& part : relative)
-            if (part == "..") f.Refuse(key, "'" + name + "' leaves the package");
-        auto joined = engine::files::JoinUnder(folder_, relative);
-        if (!joined) f.Refuse(key, "'" + name + "' leaves the package");
-        if (!engine::files::IsFile(*joined)) f.Refuse(key, "the file '" + name + "' is missing");
-        std::error_code ec;
-        fs::path real = fs::weakly_canonical(*joined, ec);
-        if (ec || !engine::files::IsUnder(canonicalFolder_, real))
-            f.Refuse(key, "'" + name + "' leaves the package through a link");
-        return *joined;
+        std::string why;
+        auto path = ResolvePackageFile(folder_, name, why);
+        if (!path) f.Refuse(key, why);
+        return *path;
     }
 
     std::vector<uint8_t> ReadPng(Fields& f, const std::string& key, const std::string& name) {
@@ -418,7 +443,7 @@ private:
         return std::move(*bytes);
     }
 
-    fs::path folder_, canonicalFolder_;
+    fs::path folder_;
     size_t objects_ = 0;
 };
 }  // namespace
