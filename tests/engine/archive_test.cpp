@@ -172,6 +172,7 @@ TEST_F(ArchiveTest, HostileArchivesAreRefusedAndTheDestinationIsUntouched) {
         {"symlink", {{"ok.txt", "fine"}, {"link", "/etc/passwd", true}}, "is a symbolic link"},
         {"too many entries", six, "6 entries, more than the limit of 5", {5, 1 << 20}},
         {"too big", big, "more than the limit of 1000 bytes", {100, 1000}},
+        {"compressed too far", {{"zeros.bin", std::string(1'000'000, '\0')}}, "more than 200 times its size"},
         {"truncated", {}, "cannot open archive"},
         {"corrupt data", {}, "cannot read entry 'b.txt'"},
         {"not a zip", {}, "cannot open archive"},

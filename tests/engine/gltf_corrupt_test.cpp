@@ -88,6 +88,29 @@ TEST_F(GltfCorruptTest, BadFilesFailWithAClearMessage) {
          "size mismatch"},
         {"image that does not decode", edited([](auto& d) { d["images"][0]["uri"] = "bad.png"; }),
          "does not decode"},
+        // Sizes declared in a few bytes are refused before they are allocated.
+        {"accessor of 2^26 zeros", edited([](auto& d) {
+             d["accessors"][0].erase("bufferView");
+             d["accessors"][0]["count"] = 1 << 26;
+         }),
+         "vertices in one mesh"},
+        {"blend shapes multiplying the vertices", edited([](auto& d) {
+             d["accessors"].push_back({{"componentType", 5126}, {"count", 1'500'000}, {"type", "VEC3"}});
+             const int big = static_cast<int>(d["accessors"].size()) - 1;
+             d["meshes"][0]["primitives"][0]["attributes"] = {{"POSITION", big}};
+             d["meshes"][0]["primitives"][0].erase("indices");
+             for (int t = 0; t < 20; ++t) d["meshes"][0]["primitives"][0]["targets"].push_back({{"POSITION", big}});
+         }),
+         "vertices (blend shapes counted)"},
+        {"node hierarchy too deep", edited([](auto& d) {
+             samples::Json nodes = samples::Json::array();
+             for (int i = 0; i < 300; ++i) nodes.push_back({{"children", {i + 1}}});
+             nodes.push_back(samples::Json::object());
+             d["nodes"] = nodes;
+             d["scenes"] = {{{"nodes", {0}}}};
+             d["scene"] = 0;
+         }),
+         "deeper than 256 levels"},
         {"GLB header only", Bytes(std::string("glTF\x02\0\0\0", 8)), "truncated GLB file"},
         {"GLB cut short", std::vector<uint8_t>(glb.begin(), glb.begin() + glb.size() / 2),
          "truncated GLB file"},

@@ -165,6 +165,8 @@ TEST_F(GifTest, RefusesBrokenAndOversizedFiles) {
         write("truncated.gif", std::vector<char>(good.begin(), good.begin() + good.size() / 2));
     fs::path text = write("text.gif", {'h', 'e', 'l', 'l', 'o', ' ', 'w', 'o', 'r', 'l', 'd', '!'});
     fs::path noFrames = write("empty.gif", std::vector<char>(good.begin(), good.begin() + 13 + 12));
+    // Fourteen bytes declaring an 8192x8192 screen and holding no picture.
+    fs::path hugeScreen = write("huge.gif", {'G', 'I', 'F', '8', '9', 'a', 0x00, 0x20, 0x00, 0x20, 0, 0, 0, 0x3B});
 
     struct Case {
         const char* name;
@@ -177,9 +179,11 @@ TEST_F(GifTest, RefusesBrokenAndOversizedFiles) {
         {"not a GIF", text, {}, "Cannot read GIF"},
         {"missing", root() / "missing.gif", {}, "GIF file not found"},
         {"a folder", root(), {}, "Not a GIF file"},
-        {"side limit", gif_, {4, 2000, size_t{512} << 20}, "too large: 8x6"},
-        {"frame limit", gif_, {8192, 2, size_t{512} << 20}, "too many frames"},
-        {"memory limit", gif_, {8192, 2000, size_t{W * H * 4 * 3}}, "too large to decode"},
+        {"side limit", gif_, {4, 1 << 20, 2000, size_t{512} << 20}, "too large: 8x6"},
+        {"pixel limit", gif_, {8192, 47, 2000, size_t{512} << 20}, "too large: 8x6"},
+        {"a screen of 67 megapixels", hugeScreen, {}, "too large: 8192x8192"},
+        {"frame limit", gif_, {8192, 1 << 20, 2, size_t{512} << 20}, "too many frames"},
+        {"memory limit", gif_, {8192, 1 << 20, 2000, size_t{W * H * 4 * 3}}, "too large to decode"},
     };
     size_t assets = AssetStore::Count();
     for (const Case& c : cases) {

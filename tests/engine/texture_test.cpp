@@ -335,6 +335,18 @@ TEST_F(TextureTest, CorruptOrTruncatedDataFailsWithAReasonAndChangesNothing) {
         return b;
     };
     Bytes huge = HandMadePng(20000, 1, 8, PNG_COLOR_TYPE_GRAY, {Bytes(20000, 0)});
+    // A few bytes of header that declare a picture far larger than the data could hold.
+    auto jpegDeclaring = [&](uint16_t width, uint16_t height) {
+        Bytes b = jpeg;
+        for (size_t i = 0; i + 8 < b.size(); ++i) {
+            if (b[i] == 0xFF && b[i + 1] == 0xC0) {  // start of frame: height, then width
+                b[i + 5] = static_cast<uint8_t>(height >> 8), b[i + 6] = static_cast<uint8_t>(height);
+                b[i + 7] = static_cast<uint8_t>(width >> 8), b[i + 8] = static_cast<uint8_t>(width);
+                break;
+            }
+        }
+        return b;
+    };
 
     struct Case {
         const char* name;
@@ -352,6 +364,13 @@ TEST_F(TextureTest, CorruptOrTruncatedDataFailsWithAReasonAndChangesNothing) {
         {"png with a damaged header", flipped(png, 16), "invalid PNG data"},
         {"png with damaged pixel data", flipped(png, png.size() / 2), "invalid PNG data"},
         {"png larger than a texture can be", huge, "too large: 20000x1"},
+        {"png header declaring 268 megapixels", HandMadePng(16384, 16384, 8, PNG_COLOR_TYPE_RGB, {}),
+         "too large: 16384x16384"},
+        {"png header declaring 64 megapixels without their data",
+         HandMadePng(8000, 8000, 8, PNG_COLOR_TYPE_RGB_ALPHA, {}), "truncated"},
+        {"jpeg header declaring 268 megapixels", jpegDeclaring(16384, 16384), "too large: 16384x16384"},
+        {"jpeg header declaring 49 megapixels without their data", jpegDeclaring(7000, 7000),
+         "premature end of data"},
         {"jpeg signature only", prefix(jpeg, 3), "truncated"},
         {"jpeg cut in the headers", prefix(jpeg, 100), "truncated"},
         {"jpeg cut in the middle", prefix(jpeg, jpeg.size() / 2), "truncated"},

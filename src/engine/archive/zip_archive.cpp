@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <sstream>
 #include <string_view>
 
 #include "engine/core/log.h"
@@ -81,7 +82,31 @@ struct Entry {
 };
 
 // Checks every entry before anything is written.
-bool Plan(zip_t* z, const fs::path& staging, const ZipLimits& limits, std::vector<Entry>* plan,
+// What an archive may unpack to: the caps of its limits, the byte cap possibly lowered by the
+// compression ratio, and how to name that cap in an error.
+struct Budget {
+    uint64_t maxEntries = 0;
+    uint64_t maxTotalBytes = 0;
+    std::string overText;
+};
+
+Budget BudgetFor(const ZipLimits& limits, uint64_t archiveBytes) {
+    Budget budget{limits.maxEntries, limits.maxTotalBytes,
+                  "archive unpacks to more than the limit of " + std::to_string(limits.maxTotalBytes) + " bytes"};
+    if (limits.maxCompressionRatio > 0) {
+        const long double byRatio = static_cast<long double>(limits.maxCompressionRatio) * archiveBytes;
+        if (byRatio < static_cast<long double>(budget.maxTotalBytes)) {
+            budget.maxTotalBytes = static_cast<uint64_t>(byRatio);
+            std::ostringstream ratio;
+            ratio << limits.maxCompressionRatio;
+            budget.overText = "archive unpacks to more than " + ratio.str() + " times its size (" +
+                              std::to_string(budget.maxTotalBytes) + " bytes)";
+        }
+    }
+    return budget;
+}
+
+bool Plan(zip_t* z, const fs::path& staging, const Budget& limits, std::vector<Entry>* plan,
           std::string* error) {
     zip_int64_t count = zip_get_num_entries(z, 0);
     if (count < 0) {
@@ -134,8 +159,7 @@ bool Plan(zip_t* z, const fs::path& staging, const ZipLimits& limits, std::vecto
             }
             e.size = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
             if (e.size > limits.maxTotalBytes - total) {
-                *error = "archive unpacks to more than the limit of " + std::to_string(limits.maxTotalBytes) +
-                         " bytes";
+                *error = limits.overText;
                 return false;
             }
             total += e.size;
@@ -151,7 +175,7 @@ bool Plan(zip_t* z, const fs::path& staging, const ZipLimits& limits, std::vecto
     return true;
 }
 
-bool Unpack(zip_t* z, const Entry& e, const ZipLimits& limits, uint64_t* total, std::string* error) {
+bool Unpack(zip_t* z, const Entry& e, const Budget& limits, uint64_t* total, std::string* error) {
     std::string quoted = "'" + e.name + "'";
     std::error_code ec;
     if (e.isDirectory) {
@@ -194,8 +218,7 @@ bool Unpack(zip_t* z, const Entry& e, const ZipLimits& limits, uint64_t* total, 
             *error = "entry " + quoted + " unpacks to more than its declared size";
             ok = false;
         } else if (*total > limits.maxTotalBytes) {
-            *error = "archive unpacks to more than the limit of " + std::to_string(limits.maxTotalBytes) +
-                     " bytes";
+            *error = limits.overText;
             ok = false;
         } else if (!files::WriteAll(fd, buffer.data(), static_cast<size_t>(n))) {
             *error = "cannot write " + quoted + ": " + std::strerror(errno);
@@ -259,12 +282,15 @@ ZipResult ZipArchive::Extract(const fs::path& zipPath, const fs::path& destFolde
     std::string error;
     ZipPtr z = OpenForReading(zipPath, &error);
     if (!z) return Fail(what + error);
+    const uintmax_t archiveBytes = fs::file_size(zipPath, ec);
+    if (ec) return Fail(what + ec.message());
+    const Budget budget = BudgetFor(limits, archiveBytes);
 
     fs::path parent = destFolder.parent_path();
     if (parent.empty()) parent = ".";
     fs::path staging = parent / ("." + destFolder.filename().string() + ".staging-" + UniqueSuffix());
     std::vector<Entry> plan;
-    if (!Plan(z.get(), staging, limits, &plan, &error)) return Fail(what + error);
+    if (!Plan(z.get(), staging, budget, &plan, &error)) return Fail(what + error);
 
     fs::create_directories(parent, ec);
     if (ec || !fs::create_directory(staging, ec)) {
@@ -274,7 +300,7 @@ ZipResult ZipArchive::Extract(const fs::path& zipPath, const fs::path& destFolde
     ZipResult result;
     bool ok = true;
     for (const Entry& e : plan) {
-        if (!Unpack(z.get(), e, limits, &result.bytes, &error)) {
+        if (!Unpack(z.get(), e, budget, &result.bytes, &error)) {
             ok = false;
             break;
         }

@@ -2,7 +2,7 @@
 // Zip archives on libzip: packing a folder and unpacking untrusted archives safely.
 //
 // Extract refuses absolute names, "..", backslashes, links and other special entries, encrypted
-// entries, and archives past the entry-count or unpacked-size limits. It unpacks into a staging
+// entries, and archives past the entry-count, unpacked-size or compression-ratio limits. It unpacks into a staging
 // folder beside the destination and moves it into place only when every entry is out, replacing
 // an existing destination folder only then; on failure the destination is left as it was.
 
@@ -11,11 +11,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/data/content_limits.h"
+
 namespace engine {
 
 struct ZipLimits {
     uint64_t maxEntries = 10'000;
     uint64_t maxTotalBytes = 1ull << 30;  // unpacked
+    // Unpacked bytes over the archive's size on disk; 0 for none.
+    double maxCompressionRatio = contentLimits().maxArchiveCompressionRatio;
 };
 
 struct ZipResult {

@@ -1,6 +1,7 @@
 #include "engine/gfx/image_codec.h"
 
 // clang-format off
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 // clang-format on
 
 #include "engine/core/log.h"
+#include "engine/data/content_limits.h"
 
 // libpng and libjpeg report errors by longjmp to a setjmp point. Each Run* function below holds
 // that point: all state lives in a context object owned by the caller, and the Run* frame and the
@@ -32,8 +34,20 @@ std::string SizeText(long long width, long long height) {
 
 DecodedImage TooLarge(long long width, long long height) {
     return Failure("image too large: " + SizeText(width, height) + " (at most " +
-                   std::to_string(kMaxTextureSize) + " on a side)");
+                   std::to_string(kMaxTextureSize) + " on a side and " +
+                   std::to_string(contentLimits().maxImagePixels) + " pixels)");
 }
+
+// Checked on the header, before any pixel memory is taken.
+bool FitsLimits(unsigned long long width, unsigned long long height) {
+    return width <= static_cast<unsigned long long>(kMaxTextureSize) &&
+           height <= static_cast<unsigned long long>(kMaxTextureSize) &&
+           width * height <= static_cast<unsigned long long>(contentLimits().maxImagePixels);
+}
+
+// zlib's deflate shrinks data by at most about 1032:1, so image data shorter than this cannot hold
+// the rows the header declares.
+constexpr unsigned long long kMaxDeflateRatio = 1032;
 
 // ---------------------------------------------------------------- PNG
 
@@ -86,9 +100,19 @@ bool RunPngRead(PngReadContext& ctx) {
     png_get_IHDR(ctx.png, ctx.info, &width, &height, &depth, &colorType, nullptr, nullptr, nullptr);
     ctx.width = static_cast<int>(width);
     ctx.height = static_cast<int>(height);
-    if (width > static_cast<png_uint_32>(kMaxTextureSize) ||
-        height > static_cast<png_uint_32>(kMaxTextureSize)) {
+    if (!FitsLimits(width, height)) {
         ctx.tooLarge = true;
+        return false;
+    }
+    // Every row starts with a filter byte.
+    const unsigned long long rawBytes =
+        static_cast<unsigned long long>(height) *
+        (1 + (static_cast<unsigned long long>(width) * png_get_channels(ctx.png, ctx.info) * depth + 7) / 8);
+    const unsigned long long present = ctx.input.size() - ctx.offset;
+    if (present * kMaxDeflateRatio < rawBytes) {
+        std::snprintf(ctx.error.text, sizeof ctx.error.text,
+                      "%ux%u declared, but only %llu bytes of image data follow (truncated file)", width,
+                      height, present);
         return false;
     }
     // Everything becomes 8-bit RGBA.
@@ -271,8 +295,7 @@ bool RunJpegRead(JpegReadContext& ctx) {
     ctx.cinfo.src = &ctx.source.base;
     jpeg_read_header(&ctx.cinfo, TRUE);
 
-    if (ctx.cinfo.image_width > static_cast<unsigned>(kMaxTextureSize) ||
-        ctx.cinfo.image_height > static_cast<unsigned>(kMaxTextureSize)) {
+    if (!FitsLimits(ctx.cinfo.image_width, ctx.cinfo.image_height)) {
         ctx.tooLarge = true;
         return false;
     }
@@ -288,14 +311,17 @@ bool RunJpegRead(JpegReadContext& ctx) {
     ctx.width = static_cast<int>(ctx.cinfo.output_width);
     ctx.height = static_cast<int>(ctx.cinfo.output_height);
     size_t stride = static_cast<size_t>(ctx.width) * 3;
-    ctx.pixels.resize(stride * ctx.height);
     if (cmyk) ctx.cmykRow.resize(static_cast<size_t>(ctx.width) * 4);
     // Adobe writes CMYK inverted (255 = no ink).
     bool inverted = ctx.cinfo.saw_Adobe_marker;
+    // Rows are stored in file order as they decode, so a file cut short never takes the memory of
+    // the size it declares; they are flipped into texture order at the end.
     while (ctx.cinfo.output_scanline < ctx.cinfo.output_height) {
-        // The file's first row is the texture's top row.
-        uint8_t* dest =
-            ctx.pixels.data() + (ctx.height - 1 - static_cast<int>(ctx.cinfo.output_scanline)) * stride;
+        const size_t fileRow = ctx.cinfo.output_scanline;
+        if (ctx.pixels.size() < (fileRow + 1) * stride)
+            ctx.pixels.resize(std::min(std::max(ctx.pixels.size() * 2, (fileRow + 1) * stride),
+                                       stride * static_cast<size_t>(ctx.height)));
+        uint8_t* dest = ctx.pixels.data() + fileRow * stride;
         JSAMPROW row = cmyk ? ctx.cmykRow.data() : dest;
         if (jpeg_read_scanlines(&ctx.cinfo, &row, 1) != 1) {
             std::snprintf(ctx.error.text, sizeof ctx.error.text, "decoder stopped before the last row");
@@ -312,6 +338,9 @@ bool RunJpegRead(JpegReadContext& ctx) {
             }
         }
     }
+    for (int top = 0, bottom = ctx.height - 1; top < bottom; ++top, --bottom)
+        std::swap_ranges(ctx.pixels.begin() + top * stride, ctx.pixels.begin() + (top + 1) * stride,
+                         ctx.pixels.begin() + bottom * stride);
     // All rows are in; what follows the image data (normally just the end marker) is not needed.
     return true;
 }

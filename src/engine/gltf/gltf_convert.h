@@ -25,6 +25,8 @@ struct ConvertContext {
     std::string error;
     // (glTF mesh, skin or -1) -> index into out.meshes
     std::map<std::pair<int, int>, int> meshes;
+    // Vertices of the meshes made so far, a blend shape counting as a copy of its mesh's.
+    long long modelVertices = 0;
 
     bool Fail(const std::string& message) {
         if (error.empty()) error = message;

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "engine/data/content_limits.h"
 #include "engine/gltf/gltf_convention.h"
 #include "engine/gltf/gltf_convert.h"
 
@@ -112,6 +113,7 @@ bool ConvertMesh(ConvertContext& context, int meshIndex, int skinIndex, int& ind
     mesh.blendShapes.resize(targetCount);
     for (size_t t = 0; t < targetCount; ++t) mesh.blendShapes[t].name = names[t];
     const bool skinned = skin != nullptr;
+    const ContentLimits limits = contentLimits();
 
     for (size_t p = 0; p < source.primitives.size(); ++p) {
         const tinygltf::Primitive& prim = source.primitives[p];
@@ -126,6 +128,16 @@ bool ConvertMesh(ConvertContext& context, int meshIndex, int skinIndex, int& ind
             context.warnings.push_back(where + " has no POSITION and was left out");
             continue;
         }
+        // Sizes are checked on the declared count, before any vertex memory is taken.
+        const long long declared = context.reader.Count(positionIt->second);
+        const long long meshVertices = static_cast<long long>(mesh.vertices.size()) + std::max(declared, 0LL);
+        if (meshVertices > limits.maxMeshVertices)
+            return context.Fail(where + ": more than " + std::to_string(limits.maxMeshVertices) +
+                                " vertices in one mesh");
+        context.modelVertices += std::max(declared, 0LL) * static_cast<long long>(1 + targetCount);
+        if (context.modelVertices > limits.maxModelVertices)
+            return context.Fail(where + ": the model has more than " + std::to_string(limits.maxModelVertices) +
+                                " vertices (blend shapes counted)");
         int components = 0;
         std::vector<float> positions;
         if (!context.reader.ReadFloats(positionIt->second, positions, components, 3, where + " POSITION"))

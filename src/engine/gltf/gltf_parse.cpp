@@ -9,6 +9,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "engine/data/content_limits.h"
 #include "engine/data/files.h"
 #include "engine/gfx/image_codec.h"
 #include "engine/gltf/gltf_convention.h"
@@ -252,6 +253,21 @@ void Decompose(const Matrix4x4& m, NodeData& node) {
                         : Quaternion::identity;
 }
 
+// The hierarchies under the roots, walked without recursion, stay within the depth cap.
+bool CheckNodeDepth(ConvertContext& context, const ModelData& out) {
+    const int maxDepth = contentLimits().maxNodeDepth;
+    std::vector<std::pair<int, int>> pending;  // node, its depth
+    for (int root : out.roots) pending.emplace_back(root, 1);
+    while (!pending.empty()) {
+        auto [node, depth] = pending.back();
+        pending.pop_back();
+        if (depth > maxDepth)
+            return context.Fail("the node hierarchy is deeper than " + std::to_string(maxDepth) + " levels");
+        for (int child : out.nodes[static_cast<size_t>(node)].children) pending.emplace_back(child, depth + 1);
+    }
+    return true;
+}
+
 bool ConvertNodes(ConvertContext& context) {
     const tinygltf::Model& model = context.model;
     const size_t count = model.nodes.size();
@@ -318,6 +334,7 @@ bool ConvertNodes(ConvertContext& context) {
         for (size_t i = 0; i < count; ++i)
             if (parents[i] == 0) out.roots.push_back(static_cast<int>(i));
     }
+    if (!CheckNodeDepth(context, out)) return false;
     return true;
 }
 

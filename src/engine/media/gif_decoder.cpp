@@ -42,16 +42,17 @@ public:
         if (!gif_) return Fail(info, "Cannot read GIF " + path_.string() + ": " + GifError(code));
         int w = gif_->SWidth, h = gif_->SHeight;
         if (w <= 0 || h <= 0) return Fail(info, "GIF " + path_.string() + " has no picture size");
-        if (w > limits_.maxSide || h > limits_.maxSide) {
+        if (w > limits_.maxSide || h > limits_.maxSide || static_cast<int64_t>(w) * h > limits_.maxPixels) {
             return Fail(info, "GIF " + path_.string() + " is too large: " + std::to_string(w) + "x" +
                                   std::to_string(h) + " (at most " + std::to_string(limits_.maxSide) +
-                                  " a side)");
+                                  " a side and " + std::to_string(limits_.maxPixels) + " pixels)");
         }
         info.width = w;
         info.height = h;
         const size_t frameBytes = static_cast<size_t>(w) * h * 4;
 
-        std::vector<uint8_t> canvas(decode ? frameBytes : 0, 0);
+        // Taken at the first frame, so a file that declares a screen and holds no picture costs nothing.
+        std::vector<uint8_t> canvas;
         std::vector<uint8_t> saved;
         std::vector<GifPixelType> line;
         GraphicsControlBlock gcb{DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
@@ -90,6 +91,7 @@ public:
             if (!decode) {
                 if (!SkipPixels()) return Corrupt(info);
             } else {
+                if (canvas.empty()) canvas.assign(frameBytes, 0);
                 if (gcb.DisposalMode == DISPOSE_PREVIOUS) saved = canvas;
                 if (!DrawImage(canvas, line, gcb.TransparentColor)) return Corrupt(info);
                 if (!missingColors_.empty()) return Fail(info, missingColors_);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/object.h"
+#include "engine/data/content_limits.h"
 
 namespace engine {
 
@@ -17,6 +18,7 @@ class Texture2D;
 
 struct GifLimits {
     int maxSide = 8192;  // pixels, either side of the logical screen
+    int64_t maxPixels = contentLimits().maxImagePixels;  // of the logical screen
     int maxFrames = 2000;
     size_t maxDecodedBytes = size_t{512} << 20;  // all frames as RGBA
 };

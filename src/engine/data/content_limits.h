@@ -1,0 +1,28 @@
+#pragma once
+// Caps on what a file from outside may make the engine allocate. Readers check a file's declared
+// sizes against them before allocating, and refuse with an error naming the cap.
+//
+// Process-wide; set them before loading (tests lower or restore them). Any thread may read them.
+
+#include <cstdint>
+
+namespace engine {
+
+struct ContentLimits {
+    // A decoded picture (PNG, JPEG) or a GIF's logical screen: 64 megapixels, more than a phone
+    // camera takes.
+    int64_t maxImagePixels = 64'000'000;
+    // Vertices of one imported mesh, and of all meshes of one model together; each blend shape
+    // counts as another copy of its mesh's vertices.
+    int64_t maxMeshVertices = 2'000'000;
+    int64_t maxModelVertices = 8'000'000;
+    // Depth of a model's node hierarchy (a root alone is depth 1).
+    int maxNodeDepth = 256;
+    // Unpacked bytes of an archive over its size on disk.
+    double maxArchiveCompressionRatio = 200;
+};
+
+ContentLimits contentLimits();
+void SetContentLimits(const ContentLimits& limits);
+
+}  // namespace engine
