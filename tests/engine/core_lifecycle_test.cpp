@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,65 @@ TEST_F(LifecycleTest, ParentDeactivationReachesChildrenAndReparentingUpdatesActi
     child.transform().SetParent(nullptr);
     EXPECT_TRUE(child.activeInHierarchy());
     EXPECT_EQ(journal, (std::vector<std::string>{"c.Awake", "c.OnEnable", "c.OnDisable", "c.OnEnable"}));
+}
+
+// Activity follows the flags of every ancestor, in any order of changes.
+TEST_F(LifecycleTest, ActiveInHierarchyFollowsEveryAncestor) {
+    auto& a = GameObject::Create("a");
+    auto& b = GameObject::Create("b", &a.transform());
+    auto& c = GameObject::Create("c", &b.transform());
+    auto& other = GameObject::Create("other");
+    other.SetActive(false);
+    struct Step {
+        std::function<void()> change;
+        bool a, b, c;
+    };
+    const Step steps[] = {
+        {[&] { b.SetActive(false); }, true, false, false},
+        {[&] { c.SetActive(false); }, true, false, false},
+        {[&] { b.SetActive(true); }, true, true, false},
+        {[&] { c.SetActive(true); }, true, true, true},
+        {[&] { a.SetActive(false); }, false, false, false},
+        {[&] { c.transform().SetParent(nullptr); }, false, false, true},
+        {[&] { c.transform().SetParent(&other.transform()); }, false, false, false},
+        {[&] { other.SetActive(true); }, false, false, true},
+        {[&] { b.transform().SetParent(&c.transform()); }, false, true, true},
+        {[&] { c.SetActive(false); }, false, false, false},
+    };
+    int n = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(n++);
+        step.change();
+        EXPECT_EQ(a.activeInHierarchy(), step.a);
+        EXPECT_EQ(b.activeInHierarchy(), step.b);
+        EXPECT_EQ(c.activeInHierarchy(), step.c);
+    }
+}
+
+// Activation, deactivation, copying and destruction walk hierarchies without recursion: a chain
+// deeper than the stack could take in recursive calls comes up, goes down, copies and goes away.
+TEST_F(LifecycleTest, DeepHierarchiesAreWalkedWithoutRecursion) {
+    constexpr int kDepth = 20'000;
+    auto& root = GameObject::Create("root");
+    root.SetActive(false);
+    GameObject* last = &root;
+    for (int i = 0; i < kDepth; ++i) last = &GameObject::Create("n", &last->transform());
+    last->AddComponent<Probe>("leaf");
+    EXPECT_TRUE(journal.empty());
+    root.SetActive(true);
+    EXPECT_TRUE(last->activeInHierarchy());
+    EXPECT_EQ(journal, (std::vector<std::string>{"leaf.Awake", "leaf.OnEnable"}));
+    root.SetActive(false);
+    EXPECT_FALSE(last->activeInHierarchy());
+    EXPECT_EQ(journal.back(), "leaf.OnDisable");
+    root.SetActive(true);
+    GameObject& copy = GameObject::Instantiate(root);
+    int depth = 0;
+    for (Transform* t = &copy.transform(); t->childCount() > 0; t = t->GetChild(0)) ++depth;
+    EXPECT_EQ(depth, kDepth);
+    Object::DestroyImmediate(&copy);
+    Object::DestroyImmediate(&root);
+    EXPECT_EQ(journal.back(), "leaf.OnDestroy");
 }
 
 TEST_F(LifecycleTest, DestroyIsDeferredToFrameEndAndDestroyImmediateIsNot) {

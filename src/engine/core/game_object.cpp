@@ -31,16 +31,24 @@ GameObject& GameObject::CreateWith(std::unique_ptr<Transform> transform, std::st
     return go;
 }
 
-bool GameObject::activeInHierarchy() const {
-    for (const Transform* t = transform_; t; t = t->parent())
-        if (!t->gameObject().activeSelf_) return false;
-    return true;
+void GameObject::RefreshActiveInHierarchy() {
+    std::vector<GameObject*> pending{this};
+    while (!pending.empty()) {
+        GameObject* go = pending.back();
+        pending.pop_back();
+        const Transform* parent = go->transform_->parent();
+        const bool active = go->activeSelf_ && (!parent || parent->gameObject().activeInHierarchy_);
+        if (active == go->activeInHierarchy_) continue;  // its subtree is unchanged too
+        go->activeInHierarchy_ = active;
+        for (Transform* child : go->transform_->children()) pending.push_back(&child->gameObject());
+    }
 }
 
 void GameObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
     bool parentActive = !transform_->parent() || transform_->parent()->gameObject().activeInHierarchy();
     activeSelf_ = active;
+    RefreshActiveInHierarchy();
     if (!parentActive) return;
     if (active)
         Lifecycle::Activate(*this);
@@ -138,8 +146,9 @@ std::vector<GameObject*> GameObject::AllObjects() {
 }
 
 namespace {
-GameObject& CopyHierarchy(const GameObject& original, Transform* parent, CloneMap& map,
-                          std::vector<std::pair<const Component*, Component*>>& copied) {
+// One object and its components, under `parent`.
+GameObject& CopyObject(const GameObject& original, Transform* parent, CloneMap& map,
+                       std::vector<std::pair<const Component*, Component*>>& copied) {
     auto transformCopy = original.transform().CloneTransform();
     GameObject& copy = GameObject::CreateWith(std::move(transformCopy), original.name(), parent);
     copy.layer = original.layer;
@@ -158,8 +167,26 @@ GameObject& CopyHierarchy(const GameObject& original, Transform* parent, CloneMa
         map.Add(c.get(), &added);
         copied.emplace_back(c.get(), &added);
     }
-    for (Transform* child : original.transform().children()) CopyHierarchy(child->gameObject(), &copy.transform(), map, copied);
     return copy;
+}
+
+// The whole hierarchy, depth first in child order, without recursion (hierarchies may be deep).
+GameObject& CopyHierarchy(const GameObject& original, CloneMap& map,
+                          std::vector<std::pair<const Component*, Component*>>& copied) {
+    GameObject& root = CopyObject(original, nullptr, map, copied);
+    std::vector<std::pair<const GameObject*, Transform*>> pending;  // original, parent of its copy
+    auto queueChildren = [&](const GameObject& from, GameObject& to) {
+        const auto& children = from.transform().children();
+        for (auto child = children.rbegin(); child != children.rend(); ++child)
+            pending.emplace_back(&(*child)->gameObject(), &to.transform());
+    };
+    queueChildren(original, root);
+    while (!pending.empty()) {
+        auto [from, parent] = pending.back();
+        pending.pop_back();
+        queueChildren(*from, CopyObject(*from, parent, map, copied));
+    }
+    return root;
 }
 }  // namespace
 
@@ -175,7 +202,7 @@ GameObject& GameObject::Instantiate(const GameObject& original, Transform* paren
     ++Lifecycle::holdBack;
     GameObject* root = nullptr;
     try {
-        root = &CopyHierarchy(original, nullptr, map, copied);
+        root = &CopyHierarchy(original, map, copied);
         root->SetName(original.name() + "(Clone)");
         if (parent) {
             root->transform().SetParent(parent, worldPositionStays);

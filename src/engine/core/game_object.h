@@ -27,7 +27,8 @@ public:
     Scene& scene() const { return *scene_; }
 
     bool activeSelf() const { return activeSelf_; }
-    bool activeInHierarchy() const;
+    // Kept up to date on every change of an active flag or a parent, so reading it costs nothing.
+    bool activeInHierarchy() const { return activeInHierarchy_; }
     void SetActive(bool active);
 
     int layer = 0;
@@ -103,6 +104,8 @@ private:
     void MoveToScene(Scene& scene);
     // After a reparent: lifecycle calls when activeInHierarchy changed.
     void HierarchyActivityChanged(bool wasActive);
+    // Recomputes activeInHierarchy for this object and, where it changed, its subtree.
+    void RefreshActiveInHierarchy();
     void Detach(Component& component);
     template <class F>
     void ForEachInHierarchy(bool includeInactive, F&& f) const;
@@ -111,13 +114,23 @@ private:
     Transform* transform_;
     std::vector<std::unique_ptr<Component>> components_;
     bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
 };
 
+// Depth first in child order, without recursion (hierarchies may be deep); f returning false skips
+// the object's subtree.
 template <class F>
 void GameObject::ForEachInHierarchy(bool includeInactive, F&& f) const {
-    if (!includeInactive && !activeInHierarchy()) return;
-    if (!f(*this)) return;
-    for (Transform* child : transform_->children()) child->gameObject().ForEachInHierarchy(includeInactive, f);
+    std::vector<const GameObject*> pending{this};
+    while (!pending.empty()) {
+        const GameObject* go = pending.back();
+        pending.pop_back();
+        if (!includeInactive && !go->activeInHierarchy()) continue;
+        if (!f(*go)) continue;
+        const auto& children = go->transform_->children();
+        for (auto child = children.rbegin(); child != children.rend(); ++child)
+            pending.push_back(&(*child)->gameObject());
+    }
 }
 
 template <class T>

@@ -97,28 +97,47 @@ void Lifecycle::ActivateOne(GameObject& go) {
     }
 }
 
+namespace {
+// Visits `root`, then depth first in child order each child that `enter` accepts, without recursion
+// (hierarchies may be deep). An object's children are read after it was visited; objects destroyed
+// by an earlier visit are skipped.
+template <class Enter, class Visit>
+void WalkSubtree(GameObject& root, Enter enter, Visit visit) {
+    std::vector<Ref<GameObject>> pending{Ref<GameObject>(&root)};
+    bool first = true;
+    while (!pending.empty()) {
+        Ref<GameObject> ref = std::move(pending.back());
+        pending.pop_back();
+        GameObject* go = ref.get();
+        if (!go || (!first && !enter(*go))) continue;
+        first = false;
+        visit(*go);
+        if (!ref) continue;
+        const auto& children = go->transform().children();
+        for (auto child = children.rbegin(); child != children.rend(); ++child)
+            pending.emplace_back(&(*child)->gameObject());
+    }
+}
+}  // namespace
+
 void Lifecycle::Activate(GameObject& go) {
     if (holdBack) return;
-    Ref<GameObject> self(&go);
-    ActivateOne(go);
-    if (!self) return;
-    std::vector<Ref<GameObject>> children;
-    for (Transform* t : go.transform().children()) children.emplace_back(&t->gameObject());
-    for (auto& child : children)
-        if (child && child->activeInHierarchy()) Activate(*child);
+    WalkSubtree(
+        go, [](GameObject& child) { return child.activeInHierarchy(); },
+        [](GameObject& object) { ActivateOne(object); });
 }
 
 void Lifecycle::Deactivate(GameObject& go) {
-    for (auto& ref : Snapshot(go)) {
-        if (Component* c = ref.get()) {
-            Disable(*c);
-            RoutineScheduler::StopAll(*c);
-        }
-    }
-    std::vector<Ref<GameObject>> children;
-    for (Transform* t : go.transform().children()) children.emplace_back(&t->gameObject());
-    for (auto& child : children)
-        if (child && child->activeSelf()) Deactivate(*child);
+    WalkSubtree(
+        go, [](GameObject& child) { return child.activeSelf(); },
+        [](GameObject& object) {
+            for (auto& ref : Snapshot(object)) {
+                if (Component* c = ref.get()) {
+                    Disable(*c);
+                    RoutineScheduler::StopAll(*c);
+                }
+            }
+        });
 }
 
 void Lifecycle::ComponentAdded(Component& c) {

@@ -1,5 +1,7 @@
 #include "engine/core/scene.h"
 
+#include <iterator>
+
 #include <algorithm>
 #include <deque>
 
@@ -29,10 +31,12 @@ GameObject& Scene::Adopt(std::unique_ptr<GameObject> object) {
 }
 
 std::unique_ptr<GameObject> Scene::Release(GameObject& object) {
-    for (auto it = objects_.begin(); it != objects_.end(); ++it) {
+    // From the newest: a subtree is released children first, which are mostly the newest objects,
+    // so finding and erasing each stays cheap.
+    for (auto it = objects_.rbegin(); it != objects_.rend(); ++it) {
         if (it->get() == &object) {
             auto owned = std::move(*it);
-            objects_.erase(it);
+            objects_.erase(std::next(it).base());
             return owned;
         }
     }

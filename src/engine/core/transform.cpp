@@ -23,13 +23,15 @@ std::unique_ptr<Transform> Transform::CloneTransform() const {
 
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == parent_) return;
-    if (parent && parent->IsChildOf(*this)) {
+    // Only an object with children can be handed one of its descendants (the walk is up the chain).
+    if (parent && (parent == this || (!children_.empty() && parent->IsChildOf(*this)))) {
         Log::Error("SetParent: '" + gameObject().name() + "' cannot become a child of its own descendant");
         return;
     }
-    Vector3 worldPos = position();
-    Quaternion worldRot = rotation();
-    Vector3 worldScale = lossyScale();
+    // Read only when kept: each walks the parent chain.
+    Vector3 worldPos = worldPositionStays ? position() : Vector3{};
+    Quaternion worldRot = worldPositionStays ? rotation() : Quaternion::identity;
+    Vector3 worldScale = worldPositionStays ? lossyScale() : Vector3{};
     bool wasActive = gameObject().activeInHierarchy();
 
     if (parent_) std::erase(parent_->children_, this);
@@ -48,6 +50,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
                               parentScale.z != 0 ? worldScale.z / parentScale.z : 0};
     }
     Changed();
+    gameObject().RefreshActiveInHierarchy();
     gameObject().HierarchyActivityChanged(wasActive);
 }
 
