@@ -1,25 +1,54 @@
 // devservice: the loopback service on its own, for offline runs of the application.
-//   devservice [--port N]     (0 or none: a free port; the URL is printed on stdout)
-// Runs until SIGINT or SIGTERM.
+//   devservice [--port N] [--fault 'METHOD PATH=KIND[:ARGUMENT]']...
+// --port 0 or none: a free port; the URL is printed on stdout. Each --fault switches a fault on for a
+// route (see devservice/fault_spec.h). Runs until SIGINT or SIGTERM.
 
 #include <signal.h>
 
+#include <charconv>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "devservice/dev_service.h"
+#include "devservice/fault_spec.h"
 #include "devservice/service_routes.h"
+
+namespace {
+constexpr const char* kUsage =
+    "usage: devservice [--port N] [--fault 'METHOD PATH=KIND[:ARGUMENT]']...\n"
+    "  --port N    port on 127.0.0.1, 0 to 65535 (default 0: a free one)\n"
+    "  --fault F   a route's fault, e.g. 'GET api/media=status:500' or 'GET files/*=stall:30'; kinds:\n"
+    "              status:CODE[:BODY], empty-body, garbage, truncated, success:201|204, stall[:SECONDS]\n";
+
+int Refuse(const std::string& why) {
+    std::fprintf(stderr, "devservice: %s\n", why.c_str());
+    return 2;
+}
+}  // namespace
 
 int main(int argc, char** argv) {
     int port = 0;
+    std::vector<devservice::FaultSpec> faults;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--port") == 0 && i + 1 < argc) {
-            port = std::atoi(argv[++i]);
+        std::string option = argv[i];
+        if (option == "--help" || option == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (option != "--port" && option != "--fault")
+            return Refuse("unknown option '" + option + "' (devservice --help lists them)");
+        if (i + 1 >= argc) return Refuse(option + " needs a value");
+        std::string value = argv[++i];
+        if (option == "--port") {
+            auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), port);
+            if (value.empty() || ec != std::errc() || end != value.data() + value.size() || port < 0 || port > 65535)
+                return Refuse("--port needs 0 to 65535, not '" + value + "'");
         } else {
-            std::fprintf(stderr, "usage: %s [--port N]\n", argv[0]);
-            return 2;
+            std::string error;
+            if (!devservice::ParseFaultSpec(value, faults.emplace_back(), &error))
+                return Refuse("--fault '" + value + "': " + error);
         }
     }
     // Signals are taken by sigwait below, so block them before any thread starts.
@@ -33,11 +62,14 @@ int main(int argc, char** argv) {
     devservice::DevService service;
     devservice::ServiceRoutes routes(service);
     std::string error;
+    for (const auto& fault : faults)
+        if (!routes.SetFault(fault.method, fault.path, fault.fault, &error)) return Refuse("--fault: " + error);
     if (!service.Start(port, &error)) {
         std::fprintf(stderr, "devservice: %s\n", error.c_str());
         return 1;
     }
     std::printf("devservice listening on %s\n", service.baseUrl().c_str());
+    for (const auto& fault : faults) std::printf("fault on %s %s\n", fault.method.c_str(), fault.path.c_str());
     std::fflush(stdout);
     int received = 0;
     sigwait(&signals, &received);

@@ -130,14 +130,18 @@ ServiceRoutes::ServiceRoutes(DevService& service, std::vector<std::string> bases
         DEV_ROUTE("PUT", "api/images/{id}", kAlways, UrlEncoded, UpdateImage),
         DEV_ROUTE("DELETE", "api/albums/{album}/images/{id}", kAlways, None, DeleteAlbumImage),
     };
+    for (const Route& route : routes) served_.push_back({route.method, route.path, {}});
     for (const std::string& base : bases_) {
-        for (const Route& route : routes) {
+        for (size_t i = 0; i < std::size(routes); ++i) {
+            const Route& route = routes[i];
             service_.Route(route.method, base + "/" + route.path,
                            [this, &route, base](const Request& r) { return Dispatch(route, base, r); });
+            served_[i].patterns.push_back(base + "/" + route.path);
         }
     }
     static const Route files = DEV_ROUTE("GET", "files/{name*}", kNone, None, File);
     service_.Route("GET", kFilesPattern, [this](const Request& r) { return Dispatch(files, "", r); });
+    served_.push_back({files.method, files.path, {kFilesPattern}});
 }
 
 #undef DEV_ROUTE
@@ -148,6 +152,46 @@ std::string ServiceRoutes::BaseUrl(std::string_view base) const {
 
 std::string ServiceRoutes::Pattern(std::string_view relative, std::string_view base) const {
     return std::string(base) + "/" + std::string(relative);
+}
+
+namespace {
+std::vector<std::string_view> Segments(std::string_view path) {
+    std::vector<std::string_view> parts;
+    if (!path.empty() && path.front() == '/') path.remove_prefix(1);
+    for (size_t start = 0;;) {
+        size_t end = path.find('/', start);
+        parts.push_back(path.substr(start, end == std::string_view::npos ? end : end - start));
+        if (end == std::string_view::npos) return parts;
+        start = end + 1;
+    }
+}
+
+// The route's path, with "*" standing for any "{name}" or "{name*}" segment.
+bool SamePath(std::string_view route, std::string_view asked) {
+    auto a = Segments(route), b = Segments(asked);
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        bool capture = a[i].size() > 2 && a[i].front() == '{' && a[i].back() == '}';
+        if (a[i] != b[i] && !(capture && b[i] == "*")) return false;
+    }
+    return true;
+}
+}  // namespace
+
+bool ServiceRoutes::SetFault(const std::string& method, std::string_view path, Fault fault, std::string* error) {
+    for (const Served& route : served_) {
+        if (route.method != method || !SamePath(route.path, path)) continue;
+        for (const std::string& pattern : route.patterns) service_.SetFault(method, pattern, fault);
+        return true;
+    }
+    if (error) {
+        std::string known;
+        for (const Served& route : served_)
+            if (route.method == method) known += (known.empty() ? "" : ", ") + route.path;
+        *error = "no route " + method + " " + std::string(path) + " (" + method + " routes: " +
+                 (known.empty() ? "none" : known) + ")";
+    }
+    return false;
 }
 
 std::string ServiceRoutes::FileUrl(std::string_view name) const {

@@ -92,6 +92,10 @@ public:
     std::string BaseUrl(std::string_view base = "") const;
     // A route's pattern under a base, for DevService::SetFault: Pattern("api/albums/{id}").
     std::string Pattern(std::string_view relative, std::string_view base = "") const;
+    // Sets a fault on a route of the table under every base it is served from. `path` is relative
+    // to a base as in Pattern(); a "*" segment stands for a "{name}" one. False with error when the
+    // table has no such route.
+    bool SetFault(const std::string& method, std::string_view path, Fault fault, std::string* error = nullptr);
     // The URL the service hands out for a file of its store.
     std::string FileUrl(std::string_view name) const;
     static constexpr const char* kFilesPattern = "/files/{name*}";
@@ -165,6 +169,13 @@ private:
 
     DevService& service_;
     std::vector<std::string> bases_;
+    // Every route: its method, its path relative to a base, and the patterns it is served under.
+    struct Served {
+        std::string method;
+        std::string path;
+        std::vector<std::string> patterns;
+    };
+    std::vector<Served> served_;
 
     mutable std::mutex mutex_;
     std::string token_;

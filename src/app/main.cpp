@@ -9,8 +9,12 @@ int main(int argc, char** argv) {
     app::RunOptions options;
     std::string error;
     if (!app::ParseRunOptions(args, options, &error)) {
-        std::cerr << error << "\n";
-        return args.size() == 1 && (args[0] == "--help" || args[0] == "-h") ? 0 : 2;
+        std::cerr << "ostrel: " << error << "\n";
+        return 2;
+    }
+    if (options.help) {
+        std::cout << app::Usage();
+        return 0;
     }
     return app::Run(options);
 }

@@ -6,6 +6,7 @@
 #include <set>
 #include <thread>
 
+#include "app/run_log.h"
 #include "app/scenario/scenario_runner.h"
 #include "app/scenes/scenes.h"
 #include "backend/endpoint/backend_selector.h"
@@ -37,83 +38,6 @@ std::vector<std::filesystem::path> NewFiles(const std::filesystem::path& folder,
 }
 }  // namespace
 
-std::string Usage() {
-    return "usage: ostrel [options]\n"
-           "  --profile FILE      device profile (JSON) read over the defaults\n"
-           "  --run-dir DIR       folder for the device's data, cache and gallery (default: run)\n"
-           "  --ar STATE          AR availability: supported, unsupported, needs-install, checking\n"
-           "  --screen WxH        screen size in pixels\n"
-           "  --dpi N             screen density\n"
-           "  --seconds S         longest run in application seconds (default 60)\n"
-           "  --realtime          pace frames in real time instead of a fixed step as fast as possible\n"
-           "  --step S            seconds per frame of the fixed step (default 1/60)\n"
-           "  --scenario FILE     scenario script to play (default: the main road, below)\n"
-           "  --camera SOURCE     what the cameras see: pattern, or an image or video file\n"
-           "  --tracker-config N  the face tracker's configuration file\n"
-           "  --server URL        the web service's base URL (default: backend_settings.json)\n"
-           "\n"
-           "Without a scenario, ostrel opens the front camera, puts the first mask on the faces, saves a\n"
-           "screenshot to <run-dir>/screenshots/camera.png, takes a photo and a two-second video with\n"
-           "the shutter, saves each from the editor into the gallery album \"Velmorant\" and prints the\n"
-           "paths of the files it wrote.\n";
-}
-
-bool ParseRunOptions(const std::vector<std::string>& args, RunOptions& options, std::string* error) {
-    auto fail = [&](const std::string& why) {
-        if (error) *error = why;
-        return false;
-    };
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&]() -> const std::string* { return i + 1 < args.size() ? &args[++i] : nullptr; };
-        try {
-            if (a == "--help" || a == "-h") return fail(Usage());
-            if (a == "--realtime") {
-                options.realtime = true;
-                continue;
-            }
-            const std::string* v = value();
-            if (!v) return fail("missing value after " + a + "\n" + Usage());
-            if (a == "--profile") {
-                if (!LoadDeviceProfile(*v, options.profile, error)) return false;
-            } else if (a == "--run-dir") {
-                options.profile.runFolder = *v;
-            } else if (a == "--ar") {
-                options.profile.arAvailability = *v;
-            } else if (a == "--screen") {
-                size_t x = v->find('x');
-                if (x == std::string::npos) return fail("--screen needs WIDTHxHEIGHT");
-                options.profile.screenWidth = std::stoi(v->substr(0, x));
-                options.profile.screenHeight = std::stoi(v->substr(x + 1));
-            } else if (a == "--dpi") {
-                options.profile.screenDpi = std::stof(*v);
-            } else if (a == "--seconds") {
-                options.seconds = std::stod(*v);
-            } else if (a == "--step") {
-                options.fixedStep = std::stod(*v);
-                if (options.fixedStep <= 0) return fail("--step must be positive");
-            } else if (a == "--camera") {
-                options.profile.cameraSource = *v;
-            } else if (a == "--server") {
-                options.server = *v;
-            } else if (a == "--tracker-config") {
-                options.profile.trackerConfig = *v;
-            } else if (a == "--scenario") {
-                auto text = engine::files::ReadTextFile(*v, error);
-                if (!text) return false;
-                Scenario scenario;
-                if (!ParseScenario(*text, scenario, error)) return false;
-                options.scenario = std::move(scenario);
-            } else {
-                return fail("unknown option " + a + "\n" + Usage());
-            }
-        } catch (const std::exception&) {
-            return fail("bad value for " + a);
-        }
-    }
-    return true;
-}
-
 Scenario DefaultScenario(const DeviceProfile& profile) {
     std::string shot = (std::filesystem::path(profile.runFolder) / "screenshots" / "camera.png").string();
     const std::string shutter = "ComplexRecordingPanel/Shutter/Track/RecordingButton";
@@ -141,10 +65,16 @@ Scenario DefaultScenario(const DeviceProfile& profile) {
 }
 
 int Run(const RunOptions& options) {
+    RunLog log(options.verbose);
+    std::string error;
+    const std::filesystem::path logFile = std::filesystem::path(options.profile.runFolder) / "ostrel.log";
+    if (!engine::files::CreateFolders(options.profile.runFolder, &error) || !log.OpenFile(logFile, &error)) {
+        engine::Log::Error(error);
+        return 2;
+    }
     engine::Engine engine;
     // Recordings are stamped with the application's clock, so a fixed-step run records what it shows.
     engine::RealtimeClock::SetDefaultSource(engine::ClockSource::EngineTime);
-    std::string error;
     if (!ApplyDeviceProfile(options.profile, &error)) {
         engine::Log::Error(error);
         return 2;
@@ -194,6 +124,7 @@ int Run(const RunOptions& options) {
         for (const auto& shot : runner->screenshots()) std::printf("%s\n", shot.string().c_str());
     for (const auto& file : NewFiles(album, albumBefore)) std::printf("%s\n", file.string().c_str());
     engine.Quit();
+    std::printf("%s\n", logFile.string().c_str());
     return scenarioFailed ? 1 : 0;
 }
 

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
+#include "engine/core/time.h"
 #include "support/engine_fixture.h"
 
 using namespace engine;
@@ -261,4 +263,32 @@ TEST_F(LifecycleTest, AdditiveLoadWithActivationHeldBack) {
     EXPECT_TRUE(unload->isDone());
     EXPECT_EQ(GameObject::Find("z"), nullptr);
     EXPECT_NE(GameObject::Find("o"), nullptr);
+}
+
+namespace {
+class FixedCounter : public Component {
+public:
+    int steps = 0;
+    void FixedUpdate() override { ++steps; }
+};
+}  // namespace
+
+// A frame far longer than the fixed step (a stall, a huge or broken step) catches up with at most a
+// third of a second of fixed steps and returns; the frames after it step as usual.
+TEST_F(LifecycleTest, FixedStepsCatchUpWithAtMostAThirdOfASecondPerFrame) {
+    auto& counter = GameObject::Create("c").AddComponent<FixedCounter>();
+    Frames(1, 0.1);
+    EXPECT_EQ(counter.steps, 5);
+    Frames(1, std::numeric_limits<double>::quiet_NaN());
+    EXPECT_EQ(counter.steps, 5) << "a NaN frame takes no time";
+    EXPECT_DOUBLE_EQ(Time::unscaledTime(), 0.1);
+    counter.steps = 0;
+    Frames(1, 10.0);
+    Frames(1, 0.1);
+    EXPECT_EQ(counter.steps, 17 + 5) << "the frame after a long one steps as usual";
+    for (double delta : {1e300, std::numeric_limits<double>::infinity()}) {
+        counter.steps = 0;
+        Frames(1, delta);
+        EXPECT_EQ(counter.steps, 17) << delta;
+    }
 }

@@ -1,13 +1,18 @@
 #include "app/device/device_profile.h"
 
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 
 #include "engine/core/application.h"
+#include "engine/data/file_listing.h"
 #include "engine/data/files.h"
 #include "engine/data/json.h"
 #include "engine/data/paths.h"
 #include "engine/data/prefs.h"
+#include "engine/gfx/image_codec.h"
+#include "engine/gfx/texture.h"
+#include "engine/media/video_decoder.h"
 #include "app/scenes/scene_settings.h"
 #include "platform/ar/ar_session.h"
 #include "platform/camera/camera_system.h"
@@ -43,8 +48,8 @@ bool ParsePermission(std::string_view text, cam::PermissionPolicy& out) {
     return true;
 }
 
-// Front and rear devices that both see the profile's source.
-std::vector<cam::DeviceConfig> CameraDevices(const DeviceProfile& profile) {
+// What the cameras see: the generated pattern, a still picture or a video, by the source's name.
+cam::CameraSource CameraSourceOf(const DeviceProfile& profile) {
     cam::CameraSource source;
     if (profile.cameraSource == "pattern") {
         // Portrait, as a phone's camera picture is shown.
@@ -57,9 +62,106 @@ std::vector<cam::DeviceConfig> CameraDevices(const DeviceProfile& profile) {
         source.kind = ext == ".png" || ext == ".jpg" || ext == ".jpeg" ? cam::SourceKind::Image : cam::SourceKind::Video;
         source.path = profile.cameraSource;
     }
+    return source;
+}
+
+// Front and rear devices that both see the profile's source.
+std::vector<cam::DeviceConfig> CameraDevices(const DeviceProfile& profile) {
+    cam::CameraSource source = CameraSourceOf(profile);
     return {cam::DeviceConfig{"front", true, source}, cam::DeviceConfig{"rear", false, source}};
 }
+
+std::string Shown(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
+bool FitsTexture(int width, int height) {
+    return width >= 1 && height >= 1 && width <= engine::kMaxTextureSize && height <= engine::kMaxTextureSize;
+}
+
+// The picture or video opens and its first frame decodes, as the camera will read it.
+bool CheckCameraSource(const cam::CameraSource& source, std::string* error) {
+    const std::string name = "'" + source.path.string() + "'";
+    if (source.kind == cam::SourceKind::Image) {
+        auto bytes = engine::files::ReadFile(source.path, error);
+        if (!bytes) return false;
+        engine::DecodedImage image = engine::DecodeImage(*bytes);
+        if (!image) {
+            *error = "cannot decode the image " + name + ": " + image.error;
+            return false;
+        }
+        if (!FitsTexture(image.width, image.height)) {
+            *error = "the image " + name + " is larger than a texture";
+            return false;
+        }
+    } else if (source.kind == cam::SourceKind::Video) {
+        engine::VideoDecoder video;
+        if (!video.Open(source.path, error)) return false;
+        if (!FitsTexture(video.width(), video.height())) {
+            *error = "the video " + name + " is larger than a texture";
+            return false;
+        }
+        std::string reason = "no frame";
+        if (video.SkipNextFrame(&reason) != engine::VideoReadResult::Frame) {
+            *error = "cannot decode the video " + name + ": " + reason;
+            return false;
+        }
+    }
+    return true;
+}
+
+// The WAV file reads, through the microphone that will play it.
+bool CheckMicrophoneFile(const std::filesystem::path& file, std::string* error) {
+    const auto previous = platform::AudioInputDevice::sourceFile();
+    platform::AudioInputDevice::SetSourceFile(file);
+    platform::AudioInputDevice microphone;
+    bool ok = microphone.Start([](std::span<const float>, int64_t) {}, error);
+    microphone.Stop();
+    platform::AudioInputDevice::SetSourceFile(previous);
+    return ok;
+}
 }  // namespace
+
+bool CheckDeviceProfile(const DeviceProfile& profile, std::string* error) {
+    std::string reason;
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
+    auto sides = std::to_string(profile.screenWidth) + "x" + std::to_string(profile.screenHeight);
+    if (profile.screenWidth < kLeastScreenSide || profile.screenWidth > kMostScreenSide ||
+        profile.screenHeight < kLeastScreenSide || profile.screenHeight > kMostScreenSide)
+        return fail("screen size " + sides + ": each side must be " + std::to_string(kLeastScreenSide) + " to " +
+                    std::to_string(kMostScreenSide) + " pixels");
+    if (!(profile.screenDpi >= kLeastScreenDpi && profile.screenDpi <= kMostScreenDpi))
+        return fail("screen density " + Shown(profile.screenDpi) + ": must be " + Shown(kLeastScreenDpi) + " to " +
+                    Shown(kMostScreenDpi));
+    if (profile.arCheckFrames < 0 || profile.arCheckFrames > kMostArCheckFrames)
+        return fail("arCheckFrames " + std::to_string(profile.arCheckFrames) + ": must be 0 to " +
+                    std::to_string(kMostArCheckFrames));
+    cam::PermissionPolicy permission;
+    if (!ParsePermission(profile.cameraPermission, permission))
+        return fail("unknown camera permission '" + profile.cameraPermission + "'");
+    platform::ar::ARSessionState arState;
+    if (!platform::ar::ParseAvailability(profile.arAvailability, arState))
+        return fail("unknown AR availability '" + profile.arAvailability + "'");
+    if (profile.runFolder.empty()) return fail("the run folder is empty");
+    if (!profile.streamingAssets.empty() && !engine::files::IsFolder(profile.streamingAssets))
+        return fail("streaming assets '" + profile.streamingAssets + "': not a folder");
+    if (!CheckCameraSource(CameraSourceOf(profile), &reason)) return fail("camera source: " + reason);
+    bool wav = profile.microphoneSource != "silence" && profile.microphoneSource != "none";
+    if (wav && !CheckMicrophoneFile(profile.microphoneSource, &reason)) return fail("microphone source: " + reason);
+    if (!profile.trackerConfig.empty()) {
+        const auto file = profile.streamingFolder() / "Visage Tracker" / profile.trackerConfig;
+        if (profile.trackerConfig.find('/') != std::string::npos || !profile.trackerConfig.ends_with(".cfg") ||
+            !engine::files::IsFile(file))
+            return fail("tracker configuration '" + profile.trackerConfig + "': not a configuration file of '" +
+                        (profile.streamingFolder() / "Visage Tracker").string() + "'");
+    }
+    return true;
+}
 
 bool ApplyDeviceProfile(const DeviceProfile& profile, std::string* error) {
     cam::PermissionPolicy permission;
@@ -67,7 +169,7 @@ bool ApplyDeviceProfile(const DeviceProfile& profile, std::string* error) {
         if (error) *error = "unknown camera permission '" + profile.cameraPermission + "'";
         return false;
     }
-    // A source that cannot be read is reported when the camera opens; the application runs on.
+    // CheckDeviceProfile has opened the source; one that breaks later is reported when the camera opens.
     cam::CameraSystem::Configure(CameraDevices(profile));
     cam::CameraSystem::SetPermissionPolicy(permission);
     SceneSettings::Current().trackerConfig =

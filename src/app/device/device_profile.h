@@ -38,6 +38,18 @@ struct DeviceProfile {
 // Reads a profile file over the defaults; false with error for an unreadable or invalid file.
 bool LoadDeviceProfile(const std::filesystem::path& file, DeviceProfile& profile, std::string* error);
 
+// Limits of the simulated device's numbers.
+inline constexpr int kLeastScreenSide = 64;
+inline constexpr int kMostScreenSide = 4096;
+inline constexpr float kLeastScreenDpi = 50;
+inline constexpr float kMostScreenDpi = 1000;
+inline constexpr int kMostArCheckFrames = 600;
+
+// Everything the profile names is usable: numbers in range, known words, a camera picture or
+// video that opens and decodes, a microphone WAV that reads, a tracker configuration among the
+// bundled ones. False with a one-line error naming the setting, the file and the reason.
+bool CheckDeviceProfile(const DeviceProfile& profile, std::string* error);
+
 // Applies the profile to the engine and the platform stand-ins; false with error when the data
 // folders cannot be made or the AR availability is not one of the known words.
 bool ApplyDeviceProfile(const DeviceProfile& profile, std::string* error);

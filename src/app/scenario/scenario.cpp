@@ -1,8 +1,8 @@
 #include "app/scenario/scenario.h"
 
-#include <charconv>
 #include <set>
-#include <sstream>
+
+#include "app/numbers.h"
 
 namespace app {
 namespace {
@@ -12,16 +12,44 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
-bool IsNumber(std::string_view s, bool integer) {
-    if (s.empty()) return false;
-    if (integer) {
-        int v = 0;
-        auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-        return ec == std::errc() && p == s.data() + s.size() && v >= 0;
+// kScenarioLeastSeconds and kScenarioMostSeconds, as a person reads them.
+constexpr const char* kSecondsRange = "0 or 0.001 to 86400 seconds";
+
+// Reads the step's argument into its typed fields; the reason when it does not fit the verb.
+std::string ReadArgument(ScenarioStep& step) {
+    const std::string& verb = step.verb;
+    std::string_view argument = step.argument;
+    auto seconds = [&](std::string_view text, const std::string& what) -> std::string {
+        auto value = ParseSeconds(text, kScenarioLeastSeconds, kScenarioMostSeconds);
+        if (!value) return verb + " needs " + what + kSecondsRange + ", not '" + std::string(text) + "'";
+        step.seconds = *value;
+        return "";
+    };
+    if (verb == "wait-frames") {
+        auto frames = ParseWhole(argument);
+        if (!frames || *frames < 0 || *frames > kScenarioMostFrames)
+            return "wait-frames needs a whole number of frames from 0 to " + std::to_string(kScenarioMostFrames) +
+                   ", not '" + step.argument + "'";
+        step.frames = *frames;
+        return "";
     }
-    double v = 0;
-    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-    return ec == std::errc() && p == s.data() + s.size() && v >= 0;
+    if (verb == "wait-seconds" || verb == "wait-shared") return seconds(argument, "");
+    if (verb == "wait-for") {
+        size_t last = argument.find_last_of(" \t");
+        if (last == std::string_view::npos) return "wait-for needs an object path and a number of seconds";
+        step.path = std::string(Trim(argument.substr(0, last)));
+        return seconds(argument.substr(last + 1), "an object path and ");
+    }
+    if (verb == "back" || verb == "release" || verb == "quit")
+        return argument.empty() ? "" : verb + " takes no argument";
+    if ((verb == "tap" || verb == "press") && argument.empty()) return verb + " needs a widget path";
+    if (verb == "open-camera" && argument != "front" && argument != "rear") return "open-camera needs front or rear";
+    if (verb == "mask" && argument.empty()) return "mask needs a mask name";
+    if (verb == "choose" && (argument.empty() || argument.find_first_of(" \t") != std::string_view::npos))
+        return "choose needs one content id";
+    if (verb == "screenshot" && argument.find(' ') == std::string_view::npos)
+        return "screenshot needs a camera name and a file";
+    return "";
 }
 }  // namespace
 
@@ -40,30 +68,16 @@ bool ParseScenario(std::string_view text, Scenario& out, std::string* error) {
         ++lineNumber;
         if (line.empty() || line.front() == '#') continue;
         size_t space = line.find_first_of(" \t");
-        std::string_view verb = line.substr(0, space);
-        std::string_view argument = space == std::string_view::npos ? std::string_view{} : Trim(line.substr(space));
-        auto fail = [&](const std::string& why) {
+        ScenarioStep step;
+        step.verb = std::string(line.substr(0, space));
+        step.argument = space == std::string_view::npos ? std::string() : std::string(Trim(line.substr(space)));
+        step.line = lineNumber;
+        std::string why = verbs.count(step.verb) ? ReadArgument(step) : "unknown step '" + step.verb + "'";
+        if (!why.empty()) {
             if (error) *error = "scenario line " + std::to_string(lineNumber) + ": " + why;
             return false;
-        };
-        if (!verbs.count(verb)) return fail("unknown step '" + std::string(verb) + "'");
-        if (verb == "wait-frames" && !IsNumber(argument, true)) return fail("wait-frames needs a whole number");
-        if (verb == "wait-seconds" && !IsNumber(argument, false)) return fail("wait-seconds needs a number of seconds");
-        if ((verb == "tap" || verb == "press") && argument.empty())
-            return fail(std::string(verb) + " needs a widget path");
-        if (verb == "wait-for") {
-            size_t last = argument.rfind(' ');
-            if (last == std::string_view::npos || !IsNumber(argument.substr(last + 1), false))
-                return fail("wait-for needs an object path and a number of seconds");
         }
-        if (verb == "wait-shared" && !IsNumber(argument, false)) return fail("wait-shared needs a number of seconds");
-        if (verb == "open-camera" && argument != "front" && argument != "rear")
-            return fail("open-camera needs front or rear");
-        if (verb == "mask" && argument.empty()) return fail("mask needs a mask name");
-        if (verb == "choose" && argument.empty()) return fail("choose needs a content id");
-        if (verb == "screenshot" && argument.find(' ') == std::string_view::npos)
-            return fail("screenshot needs a camera name and a file");
-        parsed.steps.push_back({std::string(verb), std::string(argument), lineNumber});
+        parsed.steps.push_back(std::move(step));
     }
     out = std::move(parsed);
     return true;

@@ -17,7 +17,8 @@
 //   quit
 //
 // Blank lines and lines starting with '#' are ignored. The executable starts the steps once the
-// camera scene has come up.
+// camera scene has come up. Waits are 0, or 0.001 to 86400 seconds (a day); wait-frames counts 0 to
+// 10000000 frames.
 
 #include <string>
 #include <string_view>
@@ -25,10 +26,19 @@
 
 namespace app {
 
+inline constexpr double kScenarioLeastSeconds = 0.001;
+inline constexpr double kScenarioMostSeconds = 86400;
+inline constexpr long long kScenarioMostFrames = 10'000'000;
+
 struct ScenarioStep {
     std::string verb;
     std::string argument;
     int line = 0;
+    // Read from the argument by the parser: wait-frames' count, the waits' seconds, and the object
+    // path of wait-for.
+    long long frames = 0;
+    double seconds = 0;
+    std::string path;
 };
 
 struct Scenario {

@@ -22,9 +22,14 @@
 
 namespace app {
 namespace {
+// Now plus `seconds`, saturating at the clock's end instead of wrapping into the past.
 std::chrono::steady_clock::time_point RealDeadline(double seconds) {
-    return std::chrono::steady_clock::now() +
-           std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+    using Clock = std::chrono::steady_clock;
+    const auto now = Clock::now();
+    const double room = std::chrono::duration<double>(Clock::time_point::max() - now).count();
+    if (!(seconds > 0)) return now;
+    if (seconds >= room - 1) return Clock::time_point::max();  // the second covers the rounding of `room`
+    return now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
 }
 }  // namespace
 
@@ -90,9 +95,9 @@ engine::Routine ScenarioRunner::Play() {
         }};
     for (const auto& step : scenario.steps) {
         if (step.verb == "wait-frames") {
-            for (int i = std::stoi(step.argument); i > 0; --i) co_await engine::NextFrame{};
+            for (long long i = step.frames; i > 0; --i) co_await engine::NextFrame{};
         } else if (step.verb == "wait-seconds") {
-            co_await engine::WaitForSeconds(std::stod(step.argument));
+            co_await engine::WaitForSeconds(step.seconds);
         } else if (step.verb == "back") {
             engine::Input::PressKey(engine::KeyCode::Escape);
             co_await engine::NextFrame{};
@@ -137,9 +142,8 @@ engine::Routine ScenarioRunner::Play() {
             co_await engine::NextFrame{};
         } else if (step.verb == "wait-for") {
             // Work beside the frame loop (encoders, ffmpeg) runs in real time, so the bound is real time.
-            size_t last = step.argument.rfind(' ');
-            std::string path = step.argument.substr(0, last);
-            auto deadline = RealDeadline(std::stod(step.argument.substr(last + 1)));
+            const std::string& path = step.path;
+            auto deadline = RealDeadline(step.seconds);
             auto shown = [&] {
                 auto* go = engine::UiDriver::Find(path);
                 return go && go->activeInHierarchy();
@@ -156,7 +160,7 @@ engine::Routine ScenarioRunner::Play() {
             auto* page = SharingPageController::Instance();
             std::string before = shared_.empty() ? std::string() : shared_.back().string();
             auto arrived = [&] { return page && !page->pathToResult.empty() && page->pathToResult != before; };
-            auto deadline = RealDeadline(std::stod(step.argument));
+            auto deadline = RealDeadline(step.seconds);
             waitingInRealTime_ = true;
             while (!arrived() && std::chrono::steady_clock::now() < deadline) co_await engine::NextFrame{};
             waitingInRealTime_ = false;

@@ -1,6 +1,8 @@
 #include "engine/core/engine.h"
 
+#include <algorithm>
 #include <cassert>
+#include <cmath>
 
 #include "engine/core/application.h"
 #include "engine/core/asset.h"
@@ -18,6 +20,8 @@
 namespace engine {
 namespace {
 Engine* current = nullptr;
+// The longest stretch of one frame that fixed steps catch up with.
+constexpr double kMaximumDeltaTime = 1.0 / 3;
 }
 
 Engine::Engine() {
@@ -67,7 +71,7 @@ void Engine::RunHooks(std::vector<std::function<void()>>& hooks) {
 }
 
 void Engine::Step(double realDelta) {
-    if (realDelta < 0) realDelta = 0;
+    if (!(realDelta >= 0)) realDelta = 0;  // negative or NaN
     auto& t = Time::state();
     t.frameCount++;
     t.unscaledDeltaTime = realDelta;
@@ -80,12 +84,18 @@ void Engine::Step(double realDelta) {
     Input::BeginFrame();
     RunHooks(inputHooks_);
     Lifecycle::RunStarts();
-    while (t.fixedTime + t.fixedDeltaTime <= t.time + 1e-9) {
+    // Fixed steps catch up with at most kMaximumDeltaTime of a long frame; the rest is dropped, so
+    // a stall or a huge step cannot hold the frame in fixed steps for ever.
+    const int steps = t.fixedDeltaTime > 0
+                          ? static_cast<int>(std::min(1e6, std::ceil(kMaximumDeltaTime / t.fixedDeltaTime)))
+                          : 0;
+    for (int n = 0; n < steps && t.fixedTime + t.fixedDeltaTime <= t.time + 1e-9; ++n) {
         t.fixedTime += t.fixedDeltaTime;
         t.inFixedStep = true;
         Lifecycle::RunFixedUpdate();
         t.inFixedStep = false;
     }
+    if (t.fixedTime + t.fixedDeltaTime <= t.time + 1e-9) t.fixedTime = t.time;
     Lifecycle::RunUpdate();
     RoutineScheduler::ResumeAfterUpdate();
     Lifecycle::RunLateUpdate();

@@ -1,7 +1,14 @@
 #include "engine/core/log.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
+
+#include "engine/data/files.h"
 
 namespace engine {
 namespace {
@@ -40,7 +47,7 @@ void Log::Write(LogLevel level, std::string_view message) {
         sink = CurrentSink();
         echo = Echo() || !sink;
     }
-    if (echo) std::fprintf(stderr, "[%s] %s\n", LevelName(level), entry.message.c_str());
+    if (echo) std::fprintf(stderr, "%s\n", FormatLogLine(entry).c_str());
     if (sink) sink(entry);
 }
 
@@ -54,6 +61,28 @@ Log::Sink Log::SetSink(Sink sink) {
 void Log::SetEcho(bool echo) {
     std::lock_guard lock(LogMutex());
     Echo() = echo;
+}
+
+std::string FormatLogLine(const LogEntry& entry) {
+    return std::string("[") + LevelName(entry.level) + "] " + entry.message;
+}
+
+LogFile::~LogFile() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool LogFile::Open(const std::filesystem::path& path, std::string* error) {
+    std::lock_guard lock(mutex_);
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0666);
+    if (fd_ < 0 && error) *error = "cannot write the log '" + path.string() + "': " + std::strerror(errno);
+    return fd_ >= 0;
+}
+
+void LogFile::Append(const LogEntry& entry) {
+    std::string line = FormatLogLine(entry) + "\n";
+    std::lock_guard lock(mutex_);
+    if (fd_ >= 0) files::WriteAll(fd_, line.data(), line.size());
 }
 
 LogCapture::LogCapture() {

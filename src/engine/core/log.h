@@ -1,6 +1,7 @@
 #pragma once
 // The platform log: plain messages with a level, to stderr by default or to a capturing sink.
 
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -29,6 +30,26 @@ public:
     static Sink SetSink(Sink sink);
     // Echo to stderr as well as the sink (off while a capture runs, on otherwise).
     static void SetEcho(bool echo);
+};
+
+// "[level] message", as the log prints it.
+std::string FormatLogLine(const LogEntry& entry);
+
+// A log file written line by line as entries come (thread-safe), so it is complete whenever the
+// process ends. Open truncates it.
+class LogFile {
+public:
+    LogFile() = default;
+    ~LogFile();
+    LogFile(const LogFile&) = delete;
+    LogFile& operator=(const LogFile&) = delete;
+
+    bool Open(const std::filesystem::path& path, std::string* error = nullptr);
+    void Append(const LogEntry& entry);
+
+private:
+    std::mutex mutex_;
+    int fd_ = -1;
 };
 
 // Captures every log line while alive; restores the previous sink when destroyed.

@@ -14,16 +14,66 @@
 
 using namespace engine;
 
-TEST(ScenarioParseTest, StepsAndErrors) {
+TEST(ScenarioParseTest, StepsCarryTheirLineAndTypedArguments) {
     app::Scenario s;
     std::string error;
-    ASSERT_TRUE(app::ParseScenario("# comment\nwait-frames 3\n\nwait-seconds 0.5\ntap Canvas/OK\nback\nquit\n", s, &error));
-    ASSERT_EQ(s.steps.size(), 5u);
+    ASSERT_TRUE(app::ParseScenario("# comment\nwait-frames 3\n\nwait-seconds 0.5\ntap Canvas/OK\nback\n"
+                                   "wait-for Canvas/A Panel  86400\nwait-shared 0\nwait-seconds 0.001\nquit\n",
+                                   s, &error))
+        << error;
+    ASSERT_EQ(s.steps.size(), 8u);
+    EXPECT_EQ(s.steps[0].frames, 3);
+    EXPECT_EQ(s.steps[1].seconds, 0.5);
     EXPECT_EQ(s.steps[2].argument, "Canvas/OK");
     EXPECT_EQ(s.steps[2].line, 5);
-    for (const char* bad : {"jump 3", "wait-frames -1", "wait-frames x", "wait-seconds", "tap"}) {
-        EXPECT_FALSE(app::ParseScenario(bad, s, &error)) << bad;
-        EXPECT_NE(error.find("scenario line 1"), std::string::npos) << error;
+    EXPECT_EQ(s.steps[4].path, "Canvas/A Panel");
+    EXPECT_EQ(s.steps[4].seconds, 86400);
+    EXPECT_EQ(s.steps[5].seconds, 0);
+    EXPECT_EQ(s.steps[6].seconds, 0.001);
+}
+
+// Every number a step takes is read once, here: what the runner could not take is refused with the
+// line and the reason.
+TEST(ScenarioParseTest, RefusesWhatTheRunnerCannotTake) {
+    const std::string seconds = "0 or 0.001 to 86400 seconds";
+    struct Case {
+        const char* line;
+        std::string error;
+    } cases[] = {
+        {"jump 3", "unknown step 'jump'"},
+        {"wait-frames -1", "wait-frames needs a whole number of frames from 0 to 10000000, not '-1'"},
+        {"wait-frames x", "not 'x'"},
+        {"wait-frames 1.5", "not '1.5'"},
+        {"wait-frames 10000001", "not '10000001'"},
+        {"wait-frames 99999999999999999999", "not '99999999999999999999'"},
+        {"wait-seconds", "wait-seconds needs " + seconds + ", not ''"},
+        {"wait-seconds 1e-320", "wait-seconds needs " + seconds + ", not '1e-320'"},
+        {"wait-seconds 0.0009", "not '0.0009'"},
+        {"wait-seconds -1", "not '-1'"},
+        {"wait-seconds nan", "not 'nan'"},
+        {"wait-seconds inf", "not 'inf'"},
+        {"wait-seconds 86400.5", "not '86400.5'"},
+        {"wait-seconds 2s", "not '2s'"},
+        {"wait-for X 1e18", "wait-for needs an object path and " + seconds + ", not '1e18'"},
+        {"wait-for X 1e300", "not '1e300'"},
+        {"wait-for X inf", "not 'inf'"},
+        {"wait-for X", "wait-for needs an object path and a number of seconds"},
+        {"wait-shared 1e300", "wait-shared needs " + seconds + ", not '1e300'"},
+        {"wait-shared -0.5", "not '-0.5'"},
+        {"tap", "tap needs a widget path"},
+        {"press", "press needs a widget path"},
+        {"release now", "release takes no argument"},
+        {"quit 1", "quit takes no argument"},
+        {"open-camera side", "open-camera needs front or rear"},
+        {"choose 10 01", "choose needs one content id"},
+        {"screenshot ObjectsCamera", "screenshot needs a camera name and a file"},
+    };
+    for (const auto& c : cases) {
+        app::Scenario s;
+        std::string error;
+        EXPECT_FALSE(app::ParseScenario(std::string("wait-frames 1\n") + c.line + "\nquit", s, &error)) << c.line;
+        EXPECT_EQ(error.rfind("scenario line 2: ", 0), 0u) << c.line << ": " << error;
+        EXPECT_NE(error.find(c.error), std::string::npos) << c.line << ": " << error;
     }
 }
 
@@ -57,4 +107,23 @@ TEST_F(ScenarioRunTest, TappingAMissingWidgetFailsTheScenario) {
     Frames(3);
     EXPECT_TRUE(runner.failed());
     EXPECT_FALSE(Application::quitRequested());
+}
+
+// A wait bound beyond the clock's range waits (it does not wrap into the past and end at once).
+TEST_F(ScenarioRunTest, AWaitBeyondTheClockRangeKeepsWaiting) {
+    std::vector<app::ScenarioRunner*> runners;
+    for (const char* verb : {"wait-for", "wait-shared"}) {
+        auto& runner = GameObject::Create(verb).AddComponent<app::ScenarioRunner>();
+        app::ScenarioStep step{verb, "", 1};
+        step.path = "Nowhere";
+        step.seconds = 1e300;
+        runner.scenario.steps.push_back(step);
+        runners.push_back(&runner);
+    }
+    Frames(5);
+    for (auto* runner : runners) {
+        EXPECT_FALSE(runner->failed()) << runner->gameObject().name();
+        EXPECT_FALSE(runner->finished()) << runner->gameObject().name();
+        EXPECT_TRUE(runner->waitingInRealTime()) << runner->gameObject().name();
+    }
 }

@@ -6,6 +6,7 @@
 
 #include "app/ostrel_app.h"
 #include "engine/core/asset.h"
+#include "engine/core/log.h"
 #include "engine/data/files.h"
 #include "engine/gfx/image_codec.h"
 #include "support/engine_fixture.h"
@@ -46,6 +47,31 @@ TEST(MainRoadTest, MaskCoversTheTrackedFaceInTheScreenshot) {
     auto corner = at(5, 5);
     int cornerSpread = std::max({corner[0], corner[1], corner[2]}) - std::min({corner[0], corner[1], corner[2]});
     EXPECT_GT(cornerSpread, 60) << "the camera picture shows around the mask";
+    auto log = engine::files::ReadTextFile(run / "ostrel.log", &error);
+    ASSERT_TRUE(log) << error;
+    EXPECT_NE(log->find("[info] screenshot of ObjectsCamera: " + shot + "\n"), std::string::npos);
+    std::filesystem::remove_all(run);
+}
+
+// A run that fails leaves the whole log in the run folder, up to the error, and a capture in place
+// still sees it.
+TEST(MainRoadTest, AFailedRunLeavesItsLogEndingInTheError) {
+    auto run = TempRun();
+    app::RunOptions options;
+    std::string error;
+    ASSERT_TRUE(app::ParseRunOptions({"--run-dir", run.string(), "--screen", "360x640"}, options, &error)) << error;
+    ASSERT_TRUE(app::ParseScenario("log the run is up\ntap Nowhere/Button\nquit\n", options.scenario.emplace(), &error))
+        << error;
+    engine::LogCapture capture;
+    EXPECT_EQ(app::Run(options), 1);
+    auto log = engine::files::ReadTextFile(run / "ostrel.log", &error);
+    ASSERT_TRUE(log) << error;
+    size_t up = log->find("[info] the run is up\n");
+    size_t failed = log->find("[error] scenario line 2: cannot tap 'Nowhere/Button'\n");
+    EXPECT_NE(up, std::string::npos);
+    ASSERT_NE(failed, std::string::npos) << *log;
+    EXPECT_LT(up, failed);
+    EXPECT_TRUE(capture.Contains("cannot tap 'Nowhere/Button'"));
     std::filesystem::remove_all(run);
 }
 
