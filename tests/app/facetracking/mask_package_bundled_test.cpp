@@ -16,6 +16,7 @@
 #include "facetracking/masks/face_mask_instantiate_controller.h"
 #include "facetracking/masks/package/mask_package.h"
 #include "shell/events/complex_recording_controller.h"
+#include "shell/modes/mode_controller.h"
 #include "support/mask_package_samples.h"
 #include "support/step_until.h"
 #include "support/tracker_fixture.h"
@@ -146,6 +147,51 @@ TEST_F(MaskPackageBundledTest, BundledPackagesGoOnEveryFace) {
     Choose("1003");
     EXPECT_FALSE(masks->MaskIniting);
     EXPECT_EQ(Live(), 4);
+}
+
+// Masks cleared while Silver's models import: the import puts nothing on the faces, the lock and
+// the panel go at once, and the mask chosen afterwards is the one on the faces.
+TEST_F(MaskPackageBundledTest, AnImportThatEndsAfterItsMaskWasClearedPlacesNothing) {
+    SetUpScene(Faces(0.3f));
+    std::vector<bool> panel;
+    CRC::ShowLoadingPanel.Create().Add([&](bool on) { panel.push_back(on); });
+    Choose("1003");
+    ASSERT_TRUE(masks->MaskIniting) << "Silver's models import over frames";
+    ModeController::DestroyAllMasks->Raise();
+    EXPECT_FALSE(masks->MaskIniting);
+    ASSERT_FALSE(panel.empty());
+    EXPECT_FALSE(panel.back());
+    EXPECT_TRUE(masks->currentMaskID.empty());
+
+    Choose("1001");  // another mask while the import runs
+    ASSERT_TRUE(Loaded());
+    EXPECT_EQ(masks->currentMaskID, "1001");
+    Choose("1003");  // the same import, chosen again
+    ASSERT_TRUE(Loaded());
+    EXPECT_EQ(masks->currentMaskID, "1003");
+    ASSERT_EQ(Live(), 4);
+    EXPECT_NE(masks->currentMasks[0]->transform().Find("NoseAnchor/Horn"), nullptr) << "Silver's look";
+    EXPECT_FALSE(panel.back());
+    Frames(3);
+    EXPECT_EQ(masks->currentMaskID, "1003");
+    Choose("1003");
+    EXPECT_EQ(Live(), 0) << "chosen again it comes off";
+    EXPECT_TRUE(masks->currentMaskID.empty());
+
+    // A photo taken during the import: the built template is kept under the engine, nothing more.
+    engine_.reset();
+    engine_ = std::make_unique<engine::Engine>();
+    SetUpScene(Faces(0.3f));
+    Choose("1003");
+    ASSERT_TRUE(masks->MaskIniting);
+    masks->StopRecordingHandler();
+    ASSERT_TRUE(testing_support::StepUntil(eng(), [&] { return masks->transform().Find("Silver") != nullptr; }));
+    Frames(3);
+    EXPECT_EQ(Live(), 0);
+    EXPECT_TRUE(masks->currentMaskID.empty());
+    EXPECT_FALSE(masks->MaskIniting);
+    Choose("1003");
+    EXPECT_EQ(Live(), 4) << "the kept template is on at once";
 }
 
 // Taking masks off destroys their meshes, materials and textures; instances made again from the kept
