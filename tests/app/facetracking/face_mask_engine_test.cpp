@@ -3,8 +3,6 @@
 #include "arworld/ar_instantiate_controller.h"
 #include "arworld/object_placing_in_2d_manager.h"
 #include "engine/core/log.h"
-#include "engine/data/files.h"
-#include "engine/data/json.h"
 #include "facetracking/masks/face_mask_controller.h"
 #include "facetracking/masks/face_mask_instantiate_controller.h"
 #include "facetracking/masks/face_masks_ui_controller.h"
@@ -14,9 +12,9 @@
 #include "facetracking/masks/mask_assets.h"
 #include "shell/events/complex_recording_controller.h"
 #include "shell/modes/mode_controller.h"
-#include "support/gltf_samples.h"
 #include "support/step_until.h"
 #include "support/tracker_fixture.h"
+#include "support/user_mask_samples.h"
 
 using namespace engine;
 using CRC = ComplexRecordingController;
@@ -62,24 +60,9 @@ protected:
     // A user mask of one glTF layer, stored under its id or in the working folder (no id); its
     // model imports on a worker, so the set-up waits over frames.
     void StoreUserMask(std::optional<int64_t> id) {
-        namespace fs = std::filesystem;
-        const fs::path samples = root() / "samples";
+        const auto folder = id ? MaskData::GetMaskDirectoryPathById(*id) : MaskData::GetCurrentLocalMaskFolderPath(false);
         std::string why;
-        ASSERT_TRUE(testing_support::gltf_samples::WriteSamples(samples, &why)) << why;
-        const fs::path folder = id ? MaskData::GetMaskDirectoryPathById(*id) : MaskData::GetCurrentLocalMaskFolderPath(true);
-        const fs::path layer = folder / "layers" / "0";
-        fs::remove_all(folder);
-        fs::create_directories(layer);
-        for (const auto& entry : fs::directory_iterator(samples / "cube")) fs::copy_file(entry.path(), layer / entry.path().filename());
-        ASSERT_TRUE(files::WriteFileAtomic(layer / Sticker3D::StickerData::kFileName, json::ToJson(Sticker3D::StickerData{})));
-        newMaskData document;
-        document.maskDataVersion = 3;
-        document.UVversion = 2;
-        LayerData object;
-        object.type = 1;
-        object.point = 92;
-        document.layers.push_back(object);
-        ASSERT_TRUE(files::WriteFileAtomic(folder / "maskData.json", json::ToJson(document)));
+        ASSERT_TRUE(testing_support::WriteUserMask(folder, root() / "samples", testing_support::OneObjectLayerDocument(), &why)) << why;
         masks->newMaskPrefab = &FaceTracker::CreateFaceMaskTemplate("UserMask", FaceTracker::MaskLook::FacePaint);
     }
     bool Settled() { return testing_support::StepUntil(eng(), [&] { return !masks->MaskIniting; }); }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/anim/animation.h"
 #include "engine/anim/audio_source.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -20,6 +21,7 @@
 #include "support/mask_package_samples.h"
 #include "support/step_until.h"
 #include "support/tracker_fixture.h"
+#include "support/user_mask_samples.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -303,4 +305,42 @@ TEST_F(MaskPackageBundledTest, BuilderPreviewShowsTheMaskBeingEdited) {
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->width(), 4) << "the stamp layer's texture";
     EXPECT_TRUE(masks->currentMaskID.empty()) << "the preview is no chosen mask";
+}
+
+// A user mask whose layer starts with one of its model's own clips: shown on a face, the model and
+// its mirrored copy play that clip with the layer's wrap (imported clips loop; this one plays once).
+TEST_F(MaskPackageBundledTest, ALayersFirstAnimationOfTheModelsOwnClipsPlaysWhenTheMaskShows) {
+    SetUpScene(Faces(0.3f));
+    auto templateLoad = FaceTracker::MaskPackage::Load(Paths::streamingAssetsPath() / "masks" / "FacePaint");
+    ASSERT_TRUE(templateLoad->ok()) << templateLoad->error();
+    masks->newMaskPrefab = templateLoad->root();
+    newMaskData document = testing_support::OneObjectLayerDocument();
+    LayerData& layer = document.layers[0];
+    layer.isMirrored = true;
+    layer.pointMirrored = 29;
+    layer.firstAnim = {false, false, "SpinBob"};
+    layer.secondAnim = {false, true, "__ResetToDefaultState"};
+    std::string why;
+    ASSERT_TRUE(testing_support::WriteUserMask(MaskData::GetMaskDirectoryPathById(5002), root() / "samples", document, &why))
+        << why;
+
+    LogCapture log;
+    RecordingContent c;
+    c.id = "5002";
+    c.contentType = RecordingContentType::Mask;
+    CRC::MaskSelectedForSpawn.Create().Raise(c);
+    ASSERT_TRUE(Loaded());
+    ASSERT_EQ(Live(), 4);
+    auto& mask = *masks->currentMasks[0]->GetComponent<FaceMaskController>();
+    ASSERT_TRUE(testing_support::StepUntil(eng(), [&] { return mask.maskActivated; }));
+    const LayerData& shown = mask.GetMaskData().layers[0];
+    for (const auto* model : {&shown.objAnimation, &shown.objAnimation_mirrored}) {
+        ASSERT_TRUE(*model);
+        auto* clips = (*model)->GetComponent<Animation>();
+        ASSERT_NE(clips, nullptr);
+        EXPECT_TRUE(clips->IsPlaying("SpinBob"));
+        ASSERT_NE(clips->GetState("SpinBob"), nullptr);
+        EXPECT_EQ(clips->GetState("SpinBob")->clip->wrapMode, WrapMode::Once);
+    }
+    EXPECT_FALSE(log.Contains("could not be played"));
 }
