@@ -34,3 +34,34 @@ TEST_F(InputTest, TheEngineCountsTapsInQuickSuccessionAtOnePlace) {
     Frames(1);
     EXPECT_EQ(Input::GetTouch(0).tapCount, 5) << "a count given by the host stays";
 }
+
+// A key held by the host is down on its first frame, held while it stays, and up on the frame
+// after its release; a pressed key lasts one frame.
+TEST_F(InputTest, HeldKeysLastUntilReleased) {
+    struct Seen {
+        bool down, held, up;
+        bool operator==(const Seen&) const = default;
+    };
+    auto seen = [] {
+        return Seen{Input::GetKeyDown(KeyCode::LeftShift), Input::GetKey(KeyCode::LeftShift),
+                    Input::GetKeyUp(KeyCode::LeftShift)};
+    };
+    Input::SetKeyHeld(KeyCode::LeftShift, true);
+    Frames(1);
+    EXPECT_EQ(seen(), (Seen{true, true, false}));
+    Frames(2);
+    EXPECT_EQ(seen(), (Seen{false, true, false}));
+    EXPECT_FALSE(Input::GetKey(KeyCode::LeftControl));
+    Input::SetKeyHeld(KeyCode::LeftShift, false);
+    Frames(1);
+    EXPECT_EQ(seen(), (Seen{false, false, true}));
+    Frames(1);
+    EXPECT_EQ(seen(), (Seen{false, false, false}));
+
+    Input::PressKey(KeyCode::Escape);
+    Frames(1);
+    EXPECT_TRUE(Input::GetKeyDown(KeyCode::Escape));
+    Frames(1);
+    EXPECT_FALSE(Input::GetKey(KeyCode::Escape));
+    EXPECT_TRUE(Input::GetKeyUp(KeyCode::Escape));
+}

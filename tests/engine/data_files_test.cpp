@@ -129,5 +129,29 @@ TEST_F(FilesTest, ReadReportsMissingFileAndFolder) {
     EXPECT_EQ(ReadTextFile(dir_ / "empty"), "");
 }
 
+// A folder built beside its target takes its place whole, over an old one or where none was.
+TEST_F(FilesTest, AStagedFolderReplacesItsTargetWhole) {
+    const fs::path target = dir_ / "work";
+    std::string error;
+    for (const char* version : {"first", "second"}) {
+        SCOPED_TRACE(version);
+        auto staging = MakeStagingFolder(target, &error);
+        ASSERT_TRUE(staging) << error;
+        EXPECT_EQ(staging->parent_path(), dir_);
+        ASSERT_TRUE(WriteFileAtomic(*staging / version, std::string_view(version), &error)) << error;
+        ASSERT_TRUE(ReplaceFolder(*staging, target, &error)) << error;
+        EXPECT_EQ(Names(), std::vector<std::string>{"work"}) << "the staging and the old folder are gone";
+        EXPECT_EQ(ReadTextFile(target / version), version);
+    }
+    EXPECT_FALSE(fs::exists(target / "first")) << "nothing of the old folder is kept";
+
+    // A target that cannot be replaced stays as it was.
+    const fs::path file = dir_ / "file";
+    ASSERT_TRUE(WriteFileAtomic(file, std::string_view("x"), &error));
+    auto staging = MakeStagingFolder(file / "sub", &error);
+    EXPECT_FALSE(staging) << "no folder inside a file";
+    EXPECT_FALSE(error.empty());
+}
+
 }  // namespace
 }  // namespace engine::files

@@ -1,6 +1,6 @@
 #pragma once
 // Shared by the face-tracker tests: the real library loaded once, a scratch folder, and readers that
-// fill sentinel-padded buffers so writes past the documented sizes show up.
+// fill sentinel-padded buffers so writes past the sizes the library promises show up.
 
 #include <gtest/gtest.h>
 #include <unistd.h>

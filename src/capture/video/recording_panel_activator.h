@@ -10,8 +10,8 @@ class RecordingPanelActivator : public UniUtils::Singleton<RecordingPanelActivat
 public:
     RecordingPanelType CurrentRecordingPanelType = RecordingPanelType::None;
 
-    // Called at the documented points by the camera-screen picker and the capture hand-offs; they
-    // change nothing.
+    // The photo taker and the video hand-off call DeactivateAll once their capture is handed on;
+    // none of these changes anything.
     void ActivateFaceMask() {}
     void ActivateAR(bool forTest) { (void)forTest; }
     void DeactivateAll() {}

@@ -237,38 +237,6 @@ bool Unpack(zip_t* z, const Entry& e, const Budget& limits, uint64_t* total, std
     return ok;
 }
 
-// Puts the finished staging folder at `dest`, swapping out an existing folder.
-bool MoveIntoPlace(const fs::path& staging, const fs::path& dest, std::string* error) {
-    std::error_code ec;
-    if (!fs::exists(fs::symlink_status(dest, ec))) {
-        if (::rename(staging.c_str(), dest.c_str()) == 0) return true;
-        *error = "cannot move the unpacked folder to " + Quoted(dest) + ": " + std::strerror(errno);
-        return false;
-    }
-    if (::renameat2(AT_FDCWD, staging.c_str(), AT_FDCWD, dest.c_str(), RENAME_EXCHANGE) == 0) {
-        fs::remove_all(staging, ec);  // now the old destination
-        return true;
-    }
-    if (errno != EINVAL && errno != ENOSYS) {
-        *error = "cannot replace " + Quoted(dest) + ": " + std::strerror(errno);
-        return false;
-    }
-    // No atomic exchange on this file system: move the old folder aside first.
-    fs::path old = dest;
-    old += ".old-" + UniqueSuffix();
-    if (::rename(dest.c_str(), old.c_str()) != 0) {
-        *error = "cannot replace " + Quoted(dest) + ": " + std::strerror(errno);
-        return false;
-    }
-    if (::rename(staging.c_str(), dest.c_str()) != 0) {
-        *error = "cannot replace " + Quoted(dest) + ": " + std::strerror(errno);
-        ::rename(old.c_str(), dest.c_str());
-        return false;
-    }
-    fs::remove_all(old, ec);
-    return true;
-}
-
 }  // namespace
 
 ZipResult ZipArchive::Extract(const fs::path& zipPath, const fs::path& destFolder, const ZipLimits& limits) {
@@ -307,7 +275,7 @@ ZipResult ZipArchive::Extract(const fs::path& zipPath, const fs::path& destFolde
         result.entries++;
     }
     z.reset();
-    if (ok) ok = MoveIntoPlace(staging, destFolder, &error);
+    if (ok) ok = files::ReplaceFolder(staging, destFolder, &error);
     if (!ok) {
         fs::remove_all(staging, ec);
         return Fail(what + error);

@@ -14,7 +14,7 @@ struct InputState {
     bool nextTouchesSet = false;
     Vector2 mouse, nextMouse;
     bool mouseDown = false, mouseWasDown = false, nextMouseDown = false;
-    std::set<KeyCode> keysDown, keysHeld, keysUp, nextKeys;
+    std::set<KeyCode> keysDown, keysHeld, keysUp, nextKeys, heldKeys;
     Vector3 acceleration{0, -1, 0};
     DeviceOrientation orientation = DeviceOrientation::Portrait;
     // The engine's tap count: per finger for the touch's life, and the last tap that ended.
@@ -75,6 +75,12 @@ void Input::SetMouse(Vector2 position, bool leftButton) {
     I().nextMouseDown = leftButton;
 }
 void Input::PressKey(KeyCode key) { I().nextKeys.insert(key); }
+void Input::SetKeyHeld(KeyCode key, bool held) {
+    if (held)
+        I().heldKeys.insert(key);
+    else
+        I().heldKeys.erase(key);
+}
 void Input::SetAcceleration(Vector3 value) { I().acceleration = value; }
 
 void Input::BeginFrame() {
@@ -88,7 +94,10 @@ void Input::BeginFrame() {
     s.mouseDown = s.nextMouseDown;
     s.keysUp = s.keysHeld;
     s.keysDown = s.nextKeys;
+    for (KeyCode k : s.heldKeys)
+        if (!s.keysUp.count(k)) s.keysDown.insert(k);  // held keys are down on their first frame only
     s.keysHeld = s.nextKeys;
+    s.keysHeld.insert(s.heldKeys.begin(), s.heldKeys.end());
     for (KeyCode k : s.keysHeld) s.keysUp.erase(k);
     s.nextKeys.clear();
 }

@@ -21,7 +21,7 @@ struct Touch {
     double deltaTime = 0;
 };
 
-enum class KeyCode { None, Escape, Return, Backspace, Space, Menu };
+enum class KeyCode { None, Escape, Return, Backspace, Space, Menu, LeftShift, LeftControl, LeftAlt };
 
 enum class DeviceOrientation { Unknown, Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight, FaceUp, FaceDown };
 
@@ -52,6 +52,8 @@ public:
     static void SetTouches(std::vector<Touch> touches);
     static void SetMouse(Vector2 position, bool leftButton);
     static void PressKey(KeyCode key);
+    // A key held down (a modifier) from the next frame until released here.
+    static void SetKeyHeld(KeyCode key, bool held);
     static void SetAcceleration(Vector3 value);
     // Holds until changed.
     static void SetDeviceOrientation(DeviceOrientation orientation);

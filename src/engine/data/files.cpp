@@ -1,6 +1,7 @@
 #include "engine/data/files.h"
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +19,11 @@ void SetError(std::string* error, std::string message) {
 }
 
 std::string Quoted(const fs::path& path) { return "'" + path.string() + "'"; }
+
+std::string UniqueSuffix() {
+    static std::atomic<unsigned> counter{0};
+    return std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
+}
 
 
 bool WriteAtomic(const fs::path& path, const char* data, size_t size, std::string* error) {
@@ -163,6 +169,56 @@ std::optional<fs::path> JoinUnder(const fs::path& root, const fs::path& relative
     fs::path joined = (root / normal).lexically_normal();
     if (!IsUnder(root, joined)) return std::nullopt;
     return joined;
+}
+
+std::optional<fs::path> MakeStagingFolder(const fs::path& dest, std::string* error) {
+    if (dest.empty() || !dest.has_filename()) {
+        SetError(error, "cannot stage " + Quoted(dest) + ": no folder name");
+        return std::nullopt;
+    }
+    fs::path parent = dest.parent_path();
+    if (parent.empty()) parent = ".";
+    std::error_code ec;
+    fs::create_directories(parent, ec);
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        fs::path staging = parent / ("." + dest.filename().string() + ".staging-" + UniqueSuffix());
+        if (fs::create_directory(staging, ec)) return staging;
+        if (ec) break;
+    }
+    SetError(error, "cannot create a staging folder in " + Quoted(parent) + ": " +
+                        (ec ? ec.message() : std::string("it exists")));
+    return std::nullopt;
+}
+
+bool ReplaceFolder(const fs::path& staging, const fs::path& dest, std::string* error) {
+    std::error_code ec;
+    if (!fs::exists(fs::symlink_status(dest, ec))) {
+        if (::rename(staging.c_str(), dest.c_str()) == 0) return true;
+        SetError(error, "cannot move the finished folder to " + Quoted(dest) + ": " + std::strerror(errno));
+        return false;
+    }
+    if (::renameat2(AT_FDCWD, staging.c_str(), AT_FDCWD, dest.c_str(), RENAME_EXCHANGE) == 0) {
+        fs::remove_all(staging, ec);  // now the old folder
+        return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        SetError(error, "cannot replace " + Quoted(dest) + ": " + std::strerror(errno));
+        return false;
+    }
+    // No atomic exchange on this file system: move the old folder aside first.
+    fs::path old = dest;
+    old += ".old-" + UniqueSuffix();
+    if (::rename(dest.c_str(), old.c_str()) != 0) {
+        SetError(error, "cannot replace " + Quoted(dest) + ": " + std::strerror(errno));
+        return false;
+    }
+    if (::rename(staging.c_str(), dest.c_str()) != 0) {
+        SetError(error, "cannot replace " + Quoted(dest) + ": " + std::strerror(errno));
+        ::rename(old.c_str(), dest.c_str());
+        return false;
+    }
+    fs::remove_all(old, ec);
+    return true;
 }
 
 }  // namespace engine::files

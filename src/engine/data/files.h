@@ -22,6 +22,16 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view text, s
 // Writes every byte to an open descriptor, retrying short and interrupted writes.
 bool WriteAll(int fd, const char* data, size_t size);
 
+// A new, empty folder beside `dest` (".<name>.staging-<unique>") to build its replacement in; none
+// with `error` set when it cannot be made. The parent of `dest` is created when missing.
+std::optional<std::filesystem::path> MakeStagingFolder(const std::filesystem::path& dest,
+                                                       std::string* error = nullptr);
+// Puts the finished folder `staging` at `dest`: renamed there when nothing is at `dest`, else
+// exchanged with the old folder in one step (moved aside first where the file system cannot
+// exchange), which is then removed. On failure `dest` is as it was and `staging` stays.
+bool ReplaceFolder(const std::filesystem::path& staging, const std::filesystem::path& dest,
+                   std::string* error = nullptr);
+
 // The whole file, or nullopt with `error` set (missing, unreadable, a folder).
 std::optional<std::vector<uint8_t>> ReadFile(const std::filesystem::path& path, std::string* error = nullptr);
 std::optional<std::string> ReadTextFile(const std::filesystem::path& path, std::string* error = nullptr);

@@ -142,11 +142,17 @@ fs::path MaskData::GetCurrentLocalMaskFolderPath(bool clear) {
 }
 
 bool MaskData::SaveLocalMask(const newMaskData& document, const engine::Texture& preview, std::string* error) {
-    fs::path folder = GetCurrentLocalMaskFolderPath(true);
-    for (size_t i = 0; i < document.layers.size(); ++i)
-        if (!SaveMaskLayer(document.layers[i], static_cast<int>(i), folder, error)) return false;
-    if (!files::WriteFileAtomic(folder / "maskData.json", engine::json::ToJson(document), error)) return false;
-    return WritePng(folder / "preview.png", preview, error);
+    // Written whole beside the working folder, then swapped in: a failed save keeps the previous one.
+    const fs::path folder = Persistent() / "CurrentLocalMask";
+    std::optional<fs::path> staging = files::MakeStagingFolder(folder, error);
+    if (!staging) return false;
+    bool ok = true;
+    for (size_t i = 0; ok && i < document.layers.size(); ++i)
+        ok = SaveMaskLayer(document.layers[i], static_cast<int>(i), *staging, error);
+    ok = ok && files::WriteFileAtomic(*staging / "maskData.json", engine::json::ToJson(document), error) &&
+         WritePng(*staging / "preview.png", preview, error) && files::ReplaceFolder(*staging, folder, error);
+    if (!ok) files::RemoveFolder(*staging);
+    return ok;
 }
 
 bool MaskData::SaveMaskLayer(const LayerData& layer, int number, const fs::path& maskFolder, std::string* error) {

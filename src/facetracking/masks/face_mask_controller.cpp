@@ -332,10 +332,10 @@ void FaceMaskController::PlaceAnchorPoints() {
 }
 
 void FaceMaskController::StartLayersFirstAnimations() {
-    for (auto& layer : md.layers) {
-        if (!layer.defaultAnimation) continue;
-        auto* animation = layer.defaultAnimation->GetComponent<engine::Animation>();
-        if (animation && !layer.firstAnim.name.empty()) animation->Play(layer.firstAnim.name);
+    for (size_t i = 0; i < md.layers.size(); ++i) {
+        const LayerData& layer = md.layers[i];
+        if (layer.defaultAnimation && layer.defaultAnimation->GetComponent<engine::Animation>())
+            PreviewAnimation(layer.firstAnim, static_cast<int>(i));
     }
 }
 

@@ -5,6 +5,7 @@
 #include <map>
 #include <typeinfo>
 
+#include "arworld/ar_instantiate_controller.h"
 #include "arworld/object_placing_in_2d_manager.h"
 #include "backend/search/sticker3d_request_controller.h"
 #include "backend/store/object3d_loading_tool.h"
@@ -123,11 +124,6 @@ void FaceMaskInstantiateController::OnEnable() {
 void FaceMaskInstantiateController::OnDisable() {
     if (auto* e = CRC::MaskSelectedForSpawn.get()) e->Remove(this, &FaceMaskInstantiateController::ContentSelectedHandler);
     FaceMasksData::OnFaceMasksUpdated->Remove(this, &FaceMaskInstantiateController::OnFaceMasksUpdated);
-    // A package being imported is dropped with its wait; the lock goes with it.
-    if (packageWait_.running()) {
-        StopRoutine(packageWait_);
-        MaskIniting = false;
-    }
     DestroyCurrentMasks();
     if (TrackerMasks) TrackerMasks->masksEnabled = false;
 }
@@ -135,6 +131,7 @@ void FaceMaskInstantiateController::OnDisable() {
 void FaceMaskInstantiateController::ContentSelectedHandler(const RecordingContent& content) {
     if (MaskIniting) return;
     ObjectPlacingIn2DManager::ForcePlaceObject.RaiseIfExists();
+    ARInstantiateController::ForcePlaceObject.RaiseIfExists();
     if (content.contentType != RecordingContentType::Mask) return;
     lastContent = content;
     if (ModeController::Instance && ModeController::Instance->arMode) {
@@ -156,6 +153,7 @@ void FaceMaskInstantiateController::ProcessMask(const RecordingContent& content)
         MaskIniting = false;
         return;
     }
+    BeginLoad();
     if (TrackerMasks) TrackerMasks->masksEnabled = true;
     currentMaskID = content.id;
     CRC::MaskAdded.RaiseIfExists();
@@ -223,15 +221,17 @@ void FaceMaskInstantiateController::DownloadThen(int64_t id, std::function<void(
         return;
     }
     engine::Ref<FaceMaskInstantiateController> self(this);
+    const uint64_t ticket = loadTicket_;
+    auto current = [self, ticket] { return self && self->IsCurrent(ticket); };
     srControll->GetStickerById(
         std::to_string(id),
-        [self, store, onStored](const Backend::Object3d::Object3d& item) {
-            if (!self) return;
+        [self, store, onStored, current](const Backend::Object3d::Object3d& item) {
+            if (!current()) return;
             store->GetMaskObject(
-                item, [self, onStored](const std::string&) { if (self) onStored(); }, nullptr,
-                [self](const std::string& error) { if (self) self->FailLoading(error); });
+                item, [onStored, current](const std::string&) { if (current()) onStored(); }, nullptr,
+                [self, current](const std::string& error) { if (current()) self->FailLoading(error); });
         },
-        [self](const std::string& error) { if (self) self->FailLoading(error); });
+        [self, current](const std::string& error) { if (current()) self->FailLoading(error); });
 }
 
 void FaceMaskInstantiateController::LoadCatalogueMask(const MaskData& record) {
@@ -286,36 +286,49 @@ void FaceMaskInstantiateController::LoadPackagedMask(const MaskData& record, con
         PlaceCatalogueTemplate(record, *it->second, faceTexture);
         return;
     }
-    std::shared_ptr<MaskPackageLoad> load = MaskPackage::Load(folder, descriptionFile);
+    // A choice made again while its package imports waits for the same import.
+    std::shared_ptr<MaskPackageLoad>& importing = imports_[key];
+    if (!importing) importing = MaskPackage::Load(folder, descriptionFile);
+    std::shared_ptr<MaskPackageLoad> load = importing;
     if (load->isDone()) {
-        packageWait_ = {};
-        if (!load->ok()) {
+        engine::GameObject* kept = KeepTemplate(key, load);
+        if (!kept) {
             if (faceTexture) engine::Object::DestroyImmediate(faceTexture);
             FailLoading(load->error());
             return;
         }
-        load->root()->transform().SetParent(&transform(), false);
-        packageTemplates_[key] = load->root();
-        PlaceCatalogueTemplate(record, *load->root(), faceTexture);
+        PlaceCatalogueTemplate(record, *kept, faceTexture);
         return;
     }
     CRC::ShowLoadingPanel.RaiseIfExists(true);
-    packageWait_ = StartRoutine(WaitForPackage(record, key, load, faceTexture));
+    StartRoutine(WaitForPackage(record, key, load, faceTexture, loadTicket_));
 }
 
 engine::Routine FaceMaskInstantiateController::WaitForPackage(MaskData record, std::string key,
                                                               std::shared_ptr<MaskPackageLoad> load,
-                                                              engine::Ref<engine::Texture2D> faceTexture) {
+                                                              engine::Ref<engine::Texture2D> faceTexture,
+                                                              uint64_t ticket) {
     co_await engine::WaitFor(load);
-    packageWait_ = {};
-    if (!load->ok()) {
+    engine::GameObject* kept = KeepTemplate(key, load);
+    // The mask was cleared or replaced meanwhile: the template is kept, nothing is placed.
+    if (!IsCurrent(ticket) || !kept) {
         if (faceTexture) engine::Object::DestroyImmediate(faceTexture.get());
-        FailLoading(load->error());
+        if (IsCurrent(ticket)) FailLoading(load->error());
         co_return;
     }
-    load->root()->transform().SetParent(&transform(), false);
-    packageTemplates_[key] = load->root();
-    PlaceCatalogueTemplate(record, *load->root(), faceTexture.get());
+    PlaceCatalogueTemplate(record, *kept, faceTexture.get());
+}
+
+engine::GameObject* FaceMaskInstantiateController::KeepTemplate(const std::string& key,
+                                                               const std::shared_ptr<MaskPackageLoad>& load) {
+    if (auto it = imports_.find(key); it != imports_.end() && it->second == load) imports_.erase(it);
+    if (!load->ok()) return nullptr;
+    engine::Ref<engine::GameObject>& kept = packageTemplates_[key];
+    if (!kept) {
+        load->root()->transform().SetParent(&transform(), false);
+        kept = load->root();
+    }
+    return kept.get();
 }
 
 void FaceMaskInstantiateController::PlaceCatalogueTemplate(const MaskData& record,
@@ -358,14 +371,7 @@ void FaceMaskInstantiateController::InstantiateNewMasks(const engine::GameObject
     original.InitAsOriginal(loadedMaskOriginalSPos, loadedMaskOriginalSRot, assets.alphaMask.get(),
                             assets.alphaMask.get(), nullptr, nullptr, false);
     if (document) {
-        engine::Ref<FaceMaskInstantiateController> self(this);
-        original.StartRoutine(original.SetupNewMask(*document, id, [self](bool ok, const std::string& error) {
-            if (!self) return;
-            if (ok)
-                self->SpawnMaskCopies();
-            else
-                self->FailLoading(error);
-        }));
+        SetUpDocument(original, *document, id);
     } else {
         original.SetAsLegacyPrefabMesh();
         ApplyInstanceFixUps(original.gameObject(), id);
@@ -416,6 +422,7 @@ void FaceMaskInstantiateController::InstantinateNewMasksPreview() {
         CRC::ShowLoadingPanel.RaiseIfExists(false);
         return;
     }
+    BeginLoad();
     RemoveInstances();
     const MaskAssets& assets = MaskAssets::Get();
     FaceMaskController& original = MakeInstance(*newMaskPrefab, 0);
@@ -423,22 +430,33 @@ void FaceMaskInstantiateController::InstantinateNewMasksPreview() {
     original.InitAsOriginal(loadedMaskOriginalSPos, loadedMaskOriginalSRot, assets.alphaMask.get(),
                             assets.alphaMask.get(), nullptr, nullptr, false);
     if (document) {
-        engine::Ref<FaceMaskInstantiateController> self(this);
-        original.StartRoutine(original.SetupNewMask(*document, std::nullopt, [self](bool ok, const std::string& why) {
-            if (!self) return;
-            if (ok)
-                self->SpawnMaskCopies();
-            else
-                self->FailLoading(why);
-        }));
+        SetUpDocument(original, *document, std::nullopt);
     } else {
         // Nothing to lay over the template: the panel goes, the bare instance stays.
         engine::Log::Error("Mask preview: the mask being edited cannot be read: " + error);
+        loading_ = false;
         CRC::ShowLoadingPanel.RaiseIfExists(false);
     }
     if (!alive) return;
     original.SetFaceMaskIndex(0);
     if (auto* units = original.GetComponent<FaceActionUnitsController>()) units->SetFaceIndex(0);
+}
+
+void FaceMaskInstantiateController::SetUpDocument(FaceMaskController& original, const newMaskData& document,
+                                                  std::optional<std::string> id) {
+    engine::Ref<FaceMaskInstantiateController> self(this);
+    const uint64_t ticket = loadTicket_;
+    // The set-up runs on the instance and dies with it; the load ends then too.
+    original.OnMaskDestroyed.Add([self, ticket] {
+        if (self && self->IsCurrent(ticket)) self->AbandonLoad();
+    }, this);
+    original.StartRoutine(original.SetupNewMask(document, std::move(id), [self, ticket](bool ok, const std::string& why) {
+        if (!self || !self->IsCurrent(ticket)) return;
+        if (ok)
+            self->SpawnMaskCopies();
+        else
+            self->FailLoading(why);
+    }));
 }
 
 void FaceMaskInstantiateController::SpawnMaskCopies() {
@@ -458,11 +476,26 @@ void FaceMaskInstantiateController::SpawnMaskCopies() {
 }
 
 void FaceMaskInstantiateController::FinishLoading() {
+    loading_ = false;
+    CRC::ShowLoadingPanel.RaiseIfExists(false);
+    MaskIniting = false;
+}
+
+uint64_t FaceMaskInstantiateController::BeginLoad() {
+    loading_ = true;
+    return ++loadTicket_;
+}
+
+void FaceMaskInstantiateController::AbandonLoad() {
+    if (!loading_) return;
+    loading_ = false;
+    ++loadTicket_;
     CRC::ShowLoadingPanel.RaiseIfExists(false);
     MaskIniting = false;
 }
 
 void FaceMaskInstantiateController::FailLoading(const std::string& why) {
+    loading_ = false;
     engine::Log::Error("Mask could not be loaded: " + why);
     RemoveInstances();
     currentMaskID.clear();
@@ -486,6 +519,7 @@ void FaceMaskInstantiateController::RemoveInstances() {
 void FaceMaskInstantiateController::DestroyCurrentMasks() {
     CRC::MaskRemoved.RaiseIfExists();
     currentMaskID.clear();
+    AbandonLoad();
     RemoveInstances();
 }
 

@@ -77,15 +77,25 @@ private:
     void LoadPackagedMask(const MaskData& record, const std::filesystem::path& folder,
                           const std::string& descriptionFile, engine::Texture2D* faceTexture);
     engine::Routine WaitForPackage(MaskData record, std::string key, std::shared_ptr<MaskPackageLoad> load,
-                                   engine::Ref<engine::Texture2D> faceTexture);
+                                   engine::Ref<engine::Texture2D> faceTexture, uint64_t ticket);
+    // Keeps the template of a finished import (once per key); none when the import failed.
+    engine::GameObject* KeepTemplate(const std::string& key, const std::shared_ptr<MaskPackageLoad>& load);
     void PlaceCatalogueTemplate(const MaskData& record, const engine::GameObject& maskTemplate,
                                 engine::Texture2D* faceTexture);
     void DownloadThen(int64_t id, std::function<void()> onStored);
     void InstantiateNewMasks(const engine::GameObject& maskTemplate, const std::string& id,
                              std::optional<newMaskData> document);
     FaceMaskController& MakeInstance(const engine::GameObject& source, int slot);
+    // Starts the set-up of a mask document on the slot-0 instance; its end makes the copies.
+    void SetUpDocument(FaceMaskController& original, const newMaskData& document, std::optional<std::string> id);
     void SpawnMaskCopies();
     void FinishLoading();
+    // The load in progress: each of its later steps carries the ticket it began with and goes on
+    // only while that ticket is current. Clearing the masks abandons it, releasing the lock and
+    // the panel at once.
+    uint64_t BeginLoad();
+    bool IsCurrent(uint64_t ticket) const { return loading_ && ticket == loadTicket_; }
+    void AbandonLoad();
     // A load that cannot finish: the id cleared, processing off, the panel hidden, the lock released.
     void FailLoading(const std::string& why);
     // Removes the live instances without touching the id or raising anything.
@@ -94,8 +104,10 @@ private:
     engine::Routine Prompt(std::string text);
     bool enabledOnce_ = false;
     bool hubHooked_ = false;
-    engine::RoutineHandle packageWait_;
+    uint64_t loadTicket_ = 0;
+    bool loading_ = false;
     std::map<std::string, engine::Ref<engine::GameObject>> packageTemplates_;
+    std::map<std::string, std::shared_ptr<MaskPackageLoad>> imports_;  // packages still importing
 };
 
 }  // namespace FaceTracker

@@ -1,6 +1,7 @@
 #include "shell/gestures/global_events.h"
 
 #include <cmath>
+#include <string>
 
 #include "engine/core/application.h"
 #include "engine/core/log.h"
@@ -46,6 +47,63 @@ void GlobalEvents::Update() {
     if (touches.size() == 2 && touches[0].phase == TouchPhase::Ended && touches[1].phase == TouchPhase::Ended)
         twoFingersGesture = false;
     if (touches.empty()) twoFingersGesture = false;
+
+    if (!isOnCooldown) EmulateWithMouse(dpi);
+}
+
+void GlobalEvents::EmulateWithMouse(float dpi) {
+    using engine::Input;
+    using engine::KeyCode;
+    constexpr float kMouseDragScale = 1000;  // mouse pixels per reported unit of a drag
+    const Vector2 mouse = Input::mousePosition();
+    if (Input::GetKey(KeyCode::LeftControl)) {
+        if (Input::GetMouseButtonDown(0)) {
+            fakePinch = true;
+            fakePinchStartPos = engine::Vector3{mouse.x, mouse.y, 0};
+            OnStartPinch.Raise();
+        }
+        if (Input::GetMouseButton(0) && fakePinch) {
+            const float change = (mouse.x - fakePinchStartPos.x) / dpi;
+            Pinching.Raise(change);
+            engine::Log::Info("Pinching " + std::to_string(change));
+            fakePinchStartPos = engine::Vector3{mouse.x, mouse.y, 0};
+        }
+    }
+    if (Input::GetKey(KeyCode::LeftAlt)) {
+        if (Input::GetMouseButtonDown(0)) FingerMoveStarted.Raise(mouse);
+        if (Input::GetMouseButton(0)) {
+            if (isSwipe) {
+                MoveFinger.Raise((mouse - previousPos) / kMouseDragScale);
+                MoveFingerPos.Raise(mouse);
+            }
+            previousPos = mouse;
+            isSwipe = true;
+        }
+    }
+    if (Input::GetKey(KeyCode::LeftShift) && Input::GetMouseButton(0)) {
+        if (doubleSwipe) {
+            DoubleSwipe.Raise((mouse - previousPos) / kMouseDragScale);
+            previousPos = mouse;
+        } else {
+            doubleSwipe = true;
+            previousPos = mouse;
+            DoubleSwipeStarted.Raise();
+        }
+    }
+    if (Input::GetMouseButtonUp(0)) {
+        if (fakePinch) {
+            fakePinch = false;
+            OnEndPinch.Raise();
+        }
+        if (isSwipe) {
+            isSwipe = false;
+            FingerMoveEnded.Raise();
+        }
+    }
+    if (Input::GetKeyUp(KeyCode::LeftShift) && doubleSwipe) {
+        DoubleSwipeEnded.Raise();
+        doubleSwipe = false;
+    }
 }
 
 void GlobalEvents::OneFinger(const Touch& touch, float dpi) {

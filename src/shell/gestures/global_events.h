@@ -55,12 +55,15 @@ private:
     void OneFinger(const engine::Touch& touch, float dpi);
     // A close pair's touch-down frame and a close drag's movement end the frame's processing.
     void TwoFingers(const engine::Touch& a, const engine::Touch& b, float dpi);
+    // The desktop's stand-in for touches: the mouse with Left Control pinches, with Left Alt drags
+    // one finger, with Left Shift drags two close fingers.
+    void EmulateWithMouse(float dpi);
     engine::Routine TapRoutine(engine::Touch touch);
     engine::Routine Cooldown();
 
     bool isSwipe = false;                  // the current one-finger touch may still become a swipe
     engine::Vector2 startPos;              // inches
-    engine::Vector2 previousPos;           // inches, for one finger and for two
+    engine::Vector2 previousPos;           // inches for one finger, pixels for a close pair and the mouse
     float startTime = 0;                   // engine time of touch-down
     float nonMovingTime = 0;               // seconds the finger has stayed still
     float pinchStartDistance = 0;          // inches
@@ -70,6 +73,8 @@ private:
     int bottomFingedId = -1;
     bool twoFingersGesture = false;  // a separated pair: pinch and rotation until the last finger lifts
     bool doubleSwipe = false;        // a close two-finger drag
+    bool fakePinch = false;          // a pinch made with the mouse
+    engine::Vector3 fakePinchStartPos;  // mouse position at the last pinch report, pixels
     float pinchTreshhold = 0;        // pixels
     engine::RoutineHandle tapCor;    // the pending tap
 };

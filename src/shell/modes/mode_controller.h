@@ -56,8 +56,8 @@ public:
     engine::Ref<engine::GameObject> arInstanceC;  // the AR placer's object
     engine::Ref<engine::GameObject> nonArLight;
 
-    // The face-mask engine, until it exists as a component: whether a mask sits on face 0, and
-    // applying the last mask again. Unset reads as no mask.
+    // The face-mask engine's answers: whether a mask sits on face 0, and applying the last mask
+    // again. Unset reads as no mask.
     struct FaceMaskHooks {
         std::function<bool()> maskOnFirstFace;
         std::function<void()> reapplyLastMask;

@@ -1,5 +1,6 @@
 #pragma once
-// The page that opens with an exported file. This part covers its opening and its gallery save.
+// The page that opens with an exported file (a file for a calling application is handed back
+// instead), hides, and saves the file into the gallery album again on request.
 
 #include <string>
 

@@ -103,11 +103,14 @@ TEST_F(EffectTest, WaitBeforeDeactivateKeepsTheEffectAndEndsWithItsWatcher) {
     Seconds(2.1, 0.1);
     EXPECT_FALSE(target.activeSelf());
 
-    // A wait outliving its watcher must not act on what is gone.
+    // The watcher goes during a wait with a deactivation pending: the wait goes with it and the
+    // effect is left as it was.
     Jaw(0.9f);
-    Object::DestroyImmediate(&mask);
+    Jaw(0.1f);
+    ASSERT_TRUE(target.activeSelf());
+    Object::DestroyImmediate(&watcher);
     Seconds(4, 0.1);
-    SUCCEED();
+    EXPECT_TRUE(target.activeSelf());
 }
 
 TEST_F(EffectTest, MissingComponentsAreLoggedAndStillCountAsActivated) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "arworld/ar_instantiate_controller.h"
+#include "arworld/object_placing_in_2d_manager.h"
 #include "engine/core/log.h"
 #include "facetracking/masks/face_mask_controller.h"
 #include "facetracking/masks/face_mask_instantiate_controller.h"
@@ -10,7 +12,9 @@
 #include "facetracking/masks/mask_assets.h"
 #include "shell/events/complex_recording_controller.h"
 #include "shell/modes/mode_controller.h"
+#include "support/step_until.h"
 #include "support/tracker_fixture.h"
+#include "support/user_mask_samples.h"
 
 using namespace engine;
 using CRC = ComplexRecordingController;
@@ -53,6 +57,15 @@ protected:
         for (auto& m : masks->currentMasks) n += m.alive();
         return n;
     }
+    // A user mask of one glTF layer, stored under its id or in the working folder (no id); its
+    // model imports on a worker, so the set-up waits over frames.
+    void StoreUserMask(std::optional<int64_t> id) {
+        const auto folder = id ? MaskData::GetMaskDirectoryPathById(*id) : MaskData::GetCurrentLocalMaskFolderPath(false);
+        std::string why;
+        ASSERT_TRUE(testing_support::WriteUserMask(folder, root() / "samples", testing_support::OneObjectLayerDocument(), &why)) << why;
+        masks->newMaskPrefab = &FaceTracker::CreateFaceMaskTemplate("UserMask", FaceTracker::MaskLook::FacePaint);
+    }
+    bool Settled() { return testing_support::StepUntil(eng(), [&] { return !masks->MaskIniting; }); }
 };
 }  // namespace
 
@@ -108,6 +121,95 @@ TEST_F(FaceMaskEngineTest, OutsideTriggersClearTheMasksAndTheId) {
     EXPECT_TRUE(masks->currentMaskID.empty());
     Choose("1001");
     EXPECT_EQ(Live(), 4) << "the same mask applies again afterwards";
+}
+
+// Taking the masks off while a user mask's model is still loading ends that set-up: the lock and
+// the panel go with it, and the next choice is applied.
+TEST_F(FaceMaskEngineTest, ClearingTheMasksDuringASetUpReleasesTheLockAndThePanel) {
+    struct Case {
+        const char* name;
+        std::function<void(FaceMaskInstantiateController&)> clear;
+    };
+    const Case cases[] = {
+        {"the hub's DestroyAllMasks", [](auto&) { ModeController::DestroyAllMasks->Raise(); }},
+        {"a photo taken", [](auto& m) { m.StopRecordingHandler(); }},
+        {"the builder's preview closed", [](auto& m) { m.DestroyCurrentMasks(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine_.reset();
+        engine_ = std::make_unique<Engine>();
+        events.clear();
+        SetUpScene();
+        StoreUserMask(5001);
+        Choose("5001");
+        ASSERT_TRUE(masks->MaskIniting) << "the model is still loading";
+        c.clear(*masks);
+        Frames(600);
+        EXPECT_FALSE(masks->MaskIniting);
+        EXPECT_EQ(events.back(), "no-panel");
+        EXPECT_EQ(Live(), 0);
+
+        Choose("5001");
+        ASSERT_TRUE(Settled());
+        EXPECT_EQ(Live(), 4) << "the mask is chosen again";
+        EXPECT_EQ(masks->currentMaskID, "5001");
+        EXPECT_EQ(events.back(), "no-panel");
+    }
+}
+
+// Re-applying after a camera switch while the mask is still being set up starts it afresh.
+TEST_F(FaceMaskEngineTest, ReapplyingDuringASetUpAppliesTheMask) {
+    SetUpScene();
+    StoreUserMask(5001);
+    Choose("5001");
+    ASSERT_TRUE(masks->MaskIniting);
+    masks->ReimitMasks();
+    ASSERT_TRUE(Settled());
+    EXPECT_EQ(Live(), 4);
+    EXPECT_EQ(masks->currentMaskID, "5001");
+    EXPECT_EQ(events.back(), "no-panel");
+}
+
+// The builder's preview removed while its model loads hides the panel; a new preview shows.
+TEST_F(FaceMaskEngineTest, ClosingThePreviewDuringItsSetUpHidesThePanel) {
+    SetUpScene();
+    StoreUserMask(std::nullopt);
+    masks->InstantinateNewMasksPreview();
+    ASSERT_EQ(events.back(), "panel");
+    masks->DestroyCurrentMasks();
+    Frames(600);
+    EXPECT_EQ(events.back(), "no-panel");
+    EXPECT_FALSE(masks->MaskIniting);
+
+    masks->InstantinateNewMasksPreview();
+    ASSERT_TRUE(testing_support::StepUntil(eng(), [&] { return Live() == 4; }));
+    EXPECT_EQ(events.back(), "no-panel");
+}
+
+// Any choice puts down the object in hand on both placers; only masks go further.
+TEST_F(FaceMaskEngineTest, EveryChoiceMakesBothPlacersPutDownTheObjectInHand) {
+    SetUpScene();
+    auto& flat = GameObject::Create("ObjectPlacingIn2DManager").AddComponent<ObjectPlacingIn2DManager>();
+    auto& ar = GameObject::Create("ARInstantiateController").AddComponent<ARInstantiateController>();
+    RecordingContent model;
+    model.id = "77";
+    model.contentType = RecordingContentType::Object;
+    CRC::MaskSelectedForSpawn->Raise(model);
+    EXPECT_EQ(flat.forcePlaceCount, 1);
+    EXPECT_EQ(ar.forcePlaceCount, 1);
+    EXPECT_EQ(Live(), 0);
+    EXPECT_TRUE(masks->currentMaskID.empty());
+    Choose("1001");
+    EXPECT_EQ(flat.forcePlaceCount, 2);
+    EXPECT_EQ(ar.forcePlaceCount, 2);
+    EXPECT_EQ(Live(), 4);
+
+    // A disabled placer no longer listens.
+    ar.SetEnabled(false);
+    Choose("1002");
+    EXPECT_EQ(ar.forcePlaceCount, 2);
+    EXPECT_EQ(flat.forcePlaceCount, 3);
 }
 
 TEST_F(FaceMaskEngineTest, CatalogueFixUpsAdjustTheirTemplates) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -109,6 +110,46 @@ TEST_F(MaskCatalogueTest, DocumentFolderLayoutAndRoundTrip) {
     doc.layers = {painted};
     ASSERT_TRUE(MaskData::SaveLocalMask(doc, Tex(), &error)) << error;
     EXPECT_FALSE(fs::exists(root / "layers/1")) << "a second save replaces the folder whole";
+}
+
+// A save that fails on a layer leaves the previous working mask as it was, and no half-written
+// folder beside it.
+TEST_F(MaskCatalogueTest, AFailedSaveKeepsThePreviousWorkingMask) {
+    LayerData painted;
+    painted.type = 2;
+    painted.layerTexture = &Tex();
+    newMaskData previous;
+    previous.name = "Previous";
+    previous.layers = {painted, painted};
+    std::string error;
+    ASSERT_TRUE(MaskData::SaveLocalMask(previous, Tex(), &error)) << error;
+    const fs::path root = persistent() / "CurrentLocalMask";
+
+    LayerData notStored;
+    notStored.type = 1;
+    notStored.objectID = 99;
+    LayerData noTexture;
+    noTexture.type = 4;
+    for (const LayerData& bad : {notStored, noTexture}) {
+        SCOPED_TRACE(bad.type);
+        newMaskData next;
+        next.name = "Next";
+        next.layers = {painted, bad};
+        error.clear();
+        EXPECT_FALSE(MaskData::SaveLocalMask(next, Tex(), &error));
+        EXPECT_FALSE(error.empty());
+        auto kept = MaskData::LoadTmpMask(&error);
+        ASSERT_TRUE(kept) << error;
+        EXPECT_EQ(kept->name, "Previous");
+        EXPECT_TRUE(fs::exists(root / "layers/1/texture.png"));
+        EXPECT_TRUE(fs::exists(root / "preview.png"));
+        std::vector<std::string> beside;
+        for (const auto& entry : fs::directory_iterator(persistent())) beside.push_back(entry.path().filename().string());
+        EXPECT_EQ(std::count_if(beside.begin(), beside.end(),
+                                [](const std::string& name) { return name.find("CurrentLocalMask") != std::string::npos; }),
+                  1)
+            << "no staging folder left behind";
+    }
 }
 
 TEST_F(MaskCatalogueTest, StoredDocumentsAreFoundByDecimalIdOnly) {

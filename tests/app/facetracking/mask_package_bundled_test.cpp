@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/anim/animation.h"
 #include "engine/anim/audio_source.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -16,9 +17,11 @@
 #include "facetracking/masks/face_mask_instantiate_controller.h"
 #include "facetracking/masks/package/mask_package.h"
 #include "shell/events/complex_recording_controller.h"
+#include "shell/modes/mode_controller.h"
 #include "support/mask_package_samples.h"
 #include "support/step_until.h"
 #include "support/tracker_fixture.h"
+#include "support/user_mask_samples.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -148,6 +151,51 @@ TEST_F(MaskPackageBundledTest, BundledPackagesGoOnEveryFace) {
     EXPECT_EQ(Live(), 4);
 }
 
+// Masks cleared while Silver's models import: the import puts nothing on the faces, the lock and
+// the panel go at once, and the mask chosen afterwards is the one on the faces.
+TEST_F(MaskPackageBundledTest, AnImportThatEndsAfterItsMaskWasClearedPlacesNothing) {
+    SetUpScene(Faces(0.3f));
+    std::vector<bool> panel;
+    CRC::ShowLoadingPanel.Create().Add([&](bool on) { panel.push_back(on); });
+    Choose("1003");
+    ASSERT_TRUE(masks->MaskIniting) << "Silver's models import over frames";
+    ModeController::DestroyAllMasks->Raise();
+    EXPECT_FALSE(masks->MaskIniting);
+    ASSERT_FALSE(panel.empty());
+    EXPECT_FALSE(panel.back());
+    EXPECT_TRUE(masks->currentMaskID.empty());
+
+    Choose("1001");  // another mask while the import runs
+    ASSERT_TRUE(Loaded());
+    EXPECT_EQ(masks->currentMaskID, "1001");
+    Choose("1003");  // the same import, chosen again
+    ASSERT_TRUE(Loaded());
+    EXPECT_EQ(masks->currentMaskID, "1003");
+    ASSERT_EQ(Live(), 4);
+    EXPECT_NE(masks->currentMasks[0]->transform().Find("NoseAnchor/Horn"), nullptr) << "Silver's look";
+    EXPECT_FALSE(panel.back());
+    Frames(3);
+    EXPECT_EQ(masks->currentMaskID, "1003");
+    Choose("1003");
+    EXPECT_EQ(Live(), 0) << "chosen again it comes off";
+    EXPECT_TRUE(masks->currentMaskID.empty());
+
+    // A photo taken during the import: the built template is kept under the engine, nothing more.
+    engine_.reset();
+    engine_ = std::make_unique<engine::Engine>();
+    SetUpScene(Faces(0.3f));
+    Choose("1003");
+    ASSERT_TRUE(masks->MaskIniting);
+    masks->StopRecordingHandler();
+    ASSERT_TRUE(testing_support::StepUntil(eng(), [&] { return masks->transform().Find("Silver") != nullptr; }));
+    Frames(3);
+    EXPECT_EQ(Live(), 0);
+    EXPECT_TRUE(masks->currentMaskID.empty());
+    EXPECT_FALSE(masks->MaskIniting);
+    Choose("1003");
+    EXPECT_EQ(Live(), 4) << "the kept template is on at once";
+}
+
 // Taking masks off destroys their meshes, materials and textures; instances made again from the kept
 // template still have all of theirs, so the mask shows on the face the second time too.
 TEST_F(MaskPackageBundledTest, AMaskTakenOffAndChosenAgainStillHasItsLook) {
@@ -257,4 +305,42 @@ TEST_F(MaskPackageBundledTest, BuilderPreviewShowsTheMaskBeingEdited) {
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->width(), 4) << "the stamp layer's texture";
     EXPECT_TRUE(masks->currentMaskID.empty()) << "the preview is no chosen mask";
+}
+
+// A user mask whose layer starts with one of its model's own clips: shown on a face, the model and
+// its mirrored copy play that clip with the layer's wrap (imported clips loop; this one plays once).
+TEST_F(MaskPackageBundledTest, ALayersFirstAnimationOfTheModelsOwnClipsPlaysWhenTheMaskShows) {
+    SetUpScene(Faces(0.3f));
+    auto templateLoad = FaceTracker::MaskPackage::Load(Paths::streamingAssetsPath() / "masks" / "FacePaint");
+    ASSERT_TRUE(templateLoad->ok()) << templateLoad->error();
+    masks->newMaskPrefab = templateLoad->root();
+    newMaskData document = testing_support::OneObjectLayerDocument();
+    LayerData& layer = document.layers[0];
+    layer.isMirrored = true;
+    layer.pointMirrored = 29;
+    layer.firstAnim = {false, false, "SpinBob"};
+    layer.secondAnim = {false, true, "__ResetToDefaultState"};
+    std::string why;
+    ASSERT_TRUE(testing_support::WriteUserMask(MaskData::GetMaskDirectoryPathById(5002), root() / "samples", document, &why))
+        << why;
+
+    LogCapture log;
+    RecordingContent c;
+    c.id = "5002";
+    c.contentType = RecordingContentType::Mask;
+    CRC::MaskSelectedForSpawn.Create().Raise(c);
+    ASSERT_TRUE(Loaded());
+    ASSERT_EQ(Live(), 4);
+    auto& mask = *masks->currentMasks[0]->GetComponent<FaceMaskController>();
+    ASSERT_TRUE(testing_support::StepUntil(eng(), [&] { return mask.maskActivated; }));
+    const LayerData& shown = mask.GetMaskData().layers[0];
+    for (const auto* model : {&shown.objAnimation, &shown.objAnimation_mirrored}) {
+        ASSERT_TRUE(*model);
+        auto* clips = (*model)->GetComponent<Animation>();
+        ASSERT_NE(clips, nullptr);
+        EXPECT_TRUE(clips->IsPlaying("SpinBob"));
+        ASSERT_NE(clips->GetState("SpinBob"), nullptr);
+        EXPECT_EQ(clips->GetState("SpinBob")->clip->wrapMode, WrapMode::Once);
+    }
+    EXPECT_FALSE(log.Contains("could not be played"));
 }

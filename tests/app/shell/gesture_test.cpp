@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -39,8 +40,14 @@ struct Frame {
     std::vector<Touch> touches;
     double dt = kDt;
     int repeat = 1;
+    // The desktop's mouse and the modifier keys held in this frame.
+    Vector2 mouse;
+    bool button = false;
+    std::vector<KeyCode> keys;
 };
 Frame Idle(int frames) { return Frame{{}, kDt, frames}; }
+Frame Mouse(std::vector<KeyCode> keys, float x, float y, bool button) { return Frame{{}, kDt, 1, {x, y}, button, keys}; }
+constexpr KeyCode kCtrl = KeyCode::LeftControl, kAlt = KeyCode::LeftAlt, kShift = KeyCode::LeftShift;
 
 struct Case {
     const char* name;
@@ -92,6 +99,9 @@ protected:
             for (int i = 0; i < f.repeat; ++i) {
                 ++frame_;
                 Input::SetTouches(f.touches);
+                Input::SetMouse(f.mouse, f.button);
+                for (KeyCode key : {kCtrl, kAlt, kShift})
+                    Input::SetKeyHeld(key, std::find(f.keys.begin(), f.keys.end(), key) != f.keys.end());
                 Frames(1, f.dt);
             }
         }
@@ -305,6 +315,25 @@ const std::vector<Case> kCases = {
      {"1 OnStartPinch", "1 OnStartRotating", "2 Pinching(0.17)", "2 Rotating(-1.68)", "3 OnEndPinch",
       "3 OnEndRotating", "4 DoubleSwipeStarted", "5 DoubleSwipeEnded", "5 OnStartPinch", "5 Pinching(0)",
       "5 Rotating(0)"}},
+    // Desktop emulation: movements of the mouse in pixels; pinches in inches, drags in thousandths.
+    {"Left Control with the mouse pinches by its horizontal movement",
+     {Mouse({kCtrl}, 100, 100, true), Mouse({kCtrl}, 150, 100, true), Mouse({kCtrl}, 130, 120, true),
+      Mouse({kCtrl}, 130, 120, false)},
+     {"1 OnStartPinch", "1 Pinching(0)", "2 Pinching(0.5)", "3 Pinching(-0.2)", "4 OnEndPinch"}},
+    {"Left Alt with the mouse drags a finger",
+     {Mouse({kAlt}, 100, 100, true), Mouse({kAlt}, 200, 150, true), Mouse({kAlt}, 210, 150, true),
+      Mouse({kAlt}, 210, 150, false)},
+     {"1 FingerMoveStarted(100,100)", "2 MoveFinger(0.1,0.05)", "2 MoveFingerPos(200,150)",
+      "3 MoveFinger(0.01,0)", "3 MoveFingerPos(210,150)", "4 FingerMoveEnded"}},
+    {"Left Shift with the mouse drags two close fingers until Shift is released",
+     {Mouse({kShift}, 100, 100, true), Mouse({kShift}, 300, 100, true), Mouse({kShift}, 300, 100, false),
+      Mouse({}, 300, 100, false), Mouse({}, 300, 100, false)},
+     {"1 DoubleSwipeStarted", "2 DoubleSwipe(0.2,0)", "4 DoubleSwipeEnded"}},
+    {"the mouse without a modifier, or during the swipe cool-down, makes no gesture",
+     {Mouse({}, 100, 100, true), Mouse({}, 300, 100, true), Mouse({}, 300, 100, false),
+      {{Down(0, 100, 100)}}, {{Up(0, 200, 100)}},
+      Mouse({kCtrl}, 100, 100, true), Mouse({kCtrl}, 200, 100, true), Mouse({kCtrl}, 200, 100, false)},
+     {"4 FingerMoveStarted(100,100)", "5 Swipe(1,0)", "5 SwipeRight", "5 FingerMoveEnded"}},
 };
 
 TEST_F(GestureTest, TouchScriptsRaiseTheExpectedGestures) {

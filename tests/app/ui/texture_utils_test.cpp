@@ -28,7 +28,7 @@ protected:
 };
 }  // namespace
 
-TEST_F(TextureUtilsTest, RotationMovesCornersAsDescribed) {
+TEST_F(TextureUtilsTest, QuarterTurnsSwapTheSidesAndMoveTheCorners) {
     auto& src = Coordinates(4, 2);
     auto& cw = TextureUtils::RotateTexture(src, true);
     EXPECT_EQ(cw.width(), 2);
