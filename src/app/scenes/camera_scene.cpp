@@ -37,6 +37,7 @@
 #include "shell/startup/custom_input_module.h"
 #include "engine/gui/event_system.h"
 #include "shell/startup/small_components.h"
+#include "arworld/ar_instantiate_controller.h"
 #include "arworld/ar_session_behaviour.h"
 #include "arworld/arkit_session_manaher.h"
 #include "arworld/object_placing_in_2d_manager.h"
@@ -155,6 +156,7 @@ void BuildModeHubObjects(ModeController& modes, CamerasController& cc, FaceTrack
     modes.arSessionTemplate = &sessionTemplate;
 
     auto& placer = GameObject::Create("ARInstantiateController");
+    placer.AddComponent<ARInstantiateController>();
     placer.SetActive(false);
     modes.arInstanceC = &placer;
     auto& manager = GameObject::Create("ARKitSessionManaher").AddComponent<ARKitSessionManaher>();
