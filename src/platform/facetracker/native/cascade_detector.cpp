@@ -15,6 +15,17 @@ constexpr int kFaceSide = 160;
 // Eyes lie in the upper part of the face box, the mouth in the lower part.
 constexpr float kEyeBandBottom = 0.55f;
 constexpr float kMouthBandTop = 0.55f;
+// An eye is at most this fraction of the face box wide.
+constexpr float kLargestEye = 0.4f;
+// The confirming cascade looks at the candidate with half its width around it on every side, scaled
+// so the candidate is kConfirmSide wide, for faces of 0.7 to 1.45 times that width whose centre lies
+// within kConfirmShift of the candidate's (each axis, as fractions of kConfirmSide).
+constexpr int kConfirmSide = 48;
+constexpr double kConfirmSmallest = 0.7;
+constexpr double kConfirmLargest = 1.45;
+constexpr double kConfirmShift = 0.3;
+// Candidates examined per frame, largest first; bounds the work on a busy picture.
+constexpr int kMaxCandidatesPerFace = 4;
 // Mouth box height (as a fraction of the face box) read as closed and as fully open.
 constexpr float kMouthClosedHeight = 0.15f;
 constexpr float kMouthOpenHeight = 0.35f;
@@ -29,13 +40,17 @@ bool Larger(const cv::Rect& a, const cv::Rect& b) {
 struct CascadeDetector::Impl {
     DetectorSettings settings;
     cv::CascadeClassifier face;
+    cv::CascadeClassifier confirm;
     cv::CascadeClassifier eye;
     cv::CascadeClassifier mouth;
 
-    void FindEyes(const cv::Mat& face, Detection& d) {
+    // How many eyes the upper part of the face shows; the roll when there is one in each half.
+    size_t FindEyes(const cv::Mat& face, Detection& d) {
         const int bandHeight = static_cast<int>(kFaceSide * kEyeBandBottom);
+        const int largest = static_cast<int>(kFaceSide * kLargestEye);
         std::vector<cv::Rect> eyes;
-        eye.detectMultiScale(face(cv::Rect(0, 0, kFaceSide, bandHeight)), eyes, 1.1, 3, 0, cv::Size(16, 16));
+        eye.detectMultiScale(face(cv::Rect(0, 0, kFaceSide, bandHeight)), eyes, 1.1, 3, 0, cv::Size(16, 16),
+                             cv::Size(largest, largest));
         // The largest eye in each half of the face.
         const cv::Rect* left = nullptr;  // in the picture's left half
         const cv::Rect* right = nullptr;
@@ -44,11 +59,33 @@ struct CascadeDetector::Impl {
             const cv::Rect*& best = inLeft ? left : right;
             if (!best || Larger(e, *best)) best = &e;
         }
-        if (!left || !right) return;
+        if (!left || !right) return eyes.size();
         const float dx = (right->x + right->width * 0.5f) - (left->x + left->width * 0.5f);
         const float dyUp = (left->y + left->height * 0.5f) - (right->y + right->height * 0.5f);
         d.eyesFound = true;
         d.roll = std::atan2(dyUp, dx);
+        return eyes.size();
+    }
+
+    // Whether the confirming cascade finds a face of about the candidate's size and place.
+    bool Confirmed(const cv::Mat& grey, const cv::Rect& f) {
+        const int margin = f.width / 2;
+        const cv::Rect around = cv::Rect(f.x - margin, f.y - margin, f.width + 2 * margin, f.height + 2 * margin) &
+                                cv::Rect(0, 0, grey.cols, grey.rows);
+        const double scale = static_cast<double>(kConfirmSide) / f.width;
+        cv::Mat patch;
+        cv::resize(grey(around), patch, cv::Size(), scale, scale, scale < 1.0 ? cv::INTER_AREA : cv::INTER_LINEAR);
+        cv::equalizeHist(patch, patch);
+        const int smallest = static_cast<int>(kConfirmSide * kConfirmSmallest);
+        const int largest = static_cast<int>(kConfirmSide * kConfirmLargest);
+        std::vector<cv::Rect> found;
+        confirm.detectMultiScale(patch, found, 1.05, 2, 0, cv::Size(smallest, smallest), cv::Size(largest, largest));
+        const double cx = (f.x + f.width * 0.5 - around.x) * scale;
+        const double cy = (f.y + f.height * 0.5 - around.y) * scale;
+        const double shift = kConfirmShift * kConfirmSide;
+        return std::any_of(found.begin(), found.end(), [&](const cv::Rect& r) {
+            return std::abs(r.x + r.width * 0.5 - cx) < shift && std::abs(r.y + r.height * 0.5 - cy) < shift;
+        });
     }
 
     void FindMouth(const cv::Mat& face, Detection& d) {
@@ -71,6 +108,7 @@ bool CascadeDetector::Load(const DetectorSettings& settings, std::string& error)
     impl_->settings = settings;
     const std::pair<cv::CascadeClassifier*, const std::string*> cascades[] = {
         {&impl_->face, &settings.faceCascade},
+        {&impl_->confirm, &settings.confirmCascade},
         {&impl_->eye, &settings.eyeCascade},
         {&impl_->mouth, &settings.mouthCascade},
     };
@@ -109,16 +147,20 @@ std::vector<Detection> CascadeDetector::Detect(const GreyFrame& frame, int maxFa
         impl_->face.detectMultiScale(equalised, faces, s.scaleFactor, s.minNeighbours, 0,
                                      cv::Size(minSide, minSide));
         std::sort(faces.begin(), faces.end(), Larger);
-        if (static_cast<int>(faces.size()) > maxFaces) faces.resize(maxFaces);
-        for (const cv::Rect& f : faces) {
+        if (static_cast<int>(faces.size()) > maxFaces * kMaxCandidatesPerFace)
+            faces.resize(maxFaces * kMaxCandidatesPerFace);
+        for (const cv::Rect& candidate : faces) {
+            if (static_cast<int>(out.size()) == maxFaces) break;
+            const cv::Rect f = candidate & cv::Rect(0, 0, frame.width, frame.height);
             Detection d;
             d.box = {static_cast<float>(f.x), static_cast<float>(f.y), static_cast<float>(f.width),
                      static_cast<float>(f.height)};
             cv::Mat face;
-            cv::resize(grey(f & cv::Rect(0, 0, frame.width, frame.height)), face,
-                       cv::Size(kFaceSide, kFaceSide), 0, 0, cv::INTER_AREA);
+            cv::resize(grey(f), face, cv::Size(kFaceSide, kFaceSide), 0, 0,
+                       f.width > kFaceSide ? cv::INTER_AREA : cv::INTER_LINEAR);
             cv::equalizeHist(face, face);
-            impl_->FindEyes(face, d);
+            // A face shows an eye and is found again by the second cascade.
+            if (impl_->FindEyes(face, d) == 0 || !impl_->Confirmed(grey, f)) continue;
             impl_->FindMouth(face, d);
             out.push_back(d);
         }
