@@ -102,16 +102,17 @@ inline RgbaPicture ReadPicture(const std::string& name) {
     return out;
 }
 
-// Bilinear sample of channel c at a continuous position (pixel centres at i + 0.5), edges clamped.
-inline float Sample(const RgbaPicture& p, float x, float y, int c) {
+// Adds the bilinear sample of red, green and blue at a continuous position (pixel centres at i + 0.5,
+// edges clamped) to sum.
+inline void AddSample(const RgbaPicture& p, float x, float y, float* sum) {
     const float fx = std::clamp(x - 0.5f, 0.0f, p.width - 1.0f);
     const float fy = std::clamp(y - 0.5f, 0.0f, p.height - 1.0f);
     const int x0 = static_cast<int>(fx), y0 = static_cast<int>(fy);
     const int x1 = std::min(x0 + 1, p.width - 1), y1 = std::min(y0 + 1, p.height - 1);
     const float ax = fx - x0, ay = fy - y0;
-    const float top = p.at(x0, y0)[c] * (1 - ax) + p.at(x1, y0)[c] * ax;
-    const float bottom = p.at(x0, y1)[c] * (1 - ax) + p.at(x1, y1)[c] * ax;
-    return top * (1 - ay) + bottom * ay;
+    const uint8_t *a = p.at(x0, y0), *b = p.at(x1, y0), *c = p.at(x0, y1), *d = p.at(x1, y1);
+    for (int k = 0; k < 3; ++k)
+        sum[k] += (a[k] * (1 - ax) + b[k] * ax) * (1 - ay) + (c[k] * (1 - ax) + d[k] * ax) * ay;
 }
 
 }  // namespace face_pictures_detail
@@ -147,7 +148,7 @@ struct Layer {
 // A picture of the given size: a plain generated wall (a soft vertical gradient) with the layers drawn
 // over it in order. Reductions average several samples per pixel, as a camera's area filter would.
 inline FacePicture Compose(std::string name, int width, int height, const std::vector<Layer>& layers) {
-    using face_pictures_detail::Sample;
+    using face_pictures_detail::AddSample;
     FacePicture out{std::move(name), RgbaPicture(width, height), {}};
     for (int y = 0; y < height; ++y) {
         const float t = static_cast<float>(y) / height;
@@ -190,7 +191,7 @@ inline FacePicture Compose(std::string name, int width, int height, const std::v
                         const float dy = (s * qx + c * qy) / l.scale;
                         if (std::abs(dx) > 0.5f * l.width || std::abs(dy) > 0.5f * l.height) continue;
                         ++inside;
-                        for (int k = 0; k < 3; ++k) sum[k] += Sample(src, cx + dx, cy + dy, k);
+                        AddSample(src, cx + dx, cy + dy, sum);
                     }
                 }
                 if (inside * 2 < n * n) continue;  // mostly outside the rectangle
