@@ -1,23 +1,28 @@
 // One frame of the tracking road at 1280 x 720: the camera frame reduced to grey, four scripted
-// faces tracked, four masks updated, the picture and the masks drawn. Its baseline, a plain copy of
+// faces tracked, four masks updated, the picture and the masks drawn by their two cameras. The set-up
+// is checked (tracker ready, four faces tracked, four masks shown) before anything is timed. Its baseline, a plain copy of
 // the frame's bytes, is BM_CopyFrameBytes of render_bench.cpp.
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <vector>
 
 #include "capture/camera_view/video_plane_controller.h"
 #include "engine/core/asset.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/data/paths.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/material.h"
 #include "engine/gfx/mesh_filter.h"
 #include "engine/gfx/renderer.h"
 #include "engine/gfx/render_texture.h"
+#include "facetracking/masks/face_mask_controller.h"
 #include "facetracking/masks/mask_assets.h"
 #include "facetracking/masks/mask_slots.h"
 #include "facetracking/tracker/tracker_basic.h"
@@ -36,7 +41,8 @@ void BM_TrackingFrame(benchmark::State& state) {
         config << R"({"mode": "scripted", "faces": [)";
         for (int slot = 0; slot < 4; ++slot)
             config << (slot ? "," : "") << R"({"slot": )" << slot
-                   << R"(, "keyframes": [{"frame": 0, "translation": [)" << (slot - 1.5) * 0.12 << R"(, 0, 0.6]}]})";
+                   << R"(, "keyframes": [{"frame": 0, "translation": [)" << (slot - 1.5) * 0.12
+                   << R"(, 0, 0.6], "rotation": [0, 0, 0]}]})";
         config << "]}";
     }
     engine::Engine engine;
@@ -85,11 +91,29 @@ void BM_TrackingFrame(benchmark::State& state) {
     planeController.planeHeight = 2;
 
     auto& maskTemplate = FaceTracker::CreateFaceMaskTemplate("Bench", FaceTracker::MaskLook::FacePaint);
-    FaceTracker::SpawnMaskOnAllSlots(maskTemplate, nullptr);
+    const std::vector<FaceTracker::FaceMaskController*> masks = FaceTracker::SpawnMaskOnAllSlots(maskTemplate, nullptr);
     for (int i = 0; i < 5; ++i) engine.Step(1.0 / 60);
 
-    for (auto _ : state) engine.Step(1.0 / 60);
-    state.SetItemsProcessed(state.iterations());
+    std::string fault;
+    if (!tracker.IsTrackerReady()) fault = "tracker not ready";
+    for (int slot = 0; fault.empty() && slot < 4; ++slot) {
+        if (tracker.Data.TrackerStatus[slot] != 1) fault = "face " + std::to_string(slot) + " not tracked";
+    }
+    if (fault.empty() && masks.size() != 4) fault = std::to_string(masks.size()) + " masks instead of 4";
+    for (size_t i = 0; fault.empty() && i < masks.size(); ++i) {
+        if (!masks[i]->isShowed) fault = "mask " + std::to_string(i) + " not shown";
+    }
+    if (!fault.empty()) {
+        state.SkipWithError(fault.c_str());
+    } else {
+        // Each tracked face logs every frame; keep only warnings and errors while timing.
+        engine::Log::Sink previous = engine::Log::SetSink([](const engine::LogEntry& entry) {
+            if (entry.level != engine::LogLevel::Info) std::fprintf(stderr, "%s\n", entry.message.c_str());
+        });
+        for (auto _ : state) engine.Step(1.0 / 60);
+        engine::Log::SetSink(previous);
+        state.SetItemsProcessed(state.iterations());
+    }
     cam::CameraSystem::Reset();
     fs::remove_all(root);
 }

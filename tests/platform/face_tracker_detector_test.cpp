@@ -1,5 +1,6 @@
-// The face-tracking library's detector mode on real pictures: a photograph with one face, pictures
-// without faces, rotated frames, and faces keeping their slots from frame to frame.
+// The face-tracking library's detector mode on real pictures: photographs scaled, mirrored, turned and
+// placed in frames of several shapes, several faces in one frame, pictures without faces, rotated
+// frames, and faces keeping their slots from frame to frame.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 
 #include "engine/gfx/image_codec.h"
 #include "face_tracker_support.h"
+#include "platform/facetracker/face_model.h"
+#include "support/face_pictures.h"
 
 namespace face_tracker_test {
 namespace {
@@ -96,6 +99,29 @@ Point Projected(const std::array<float, 3>& t, int width, int height) {
     return {0.5f * width - t[0] * focal / t[2], 0.5f * height - t[1] * focal / t[2]};
 }
 
+// A tracked face's centre and width in the picture, from its translation.
+struct Found {
+    Point centre;
+    float width;
+};
+
+std::vector<Found> TrackedFaces(int width, int height) {
+    std::vector<Found> out;
+    const std::array<int, 4> status = Status();
+    for (int slot = 0; slot < abi::kMaxFaces; ++slot) {
+        if (status[slot] != abi::kStatusTracked) continue;
+        const std::array<float, 3> t = Translation(slot);
+        out.push_back({Projected(t, width, height),
+                       1.5f * width * 0.16f / (t[2] - platform::facemodel::kOutlineDepth)});
+    }
+    return out;
+}
+
+const std::vector<testing_support::FacePicture>& Pictures() {
+    static const std::vector<testing_support::FacePicture> pictures = testing_support::FacePictureSet();
+    return pictures;
+}
+
 class DetectorTracker : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(Library().loaded()) << Library().error(); }
@@ -142,6 +168,29 @@ TEST_F(DetectorTracker, PhotographTracksOneFaceAtItsPlaceInEveryRotation) {
         for (int i = 0; i < abi::kActionUnitCount; ++i) {
             if (i != abi::kJawDrop) {
                 EXPECT_EQ(aus[i], 0.0f) << i;
+            }
+        }
+    }
+}
+
+TEST_F(DetectorTracker, EachFaceOfThePicturesIsFoundAtItsPlaceAndNothingElse) {
+    for (const testing_support::FacePicture& picture : Pictures()) {
+        SCOPED_TRACE(picture.name);
+        Init();
+        std::vector<uint8_t> grey = picture.GreyBottomFirst();
+        // Several frames: a face holds its slot, and nothing else appears.
+        for (int frame = 0; frame < 3; ++frame) {
+            TrackFrame(grey, picture.width(), picture.height());
+            const std::vector<Found> found = TrackedFaces(picture.width(), picture.height());
+            EXPECT_EQ(found.size(), picture.faces.size()) << "frame " << frame;
+            for (const testing_support::FacePlace& face : picture.faces) {
+                auto near = std::find_if(found.begin(), found.end(), [&](const Found& f) {
+                    return std::hypot(f.centre.x - face.x, f.centre.y - face.y) < 0.15f * face.width;
+                });
+                ASSERT_NE(near, found.end()) << "no face near (" << face.x << ", " << face.y << "), frame "
+                                             << frame;
+                EXPECT_GT(near->width, 0.7f * face.width);
+                EXPECT_LT(near->width, 1.4f * face.width);
             }
         }
     }
@@ -235,10 +284,11 @@ TEST_F(DetectorTracker, MaxFacesLimitsTheSlots) {
 }
 
 TEST_F(DetectorTracker, CascadeFilesAreFoundBesideTheConfiguration) {
-    const std::string source = "/usr/share/opencv4/haarcascades/haarcascade_frontalface_default.xml";
+    const fs::path source = "/usr/share/opencv4/haarcascades";
     fs::create_directories(folder_.path() / "cascades");
-    fs::copy_file(source, folder_.path() / "cascades" / "face.xml");
-    Init({{"faceCascade", "cascades/face.xml"}});
+    fs::copy_file(source / "haarcascade_frontalface_alt2.xml", folder_.path() / "cascades" / "face.xml");
+    fs::copy_file(source / "haarcascade_frontalface_default.xml", folder_.path() / "cascades" / "again.xml");
+    Init({{"faceCascade", "cascades/face.xml"}, {"confirmCascade", "cascades/again.xml"}});
     Track(astronaut_);
     EXPECT_EQ(Status(), (std::array<int, 4>{1, 0, 0, 0}));
     ExpectAstronautFace(0);

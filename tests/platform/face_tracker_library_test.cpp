@@ -192,6 +192,7 @@ TEST_F(ScriptedTracker, BadConfigurationLeavesTheTrackerNotReady) {
         {"a text for a number", R"({"mode": "detector", "detector": {"faceWidthMetres": "wide"}})"},
         {"a zero field of view", R"({"mode": "detector", "detector": {"horizontalFovDegrees": 0}})"},
         {"a missing cascade", R"({"mode": "detector", "detector": {"faceCascade": "nowhere.xml"}})"},
+        {"a missing confirming cascade", R"({"mode": "detector", "detector": {"confirmCascade": "nowhere.xml"}})"},
     };
     for (const auto& [name, text] : cases) {
         Init(FourSlotScript());  // a working tracker first: the bad one must replace it

@@ -1,8 +1,11 @@
 #include "platform/facetracker/native/cascade_detector.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
 #include <opencv2/objdetect.hpp>
@@ -11,31 +14,50 @@ namespace platform::native_tracker {
 namespace {
 
 // Eyes and mouth are looked for in the face box scaled to this size.
-constexpr int kFaceSide = 160;
-// Eyes lie in the upper part of the face box, the mouth in the lower part.
+constexpr int kFaceSide = 120;
+// Eyes lie in a band across the upper part of the face box, the mouth in the middle of the lower part.
+constexpr float kEyeBandTop = 0.15f;
 constexpr float kEyeBandBottom = 0.55f;
 constexpr float kMouthBandTop = 0.55f;
+constexpr float kMouthBandSide = 0.1f;  // left and right margins
+// An eye is at most this fraction of the face box wide.
+constexpr float kLargestEye = 0.4f;
+// The confirming cascade looks at the candidate with half its width around it on every side, scaled
+// so the candidate is kConfirmSide wide, for faces of 0.7 to 1.45 times that width whose centre lies
+// within kConfirmShift of the candidate's (each axis, as fractions of kConfirmSide).
+constexpr int kConfirmSide = 36;
+constexpr double kConfirmSmallest = 0.7;
+constexpr double kConfirmLargest = 1.45;
+constexpr double kConfirmShift = 0.3;
+// Candidates examined per frame, largest first; bounds the work on a busy picture.
+constexpr int kMaxCandidatesPerFace = 4;
 // Mouth box height (as a fraction of the face box) read as closed and as fully open.
 constexpr float kMouthClosedHeight = 0.15f;
 constexpr float kMouthOpenHeight = 0.35f;
+
+// Candidates are checked on this many threads at most, each with its own cascades (a cascade must not
+// be used by two threads at once).
+constexpr int kParallelChecks = 4;
 
 bool Larger(const cv::Rect& a, const cv::Rect& b) {
     if (a.area() != b.area()) return a.area() > b.area();
     return a.x != b.x ? a.x < b.x : a.y < b.y;
 }
 
-}  // namespace
-
-struct CascadeDetector::Impl {
-    DetectorSettings settings;
-    cv::CascadeClassifier face;
+// The cascades that look at one candidate: eyes, the confirming face cascade and the mouth.
+struct CandidateCascades {
     cv::CascadeClassifier eye;
+    cv::CascadeClassifier confirm;
     cv::CascadeClassifier mouth;
 
-    void FindEyes(const cv::Mat& face, Detection& d) {
-        const int bandHeight = static_cast<int>(kFaceSide * kEyeBandBottom);
+    // How many eyes the upper part of the face shows; the roll when there is one in each half.
+    size_t FindEyes(const cv::Mat& face, Detection& d) {
+        const int top = static_cast<int>(kFaceSide * kEyeBandTop);
+        const int bottom = static_cast<int>(kFaceSide * kEyeBandBottom);
+        const int largest = static_cast<int>(kFaceSide * kLargestEye);
         std::vector<cv::Rect> eyes;
-        eye.detectMultiScale(face(cv::Rect(0, 0, kFaceSide, bandHeight)), eyes, 1.1, 3, 0, cv::Size(16, 16));
+        eye.detectMultiScale(face(cv::Rect(0, top, kFaceSide, bottom - top)), eyes, 1.15, 3, 0, cv::Size(),
+                             cv::Size(largest, largest));
         // The largest eye in each half of the face.
         const cv::Rect* left = nullptr;  // in the picture's left half
         const cv::Rect* right = nullptr;
@@ -44,17 +66,40 @@ struct CascadeDetector::Impl {
             const cv::Rect*& best = inLeft ? left : right;
             if (!best || Larger(e, *best)) best = &e;
         }
-        if (!left || !right) return;
+        if (!left || !right) return eyes.size();
         const float dx = (right->x + right->width * 0.5f) - (left->x + left->width * 0.5f);
         const float dyUp = (left->y + left->height * 0.5f) - (right->y + right->height * 0.5f);
         d.eyesFound = true;
         d.roll = std::atan2(dyUp, dx);
+        return eyes.size();
+    }
+
+    // Whether the confirming cascade finds a face of about the candidate's size and place.
+    bool Confirmed(const cv::Mat& grey, const cv::Rect& f) {
+        const int margin = f.width / 2;
+        const cv::Rect around = cv::Rect(f.x - margin, f.y - margin, f.width + 2 * margin, f.height + 2 * margin) &
+                                cv::Rect(0, 0, grey.cols, grey.rows);
+        const double scale = static_cast<double>(kConfirmSide) / f.width;
+        cv::Mat patch;
+        cv::resize(grey(around), patch, cv::Size(), scale, scale, scale < 1.0 ? cv::INTER_AREA : cv::INTER_LINEAR);
+        cv::equalizeHist(patch, patch);
+        const int smallest = static_cast<int>(kConfirmSide * kConfirmSmallest);
+        const int largest = static_cast<int>(kConfirmSide * kConfirmLargest);
+        std::vector<cv::Rect> found;
+        confirm.detectMultiScale(patch, found, 1.1, 2, 0, cv::Size(smallest, smallest), cv::Size(largest, largest));
+        const double cx = (f.x + f.width * 0.5 - around.x) * scale;
+        const double cy = (f.y + f.height * 0.5 - around.y) * scale;
+        const double shift = kConfirmShift * kConfirmSide;
+        return std::any_of(found.begin(), found.end(), [&](const cv::Rect& r) {
+            return std::abs(r.x + r.width * 0.5 - cx) < shift && std::abs(r.y + r.height * 0.5 - cy) < shift;
+        });
     }
 
     void FindMouth(const cv::Mat& face, Detection& d) {
         const int top = static_cast<int>(kFaceSide * kMouthBandTop);
+        const int side = static_cast<int>(kFaceSide * kMouthBandSide);
         std::vector<cv::Rect> mouths;
-        mouth.detectMultiScale(face(cv::Rect(0, top, kFaceSide, kFaceSide - top)), mouths, 1.1, 15, 0,
+        mouth.detectMultiScale(face(cv::Rect(side, top, kFaceSide - 2 * side, kFaceSide - top)), mouths, 1.1, 15, 0,
                                cv::Size(30, 12));
         if (mouths.empty()) return;
         const cv::Rect& m = *std::min_element(mouths.begin(), mouths.end(), Larger);
@@ -62,6 +107,48 @@ struct CascadeDetector::Impl {
         d.mouthOpen =
             std::clamp((height - kMouthClosedHeight) / (kMouthOpenHeight - kMouthClosedHeight), 0.0f, 1.0f);
     }
+
+    // The candidate (inside the frame) as a face, or nothing when it shows no eye or the confirming
+    // cascade does not find it.
+    std::optional<Detection> Check(const cv::Mat& grey, const cv::Rect& f) {
+        Detection d;
+        d.box = {static_cast<float>(f.x), static_cast<float>(f.y), static_cast<float>(f.width),
+                 static_cast<float>(f.height)};
+        cv::Mat face;
+        cv::resize(grey(f), face, cv::Size(kFaceSide, kFaceSide), 0, 0,
+                   f.width > kFaceSide ? cv::INTER_AREA : cv::INTER_LINEAR);
+        cv::equalizeHist(face, face);
+        if (FindEyes(face, d) == 0 || !Confirmed(grey, f)) return std::nullopt;
+        FindMouth(face, d);
+        return d;
+    }
+};
+
+bool LoadCascade(cv::CascadeClassifier& cascade, const std::string& path, std::string& error) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        error = "cascade file '" + path + "' not found";
+        return false;
+    }
+    bool ok = false;
+    try {
+        ok = cascade.load(path);
+    } catch (const cv::Exception&) {
+        ok = false;
+    }
+    if (!ok || cascade.empty()) {
+        error = "cascade file '" + path + "' could not be read";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+struct CascadeDetector::Impl {
+    DetectorSettings settings;
+    cv::CascadeClassifier face;
+    std::array<CandidateCascades, kParallelChecks> checks;
 };
 
 CascadeDetector::CascadeDetector() : impl_(std::make_unique<Impl>()) {}
@@ -69,27 +156,11 @@ CascadeDetector::~CascadeDetector() = default;
 
 bool CascadeDetector::Load(const DetectorSettings& settings, std::string& error) {
     impl_->settings = settings;
-    const std::pair<cv::CascadeClassifier*, const std::string*> cascades[] = {
-        {&impl_->face, &settings.faceCascade},
-        {&impl_->eye, &settings.eyeCascade},
-        {&impl_->mouth, &settings.mouthCascade},
-    };
-    for (const auto& [cascade, path] : cascades) {
-        std::error_code ec;
-        if (!std::filesystem::is_regular_file(*path, ec)) {
-            error = "cascade file '" + *path + "' not found";
+    if (!LoadCascade(impl_->face, settings.faceCascade, error)) return false;
+    for (CandidateCascades& c : impl_->checks) {
+        if (!LoadCascade(c.confirm, settings.confirmCascade, error) || !LoadCascade(c.eye, settings.eyeCascade, error) ||
+            !LoadCascade(c.mouth, settings.mouthCascade, error))
             return false;
-        }
-        bool ok = false;
-        try {
-            ok = cascade->load(*path);
-        } catch (const cv::Exception&) {
-            ok = false;
-        }
-        if (!ok || cascade->empty()) {
-            error = "cascade file '" + *path + "' could not be read";
-            return false;
-        }
     }
     return true;
 }
@@ -109,18 +180,28 @@ std::vector<Detection> CascadeDetector::Detect(const GreyFrame& frame, int maxFa
         impl_->face.detectMultiScale(equalised, faces, s.scaleFactor, s.minNeighbours, 0,
                                      cv::Size(minSide, minSide));
         std::sort(faces.begin(), faces.end(), Larger);
-        if (static_cast<int>(faces.size()) > maxFaces) faces.resize(maxFaces);
-        for (const cv::Rect& f : faces) {
-            Detection d;
-            d.box = {static_cast<float>(f.x), static_cast<float>(f.y), static_cast<float>(f.width),
-                     static_cast<float>(f.height)};
-            cv::Mat face;
-            cv::resize(grey(f & cv::Rect(0, 0, frame.width, frame.height)), face,
-                       cv::Size(kFaceSide, kFaceSide), 0, 0, cv::INTER_AREA);
-            cv::equalizeHist(face, face);
-            impl_->FindEyes(face, d);
-            impl_->FindMouth(face, d);
-            out.push_back(d);
+        if (static_cast<int>(faces.size()) > maxFaces * kMaxCandidatesPerFace)
+            faces.resize(maxFaces * kMaxCandidatesPerFace);
+        // Check k uses cascade set k % kParallelChecks.
+        std::vector<std::optional<Detection>> checked(faces.size());
+        std::atomic<bool> failed{false};
+        cv::parallel_for_(
+            cv::Range(0, kParallelChecks),
+            [&](const cv::Range& sets) {
+                for (int set = sets.start; set < sets.end; ++set) {
+                    for (size_t i = set; i < faces.size(); i += kParallelChecks) {
+                        try {
+                            checked[i] = impl_->checks[set].Check(grey, faces[i] & cv::Rect(0, 0, grey.cols, grey.rows));
+                        } catch (const cv::Exception&) {
+                            failed = true;
+                        }
+                    }
+                }
+            },
+            kParallelChecks);
+        if (failed) return {};
+        for (const std::optional<Detection>& d : checked) {
+            if (d && static_cast<int>(out.size()) < maxFaces) out.push_back(*d);
         }
     } catch (const cv::Exception&) {
         out.clear();  // treated as a frame without faces

@@ -1,6 +1,8 @@
 #pragma once
-// Faces in one upright grey frame, found with cascade classifiers: the face box, the roll from the two
-// eyes and how far the mouth is open.
+// Faces in one upright grey frame, found with cascade classifiers. The face cascade's candidates count as
+// faces only when an eye shows in their upper part and a second frontal-face cascade finds them again
+// (either cascade alone fires on shirts, helmets and the like). For each face: the box, the roll from
+// the two eyes and how far the mouth is open.
 
 #include <memory>
 #include <string>
@@ -35,10 +37,10 @@ public:
     CascadeDetector(const CascadeDetector&) = delete;
     CascadeDetector& operator=(const CascadeDetector&) = delete;
 
-    // Loads the three cascades; false with a message naming the file that failed.
+    // Loads the four cascades; false with a message naming the file that failed.
     bool Load(const DetectorSettings& settings, std::string& error);
 
-    // Faces, largest first, at most maxFaces.
+    // Confirmed faces, largest first, at most maxFaces.
     std::vector<Detection> Detect(const GreyFrame& frame, int maxFaces);
 
 private:

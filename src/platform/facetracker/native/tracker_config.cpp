@@ -110,7 +110,8 @@ void ReadDetector(const json& root, const fs::path& configFolder, TrackerConfig&
     const json& s = root.contains("detector") ? root["detector"] : kEmpty;
     if (!s.is_object()) Fail("detector", "expected an object");
     DetectorSettings& d = config.detector;
-    d.faceCascade = CascadePath(s, "faceCascade", "haarcascade_frontalface_default.xml", configFolder);
+    d.faceCascade = CascadePath(s, "faceCascade", "haarcascade_frontalface_alt2.xml", configFolder);
+    d.confirmCascade = CascadePath(s, "confirmCascade", "haarcascade_frontalface_default.xml", configFolder);
     d.eyeCascade = CascadePath(s, "eyeCascade", "haarcascade_eye.xml", configFolder);
     d.mouthCascade = CascadePath(s, "mouthCascade", "haarcascade_smile.xml", configFolder);
     auto number = [&s](const char* key, double& out, double lowExclusive, double highExclusive) {

@@ -13,17 +13,20 @@
 //   {"mode": "detector", "detector": {...}}
 //
 //     Cascade detection on the frame. Every "detector" key is optional:
-//     "faceCascade", "eyeCascade", "mouthCascade": cascade files (default: the frontal-face, eye and
-//       smile cascades in /usr/share/opencv4/haarcascades); relative paths are taken from the
-//       configuration file's folder;
+//     "faceCascade", "confirmCascade", "eyeCascade", "mouthCascade": cascade files (default: the
+//       frontal-face "alt2" cascade that finds candidates, the frontal-face "default" cascade that
+//       must find each candidate again, the eye and the smile cascades, all in
+//       /usr/share/opencv4/haarcascades); relative paths are taken from the configuration file's folder.
+//       A candidate is a face only when the confirming cascade finds it in its neighbourhood and an eye
+//       is found in its upper part;
 //     "horizontalFovDegrees": the camera's horizontal field of view (default 2 * atan(1/3), about
 //       36.87 degrees, a focal length of 1.5 picture widths);
 //     "faceWidthMetres": real width of a face (default 0.16);
 //     "minFaceFraction": smallest face looked for, as a fraction of the picture's shorter side
-//       (default 0.1);
+//       (default 0.05; never below the face cascade's 24 pixels);
 //     "maxMissedFrames": a tracked face keeps its slot and last pose through fewer than this many
 //       frames in a row without a detection and is dropped at this many (default 3, at least 1);
-//     "scaleFactor" (default 1.1, above 1) and "minNeighbours" (default 5, at least 1): the face
+//     "scaleFactor" (default 1.1, above 1) and "minNeighbours" (default 3, at least 1): the face
 //       cascade's search step and the detections it needs to accept a face.
 
 #include <array>
@@ -45,14 +48,15 @@ struct Keyframe {
 
 struct DetectorSettings {
     std::string faceCascade;  // absolute paths once read
+    std::string confirmCascade;
     std::string eyeCascade;
     std::string mouthCascade;
     double horizontalFovDegrees = 36.869897645844;
     double faceWidthMetres = 0.16;
-    double minFaceFraction = 0.1;
+    double minFaceFraction = 0.05;
     int maxMissedFrames = 3;
     double scaleFactor = 1.1;
-    int minNeighbours = 5;
+    int minNeighbours = 3;
 };
 
 struct TrackerConfig {
