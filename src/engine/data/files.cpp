@@ -165,4 +165,22 @@ std::optional<fs::path> JoinUnder(const fs::path& root, const fs::path& relative
     return joined;
 }
 
+bool IsLeftoverTemporary(const fs::path& path) {
+    const std::string name = path.filename().string();
+    for (std::string_view tag : {".tmp-", ".part-"}) {
+        size_t at = name.rfind(tag);
+        if (at == std::string::npos || at == 0) continue;
+        // <pid>-<n>, both decimal, to the end of the name.
+        std::string_view rest = std::string_view(name).substr(at + tag.size());
+        size_t dash = rest.find('-');
+        auto digits = [](std::string_view d) {
+            return !d.empty() && d.find_first_not_of("0123456789") == std::string_view::npos;
+        };
+        if (dash == std::string_view::npos || !digits(rest.substr(0, dash)) || !digits(rest.substr(dash + 1)))
+            continue;
+        return rest.substr(0, dash) != std::to_string(::getpid());
+    }
+    return false;
+}
+
 }  // namespace engine::files

@@ -82,17 +82,30 @@ TEST(ExportFilesTest, ResultSizeLimits) {
     EXPECT_NE(a, ExportFiles::NewGuid());
 }
 
-TEST_F(ExportTest, InputCopyReadsLocalFilesAndNamesTheCopyAfreshWithAnAllowedExtension) {
+TEST_F(ExportTest, InputCopyKeepsTheInputsNameInItsOwnFolderWhenTaken) {
     auto src = root() / "Some Other App's Name.MP4";
     ASSERT_TRUE(files::WriteFileAtomic(src, std::string_view("video bytes")));
-    std::regex guidName("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\\.mp4");
-    for (std::string input : {src.string(), "file://" + src.string()}) {
+    const fs::path cache = Paths::temporaryCachePath();
+    std::regex guid("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}");
+    auto first = ExportFiles::CopyInputToCache(src.string());
+    ASSERT_TRUE(first);
+    EXPECT_EQ(fs::path(*first), cache / src.filename());
+    // The name is taken now: by the earlier copy, and for a copy of that copy by its input itself.
+    for (std::string input : {"file://" + src.string(), *first}) {
         auto copy = ExportFiles::CopyInputToCache(input);
         ASSERT_TRUE(copy) << input;
-        EXPECT_EQ(fs::path(*copy).parent_path(), Paths::temporaryCachePath());
-        EXPECT_TRUE(std::regex_match(fs::path(*copy).filename().string(), guidName)) << *copy;
-        EXPECT_EQ(*files::ReadTextFile(*copy), "video bytes");
+        fs::path path = *copy;
+        EXPECT_EQ(path.filename(), src.filename()) << input;
+        EXPECT_EQ(path.parent_path().parent_path(), cache) << input;
+        EXPECT_TRUE(std::regex_match(path.parent_path().filename().string(), guid)) << *copy;
+        EXPECT_EQ(*files::ReadTextFile(path), "video bytes");
+        ExportFiles::RemoveCacheCopy(*copy);
+        EXPECT_FALSE(fs::exists(path.parent_path())) << "the copy goes with its folder";
     }
+    EXPECT_EQ(*files::ReadTextFile(*first), "video bytes") << "the earlier copy is untouched";
+    ExportFiles::RemoveCacheCopy(*first);
+    EXPECT_FALSE(fs::exists(*first));
+    EXPECT_TRUE(fs::exists(cache)) << "a copy at the top leaves the cache folder";
     auto odd = root() / "x.txt";
     ASSERT_TRUE(files::WriteFileAtomic(odd, std::string_view("x")));
     struct Bad {
@@ -167,11 +180,11 @@ TEST_F(ExportTest, VideoWithoutElementsSavedAsVideoIsTheCacheCopy) {
     PressSave(false);
     ASSERT_FALSE(Page().pathToResult.empty());
     fs::path result = Page().pathToResult;
-    EXPECT_EQ(result.parent_path(), Paths::temporaryCachePath());
-    EXPECT_NE(result.filename(), video.filename()) << "the copy is named afresh";
+    EXPECT_EQ(result, Paths::temporaryCachePath() / video.filename()) << "the copy keeps the input's name";
     EXPECT_EQ(Page()._type, FacebookInitializer::CreatedFileTypes::video);
     EXPECT_EQ(*files::ReadFile(result), *files::ReadFile(video));
-    EXPECT_TRUE(InAlbum(result.filename().string())) << "saved into the album under its name";
+    EXPECT_TRUE(InAlbum("Holiday clip.mp4")) << "saved into the album under its name";
+    EXPECT_TRUE(fs::exists(video)) << "media handed in stay where they are";
 }
 
 TEST_F(ExportTest, EncodedResultsReachTheSharingPageAndTheAlbum) {
