@@ -54,11 +54,14 @@ bool IsEncodedResultName(const std::string& name) {
     return std::regex_match(name, result);
 }
 
-// Every file directly inside `folder` that `remove` picks, and any leftover temporary.
+// Every file directly inside `folder` that `pick` chooses, and every leftover temporary; files this
+// process is still writing are kept.
 template <class Pick>
-void RemoveFilesIn(const fs::path& folder, Pick remove) {
-    for (const auto& file : engine::files::ListFiles(folder))
-        if (engine::files::IsLeftoverTemporary(file) || remove(file)) RemoveIfPresent(file);
+void RemoveFilesIn(const fs::path& folder, Pick pick) {
+    for (const auto& file : engine::files::ListFiles(folder)) {
+        bool remove = engine::files::IsTemporaryName(file) ? engine::files::IsLeftoverTemporary(file) : pick(file);
+        if (remove) RemoveIfPresent(file);
+    }
 }
 }  // namespace
 

@@ -165,12 +165,13 @@ std::optional<fs::path> JoinUnder(const fs::path& root, const fs::path& relative
     return joined;
 }
 
-bool IsLeftoverTemporary(const fs::path& path) {
+namespace {
+// The writer's process id of a temporary name ("<name>.tmp-<pid>-<n>", "<name>.part-<pid>-<n>").
+std::optional<std::string> TemporaryWriter(const fs::path& path) {
     const std::string name = path.filename().string();
     for (std::string_view tag : {".tmp-", ".part-"}) {
         size_t at = name.rfind(tag);
         if (at == std::string::npos || at == 0) continue;
-        // <pid>-<n>, both decimal, to the end of the name.
         std::string_view rest = std::string_view(name).substr(at + tag.size());
         size_t dash = rest.find('-');
         auto digits = [](std::string_view d) {
@@ -178,9 +179,17 @@ bool IsLeftoverTemporary(const fs::path& path) {
         };
         if (dash == std::string_view::npos || !digits(rest.substr(0, dash)) || !digits(rest.substr(dash + 1)))
             continue;
-        return rest.substr(0, dash) != std::to_string(::getpid());
+        return std::string(rest.substr(0, dash));
     }
-    return false;
+    return std::nullopt;
+}
+}  // namespace
+
+bool IsTemporaryName(const fs::path& path) { return TemporaryWriter(path).has_value(); }
+
+bool IsLeftoverTemporary(const fs::path& path) {
+    auto writer = TemporaryWriter(path);
+    return writer && *writer != std::to_string(::getpid());
 }
 
 }  // namespace engine::files

@@ -23,6 +23,8 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::string_view text, s
 // ("<name>.tmp-<pid>-<n>", "<name>.part-<pid>-<n>") whose process is not this one: what a process
 // that was ended before its rename left behind.
 bool IsLeftoverTemporary(const std::filesystem::path& path);
+// Such a temporary name, whichever process writes it.
+bool IsTemporaryName(const std::filesystem::path& path);
 
 // Writes every byte to an open descriptor, retrying short and interrupted writes.
 bool WriteAll(int fd, const char* data, size_t size);
