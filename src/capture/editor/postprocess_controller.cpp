@@ -135,10 +135,7 @@ engine::Routine PostprocessController::OpenVideoWithDelay(std::string path, floa
         GiveUpOpening();
         co_return;
     }
-    currentType = ProcessedContentTypeTool::ContentType::Video;
-    savingOptions = SavingOptions(false, true);
-    if (saveButton) saveButton->SetSavingMode(false, true);
-    SetShown(waitingPanel, false);
+    FinishMediaOpening(ProcessedContentTypeTool::ContentType::Video, SavingOptions(false, true));
 }
 
 engine::Routine PostprocessController::OpenClipWithDelay(engine::Ref<engine::VideoClip> clip) {
@@ -151,9 +148,14 @@ engine::Routine PostprocessController::OpenClipWithDelay(engine::Ref<engine::Vid
     ActivateAllPostprocessObjects();
     ReleasePictures();
     OpenPanel(*clip);
-    currentType = ProcessedContentTypeTool::ContentType::Video;
-    savingOptions = SavingOptions(false, true);
-    if (saveButton) saveButton->SetSavingMode(false, true);
+    FinishMediaOpening(ProcessedContentTypeTool::ContentType::Video, SavingOptions(false, true));
+}
+
+// The video and GIF ways also select the save menu's choice; the still way leaves it.
+void PostprocessController::FinishMediaOpening(ProcessedContentTypeTool::ContentType type, SavingOptions options) {
+    currentType = type;
+    savingOptions = options;
+    if (saveButton) saveButton->SetSavingMode(options.saveGif, options.saveVideo);
     SetShown(waitingPanel, false);
 }
 
@@ -169,10 +171,7 @@ engine::Routine PostprocessController::OpenGifWithDelay(std::string path) {
     ActivateAllPostprocessObjects();
     ReleasePictures();
     OpenPanelGIF(path);
-    currentType = ProcessedContentTypeTool::ContentType::GIF;
-    savingOptions = SavingOptions(true, false);
-    if (saveButton) saveButton->SetSavingMode(true, false);
-    SetShown(waitingPanel, false);
+    FinishMediaOpening(ProcessedContentTypeTool::ContentType::GIF, SavingOptions(true, false));
 }
 
 // ---- Panels ---------------------------------------------------------------------------------------

@@ -177,6 +177,7 @@ private:
     engine::Routine OpenVideoWithDelay(std::string path, float angle);
     engine::Routine OpenClipWithDelay(engine::Ref<engine::VideoClip> clip);
     engine::Routine OpenGifWithDelay(std::string path);
+    void FinishMediaOpening(ProcessedContentTypeTool::ContentType type, SavingOptions options);
     // An opening whose media cannot be shown: the editor closes and the camera screen comes back.
     void GiveUpOpening();
     void PlayIntoPreview(int width, int height);

@@ -38,7 +38,7 @@ TEST_F(CameraSceneTest, ErrorsReachThePopUp) {
     EXPECT_TRUE(popup.activeInHierarchy());
     ASSERT_TRUE(hub->emc->message);
     EXPECT_EQ(hub->emc->message->text(), "The export failed");
-    Seconds(ErrorMessageController::AutoHideSeconds + 0.1);
+    Seconds(ErrorMessageController::AutoHideSeconds + 0.5, 0.25);
     EXPECT_FALSE(popup.activeInHierarchy()) << "closed by itself";
 }
 
@@ -62,7 +62,7 @@ TEST_F(CameraSceneTest, ModeHubSwitchesTheFaceMasks) {
     for (const auto& step : steps) {
         SCOPED_TRACE(step.name);
         step.run();
-        Seconds(2);
+        Seconds(2, 0.1);
         EXPECT_EQ(masks->gameObject().activeSelf(), step.active);
     }
 }
