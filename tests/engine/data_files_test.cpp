@@ -90,6 +90,24 @@ TEST(IsUnder, ComparesWholeComponents) {
     EXPECT_FALSE(IsUnder("data", "/data/x"));
 }
 
+TEST(IsLeftoverTemporary, KnowsTheWritersNamesAndSparesThisProcess) {
+    const std::string me = std::to_string(::getpid());
+    struct Case {
+        std::string name;
+        bool leftover;
+    };
+    for (const auto& c : {Case{"prefs.json.tmp-1-0", true}, Case{"recording_5_0.mp4.part-77-3", true},
+                          Case{".clip.mp4.tmp-12-9", true}, Case{"prefs.json.tmp-" + me + "-0", false},
+                          Case{"clip.mp4.part-" + me + "-2", false}, Case{"clip.mp4", false},
+                          Case{"a.tmp-x-1", false}, Case{"a.part-1", false}, Case{"a.part-1-", false},
+                          Case{".part-1-2", false}, Case{"notes.tmp-1-2.txt", false}}) {
+        EXPECT_EQ(IsLeftoverTemporary(fs::path("/data") / c.name), c.leftover) << c.name;
+    }
+    EXPECT_TRUE(IsTemporaryName("/data/clip.mp4.part-" + me + "-2"));
+    EXPECT_TRUE(IsTemporaryName("/data/prefs.json.tmp-1-0"));
+    EXPECT_FALSE(IsTemporaryName("/data/clip.mp4"));
+}
+
 TEST_F(FilesTest, AtomicWriteReplacesContentAndLeavesNoTemporary) {
     const fs::path file = dir_ / "doc.json";
     std::string error;

@@ -10,6 +10,7 @@
 #include "engine/gfx/render_texture.h"
 #include "engine/gfx/texture2d.h"
 #include "engine/media/mp4_recorder.h"
+#include "engine/media/video_clip.h"
 #include "engine/media/video_player.h"
 #include "support/engine_fixture.h"
 #include "support/step_until.h"
@@ -150,6 +151,32 @@ TEST_F(VideoPlayerTest, PauseHoldsAndStopGoesBackToTheStart) {
     shown_.clear();
     player_->Play();
     EXPECT_EQ(shown_, std::vector<int64_t>{0});
+}
+
+TEST_F(VideoPlayerTest, PlaysAClipAssetAsItsSource) {
+    std::string error;
+    EXPECT_EQ(VideoClip::Load(root() / "missing.mp4", &error), nullptr);
+    EXPECT_NE(error.find("not found"), std::string::npos) << error;
+    Ref<VideoClip> clip = VideoClip::Load(clip_, &error);
+    ASSERT_TRUE(clip) << error;
+    EXPECT_EQ(clip->originalPath(), clip_.string());
+    EXPECT_EQ(clip->width(), 64);
+    EXPECT_EQ(clip->height(), 48);
+    EXPECT_NEAR(clip->length(), 1.0, 0.15);
+
+    player_->source = VideoSource::VideoClip;
+    player_->Play();
+    Frames(1);
+    ASSERT_EQ(errors_.size(), 1u) << "a clip source without a clip";
+    EXPECT_NE(errors_[0].find("has no clip"), std::string::npos) << errors_[0];
+    player_->url = (root() / "missing.mp4").string();  // not the source: ignored
+    player_->clip = clip;
+    player_->Play();
+    Frames(1);
+    EXPECT_TRUE(player_->isPlaying());
+    EXPECT_EQ(player_->width(), 64);
+    EXPECT_NEAR(TargetLevel(), Level(0), 8) << "the clip's first frame";
+    EXPECT_EQ(errors_.size(), 1u);
 }
 
 TEST_F(VideoPlayerTest, RefusesAnythingButALocalFile) {

@@ -15,6 +15,7 @@
 #include "facetracking/masks/face_mask_instantiate_controller.h"
 #include "backend/search/sticker3d_request_controller.h"
 #include "engine/gui/canvas.h"
+#include "engine/gui/image.h"
 #include "engine/gui/rect_transform.h"
 #include "engine/gui/text.h"
 #include "facetracking/tracker/tracker_basic.h"
@@ -43,6 +44,7 @@
 #include "arworld/object_placing_in_2d_manager.h"
 #include "engine/gfx/light.h"
 #include "engine/gui/selectable.h"
+#include "ui/popups/error_message_controller.h"
 #include "ui/popups/universal_question_panel.h"
 #include "shell/state/state_loader.h"
 
@@ -174,8 +176,38 @@ void BuildModeHubObjects(ModeController& modes, CamerasController& cc, FaceTrack
     modes.nonArLight = &light;
 
     modes.tracker = &tracker;
+    if (auto* masks = GameObject::FindObjectOfType<FaceTracker::FaceMaskInstantiateController>(true))
+        modes.masksContollers = &masks->gameObject();
     modes.visageStuff = &tracker.gameObject();
     modes.nonArCamera = &cc.videoCamera->gameObject();
+}
+// The shared message pop-up, over every other screen; a tap closes it.
+ErrorMessageController& BuildErrorPopup() {
+    auto& canvas = engine::CreateUIObject("ErrorCanvas");
+    canvas.AddComponent<engine::Canvas>().sortingOrder = 30;
+    auto& popup = engine::CreateUIObject("ErrorMessage", &canvas.transform());
+    auto& rect = *engine::AsRectTransform(popup.transform());
+    rect.SetAnchorMin({0.1f, 0.4f});
+    rect.SetAnchorMax({0.9f, 0.6f});
+    rect.SetOffsetMin({0, 0});
+    rect.SetOffsetMax({0, 0});
+    popup.AddComponent<engine::Image>().color = engine::Color{0, 0, 0, 0.8f};
+    auto& emc = popup.AddComponent<ErrorMessageController>();
+    auto& text = engine::CreateUIObject("Message", &popup.transform());
+    auto& textRect = *engine::AsRectTransform(text.transform());
+    textRect.SetAnchorMin({0, 0});
+    textRect.SetAnchorMax({1, 1});
+    auto& message = text.AddComponent<engine::Text>();
+    message.alignment = engine::TextAnchor::MiddleCenter;
+    message.color = engine::Color::white;
+    message.raycastTarget = false;
+    emc.message = &message;
+    engine::Ref<ErrorMessageController> ref = &emc;
+    popup.AddComponent<engine::Button>().onClick.Add([ref] {
+        if (ref) ref->HidePanel();
+    });
+    popup.SetActive(false);
+    return emc;
 }
 }  // namespace
 
@@ -195,6 +227,7 @@ void BuildCameraScene(engine::Scene&) {
     auto& loadingPanel = GameObject::Create("LoadingPanel", &hub.transform());
     loadingPanel.SetActive(false);
     crc.loadingPanel = &loadingPanel;
+    crc.emc = &BuildErrorPopup();
 
     GameObject::Create("SIdePanelController").AddComponent<SIdePanelController>();
 

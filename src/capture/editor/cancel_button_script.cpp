@@ -38,5 +38,6 @@ void CancelButtonScript::Cancel() {
     if (saveButton) saveButton->CloseSaveButtonMenu();
     editor->ClosePanel();
     editor->DeleteAllElements();
+    editor->DiscardEditMedia();
     ModeController::ExternalOpenPecordingPanelPrevirosState.RaiseIfExists();
 }

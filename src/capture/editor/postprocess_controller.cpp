@@ -12,6 +12,7 @@
 #include "capture/editor/postprocess_croppimg_manager.h"
 #include "capture/editor/postprocess_element.h"
 #include "capture/editor/stickers_panel_controller.h"
+#include "capture/export/export_files.h"
 #include "capture/export/save_button.h"
 #include "engine/core/application.h"
 #include "engine/core/log.h"
@@ -25,6 +26,7 @@
 #include "engine/math/mathf.h"
 #include "engine/math/quaternion.h"
 #include "engine/media/gif_player.h"
+#include "engine/media/video_clip.h"
 #include "engine/media/video_player.h"
 #include "platform/gallery/gallery.h"
 #include "shell/events/complex_recording_controller.h"
@@ -35,6 +37,7 @@ using engine::Log;
 
 namespace {
 
+constexpr const char* kUnreadableVideo = "This video cannot be opened";
 
 std::string Format(const char* fmt, auto... args) {
     char buf[512];
@@ -74,8 +77,23 @@ void PostprocessController::StartPostprocess(engine::Texture2D& textureForProces
     StartRoutine(OpenStillWithDelay(&textureForProcessing));
 }
 
+void PostprocessController::StartPostprocess(engine::VideoClip& videoForProcessing) {
+    SetShown(waitingPanel, true);
+    ModeController::RemoveFilters.RaiseIfExists();
+    ModeController::DestroyAllMasks.RaiseIfExists();
+    StartRoutine(OpenClipWithDelay(&videoForProcessing));
+}
+
 void PostprocessController::StartPostprocess(const std::string& videoPath, float videoAngle,
                                              RecordingPanelType) {
+    std::string error;
+    if (!platform::Gallery::GetVideoProperties(videoPath, &error)) {
+        Log::Error("The video " + videoPath + " cannot be opened: " + error);
+        ComplexRecordingController::ShowError.RaiseIfExists(kUnreadableVideo, true);
+        if (ExportFiles::IsOwnRecording(videoPath)) ExportFiles::RemoveIfPresent(videoPath);
+        GiveUpOpening();
+        return;
+    }
     SetShown(waitingPanel, true);
     ModeController::RemoveFilters.RaiseIfExists();
     ModeController::DestroyAllMasks.RaiseIfExists();
@@ -111,11 +129,41 @@ engine::Routine PostprocessController::OpenVideoWithDelay(std::string path, floa
     co_await engine::WaitForSeconds(1);
     ActivateAllPostprocessObjects();
     ReleasePictures();
-    OpenPanel(path, angle);
-    currentType = ProcessedContentTypeTool::ContentType::Video;
-    savingOptions = SavingOptions(false, true);
-    if (saveButton) saveButton->SetSavingMode(false, true);
+    if (!OpenPanel(path, angle)) {
+        // Gone or spoilt during the wait.
+        if (ExportFiles::IsOwnRecording(path)) ExportFiles::RemoveIfPresent(path);
+        GiveUpOpening();
+        co_return;
+    }
+    FinishMediaOpening(ProcessedContentTypeTool::ContentType::Video, SavingOptions(false, true));
+}
+
+engine::Routine PostprocessController::OpenClipWithDelay(engine::Ref<engine::VideoClip> clip) {
+    co_await engine::WaitForSeconds(1);
+    if (!clip) {
+        ComplexRecordingController::ShowError.RaiseIfExists(kUnreadableVideo, true);
+        GiveUpOpening();
+        co_return;
+    }
+    ActivateAllPostprocessObjects();
+    ReleasePictures();
+    OpenPanel(*clip);
+    FinishMediaOpening(ProcessedContentTypeTool::ContentType::Video, SavingOptions(false, true));
+}
+
+// The video and GIF ways also select the save menu's choice; the still way leaves it.
+void PostprocessController::FinishMediaOpening(ProcessedContentTypeTool::ContentType type, SavingOptions options) {
+    currentType = type;
+    savingOptions = options;
+    if (saveButton) saveButton->SetSavingMode(options.saveGif, options.saveVideo);
     SetShown(waitingPanel, false);
+}
+
+void PostprocessController::GiveUpOpening() {
+    SetShown(waitingPanel, false);
+    SetShown(postprocessUI, false);
+    ClosePanel();
+    ModeController::ExternalOpenPecordingPanelPrevirosState.RaiseIfExists();
 }
 
 engine::Routine PostprocessController::OpenGifWithDelay(std::string path) {
@@ -123,10 +171,7 @@ engine::Routine PostprocessController::OpenGifWithDelay(std::string path) {
     ActivateAllPostprocessObjects();
     ReleasePictures();
     OpenPanelGIF(path);
-    currentType = ProcessedContentTypeTool::ContentType::GIF;
-    savingOptions = SavingOptions(true, false);
-    if (saveButton) saveButton->SetSavingMode(true, false);
-    SetShown(waitingPanel, false);
+    FinishMediaOpening(ProcessedContentTypeTool::ContentType::GIF, SavingOptions(true, false));
 }
 
 // ---- Panels ---------------------------------------------------------------------------------------
@@ -186,10 +231,39 @@ void PostprocessController::ShowStillSprite(engine::Texture2D& tex) {
     if (previewImage) previewImage->SetSprite(previewSprite_.get());
 }
 
-void PostprocessController::OpenPanel(const std::string& videoPath, float angle) {
+void PostprocessController::OpenPanel(engine::VideoClip& processedVideoClip) {
+    engine::VideoClip& clip = processedVideoClip;
     if (!previewPlayer) {
         Log::Error("The editor has no video preview");
         return;
+    }
+    ClearVideoPreview(false);
+    if (postprocessCroppimgManager) postprocessCroppimgManager->Deactivate();
+    SetShown(postprocessPanel, true);
+    previewPlayer->gameObject().SetActive(true);
+    SetShown(previewImage, false);
+    SetShown(gifImage, false);
+    SetShown(postprocessControllPanel, true);
+    mediaPath_ = clip.originalPath();
+    editedRecording_.clear();  // the clip stays its owner's
+    videoWidth_ = clip.width();
+    videoHeight_ = clip.height();
+    videoRotation_ = 0;
+    videoAngle_ = 0;
+    SetPreviewRect(clip.width(), clip.height(), RectOf(previewPlayer.get()), 0);
+    if (preparedListener_) previewPlayer->prepareCompleted.Remove(preparedListener_);
+    preparedListener_ = 0;
+    previewPlayer->audioOutputMode = engine::VideoAudioOutputMode::Direct;
+    previewPlayer->source = engine::VideoSource::VideoClip;
+    previewPlayer->clip = &clip;
+    PlayIntoPreview(clip.width(), clip.height());
+}
+
+bool PostprocessController::OpenPanel(const std::string& videoPath, float angle) {
+    if (!previewPlayer) {
+        Log::Error("The editor has no video preview");
+        ComplexRecordingController::ShowError.RaiseIfExists(kUnreadableVideo, true);
+        return false;
     }
     auto* raw = previewPlayer->gameObject().GetComponent<engine::RawImage>();
     if (raw) raw->SetEnabled(false);
@@ -197,8 +271,8 @@ void PostprocessController::OpenPanel(const std::string& videoPath, float angle)
     auto props = platform::Gallery::GetVideoProperties(videoPath, &error);
     if (!props) {
         Log::Error("The video " + videoPath + " cannot be opened: " + error);
-        ComplexRecordingController::ShowError.RaiseIfExists("This video cannot be opened", true);
-        return;
+        ComplexRecordingController::ShowError.RaiseIfExists(kUnreadableVideo, true);
+        return false;
     }
     videoWidth_ = props->width;
     videoHeight_ = props->height;
@@ -213,21 +287,35 @@ void PostprocessController::OpenPanel(const std::string& videoPath, float angle)
     SetShown(gifImage, false);
     previewPlayer->gameObject().SetActive(true);
     mediaPath_ = videoPath;
+    editedRecording_ = ExportFiles::IsOwnRecording(videoPath) ? videoPath : std::string();
     videoAngle_ = angle;
+    previewPlayer->audioOutputMode = engine::VideoAudioOutputMode::Direct;
+    previewPlayer->source = engine::VideoSource::Url;
     previewPlayer->url = videoPath;
     if (preparedListener_) previewPlayer->prepareCompleted.Remove(preparedListener_);
     preparedListener_ =
         previewPlayer->prepareCompleted.Add([this](engine::VideoPlayer*) { OnVideoPrepared(); }, this);
     previewPlayer->Prepare();
+    return true;
+}
+
+void PostprocessController::DiscardEditMedia() {
+    if (!editedRecording_.empty()) ExportFiles::RemoveIfPresent(editedRecording_);
+    editedRecording_.clear();
 }
 
 void PostprocessController::OnVideoPrepared() {
     if (!previewPlayer) return;
     int rotation = static_cast<int>(std::nearbyint(videoRotation_)) + static_cast<int>(videoAngle_);
     SetPreviewRect(videoWidth_, videoHeight_, RectOf(previewPlayer.get()), rotation);
+    PlayIntoPreview(previewPlayer->width(), previewPlayer->height());
+}
+
+// Plays the player's source into a new render texture that the preview shows; its first frame
+// becomes the background.
+void PostprocessController::PlayIntoPreview(int width, int height) {
     if (playerTarget_) engine::Object::DestroyImmediate(playerTarget_.get());
-    auto& target =
-        engine::AssetStore::Create<engine::RenderTexture>(previewPlayer->width(), previewPlayer->height(), 0);
+    auto& target = engine::AssetStore::Create<engine::RenderTexture>(width, height, 0);
     target.Create();
     playerTarget_ = &target;
     previewPlayer->targetTexture = &target;
@@ -506,9 +594,13 @@ void PostprocessController::AddSelectedSticker(const Backend::Sticker& sticker, 
                 [element](float progress) {
                     if (element) element->SetLoadingProgress(progress);
                 },
-                [id = sticker.id](const std::string& error) {
+                [self = engine::Ref<PostprocessController>(this), element,
+                 id = sticker.id](const std::string& error) {
                     Log::Warning("The animated sticker " + std::to_string(id) +
                                  " could not be loaded: " + error);
+                    // Without its file the element would show nothing and hold up every save.
+                    if (self && element) self->RemoveElement(*element);
+                    ComplexRecordingController::ShowError.RaiseIfExists("This sticker could not be loaded", true);
                 });
         }
     } else if (loader) {
@@ -529,14 +621,20 @@ void PostprocessController::AddSelectedSticker(const Backend::Sticker& sticker, 
 
 void PostprocessController::DeleteActivePostProcEl() {
     SetShown(hidablePanel, true);
-    if (auto* element = activeElement_.get()) {
-        activeElement_.reset();
-        std::erase_if(postprocessElementsInScene, [&](const auto& e) { return e.get() == element || !e; });
-        element->Remove();
-    }
+    if (auto* element = activeElement_.get()) RemoveElement(*element);
     activeElement_.reset();
     SetSaveButtonShown(true);
     UpdateElementButtons(false);
+}
+
+void PostprocessController::RemoveElement(PostprocessElement& element) {
+    if (activeElement_.get() == &element) {
+        activeElement_.reset();
+        SetSaveButtonShown(true);
+        UpdateElementButtons(false);
+    }
+    std::erase_if(postprocessElementsInScene, [&](const auto& e) { return e.get() == &element || !e; });
+    element.Remove();
 }
 
 void PostprocessController::DeselectActive() {

@@ -29,6 +29,7 @@ class Sprite;
 class Text;
 class Texture;
 class Texture2D;
+class VideoClip;
 class VideoPlayer;
 class Button;
 }  // namespace engine
@@ -110,6 +111,9 @@ public:
     // Ways into the editor; each opens after 1 s on the frame loop. The texture becomes the editor's.
     void StartPostprocess(engine::Texture2D& textureForProcessing,
                           RecordingPanelType cameFromRecording = RecordingPanelType::None);
+    // The clip stays its owner's.
+    void StartPostprocess(engine::VideoClip& videoForProcessing);
+    // A video that cannot be read is refused at once: the camera screen stays as it was.
     void StartPostprocess(const std::string& videoPath, float videoAngle = 0,
                           RecordingPanelType cameFromRecording = RecordingPanelType::None);
     void StartPostprocessGif(const std::string& gifPath);
@@ -119,7 +123,9 @@ public:
 
     // Preview layouts. OpenPanel with a texture takes it over (also the crop result).
     void OpenPanel(engine::Texture2D& processedTexture2D);
-    void OpenPanel(const std::string& videoPath, float angle);
+    void OpenPanel(engine::VideoClip& processedVideoClip);
+    // False, with the error shown, when the file cannot be read as a video.
+    bool OpenPanel(const std::string& videoPath, float angle);
     void OpenPanelGIF(const std::string& gifPath);
     void SetPreviewRect(int contentWidth, int contentHeight, engine::RectTransform* rectTransform,
                         int rotation = 0);
@@ -144,6 +150,9 @@ public:
     void DeselectActive();
     void DeleteAllElements();
 
+    // Removes the edited video when it is the application's own recording: the edit is over.
+    void DiscardEditMedia();
+
     // Export.
     bool IsStaticImageResult() const;
     void SaveVideo(SavingOptions options);
@@ -166,7 +175,12 @@ private:
 
     engine::Routine OpenStillWithDelay(engine::Ref<engine::Texture2D> texture);
     engine::Routine OpenVideoWithDelay(std::string path, float angle);
+    engine::Routine OpenClipWithDelay(engine::Ref<engine::VideoClip> clip);
     engine::Routine OpenGifWithDelay(std::string path);
+    void FinishMediaOpening(ProcessedContentTypeTool::ContentType type, SavingOptions options);
+    // An opening whose media cannot be shown: the editor closes and the camera screen comes back.
+    void GiveUpOpening();
+    void PlayIntoPreview(int width, int height);
     void SetupBackground(const engine::Texture& texture);
     void DestroyBackground();
     void ReleasePictures();
@@ -178,9 +192,12 @@ private:
     void UpdateElementButtons(bool shown);
     void SetSaveButtonShown(bool shown);
     void AddSelectedSticker(const Backend::Sticker& sticker, bool gifList);
+    void RemoveElement(PostprocessElement& element);
 
     // Export steps.
     void FailSave(const std::string& message);
+    // Removes the work folder and the input's cache copy of the last save.
+    void RemoveSaveFiles();
     bool ShareTexture(engine::Texture2D& texture);
     bool ShareGeneratedVideo(const std::string& path);
     DirectResult SaveContentIfCan(const std::string& cacheCopy);
@@ -204,6 +221,8 @@ private:
     int videoHeight_ = 0;
     float videoRotation_ = 0;
     std::string mediaPath_;
+    std::string editedRecording_;  // mediaPath_ when it is the application's own recording
+    std::string cacheCopy_;        // the running save's copy of its input, until it is removed
     float videoAngle_ = 0;
     std::string gifKey_;
     int gifWidth_ = 0;

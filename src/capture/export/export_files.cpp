@@ -4,8 +4,10 @@
 #include <cctype>
 #include <filesystem>
 #include <random>
+#include <regex>
 
 #include "capture/content/processed_content_type_tool.h"
+#include "engine/core/log.h"
 #include "engine/data/file_listing.h"
 #include "engine/data/files.h"
 #include "engine/data/paths.h"
@@ -34,6 +36,33 @@ bool AllowedExtension(const std::string& ext) {
     return in(ProcessedContentTypeTool::imageFormats) || in(ProcessedContentTypeTool::videoFormats) ||
            ext == ".gif";
 }
+
+std::string LowerExtension(const fs::path& path) {
+    std::string ext = path.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
+    return ext;
+}
+
+bool IsGuid(const std::string& text) {
+    static const std::regex guid("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}");
+    return std::regex_match(text, guid);
+}
+
+// The encoder's result names: "VelmorantOstrel_yyyy_MM_dd_HH_mm_ss" with its extension.
+bool IsEncodedResultName(const std::string& name) {
+    static const std::regex result(R"(VelmorantOstrel_\d{4}(_\d{2}){5}\.(png|gif|mp4))");
+    return std::regex_match(name, result);
+}
+
+// Every file directly inside `folder` that `pick` chooses, and every leftover temporary; files this
+// process is still writing are kept.
+template <class Pick>
+void RemoveFilesIn(const fs::path& folder, Pick pick) {
+    for (const auto& file : engine::files::ListFiles(folder)) {
+        bool remove = engine::files::IsTemporaryName(file) ? engine::files::IsLeftoverTemporary(file) : pick(file);
+        if (remove) RemoveIfPresent(file);
+    }
+}
 }  // namespace
 
 std::optional<std::string> CopyInputToCache(const std::string& input, std::string* error) {
@@ -45,20 +74,60 @@ std::optional<std::string> CopyInputToCache(const std::string& input, std::strin
     constexpr std::string_view kScheme = "file://";
     if (local.starts_with(kScheme)) local.erase(0, kScheme.size());
     if (local.empty()) return fail("There is no file to export");
-    std::string ext = fs::path(local).extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (!AllowedExtension(ext))
-        return fail("The file " + fs::path(local).filename().string() + " is not a supported media file");
+    const fs::path name = fs::path(local).filename();
+    if (!AllowedExtension(LowerExtension(name)))
+        return fail("The file " + name.string() + " is not a supported media file");
     std::string readError;
     auto bytes = engine::files::ReadFile(local, &readError);
     if (!bytes) return fail("The file to export could not be read: " + readError);
     fs::path folder = engine::Paths::temporaryCachePath();
-    engine::files::CreateFolders(folder);
-    fs::path out = folder / (NewGuid() + ext);
+    if (engine::files::Exists(folder / name)) folder /= NewGuid();
     std::string writeError;
-    if (!engine::files::WriteFileAtomic(out, *bytes, &writeError))
+    if (!engine::files::CreateFolders(folder, &writeError) ||
+        !engine::files::WriteFileAtomic(folder / name, *bytes, &writeError)) {
+        if (folder != engine::Paths::temporaryCachePath()) engine::files::RemoveFolder(folder);
         return fail("The file to export could not be copied: " + writeError);
-    return out.string();
+    }
+    return (folder / name).string();
+}
+
+void RemoveCacheCopy(const std::string& copy) {
+    if (copy.empty()) return;
+    const fs::path path = copy;
+    const fs::path cache = engine::Paths::temporaryCachePath();
+    if (path.parent_path().parent_path() == cache && IsGuid(path.parent_path().filename().string())) {
+        std::string error;
+        if (!engine::files::RemoveFolder(path.parent_path(), &error))
+            engine::Log::Warning("The export's copy could not be removed: " + error);
+        return;
+    }
+    RemoveIfPresent(path);
+}
+
+fs::path WorkFolder() { return engine::Paths::persistentDataPath() / "Recording"; }
+
+fs::path RecordingsFolder() { return engine::Paths::temporaryCachePath() / "Recordings"; }
+
+bool IsOwnRecording(const std::string& path) {
+    return !path.empty() && engine::files::IsUnder(RecordingsFolder(), fs::path(path).lexically_normal()) &&
+           fs::path(path).lexically_normal() != RecordingsFolder().lexically_normal();
+}
+
+void RemoveIfPresent(const fs::path& path) {
+    std::string error;
+    if (!engine::files::RemoveFile(path, &error)) engine::Log::Warning("Could not remove a file: " + error);
+}
+
+void RemoveLeftoversOfEarlierRuns() {
+    const fs::path cache = engine::Paths::temporaryCachePath();
+    const fs::path data = engine::Paths::persistentDataPath();
+    RemoveFilesIn(RecordingsFolder(), [](const fs::path&) { return true; });
+    RemoveFilesIn(cache / "tempdata", [](const fs::path&) { return true; });
+    RemoveFilesIn(cache, [](const fs::path& f) { return AllowedExtension(LowerExtension(f)); });
+    for (const auto& folder : engine::files::ListFolders(cache))
+        if (IsGuid(folder.filename().string())) engine::files::RemoveFolder(folder);
+    RemoveFilesIn(data, [](const fs::path& f) { return IsEncodedResultName(f.filename().string()); });
+    engine::files::RemoveFolder(WorkFolder());
 }
 
 void LimitSize(int& width, int& height, int limit) {

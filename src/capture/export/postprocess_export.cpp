@@ -32,6 +32,7 @@
 #include "engine/gui/text.h"
 #include "engine/math/mathf.h"
 #include "engine/media/gif_decoder.h"
+#include "engine/media/video_clip.h"
 #include "engine/media/video_player.h"
 #include "platform/gallery/gallery.h"
 #include "shell/events/complex_recording_controller.h"
@@ -87,7 +88,7 @@ bool WritePng(const engine::Texture& texture, const fs::path& path, std::string*
 }  // namespace
 
 std::string PostprocessController::WorkFolder() {
-    return (engine::Paths::persistentDataPath() / "Recording").string();
+    return ExportFiles::WorkFolder().string();
 }
 
 bool PostprocessController::IsStaticImageResult() const {
@@ -100,6 +101,7 @@ bool PostprocessController::IsStaticImageResult() const {
 void PostprocessController::FailSave(const std::string& message) {
     Log::Error("Export failed: " + message);
     saving_ = false;
+    RemoveSaveFiles();  // a new try makes them again from the edit
     ComplexRecordingController::ShowLoadingPanel.RaiseIfExists(false);
     ComplexRecordingController::ShowError.RaiseIfExists(message, true);
     // The edit stays as it was: interface, previews and elements back, save possible again.
@@ -115,6 +117,14 @@ void PostprocessController::FailSave(const std::string& message) {
     }
 }
 
+void PostprocessController::RemoveSaveFiles() {
+    std::string error;
+    if (!engine::files::RemoveFolder(WorkFolder(), &error))
+        Log::Warning("The export's work folder could not be removed: " + error);
+    ExportFiles::RemoveCacheCopy(cacheCopy_);
+    cacheCopy_.clear();
+}
+
 void PostprocessController::ShowPreviewOfCurrentType() {
     switch (currentType) {
         case ContentType::Image:
@@ -125,8 +135,10 @@ void PostprocessController::ShowPreviewOfCurrentType() {
                 previewPlayer->gameObject().SetActive(true);
                 if (playerTarget_)
                     previewPlayer->Play();
+                else if (previewPlayer->source == engine::VideoSource::VideoClip && previewPlayer->clip)
+                    OpenPanel(*previewPlayer->clip);  // the export cleared the preview
                 else if (!mediaPath_.empty())
-                    OpenPanel(mediaPath_, videoAngle_);  // the export cleared the preview
+                    OpenPanel(mediaPath_, videoAngle_);
             }
             break;
         case ContentType::GIF:
@@ -152,7 +164,10 @@ void PostprocessController::SaveVideo(SavingOptions options) {
     switch (currentType) {
         case ContentType::Video: {
             if (!previewPlayer) return FailSave("There is no video to export");
-            input = previewPlayer->url;
+            // A clip has no address of its own; its file is the input.
+            input = previewPlayer->source == engine::VideoSource::VideoClip
+                        ? (previewPlayer->clip ? previewPlayer->clip->originalPath() : std::string())
+                        : previewPlayer->url;
             frame->inputRotation = static_cast<int>(std::nearbyint(videoRotation_));
             auto* rect = RectOf(previewPlayer.get());
             if (!rect) return FailSave("There is no video to export");
@@ -189,6 +204,7 @@ void PostprocessController::SaveVideo(SavingOptions options) {
     std::string copyError;
     auto cacheCopy = ExportFiles::CopyInputToCache(input, &copyError);
     if (!cacheCopy) return FailSave(copyError);
+    cacheCopy_ = *cacheCopy;
 
     if (savingOptions.saveGif) ExportFiles::LimitSize(frame->resSize.x, frame->resSize.y, 1024);
 
@@ -272,6 +288,7 @@ bool PostprocessController::ShareGeneratedVideo(const std::string& path) {
         SetShown(progressText, false);
     }
     SetShown(waitingPanel, false);
+    cacheCopy_.clear();  // the copy is the result the sharing page holds
     if (auto* page = SharingPageController::Instance())
         page->ShowPanel(path, source != FacebookInitializer::CreatedFileSource::CreateNew, editableAssetID,
                         FacebookInitializer::CreatedFileTypes::video);
@@ -279,10 +296,13 @@ bool PostprocessController::ShareGeneratedVideo(const std::string& path) {
 }
 
 // The save has its result: the editor closes and the camera screen reopens behind the sharing page.
+// What the save and the edit wrote on the way is removed; the result stays for the sharing page.
 void PostprocessController::FinishSave() {
     saving_ = false;
+    RemoveSaveFiles();
     DeleteAllElements();
     ClosePanel();
+    DiscardEditMedia();
     ModeController::ExternalOpenRecordingPanel.RaiseIfExists(false, true, false, true);
 }
 
@@ -407,8 +427,9 @@ void PostprocessController::HandOverToEncoder(const std::string& cacheCopy, cons
             if (self) self->OnVideoProcessedHandler(path);
         },
         [](const std::string& progress) { Log::Info("On PROGRESS!\n\n" + progress + "\n\n"); },
-        [self](const std::string& message) {
+        [self, out](const std::string& message) {
             Log::Error("On ERROR!\n\n" + message + "\n\n");
+            ExportFiles::RemoveIfPresent(out);  // whatever an ended run wrote is no result
             if (self) self->FailSave("The export failed: " + message);
         },
         true);

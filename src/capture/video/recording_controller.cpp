@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "capture/editor/postprocess_controller.h"
+#include "capture/export/export_files.h"
 #include "capture/export/ffmpeg_bridge.h"
 #include "capture/orientation/orientation_notifier.h"
 #include "engine/core/log.h"
@@ -85,6 +86,9 @@ void RecordingController::OnVideoExported(const std::string& path) {
     bridge->SetVideoRotation(
         handOff.path, handOff.rotation,
         [self, handOff](const std::string& rotatedPath) {
+            // The turned copy is what gets edited; the recording as made is not needed any more.
+            if (rotatedPath != handOff.path && ExportFiles::IsOwnRecording(handOff.path))
+                ExportFiles::RemoveIfPresent(handOff.path);
             if (self) self->StartVideoPostprocessing(rotatedPath, 0, handOff.kind);
         },
         [](const std::string&) {},

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <system_error>
 
+#include "capture/export/export_files.h"
 #include "capture/video/video_recording_controller.h"
 #include "engine/data/file_listing.h"
 #include "engine/core/log.h"
@@ -83,7 +84,7 @@ void ReplayCam::StartRecording(VideoRecordingController* controller, const RectT
         auto stamp = std::chrono::duration_cast<std::chrono::milliseconds>(
                          std::chrono::system_clock::now().time_since_epoch())
                          .count();
-        path = Paths::temporaryCachePath() / "Recordings" /
+        path = ExportFiles::RecordingsFolder() /
                ("recording_" + std::to_string(stamp) + "_" + std::to_string(recordingIndex_++) + ".mp4");
     }
     engine::files::CreateFolders(path.parent_path());

@@ -221,4 +221,31 @@ bool ReplaceFolder(const fs::path& staging, const fs::path& dest, std::string* e
     return true;
 }
 
+namespace {
+// The writer's process id of a temporary name ("<name>.tmp-<pid>-<n>", "<name>.part-<pid>-<n>").
+std::optional<std::string> TemporaryWriter(const fs::path& path) {
+    const std::string name = path.filename().string();
+    for (std::string_view tag : {".tmp-", ".part-"}) {
+        size_t at = name.rfind(tag);
+        if (at == std::string::npos || at == 0) continue;
+        std::string_view rest = std::string_view(name).substr(at + tag.size());
+        size_t dash = rest.find('-');
+        auto digits = [](std::string_view d) {
+            return !d.empty() && d.find_first_not_of("0123456789") == std::string_view::npos;
+        };
+        if (dash == std::string_view::npos || !digits(rest.substr(0, dash)) || !digits(rest.substr(dash + 1)))
+            continue;
+        return std::string(rest.substr(0, dash));
+    }
+    return std::nullopt;
+}
+}  // namespace
+
+bool IsTemporaryName(const fs::path& path) { return TemporaryWriter(path).has_value(); }
+
+bool IsLeftoverTemporary(const fs::path& path) {
+    auto writer = TemporaryWriter(path);
+    return writer && *writer != std::to_string(::getpid());
+}
+
 }  // namespace engine::files

@@ -19,6 +19,13 @@ bool WriteFileAtomic(const std::filesystem::path& path, std::span<const uint8_t>
                      std::string* error = nullptr);
 bool WriteFileAtomic(const std::filesystem::path& path, std::string_view text, std::string* error = nullptr);
 
+// True for a file name of the temporaries the engine writes before renaming into place
+// ("<name>.tmp-<pid>-<n>", "<name>.part-<pid>-<n>") whose process is not this one: what a process
+// that was ended before its rename left behind.
+bool IsLeftoverTemporary(const std::filesystem::path& path);
+// Such a temporary name, whichever process writes it.
+bool IsTemporaryName(const std::filesystem::path& path);
+
 // Writes every byte to an open descriptor, retrying short and interrupted writes.
 bool WriteAll(int fd, const char* data, size_t size);
 

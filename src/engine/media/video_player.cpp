@@ -8,6 +8,7 @@
 #include "engine/gfx/graphics.h"
 #include "engine/gfx/render_texture.h"
 #include "engine/gfx/texture2d.h"
+#include "engine/media/video_clip.h"
 #include "engine/media/video_decoder.h"
 
 namespace engine {
@@ -42,6 +43,8 @@ VideoPlayer::~VideoPlayer() {
 
 std::unique_ptr<Component> VideoPlayer::Clone() const {
     auto copy = std::make_unique<VideoPlayer>();
+    copy->source = source;
+    copy->clip = clip;
     copy->url = url;
     copy->isLooping = isLooping;
     copy->sendFrameReadyEvents = sendFrameReadyEvents;
@@ -51,8 +54,13 @@ std::unique_ptr<Component> VideoPlayer::Clone() const {
     return copy;
 }
 
+std::string VideoPlayer::SourceAddress() const {
+    if (source == VideoSource::Url) return url;
+    return clip ? clip->originalPath() : std::string();
+}
+
 void VideoPlayer::Prepare() {
-    if (preparePending_ || (prepared_ && preparedUrl_ == url)) return;
+    if (preparePending_ || (prepared_ && preparedUrl_ == SourceAddress())) return;
     Open();
 }
 
@@ -66,9 +74,13 @@ bool VideoPlayer::Open() {
     width_ = height_ = 0;
     frameCount_ = 0;
     frameRate_ = length_ = 0;
-    preparedUrl_ = url;
+    preparedUrl_ = SourceAddress();
     std::string path, error;
-    if (!LocalPath(url, path, error)) {
+    if (source == VideoSource::VideoClip && !clip) {
+        pendingError_ = "The video player has no clip";
+        return false;
+    }
+    if (!LocalPath(preparedUrl_, path, error)) {
         pendingError_ = error;
         return false;
     }
@@ -89,7 +101,7 @@ bool VideoPlayer::Open() {
 }
 
 void VideoPlayer::Play() {
-    if (!prepared_ || preparedUrl_ != url) {
+    if (!prepared_ || preparedUrl_ != SourceAddress()) {
         playWhenPrepared_ = true;
         Prepare();
         return;

@@ -9,8 +9,9 @@
 // its index; frames skipped over in one Update are not drawn or reported. At the end a looping
 // player starts again from frame 0; any other stops on its last frame.
 //
-// Only local files are played: `url` is a path or a "file://" URL; any other scheme is refused
-// with an error. Sound is not played; audioOutputMode is only recorded.
+// The source is `url` or, with source VideoClip, the clip's file. Only local files are played:
+// `url` is a path or a "file://" URL; any other scheme is refused with an error. Sound is not
+// played; audioOutputMode is only recorded.
 
 #include <cstdint>
 #include <memory>
@@ -24,15 +25,19 @@ namespace engine {
 
 class RenderTexture;
 class Texture2D;
+class VideoClip;
 class VideoDecoder;
 
 enum class VideoAudioOutputMode { None, Direct };
+enum class VideoSource { VideoClip = 0, Url = 1 };
 
 class VideoPlayer : public Component {
 public:
     VideoPlayer();
     ~VideoPlayer() override;
 
+    VideoSource source = VideoSource::Url;
+    Ref<VideoClip> clip;
     std::string url;
     bool isLooping = false;
     bool sendFrameReadyEvents = false;
@@ -43,7 +48,7 @@ public:
     Event<VideoPlayer*, int64_t> frameReady;  // (player, frame index)
     Event<const std::string&> errorReceived;
 
-    // Opens `url` (again when it changed since the last preparation).
+    // Opens the source (again when it changed since the last preparation).
     void Prepare();
     bool isPrepared() const { return prepared_; }
     void Play();
@@ -69,6 +74,8 @@ public:
     std::string typeName() const override { return "VideoPlayer"; }
 
 private:
+    // The file address of the current source; empty when it has none.
+    std::string SourceAddress() const;
     void Fail(const std::string& message);
     bool Open();
     void ShowDueFrame();

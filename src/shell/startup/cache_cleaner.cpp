@@ -1,5 +1,6 @@
 #include "shell/startup/cache_cleaner.h"
 
+#include "capture/export/export_files.h"
 #include "engine/core/log.h"
 #include "engine/data/file_listing.h"
 #include "engine/data/paths.h"
@@ -11,4 +12,7 @@ void CacheCleaner::Start() {
         std::string error;
         if (!engine::files::RemoveFile(file, &error)) engine::Log::Warning("CacheCleaner: " + error);
     }
+    if (cleanedThisRun.get()) return;
+    cleanedThisRun.get() = true;
+    ExportFiles::RemoveLeftoversOfEarlierRuns();
 }

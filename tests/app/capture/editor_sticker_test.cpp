@@ -105,7 +105,7 @@ TEST_F(EditorStickerTest, AnimatedStickerIsAddedAtOnceAndGetsItsGifWhenItArrives
         const char* file;
     } cases[] = {{"sticker list", false, 7, "small.gif"},
                  {"GIF list", true, 8, "small.gif"},
-                 {"404: stays without a picture", false, 9, "missing.gif"}};
+                 {"404: removed, with an error", false, 9, "missing.gif"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         editor->DeleteAllElements();
@@ -121,11 +121,18 @@ TEST_F(EditorStickerTest, AnimatedStickerIsAddedAtOnceAndGetsItsGifWhenItArrives
         EXPECT_EQ(element->gameObject().name().find(c.gifList ? "gifTemplate" : "animatedTemplate"), 0u)
             << element->gameObject().name();
         EXPECT_TRUE(element->clipPath().empty());
-        ASSERT_TRUE(
-            Step([&] { return !element->clipPath().empty() || log.Contains("could not be loaded"); }));
+        EXPECT_FALSE(save->gameObject().activeSelf()) << "hidden while the new element is selected";
+        Ref<VideoStickerPostprocess> ref(element);
+        errors.clear();
+        ASSERT_TRUE(Step([&] { return !ref || !ref->clipPath().empty() || log.Contains("could not be loaded"); }));
         if (std::string(c.file) == "missing.gif") {
-            EXPECT_TRUE(element->clipPath().empty());
-            EXPECT_EQ(editor->postprocessElementsInScene.size(), 1u) << "the element stays";
+            // An element without its file would be invisible and hold up every save.
+            EXPECT_FALSE(ref) << "the element is gone";
+            EXPECT_TRUE(editor->postprocessElementsInScene.empty());
+            EXPECT_EQ(editor->activePostprocElement(), nullptr);
+            EXPECT_TRUE(save->gameObject().activeSelf());
+            EXPECT_EQ(errors, std::vector<std::string>{"This sticker could not be loaded"});
+            EXPECT_TRUE(editor->IsStaticImageResult()) << "the picture saves at once again";
             continue;
         }
         ASSERT_FALSE(element->clipPath().empty());

@@ -4,13 +4,18 @@
 
 #include "capture/content/processed_content_type_tool.h"
 #include "capture/editor/postprocess_element.h"
+#include "capture/export/export_files.h"
 #include "editor_fixture.h"
 #include "engine/core/input.h"
+#include "engine/data/file_listing.h"
+#include "engine/data/files.h"
 #include "engine/gui/event_data.h"
+#include "engine/media/video_clip.h"
 
 using namespace engine;
 using editor_testing::EditorTest;
 using ContentType = ProcessedContentTypeTool::ContentType;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -89,6 +94,9 @@ TEST_F(EditorTest, PreviewRectFitsTheFreeAreaAndTurnsForRotatedVideo) {
 TEST_F(EditorTest, OpeningsWaitOneSecondThenSetKindAndSavingOptions) {
     auto gif = MakeGif("anim.gif", 64, 48);
     auto video = MakeVideo("clip.mp4", 160, 120);
+    std::string error;
+    Ref<VideoClip> clip = VideoClip::Load(MakeVideo("asset.mp4", 160, 120), &error);
+    ASSERT_TRUE(clip) << error;
     struct Case {
         const char* name;
         std::function<void()> start;
@@ -103,6 +111,8 @@ TEST_F(EditorTest, OpeningsWaitOneSecondThenSetKindAndSavingOptions) {
          false, true, true, false, true},
         {"video file", [&] { editor->StartPostprocess(video.string(), 0); }, ContentType::Video, false, true,
          true, false, true, false},
+        {"video clip", [&] { editor->StartPostprocess(*clip); }, ContentType::Video, false, true, true, false,
+         true, false},
         {"GIF", [&] { editor->StartPostprocessGif(gif.string()); }, ContentType::GIF, true, false, false,
          true, false, false},
     };
@@ -141,12 +151,61 @@ TEST_F(EditorTest, OpeningsWaitOneSecondThenSetKindAndSavingOptions) {
                 eng(), [&] { return editor->backgound->texture.get() != nullptr; }));
             EXPECT_EQ(editor->backgound->texture->width(), 160)
                 << "the background is the first decoded frame";
+            EXPECT_TRUE(editor->previewPlayer->isPlaying());
+            auto* shown = editor->previewPlayer->gameObject().GetComponent<RawImage>();
+            ASSERT_NE(shown->texture.get(), nullptr);
+            EXPECT_EQ(shown->texture.get(), editor->previewPlayer->targetTexture.get());
+            EXPECT_EQ(shown->texture->width(), 160);
+            EXPECT_EQ(shown->texture->height(), 120);
+            auto* rect = AsRectTransform(editor->previewPlayer->transform());
+            EXPECT_NEAR(rect->rect().width / rect->rect().height, 160.0f / 120, 0.01f);
         }
         if (c.type == ContentType::GIF) {
             ASSERT_TRUE(testing_support::StepUntil(
                 eng(), [&] { return editor->backgound->texture.get() != nullptr; }));
             EXPECT_EQ(editor->backgound->texture->width(), 64);
         }
+    }
+}
+
+TEST_F(EditorTest, UnreadableVideoGivesTheCameraScreenBack) {
+    auto broken = root() / "broken.mp4";
+    ASSERT_TRUE(files::WriteFileAtomic(broken, std::string_view("not a video")));
+    auto recording = ExportFiles::RecordingsFolder() / "recording_1_0.mp4";
+    ASSERT_TRUE(files::CreateFolders(recording.parent_path()));
+    struct Case {
+        const char* name;
+        fs::path path;
+        std::function<void()> spoil;  // run after the call, during the wait
+        std::vector<std::string> events;
+        bool removed;  // an own recording that cannot be read is dropped
+    };
+    const Case cases[] = {
+        {"not a video: refused at once, filters and masks stay", broken, nullptr, {"PrevState"}, false},
+        {"own recording, unreadable", recording, nullptr, {"PrevState"}, true},
+        {"gone during the wait",
+         MakeVideo("clip.mp4", 160, 120),
+         [&] { fs::remove(root() / "clip.mp4"); },
+         {"RemoveFilters", "DestroyAllMasks", "PrevState"},
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.path == recording) ASSERT_TRUE(files::WriteFileAtomic(recording, std::string_view("junk")));
+        events.clear();
+        errors.clear();
+        editor->postprocessUI->SetActive(false);
+        editor->currentType = ContentType::Unknown;
+        editor->StartPostprocess(c.path.string(), 0);
+        if (c.spoil) c.spoil();
+        Seconds(1.1);
+        EXPECT_EQ(errors, std::vector<std::string>{"This video cannot be opened"});
+        EXPECT_EQ(events, c.events);
+        EXPECT_EQ(editor->currentType, ContentType::Unknown);
+        EXPECT_FALSE(editor->postprocessUI->activeSelf()) << "no editor without its media";
+        EXPECT_FALSE(editor->postprocessPanel->activeSelf());
+        EXPECT_FALSE(editor->waitingPanel->activeSelf());
+        EXPECT_EQ(fs::exists(c.path), !c.removed && c.path != root() / "clip.mp4");
     }
 }
 

@@ -8,9 +8,11 @@
 #include "capture/export/ffmpeg_bridge.h"
 #include "editor_fixture.h"
 #include "engine/core/log.h"
+#include "engine/data/file_listing.h"
 #include "engine/data/files.h"
 #include "engine/data/paths.h"
 #include "engine/gfx/image_codec.h"
+#include "engine/media/video_clip.h"
 #include "engine/media/video_decoder.h"
 #include "platform/ffmpeg/ffmpeg_runner.h"
 
@@ -55,6 +57,26 @@ protected:
             p.filename().string(),
             std::regex("VelmorantOstrel_\\d{4}_\\d{2}_\\d{2}_\\d{2}_\\d{2}_\\d{2}\\" + ext));
     }
+    // What the export may have left: files at the top of the cache and of the data folder (besides
+    // the given results), folders in the cache but the sticker cache and the recorder's, and the
+    // work folder.
+    std::vector<fs::path> Leftovers(const std::vector<fs::path>& results = {}) const {
+        std::vector<fs::path> out;
+        for (const fs::path& folder : {Paths::temporaryCachePath(), Paths::persistentDataPath()})
+            for (const auto& f : files::ListFiles(folder))
+                if (std::find(results.begin(), results.end(), f) == results.end()) out.push_back(f);
+        for (const auto& f : files::ListFolders(Paths::temporaryCachePath()))
+            if (f.filename() != "Stickers" && f != ExportFiles::RecordingsFolder()) out.push_back(f);
+        if (fs::exists(ExportFiles::WorkFolder())) out.push_back(ExportFiles::WorkFolder());
+        return out;
+    }
+    // A video the recorder made, as the hand-off gives it to the editor.
+    fs::path Recording(const std::string& name) {
+        auto path = ExportFiles::RecordingsFolder() / name;
+        fs::create_directories(path.parent_path());
+        fs::copy_file(MakeVideo("made.mp4", 160, 120), path, fs::copy_options::overwrite_existing);
+        return path;
+    }
     bool InAlbum(const std::string& name) const {
         for (auto& f : AlbumFiles())
             if (f.filename() == name) return true;
@@ -82,17 +104,30 @@ TEST(ExportFilesTest, ResultSizeLimits) {
     EXPECT_NE(a, ExportFiles::NewGuid());
 }
 
-TEST_F(ExportTest, InputCopyReadsLocalFilesAndNamesTheCopyAfreshWithAnAllowedExtension) {
+TEST_F(ExportTest, InputCopyKeepsTheInputsNameInItsOwnFolderWhenTaken) {
     auto src = root() / "Some Other App's Name.MP4";
     ASSERT_TRUE(files::WriteFileAtomic(src, std::string_view("video bytes")));
-    std::regex guidName("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\\.mp4");
-    for (std::string input : {src.string(), "file://" + src.string()}) {
+    const fs::path cache = Paths::temporaryCachePath();
+    std::regex guid("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}");
+    auto first = ExportFiles::CopyInputToCache(src.string());
+    ASSERT_TRUE(first);
+    EXPECT_EQ(fs::path(*first), cache / src.filename());
+    // The name is taken now: by the earlier copy, and for a copy of that copy by its input itself.
+    for (std::string input : {"file://" + src.string(), *first}) {
         auto copy = ExportFiles::CopyInputToCache(input);
         ASSERT_TRUE(copy) << input;
-        EXPECT_EQ(fs::path(*copy).parent_path(), Paths::temporaryCachePath());
-        EXPECT_TRUE(std::regex_match(fs::path(*copy).filename().string(), guidName)) << *copy;
-        EXPECT_EQ(*files::ReadTextFile(*copy), "video bytes");
+        fs::path path = *copy;
+        EXPECT_EQ(path.filename(), src.filename()) << input;
+        EXPECT_EQ(path.parent_path().parent_path(), cache) << input;
+        EXPECT_TRUE(std::regex_match(path.parent_path().filename().string(), guid)) << *copy;
+        EXPECT_EQ(*files::ReadTextFile(path), "video bytes");
+        ExportFiles::RemoveCacheCopy(*copy);
+        EXPECT_FALSE(fs::exists(path.parent_path())) << "the copy goes with its folder";
     }
+    EXPECT_EQ(*files::ReadTextFile(*first), "video bytes") << "the earlier copy is untouched";
+    ExportFiles::RemoveCacheCopy(*first);
+    EXPECT_FALSE(fs::exists(*first));
+    EXPECT_TRUE(fs::exists(cache)) << "a copy at the top leaves the cache folder";
     auto odd = root() / "x.txt";
     ASSERT_TRUE(files::WriteFileAtomic(odd, std::string_view("x")));
     struct Bad {
@@ -162,16 +197,33 @@ TEST_F(ExportTest, PhotoWithStillStickersIsRenderedAtFullFrameNotEncoded) {
 
 TEST_F(ExportTest, VideoWithoutElementsSavedAsVideoIsTheCacheCopy) {
     auto video = MakeVideo("Holiday clip.mp4", 160, 120);
-    editor->StartPostprocess(video.string(), 0);
-    Seconds(1.1);
-    PressSave(false);
-    ASSERT_FALSE(Page().pathToResult.empty());
-    fs::path result = Page().pathToResult;
-    EXPECT_EQ(result.parent_path(), Paths::temporaryCachePath());
-    EXPECT_NE(result.filename(), video.filename()) << "the copy is named afresh";
-    EXPECT_EQ(Page()._type, FacebookInitializer::CreatedFileTypes::video);
-    EXPECT_EQ(*files::ReadFile(result), *files::ReadFile(video));
-    EXPECT_TRUE(InAlbum(result.filename().string())) << "saved into the album under its name";
+    std::string error;
+    Ref<VideoClip> clip = VideoClip::Load(MakeVideo("Clip asset.mp4", 160, 120), &error);
+    ASSERT_TRUE(clip) << error;
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+        fs::path input;
+    };
+    const Case cases[] = {
+        {"video file", [&] { editor->StartPostprocess(video.string(), 0); }, video},
+        {"video clip: its file is the input", [&] { editor->StartPostprocess(*clip); }, clip->originalPath()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Page().pathToResult.clear();
+        c.open();
+        Seconds(1.1);
+        PressSave(false);
+        ASSERT_FALSE(Page().pathToResult.empty());
+        fs::path result = Page().pathToResult;
+        EXPECT_EQ(result, Paths::temporaryCachePath() / c.input.filename()) << "the copy keeps the input's name";
+        EXPECT_EQ(Page()._type, FacebookInitializer::CreatedFileTypes::video);
+        EXPECT_EQ(*files::ReadFile(result), *files::ReadFile(c.input));
+        EXPECT_TRUE(InAlbum(c.input.filename().string())) << "saved into the album under its name";
+        EXPECT_TRUE(fs::exists(c.input)) << "media handed in stay where they are";
+    }
+    EXPECT_TRUE(clip) << "the clip stays its owner's";
 }
 
 TEST_F(ExportTest, EncodedResultsReachTheSharingPageAndTheAlbum) {
@@ -223,6 +275,63 @@ TEST_F(ExportTest, EncodedResultsReachTheSharingPageAndTheAlbum) {
         EXPECT_TRUE(InAlbum(result.filename().string())) << "album copy of " << result.filename();
         EXPECT_TRUE(editor->postprocessElementsInScene.empty()) << "the edit ends with the result";
         EXPECT_EQ(loading.back(), false);
+        EXPECT_EQ(Leftovers({result}), std::vector<fs::path>{}) << "only the result stays";
+        fs::remove(result);
+    }
+    EXPECT_TRUE(fs::exists(root() / "clip.mp4")) << "media handed in stay";
+}
+
+TEST_F(ExportTest, OwnRecordingGoesWithItsEditAndStaysForAnotherTry) {
+    struct Case {
+        const char* name;
+        std::function<void()> end;
+        bool recordingStays;
+    };
+    const Case cases[] = {
+        {"saved as it is", [&] { PressSave(false); }, false},
+        {"saved with a sticker",
+         [&] {
+             editor->AddSticker(Picture(8, 8));
+             editor->DeselectActive();
+             PressSave(true);
+         },
+         false},
+        {"cancelled", [&] { cancel->Cancel(); }, false},
+        {"save failed",
+         [&] {
+             platform::FFmpegRunner::SetExecutablePath("/bin/false");
+             editor->AddSticker(Picture(8, 8));
+             editor->DeselectActive();
+             PressSave(false);
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Page().pathToResult.clear();
+        errors.clear();
+        auto recording = Recording("recording_1_0.mp4");
+        editor->StartPostprocess(recording.string(), 0);
+        Seconds(1.1);
+        c.end();
+        ASSERT_TRUE(testing_support::StepUntil(eng(), [&] {
+            return !Page().pathToResult.empty() || !errors.empty() || !editor->postprocessPanel->activeSelf();
+        }));
+        EXPECT_EQ(fs::exists(recording), c.recordingStays);
+        std::vector<fs::path> results;
+        if (!Page().pathToResult.empty()) results.push_back(Page().pathToResult);
+        EXPECT_EQ(Leftovers(results), std::vector<fs::path>{});
+        for (auto& r : results) fs::remove(r);
+        if (c.recordingStays) {
+            // Another try still has its input.
+            platform::FFmpegRunner::SetExecutablePath({});
+            errors.clear();
+            PressSave(false);
+            ASSERT_TRUE(testing_support::StepUntil(eng(), [&] { return !Page().pathToResult.empty(); }));
+            EXPECT_FALSE(fs::exists(recording));
+            EXPECT_EQ(Leftovers({Page().pathToResult}), std::vector<fs::path>{});
+            fs::remove(Page().pathToResult);
+        }
     }
 }
 
@@ -275,6 +384,7 @@ TEST_F(ExportTest, FailuresHideTheLoadingPanelShowAnErrorAndKeepTheEdit) {
         EXPECT_TRUE(std::none_of(events.begin(), events.end(), [](const std::string& e) {
             return e.starts_with("OpenRecordingPanel");
         })) << "the camera screen does not take over";
+        EXPECT_EQ(Leftovers(), std::vector<fs::path>{}) << "no copy, overlay or partial result is left";
         editor->DeleteAllElements();
     }
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "capture/export/export_files.h"
 #include "capture/shutter/recording_button.h"
 #include "capture/video/recording_controller.h"
 #include "capture/video/recording_panel_activator.h"
@@ -47,11 +48,12 @@ class RecordingHandOffTest : public testing_support::EngineTest,
 protected:
     ~RecordingHandOffTest() override { Input::SetDeviceOrientation(DeviceOrientation::Portrait); }
 
-    // A short real video for the rotation step.
+    // A short real video for the rotation step, where the recorder writes its recordings.
     std::string MakeVideo() {
         auto ffmpeg = testing_support::FindOnPath("ffmpeg");
         if (!ffmpeg) return "";
-        auto path = (root() / "recorded.mp4").string();
+        std::filesystem::create_directories(ExportFiles::RecordingsFolder());
+        auto path = (ExportFiles::RecordingsFolder() / "recording_1_0.mp4").string();
         int status =
             testing_support::RunProgram(*ffmpeg, {"-y", "-f", "lavfi", "-i", "testsrc=size=64x64:rate=10",
                                                   "-t", "0.5", "-pix_fmt", "yuv420p", path});
@@ -119,8 +121,10 @@ TEST_P(RecordingHandOffTest, OpensTheEditorUpright) {
     if (c.rotatedFile) {
         EXPECT_NE(calls[0].path, video);
         EXPECT_TRUE(std::filesystem::exists(calls[0].path)) << calls[0].path;
+        EXPECT_FALSE(std::filesystem::exists(video)) << "the recording as made goes with its turned copy";
     } else {
         EXPECT_EQ(calls[0].path, video);
+        EXPECT_EQ(std::filesystem::exists(video), !c.missingFile) << "the recording is what gets edited";
     }
 }
 

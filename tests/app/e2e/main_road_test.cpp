@@ -2,18 +2,45 @@
 
 #include <array>
 #include <filesystem>
+#include <fstream>
 #include <regex>
+#include <string>
+#include <vector>
 
 #include "app/ostrel_app.h"
 #include "engine/core/asset.h"
 #include "engine/core/log.h"
 #include "engine/data/files.h"
 #include "engine/gfx/image_codec.h"
+#include "platform/ffmpeg/ffmpeg_runner.h"
 #include "support/engine_fixture.h"
 #include "support/probe_media.h"
 
 namespace {
-std::filesystem::path TempRun() { return testing_support::MakeTempFolder("run"); }
+namespace fs = std::filesystem;
+
+fs::path TempRun() { return testing_support::MakeTempFolder("run"); }
+
+void Make(const fs::path& path) {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path) << "left by an earlier run";
+}
+
+// Every file under the run folder, relative to it, that `kept` does not account for.
+std::vector<std::string> FilesBesides(const fs::path& run, const std::regex& kept) {
+    std::vector<std::string> out;
+    for (const auto& entry : fs::recursive_directory_iterator(run)) {
+        if (!entry.is_regular_file()) continue;
+        std::string relative = entry.path().lexically_relative(run).string();
+        if (!std::regex_match(relative, kept)) out.push_back(relative);
+    }
+    return out;
+}
+
+// What any run keeps: the device's tracker configurations, the stored keys, the analytics log and
+// the scenario's screenshot.
+const char* kKeptByARun = R"(persistent/[^/]+\.cfg|persistent/prefs\.json|persistent/analytics_events\.log|)"
+                          R"(screenshots/camera\.png)";
 }  // namespace
 
 // The executable's job on a simulated device: start-up, the front camera with scripted faces, a
@@ -77,9 +104,19 @@ TEST(MainRoadTest, AFailedRunLeavesItsLogEndingInTheError) {
 
 // The default run does the application's main job: the mask on the faces, a photo and a
 // two-second video taken with the shutter, each saved from the editor through ffmpeg into the
-// gallery album under the exported files' names.
+// gallery album under the exported files' names. What the capture road writes on the way is gone
+// afterwards, and so is what an earlier run that was ended halfway left.
 TEST(MainRoadTest, DefaultRunSavesAPhotoAndAVideoIntoTheAlbum) {
     auto run = TempRun();
+    const std::vector<fs::path> stale{
+        run / "cache" / "Recordings" / "recording_1_0.mp4.part-0-0",
+        run / "cache" / "Recordings" / "recording_0_0.mp4",
+        run / "cache" / "input.png",
+        run / "cache" / "tempdata" / "0a1b2c3d-0000-4000-8000-000000000000.jpg",
+        run / "persistent" / "Recording" / "0a1b2c3d-0000-4000-8000-000000000001.png",
+        run / "persistent" / "VelmorantOstrel_2020_01_01_00_00_00.png",
+    };
+    for (const auto& file : stale) Make(file);
     app::RunOptions options;
     std::string error;
     ASSERT_TRUE(app::ParseRunOptions({"--run-dir", run.string(), "--screen", "360x640"}, options, &error)) << error;
@@ -94,6 +131,14 @@ TEST(MainRoadTest, DefaultRunSavesAPhotoAndAVideoIntoTheAlbum) {
     }
     ASSERT_FALSE(photo.empty()) << "no photo in the album";
     ASSERT_FALSE(video.empty()) << "no video in the album";
+
+    for (const auto& file : stale) EXPECT_FALSE(fs::exists(file)) << file;
+    // Besides the album results, the encoded files the sharing page was given.
+    std::string kept = kKeptByARun;
+    for (const auto& result : {photo.filename().string(), video.filename().string()})
+        kept += "|gallery/Velmorant/" + result + "|persistent/" + result;
+    EXPECT_EQ(FilesBesides(run, std::regex(kept)), std::vector<std::string>{}) << "intermediates left behind";
+    EXPECT_TRUE(fs::exists(run / "persistent" / photo.filename())) << "the sharing page's photo";
 
     // The photo: the capture frame rendered 4096 high, held to 2048 by the export, with the mask on
     // the face: its middle matches the screenshot taken with the mask on, not the bare picture.
@@ -132,5 +177,31 @@ TEST(MainRoadTest, DefaultRunSavesAPhotoAndAVideoIntoTheAlbum) {
     }
     EXPECT_EQ(kinds, "video audio ");
     EXPECT_NEAR(std::stod(probe["format"].value("duration", "0")), 2.0, 0.25);
+
+    std::filesystem::remove_all(run);
+}
+
+// An export that fails tells the user so in the pop-up, keeps the edit, and leaves nothing behind.
+TEST(MainRoadTest, FailedExportShowsTheErrorPopUp) {
+    auto run = TempRun();
+    app::RunOptions options;
+    std::string error;
+    ASSERT_TRUE(app::ParseRunOptions({"--run-dir", run.string(), "--screen", "360x640"}, options, &error)) << error;
+    const std::string ui = "PostprocessCanvas/PostprocessUI";
+    ASSERT_TRUE(app::ParseScenario("wait-frames 2\nopen-camera front\nwait-seconds 2\n"
+                                   "tap ComplexRecordingPanel/Shutter/Track/RecordingButton\n"
+                                   "wait-for " + ui + "/ControlPanel 60\n"
+                                   "tap " + ui + "/Tools/AddText\ntap " + ui + "/Deselect\n"
+                                   "tap " + ui + "/ControlPanel/Save/SaveButton\n"
+                                   "wait-for ErrorCanvas/ErrorMessage 60\n"
+                                   "wait-for " + ui + "/ControlPanel 5\nquit\n",
+                                   options.scenario.emplace(), &error))
+        << error;
+    platform::FFmpegRunner::SetExecutablePath("/bin/false");
+    int status = app::Run(options);
+    platform::FFmpegRunner::SetExecutablePath({});
+    EXPECT_EQ(status, 0) << "the pop-up opened and the editor stayed";
+    EXPECT_FALSE(fs::exists(run / "gallery" / "Velmorant")) << "nothing was saved";
+    EXPECT_EQ(FilesBesides(run, std::regex(kKeptByARun)), std::vector<std::string>{});
     std::filesystem::remove_all(run);
 }

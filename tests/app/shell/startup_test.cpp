@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 
 #include "app/scenes/scenes.h"
@@ -7,6 +9,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "engine/data/paths.h"
 #include "engine/data/prefs.h"
 #include "platform/ar/ar_session.h"
 #include "shell/events/complex_recording_controller.h"
@@ -103,6 +106,53 @@ TEST_F(StartupTest, CacheCleanerDeletesOnlyExactMp4FilesAtTheTop) {
     EXPECT_TRUE(std::filesystem::exists(persistent() / "clip.MP4"));
     EXPECT_TRUE(std::filesystem::exists(persistent() / "sub" / "inner.mp4"));
     EXPECT_TRUE(std::filesystem::exists(persistent() / "notes.txt"));
+}
+
+TEST_F(StartupTest, CacheCleanerRemovesWhatEarlierRunsLeftOnceARun) {
+    auto make = [&](const std::filesystem::path& p) {
+        std::filesystem::create_directories(p.parent_path());
+        std::ofstream(p) << "x";
+    };
+    const auto cache = root() / "cache";
+    ASSERT_EQ(cache, Paths::temporaryCachePath());
+    const std::string me = std::to_string(::getpid());
+    const std::vector<std::filesystem::path> stale{
+        cache / "Recordings" / "recording_1_0.mp4",
+        cache / "Recordings" / "recording_2_0.mp4.part-0-0",  // a killed run's unfinished recording
+        cache / "tempdata" / "0a1b2c3d-0000-4000-8000-000000000000.jpg",
+        cache / "Holiday clip.mp4",
+        cache / "input.png",
+        cache / "0a1b2c3d-0000-4000-8000-000000000001" / "input.png",
+        cache / "photo.png.tmp-0-1",
+        persistent() / "Recording" / "overlay.png",
+        persistent() / "VelmorantOstrel_2020_01_01_00_00_00.png",
+        persistent() / "VelmorantOstrel_2020_01_01_00_00_01.gif",
+        persistent() / "prefs.json.tmp-0-3",
+    };
+    const std::vector<std::filesystem::path> kept{
+        cache / "Recordings" / ("recording_3_0.mp4.part-" + me + "-0"),  // being written now
+        cache / "Stickers" / "12" / "fullSize.gif",
+        cache / "upload.zip",
+        cache / "Other" / "clip.mp4",
+        persistent() / "notes.txt",
+        persistent() / "VelmorantOstrel_old.png",
+        persistent() / "LocalMasks" / "1" / "preview.png",
+    };
+    for (const auto& p : stale) make(p);
+    for (const auto& p : kept) make(p);
+    GameObject::Create("cleaner").AddComponent<CacheCleaner>();
+    Frames(1);
+    for (const auto& p : stale) EXPECT_FALSE(std::filesystem::exists(p)) << p;
+    for (const auto& p : kept) EXPECT_TRUE(std::filesystem::exists(p)) << p;
+    EXPECT_FALSE(std::filesystem::exists(cache / "0a1b2c3d-0000-4000-8000-000000000001"));
+
+    // The camera scene starting again in the same run leaves this run's files alone.
+    make(cache / "Recordings" / "recording_4_0.mp4");
+    make(persistent() / "clip.mp4");
+    GameObject::Create("cleaner again").AddComponent<CacheCleaner>();
+    Frames(1);
+    EXPECT_TRUE(std::filesystem::exists(cache / "Recordings" / "recording_4_0.mp4"));
+    EXPECT_FALSE(std::filesystem::exists(persistent() / "clip.mp4")) << "videos at the top go every time";
 }
 
 TEST_F(StartupTest, CameraSetsSwitchTheRightCameras) {

@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include "app/scenes/scenes.h"
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/gui/text.h"
+#include "facetracking/masks/face_mask_instantiate_controller.h"
+#include "platform/ar/ar_session.h"
+#include "shell/events/complex_recording_controller.h"
+#include "shell/modes/mode_controller.h"
+#include "support/engine_fixture.h"
+#include "ui/popups/error_message_controller.h"
+
+using namespace engine;
+using platform::ar::ARSession;
+using platform::ar::ARSessionState;
+
+namespace {
+class CameraSceneTest : public testing_support::EngineTest {
+protected:
+    CameraSceneTest() {
+        ARSession::ConfigureDevice(ARSessionState::Ready, 3);
+        ARSession::Reset();
+        app::scenes::RegisterBuildScenes();
+        SceneManager::LoadScene(0);
+        Frames(10);
+    }
+};
+}  // namespace
+
+TEST_F(CameraSceneTest, ErrorsReachThePopUp) {
+    auto* hub = GameObject::FindObjectOfType<ComplexRecordingController>(true);
+    ASSERT_NE(hub, nullptr);
+    ASSERT_TRUE(hub->emc);
+    GameObject& popup = hub->emc->gameObject();
+    EXPECT_FALSE(popup.activeInHierarchy());
+    ComplexRecordingController::ShowError.RaiseIfExists("The export failed", true);
+    EXPECT_TRUE(popup.activeInHierarchy());
+    ASSERT_TRUE(hub->emc->message);
+    EXPECT_EQ(hub->emc->message->text(), "The export failed");
+    Seconds(ErrorMessageController::AutoHideSeconds + 0.5, 0.25);
+    EXPECT_FALSE(popup.activeInHierarchy()) << "closed by itself";
+}
+
+TEST_F(CameraSceneTest, ModeHubSwitchesTheFaceMasks) {
+    ASSERT_TRUE(ModeController::Instance);
+    auto& modes = *ModeController::Instance;
+    auto* masks = GameObject::FindObjectOfType<FaceTracker::FaceMaskInstantiateController>(true);
+    ASSERT_NE(masks, nullptr);
+    ASSERT_EQ(modes.masksContollers.get(), &masks->gameObject());
+    struct Step {
+        const char* name;
+        std::function<void()> run;
+        bool active;
+    };
+    const Step steps[] = {
+        {"back camera with AR", [&] { modes.OpenRecordingPanel(false, true, false, true); }, false},
+        {"front camera", [&] { modes.OpenRecordingPanel(true, false, false, true); }, true},
+        {"recording panel hidden", [] { ModeController::ExternalCloseRecordingPanel.RaiseIfExists(); }, false},
+        {"back camera without AR", [&] { modes.OpenRecordingPanel(false, false, false, true); }, true},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.run();
+        Seconds(2, 0.1);
+        EXPECT_EQ(masks->gameObject().activeSelf(), step.active);
+    }
+}
