@@ -22,7 +22,7 @@ for name in "${harnesses[@]}"; do
   corpus="$build/corpus/$name" crashes="$build/crashes/$name"
   mkdir -p "$corpus" "$crashes"
   echo "== $name: ${seconds}s"
-  if ! "$build/fuzz/${name}_fuzz" "$corpus" "fuzz/corpus/$name" -max_total_time="$seconds" -rss_limit_mb=4096 \
+  if ! "$build/fuzz/${name}_fuzz" "$corpus" "fuzz/corpus/$name" -max_total_time="$seconds" \
        -timeout=20 -artifact_prefix="$crashes/" -print_final_stats=1 2>"$build/$name.log"; then
     failed+=("$name")
     tail -n 40 "$build/$name.log"
