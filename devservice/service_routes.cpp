@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <charconv>
-#include <nlohmann/json.hpp>
+
+#include "engine/data/json_parse.h"
+#include "engine/data/json_value.h"
 
 namespace devservice {
 namespace {
 
-using Json = nlohmann::ordered_json;
+using engine::json::Json;
 
 std::string Dump(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
 
@@ -577,8 +579,8 @@ Json AlbumJson(const AlbumEntry& a, size_t position, const std::string& coverIma
 }
 
 std::optional<std::string> TitleOf(const Request& r, std::string* breach) {
-    Json body = Json::parse(r.body, nullptr, false);
-    if (body.is_discarded() || !body.is_object()) {
+    Json body;
+    if (!engine::json::ParseChecked(r.body, body) || !body.is_object()) {
         *breach = "the body is not a JSON object";
         return std::nullopt;
     }

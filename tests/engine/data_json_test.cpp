@@ -12,6 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/data/json.h"
 #include "engine/data/json_named.h"
+#include "engine/data/json_parse.h"
 
 namespace engine {
 namespace {
@@ -333,6 +334,64 @@ TEST(NamedJson, EmptyBodyOrNullIsNoRecordAndInvalidTextIsAnError) {
     std::string error;
     EXPECT_FALSE(json::named::FromJson<Headers>("[{}]", &error));
     EXPECT_EQ(error, "$: expected an object, got array");
+}
+
+// ---- hostile text ----
+
+// `depth` arrays, one inside the other.
+std::string Arrays(size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); }
+
+// `depth` objects, each the "a" of the one around it.
+std::string Objects(size_t depth) {
+    std::string text;
+    for (size_t i = 1; i < depth; ++i) text += R"({"a":)";
+    return text + "{}" + std::string(depth - 1, '}');
+}
+
+// Text nested past the limit is refused, whatever the value's place, before a binder sees it.
+TEST(JsonNesting, DeeperThanTheLimitIsRefused) {
+    const size_t limit = json::kMaxDepth;
+    struct Case {
+        std::string text;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {Objects(limit), true},
+        {Objects(limit + 1), false},
+        {R"({"x":)" + Arrays(limit - 1) + "}", true},
+        {R"({"x":)" + Arrays(limit) + "}", false},
+        {R"({"extra":)" + Arrays(20000) + "}", false},
+        {Objects(100000), false},
+        // Brackets inside texts, escaped quotes included, are not nesting.
+        {R"({"name":")" + std::string(1000, '[') + R"("})", true},
+        {R"({"name":"\")" + std::string(1000, '{') + R"(\\"})", true},
+        {R"({"name":"\\","x":)" + Arrays(limit) + "}", false},
+    };
+    for (const auto& [text, accepted] : cases) {
+        SCOPED_TRACE(text.substr(0, 80));
+        std::string error;
+        std::vector<std::string> warnings;
+        EXPECT_EQ(json::FromJson<MaskData>(text, &error, &warnings).has_value(), accepted) << error;
+        EXPECT_EQ(json::named::FromJson<Headers>(text, &error, &warnings).has_value(), accepted) << error;
+        if (!accepted) EXPECT_EQ(error.rfind("invalid JSON", 0), 0u) << error;
+    }
+    std::string error;
+    EXPECT_FALSE(json::FromJson<MaskData>(R"({"x": )" + Arrays(20000) + "}", &error));
+    EXPECT_EQ(error, "invalid JSON: nested deeper than 256 levels at byte 261");
+}
+
+TEST(JsonNesting, CheckedParseLeavesTheValueAloneOnFailure) {
+    json::Json value = {{"kept", 1}};
+    std::string error;
+    EXPECT_FALSE(json::ParseChecked(Arrays(json::kMaxDepth + 1), value, &error));
+    EXPECT_EQ(value, (json::Json{{"kept", 1}}));
+    EXPECT_FALSE(json::ParseChecked(R"({"a":})", value, &error));
+    EXPECT_EQ(error.rfind("parse error at line 1, column 6: syntax error", 0), 0u) << error;
+    EXPECT_EQ(value, (json::Json{{"kept", 1}}));
+    // Other nlohmann types take the same path.
+    nlohmann::json plain;
+    EXPECT_FALSE(json::ParseChecked(Objects(json::kMaxDepth + 1), plain, &error));
+    EXPECT_TRUE(json::ParseChecked(Objects(json::kMaxDepth), plain, &error)) << error;
 }
 
 }  // namespace

@@ -227,6 +227,8 @@ TEST_F(PrefsTest, CorruptFileIsReportedSetAsideAndStoreStartsEmpty) {
         R"({"int": {"a": 1}, "string": {"a": "x"}})",
         R"({"int": [1]})",
         R"({"colour": {}})",
+        // Nested too deep for anything recursive to touch.
+        R"({"int": {"a": )" + std::string(20000, '[') + std::string(20000, ']') + "}}",
     };
     int n = 0;
     for (const auto& text : cases) {

@@ -2,9 +2,9 @@
 
 #include <charconv>
 #include <cmath>
-#include <exception>
 
 #include "engine/core/log.h"
+#include "engine/data/json_parse.h"
 
 namespace engine::json {
 
@@ -66,20 +66,10 @@ bool Parse(std::string_view text, Json& out, bool allowEmpty, std::string* error
         out = nullptr;
         return true;
     }
-    try {
-        out = Json::parse(text.begin(), text.end());
-        return true;
-    } catch (const std::exception& e) {
-        if (error) {
-            // Drop nlohmann's "[json.exception.parse_error.101] " prefix.
-            std::string_view what = e.what();
-            if (auto end = what.find("] ");
-                !what.empty() && what.front() == '[' && end != std::string_view::npos)
-                what.remove_prefix(end + 2);
-            *error = "invalid JSON: " + std::string(what);
-        }
-        return false;
-    }
+    std::string why;
+    if (ParseChecked(text, out, &why)) return true;
+    if (error) *error = "invalid JSON: " + why;
+    return false;
 }
 
 void Report(ReadContext& ctx, std::vector<std::string>* warnings) {

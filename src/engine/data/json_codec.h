@@ -18,7 +18,6 @@
 #include <cstdint>
 #include <limits>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -29,10 +28,9 @@
 
 #include "engine/core/object.h"
 #include "engine/data/json_fields.h"
+#include "engine/data/json_value.h"
 
 namespace engine::json {
-
-using Json = nlohmann::ordered_json;
 
 enum class Binder {
     Plain,  // member names; references written as {"instanceID": n}; empty optionals as their default

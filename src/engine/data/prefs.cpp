@@ -4,7 +4,6 @@
 #include <limits>
 #include <map>
 #include <mutex>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -14,6 +13,7 @@
 #include "engine/core/log.h"
 #include "engine/data/files.h"
 #include "engine/data/json_codec.h"
+#include "engine/data/json_parse.h"
 #include "engine/data/paths.h"
 
 namespace engine {
@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+using json::Json;
 using Value = std::variant<int32_t, float, std::string>;
 
 // File sections, one per value type.
@@ -120,10 +120,9 @@ std::string ToFileText(const std::map<std::string, Value, std::less<>>& values) 
 std::optional<std::map<std::string, Value, std::less<>>> FromFileText(const std::string& text,
                                                                       std::string& problem) {
     Json document;
-    try {
-        document = Json::parse(text);
-    } catch (const std::exception& e) {
-        problem = std::string("not valid JSON (") + e.what() + ")";
+    std::string why;
+    if (!json::ParseChecked(text, document, &why)) {
+        problem = "not valid JSON (" + why + ")";
         return std::nullopt;
     }
     if (!document.is_object()) {

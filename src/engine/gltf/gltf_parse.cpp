@@ -11,6 +11,7 @@
 
 #include "engine/data/content_limits.h"
 #include "engine/data/files.h"
+#include "engine/data/json_parse.h"
 #include "engine/gfx/image_codec.h"
 #include "engine/gltf/gltf_convention.h"
 #include "engine/gltf/gltf_convert.h"
@@ -66,14 +67,6 @@ std::string CheckGlb(const std::vector<uint8_t>& bytes, std::string_view& jsonTe
     }
     jsonText = std::string_view(reinterpret_cast<const char*>(b + 20), jsonLength);
     return {};
-}
-
-// A readable message from nlohmann's "[json.exception.parse_error.101] parse error at ...".
-std::string JsonMessage(const std::exception& e) {
-    std::string what = e.what();
-    if (what.rfind("[json.exception.", 0) == 0)
-        if (auto end = what.find("] "); end != std::string::npos) what = what.substr(end + 2);
-    return what;
 }
 
 std::vector<std::string> Strings(const json& doc, const char* key) {
@@ -444,12 +437,11 @@ void Parse(const fs::path& path, const std::atomic<bool>& stopping, ParseResult&
         }
     }
 
+    // tinygltf reads the same text again and converts extras recursively: the nesting check here
+    // covers both.
     json doc;
-    try {
-        doc = json::parse(text.begin(), text.end());
-    } catch (const json::exception& e) {
-        result.error =
-            std::string(glb ? "the GLB's JSON chunk" : "the file") + " is not valid JSON: " + JsonMessage(e);
+    if (std::string why; !engine::json::ParseChecked(text, doc, &why)) {
+        result.error = std::string(glb ? "the GLB's JSON chunk" : "the file") + " is not valid JSON: " + why;
         return;
     }
     if (!doc.is_object()) {

@@ -250,6 +250,11 @@ TEST_F(AlbumsTest, EveryFailureEndsInTheErrorCallbackWithAClearMessage) {
         {"201 where 200 is expected", Fault::SuccessCode(201), ""},  // the body is the message
         {"204 where 200 is expected", Fault::SuccessCode(204), "The service answered with status 204"},
         {"cut off mid-answer", Fault::Truncated(), "Connection closed before the response was complete"},
+        // An untyped member nested past the parser's limit: refused, not copied level by level.
+        {"nested too deep", Fault::StatusCode(200, R"({"id": 1, "cover": {"image": {"versions": {"fixed_large": {"still": )" +
+                                                       std::string(200000, '[') + std::string(200000, ']') + "}}}}}",
+                                                   "application/json"),
+         "The service's answer could not be read"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);

@@ -76,6 +76,22 @@ TEST_F(RecordsTest, ByNameRecordsKeepUntypedValuesAndSkipNulls) {
     EXPECT_EQ(album->id, 5000000000) << "album ids are 64-bit";
 }
 
+// Untyped values are copied as they are: an answer nested past the parser's limit is refused
+// before any copy recurses through it.
+TEST_F(RecordsTest, DeeplyNestedUntypedValuesAreRefused) {
+    const std::string deep = std::string(20000, '[') + std::string(20000, ']');
+    std::string error;
+    EXPECT_FALSE(engine::json::named::FromJson<Object3d::Fixed>(R"({"url": "u", "still": )" + deep + "}", &error));
+    EXPECT_NE(error.find("nested deeper than"), std::string::npos) << error;
+    EXPECT_FALSE(engine::json::FromJson<Stickers3DJSON>(
+        R"({"collection": [{"id": 1, "subcategory_id": )" + deep + "}]}", &error));
+    EXPECT_NE(error.find("nested deeper than"), std::string::npos) << error;
+
+    auto shallow = engine::json::named::FromJson<Object3d::Fixed>(R"({"still": [[[{"a": [1]}]]]})", &error);
+    ASSERT_TRUE(shallow) << error;
+    EXPECT_EQ(shallow->still.value.dump(), R"([[[{"a":[1]}]]])");
+}
+
 TEST_F(RecordsTest, SerializedVectorsScaleThemselvesAndPrintAsLists) {
     Object3d::SerializedVector v(1, 2.5f, -3);
     Object3d::SerializedVector& same = (v *= 2);

@@ -8,6 +8,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/data/json_parse.h"
+
 namespace platform::native_tracker {
 namespace {
 
@@ -151,8 +153,12 @@ ConfigResult ReadTrackerConfig(const std::string& path) {
     }
     std::stringstream text;
     text << in.rdbuf();
-    json root = json::parse(text.str(), nullptr, false);
-    if (root.is_discarded() || !root.is_object()) {
+    json root;
+    if (std::string why; !engine::json::ParseChecked(text.str(), root, &why)) {
+        result.error = "configuration '" + path + "' is not JSON: " + why;
+        return result;
+    }
+    if (!root.is_object()) {
         result.error = "configuration '" + path + "' is not a JSON object";
         return result;
     }
