@@ -1,6 +1,7 @@
 // One 1280x720 frame of the software renderer: the camera picture on a textured full-screen quad
 // plus four face-sized textured meshes of 400 vertices each (with a blend shape at half weight and
-// alpha blending), beside a plain copy of the same number of bytes.
+// alpha blending), beside a plain copy of the same number of bytes (its baseline: the pair
+// BM_RenderFrame1280x720 / BM_CopyFrameBytes).
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +17,7 @@
 #include "engine/gfx/mesh.h"
 #include "engine/gfx/mesh_filter.h"
 #include "engine/gfx/render_texture.h"
+#include "engine/gfx/render_workers.h"
 #include "engine/gfx/renderer.h"
 #include "engine/gfx/skinned_mesh_renderer.h"
 #include "engine/gfx/texture2d.h"
@@ -103,6 +105,7 @@ Camera& BuildScene() {
     return camera;
 }
 
+// On the render workers (the machine's threads); the frame's wall-clock time is what counts.
 void BM_RenderFrame1280x720(benchmark::State& state) {
     Engine engine;
     Camera& camera = BuildScene();
@@ -114,6 +117,15 @@ void BM_RenderFrame1280x720(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
 }
 BENCHMARK(BM_RenderFrame1280x720)->Unit(benchmark::kMillisecond);
+
+// The same frame on the calling thread alone.
+void BM_RenderFrame1280x720OneThread(benchmark::State& state) {
+    WorkerPool* workers = RenderWorkers();
+    SetRenderWorkers(nullptr);
+    BM_RenderFrame1280x720(state);
+    SetRenderWorkers(workers);
+}
+BENCHMARK(BM_RenderFrame1280x720OneThread)->Unit(benchmark::kMillisecond);
 
 void BM_CopyFrameBytes(benchmark::State& state) {
     std::vector<uint8_t> from(static_cast<size_t>(kWidth) * kHeight * 4, 7), to(from.size());

@@ -46,31 +46,57 @@ int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
 }
 int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
 
-// x / 255 rounded, for x in 0..65535.
-inline uint32_t Div255(uint32_t x) {
-    x += 128;
-    return (x + (x >> 8)) >> 8;
+// The first x where e + x * step >= 0 (step > 0), and the last where it holds (step < 0): estimated
+// in floating point and made exact in integers (a row's ends without two integer divisions).
+int64_t FirstInside(int64_t e, int64_t step) {
+    int64_t x = static_cast<int64_t>(static_cast<double>(-e) / static_cast<double>(step));
+    while (e + x * step < 0) ++x;
+    while (e + (x - 1) * step >= 0) --x;
+    return x;
+}
+int64_t LastInside(int64_t e, int64_t step) {
+    int64_t x = static_cast<int64_t>(static_cast<double>(e) / static_cast<double>(-step));
+    while (e + x * step < 0) --x;
+    while (e + (x + 1) * step >= 0) ++x;
+    return x;
 }
 
+// floor(f), for |f| well inside the int64_t range.
+int64_t Floor(double f) {
+    auto i = static_cast<int64_t>(f);
+    return static_cast<double>(i) > f ? i - 1 : i;
+}
+
+
+// The blends in 16-bit lanes, all four channels at once. The source's alpha lane is taken as 255,
+// which gives a + dst.a * (1 - a) for AlphaBlend (and dst.a + a for Additive) exactly.
 template <BlendMode Mode>
 inline void BlendBytes(uint8_t* p, Rgba8 s) {
     if constexpr (Mode == BlendMode::Opaque) {
         std::memcpy(p, &s, 4);
     } else {
-        uint32_t r = s & 255u, g = (s >> 8) & 255u, b = (s >> 16) & 255u, a = s >> 24;
+        using U8x4 = uint8_t __attribute__((vector_size(4)));
+        using U16x4 = uint16_t __attribute__((vector_size(8)));
+        const auto a = static_cast<uint16_t>(s >> 24);
+        const Rgba8 source = s | 0xFF000000u;
+        U8x4 sourceBytes, targetBytes;
+        std::memcpy(&sourceBytes, &source, 4);
+        std::memcpy(&targetBytes, p, 4);
+        const U16x4 src = __builtin_convertvector(sourceBytes, U16x4);
+        const U16x4 dst = __builtin_convertvector(targetBytes, U16x4);
+        U16x4 mixed;
         if constexpr (Mode == BlendMode::AlphaBlend) {
-            uint32_t keep = 255 - a;
-            p[0] = static_cast<uint8_t>(Div255(r * a + p[0] * keep));
-            p[1] = static_cast<uint8_t>(Div255(g * a + p[1] * keep));
-            p[2] = static_cast<uint8_t>(Div255(b * a + p[2] * keep));
-            p[3] = static_cast<uint8_t>(a + Div255(p[3] * keep));
+            mixed = src * a + dst * static_cast<uint16_t>(255 - a) + 128;  // at most 65025 + 128
+            mixed = (mixed + (mixed >> 8)) >> 8;
         } else {
-            auto add = [](uint32_t d, uint32_t v) { return static_cast<uint8_t>(d + v > 255 ? 255 : d + v); };
-            p[0] = add(p[0], Div255(r * a));
-            p[1] = add(p[1], Div255(g * a));
-            p[2] = add(p[2], Div255(b * a));
-            p[3] = add(p[3], a);
+            U16x4 added = src * a + 128;
+            added = (added + (added >> 8)) >> 8;
+            mixed = dst + added;
+            const auto over = reinterpret_cast<U16x4>(mixed > 255);  // all ones where over
+            mixed = (mixed & ~over) | (over & 255);
         }
+        const U8x4 out = __builtin_convertvector(mixed, U8x4);
+        std::memcpy(p, &out, 4);
     }
 }
 
@@ -151,6 +177,22 @@ struct SpanSetup {
     const RasterDraw& draw;
     int64_t step1, step2;  // edge steps per pixel of vertices 1 and 2
     bool testDepth, writeDepth, writeColor;
+    // Per pixel to the right: depth, 1 / w and varyings / w.
+    float dzx, diwx, dax[kVaryingFloats];
+
+    SpanSetup(const RasterTriangle& triangle, const RasterDraw& d, const RasterTarget& target)
+        : t(triangle),
+          draw(d),
+          step1(t.edges[1].stepX()),
+          step2(t.edges[2].stepX()),
+          testDepth(target.depth && d.pass->zTest),
+          writeDepth(target.depth && d.pass->zWrite),
+          writeColor(d.pass->colorWrite) {
+        const float s1 = static_cast<float>(step1) * t.invArea, s2 = static_cast<float>(step2) * t.invArea;
+        dzx = s1 * t.dz1 + s2 * t.dz2;
+        diwx = s1 * t.diw1 + s2 * t.diw2;
+        for (int k = 0; k < kVaryingFloats; ++k) dax[k] = s1 * t.d1[k] + s2 * t.d2[k];
+    }
 };
 
 // One row's run of covered pixels.
@@ -181,9 +223,7 @@ template <BlendMode Mode, bool Affine>
     uint8_t* const color = span.color;
     float* const depth = span.depth;
     const int64_t count = span.count, step1 = setup.step1, step2 = setup.step2;
-    const float s1 = static_cast<float>(step1) * invArea, s2 = static_cast<float>(step2) * invArea;
-    const float dzx = s1 * dz1 + s2 * dz2, diwx = s1 * diw1 + s2 * diw2;
-    const float dux = s1 * du1 + s2 * du2, dvx = s1 * dv1 + s2 * dv2;
+    const float dzx = setup.dzx, diwx = setup.diwx, dux = setup.dax[0], dvx = setup.dax[1];
     int64_t e1 = span.e1, e2 = span.e2;
     for (int64_t run = 0; run < count; run += kRun, e1 += step1 * kRun, e2 += step2 * kRun) {
         const float b1 = static_cast<float>(e1) * invArea, b2 = static_cast<float>(e2) * invArea;
@@ -203,28 +243,87 @@ template <BlendMode Mode, bool Affine>
     }
 }
 
+// The same for a triangle without perspective (1 / w alike at its corners), whose texture positions
+// change by the same amount from pixel to pixel: they are stepped in fixed point (1/65536 texel,
+// from exact values at each run's start) where the whole run reads inside the texture.
+template <BlendMode Mode>
+[[gnu::noinline]] void AffineBytesSpan(const SpanSetup& setup, const Span& span) {
+    const RasterTriangle& t = setup.t;
+    const TextureSampler texture = setup.draw.context.mainTexture;
+    if (!texture.fixedPoint()) return BytesSpan<Mode, true>(setup, span);
+    const float invArea = t.invArea;
+    const float z0 = t.z0, dz1 = t.dz1, dz2 = t.dz2;
+    const float u0 = t.a0[0], du1 = t.d1[0], du2 = t.d2[0], v0 = t.a0[1], dv1 = t.d1[1], dv2 = t.d2[1];
+    const bool testDepth = setup.testDepth, writeDepth = setup.writeDepth, writeColor = setup.writeColor;
+    uint8_t* const color = span.color;
+    float* const depth = span.depth;
+    const int64_t count = span.count, step1 = setup.step1, step2 = setup.step2;
+    const float dzx = setup.dzx;
+    const float w = 1.0f / t.iw0;
+    const float dux = setup.dax[0] * w, dvx = setup.dax[1] * w;
+    // Texture positions in 1/65536 texel, offset by half a 1/256 step so that >> 8 rounds.
+    auto fixed = [](float f) { return Floor(static_cast<double>(f) * 256.0 + 128.0); };
+    const int64_t stepX = std::llround(static_cast<double>(texture.fixedX(dux) + 128.0f) * 256.0);
+    const int64_t stepY = std::llround(static_cast<double>(texture.fixedY(dvx) + 128.0f) * 256.0);
+    int64_t e1 = span.e1, e2 = span.e2;
+    for (int64_t run = 0; run < count; run += kRun, e1 += step1 * kRun, e2 += step2 * kRun) {
+        const float b1 = static_cast<float>(e1) * invArea, b2 = static_cast<float>(e2) * invArea;
+        float z = z0 + b1 * dz1 + b2 * dz2;
+        const float u = (u0 + b1 * du1 + b2 * du2) * w, v = (v0 + b1 * dv1 + b2 * dv2) * w;
+        const int64_t end = std::min(count, run + kRun), last = end - 1 - run;
+        int64_t x = fixed(texture.fixedX(u)), y = fixed(texture.fixedY(v));
+        const bool inside = std::isfinite(u) && std::isfinite(v) &&
+                            std::abs(x) < (int64_t{1} << 40) && std::abs(y) < (int64_t{1} << 40) &&
+                            texture.inside(static_cast<int>(x >> 8), static_cast<int>(y >> 8)) &&
+                            texture.inside(static_cast<int>((x + last * stepX) >> 8),
+                                           static_cast<int>((y + last * stepY) >> 8));
+        for (int64_t i = run; i < end; ++i, z += dzx, x += stepX, y += stepY) {
+            if (testDepth && z > depth[i]) continue;
+            if (writeColor) {
+                const float k = static_cast<float>(i - run);
+                BlendBytes<Mode>(color + i * 4,
+                                 inside ? texture.SampleFixed(static_cast<int>(x >> 8), static_cast<int>(y >> 8))
+                                        : texture.Sample32(u + k * dux, v + k * dvx));
+            }
+            if (writeDepth) depth[i] = z;
+        }
+    }
+}
+
 // Any other pass: the varyings of the pixels passing the depth test are gathered into chunks and
 // shaded a chunk per call.
 constexpr int kChunk = 64;
+
+// Per thread, so that a span does not construct its arrays afresh.
+struct ChunkScratch {
+    Varyings in[kChunk];
+    Color out[kChunk];
+    int offsets[kChunk];
+    float depths[kChunk];
+};
+
+ChunkScratch& TheChunkScratch() {
+    thread_local ChunkScratch scratch;
+    return scratch;
+}
 
 template <BlendMode Mode>
 [[gnu::noinline]] void ShadedSpan(const SpanSetup& setup, const Span& span) {
     const RasterTriangle& t = setup.t;
     const float invArea = t.invArea;
     const bool testDepth = setup.testDepth, writeDepth = setup.writeDepth, writeColor = setup.writeColor;
-    const float s1 = static_cast<float>(setup.step1) * invArea, s2 = static_cast<float>(setup.step2) * invArea;
-    const float dzx = s1 * t.dz1 + s2 * t.dz2, diwx = s1 * t.diw1 + s2 * t.diw2;
-    float dax[kVaryingFloats];
-    for (int k = 0; k < kVaryingFloats; ++k) dax[k] = s1 * t.d1[k] + s2 * t.d2[k];
+    const float dzx = setup.dzx, diwx = setup.diwx;
+    const float* const dax = setup.dax;
     const SpanFragmentFunction& shade = setup.draw.pass->spanFragment;
     const ShadingContext& context = setup.draw.context;
     uint8_t* const color = span.color;
     float* const depth = span.depth;
 
-    Varyings in[kChunk];
-    Color out[kChunk];
-    int offsets[kChunk];
-    float depths[kChunk];
+    ChunkScratch& scratch = TheChunkScratch();
+    Varyings* const in = scratch.in;
+    Color* const out = scratch.out;
+    int* const offsets = scratch.offsets;
+    float* const depths = scratch.depths;
     int n = 0;
     auto flush = [&] {
         if (writeColor) {
@@ -266,7 +365,7 @@ template <BlendMode Mode>
 
 template <BlendMode Mode>
 SpanFill SpanFillFor(PassKind kind, bool affine) {
-    if (kind == PassKind::Texture) return affine ? BytesSpan<Mode, true> : BytesSpan<Mode, false>;
+    if (kind == PassKind::Texture) return affine ? AffineBytesSpan<Mode> : BytesSpan<Mode, false>;
     return ShadedSpan<Mode>;
 }
 
@@ -284,15 +383,8 @@ SpanFill ChooseSpanFill(const ShaderPass& pass, bool affine) {
 
 void FillRows(const RasterTriangle& t, const RasterDraw& draw, const RasterTarget& target, int64_t rowFirst,
               int64_t rowLast) {
-    const ShaderPass& pass = *draw.pass;
-    const SpanSetup setup{t,
-                          draw,
-                          t.edges[1].stepX(),
-                          t.edges[2].stepX(),
-                          target.depth && pass.zTest,
-                          target.depth && pass.zWrite,
-                          pass.colorWrite};
-    const SpanFill fill = ChooseSpanFill(pass, t.affine);
+    const SpanSetup setup(t, draw, target);
+    const SpanFill fill = ChooseSpanFill(*draw.pass, t.affine);
     const size_t width = static_cast<size_t>(target.width);
     for (int64_t y = rowFirst; y <= rowLast; ++y) {
         const int64_t py = y * kSubpixel + kHalf;
@@ -306,9 +398,9 @@ void FillRows(const RasterTriangle& t, const RasterDraw& draw, const RasterTarge
             // Inside where e + x * step + bias >= 0.
             const int64_t biased = e[k] + edge.bias;
             if (step > 0) {
-                start = std::max(start, CeilDiv(-biased, step));
+                start = std::max(start, FirstInside(biased, step));
             } else if (step < 0) {
-                end = std::min(end, FloorDiv(biased, -step));
+                end = std::min(end, LastInside(biased, step));
             } else if (biased < 0) {
                 empty = true;
             }
