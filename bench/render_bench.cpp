@@ -21,6 +21,7 @@
 #include "engine/gfx/renderer.h"
 #include "engine/gfx/skinned_mesh_renderer.h"
 #include "engine/gfx/texture2d.h"
+#include "support/face_grid_mesh.h"
 
 namespace {
 
@@ -39,35 +40,6 @@ Texture2D& Pattern(int w, int h, int seed) {
             p[3] = 220;
         }
     return t;
-}
-
-// A 20 x 20 grid bulging towards the camera, `size` across, facing -Z.
-Mesh& FaceMesh(float size) {
-    constexpr int n = 20;
-    std::vector<Vector3> vertices, puff;
-    std::vector<Vector2> uv;
-    for (int j = 0; j < n; ++j)
-        for (int i = 0; i < n; ++i) {
-            float u = i / float(n - 1), v = j / float(n - 1);
-            float dx = u - 0.5f, dy = v - 0.5f;
-            float bulge = 0.3f * size * (1.0f - 2.0f * (dx * dx + dy * dy));
-            vertices.push_back({dx * size, dy * size, -bulge});
-            puff.push_back({dx * 0.1f * size, 0, -0.1f * size});
-            uv.push_back({u, v});
-        }
-    std::vector<int> triangles;
-    for (int j = 0; j + 1 < n; ++j)
-        for (int i = 0; i + 1 < n; ++i) {
-            int a = j * n + i, b = a + n, c = b + 1, d = a + 1;  // clockwise from -Z
-            triangles.insert(triangles.end(), {a, b, c, a, c, d});
-        }
-    Mesh& mesh = AssetStore::Create<Mesh>("face");
-    mesh.SetVertices(std::move(vertices));
-    mesh.SetUV(std::move(uv));
-    mesh.SetTriangles(std::move(triangles));
-    mesh.RecalculateNormals();
-    mesh.AddBlendShapeFrame("puff", 100, std::move(puff));
-    return mesh;
 }
 
 // The camera of the scene.
@@ -90,7 +62,7 @@ Camera& BuildScene() {
     background.AddComponent<MeshRenderer>().SetSharedMaterial(&picture);
     background.transform().SetPosition({0, 0, 10});
 
-    Mesh& face = FaceMesh(2.2f);
+    Mesh& face = testing_support::FaceGridMesh(20, 2.2f);
     Material& mask = AssetStore::Create<Material>("Unlit/Transparent");
     mask.SetMainTexture(&Pattern(256, 256, 40));
     const Vector3 places[] = {{-3.5f, 1.2f, 8}, {3.5f, 1.2f, 8}, {-3.5f, -1.5f, 8}, {3.5f, -1.5f, 8}};

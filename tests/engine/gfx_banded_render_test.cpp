@@ -32,6 +32,7 @@
 #include "engine/gui/rect_transform.h"
 #include "engine/gui/text.h"
 #include "support/engine_fixture.h"
+#include "support/face_grid_mesh.h"
 
 using namespace engine;
 
@@ -59,33 +60,6 @@ Mesh& Quad(float w, float h) {
     mesh.SetUV({{0, 0}, {0, 1}, {1, 1}, {1, 0}});
     mesh.SetTriangles({0, 1, 2, 0, 2, 3});
     mesh.RecalculateNormals();
-    return mesh;
-}
-
-// A bulging grid with a blend shape, like a face mask.
-Mesh& Face(float size) {
-    constexpr int n = 9;
-    std::vector<Vector3> vertices, puff;
-    std::vector<Vector2> uv;
-    for (int j = 0; j < n; ++j)
-        for (int i = 0; i < n; ++i) {
-            float u = i / float(n - 1), v = j / float(n - 1), dx = u - 0.5f, dy = v - 0.5f;
-            vertices.push_back({dx * size, dy * size, -0.3f * size * (1 - 2 * (dx * dx + dy * dy))});
-            puff.push_back({dx * 0.2f * size, 0, -0.1f * size});
-            uv.push_back({u, v});
-        }
-    std::vector<int> triangles;
-    for (int j = 0; j + 1 < n; ++j)
-        for (int i = 0; i + 1 < n; ++i) {
-            int a = j * n + i, b = a + n, c = b + 1, d = a + 1;
-            triangles.insert(triangles.end(), {a, b, c, a, c, d});
-        }
-    Mesh& mesh = AssetStore::Create<Mesh>("face");
-    mesh.SetVertices(std::move(vertices));
-    mesh.SetUV(std::move(uv));
-    mesh.SetTriangles(std::move(triangles));
-    mesh.RecalculateNormals();
-    mesh.AddBlendShapeFrame("puff", 100, std::move(puff));
     return mesh;
 }
 
@@ -228,7 +202,7 @@ TEST_F(BandedRenderTest, MeshesWithDepthBlendingAndCullingThroughBothProjections
     // A face-like mesh with a blend shape half on.
     auto& face = GameObject::Create("face");
     auto& skinned = face.AddComponent<SkinnedMeshRenderer>();
-    skinned.sharedMesh = &Face(1.5f);
+    skinned.sharedMesh = &testing_support::FaceGridMesh(9, 1.5f);
     skinned.SetSharedMaterial(&Textured("Unlit/Transparent", &Pattern(32, 32, 11, 210)));
     skinned.SetBlendShapeWeight(0, 50);
     face.transform().SetPosition({1.8f, 1, 4});
@@ -261,7 +235,7 @@ TEST_F(BandedRenderTest, CamerasIntoOneTargetWithMasksCanvasOverlaysAndTexts) {
     mask.SetTexture("_FirstLayer", &Pattern(16, 16, 12, 100));
     mask.SetTexture("_AlphaLimit", &Pattern(8, 8, 13, 180));
     mask.SetColor(Color(1, 0.8f, 0.9f, 1));
-    Mesh& face = Face(0.3f);
+    Mesh& face = testing_support::FaceGridMesh(9, 0.3f);
     for (int slot = 0; slot < 4; ++slot) {
         auto& go = GameObject::Create("mask");
         auto& skinned = go.AddComponent<SkinnedMeshRenderer>();
