@@ -10,6 +10,7 @@ namespace engine {
 // A set-up triangle. Interpolated values are base + b1 * d1 + b2 * d2, with b1 and b2 the weights
 // of its second and third vertices (edge value times invArea).
 struct RasterTriangle {
+    RasterTriangle() {}  // left unset: AddClipped sets every field
     static constexpr int64_t kSubpixel = 256;  // fixed-point steps per pixel
     static constexpr int64_t kHalf = kSubpixel / 2;
 
@@ -59,6 +60,11 @@ int64_t LastInside(int64_t e, int64_t step) {
     while (e + x * step < 0) --x;
     while (e + (x + 1) * step >= 0) ++x;
     return x;
+}
+
+// Nearest integer, halves away from zero, for |f| well inside the int64_t range.
+int64_t RoundToInt(double f) {
+    return f >= 0 ? static_cast<int64_t>(f + 0.5) : -static_cast<int64_t>(0.5 - f);
 }
 
 // floor(f), for |f| well inside the int64_t range.
@@ -263,8 +269,8 @@ template <BlendMode Mode>
     const float dux = setup.dax[0] * w, dvx = setup.dax[1] * w;
     // Texture positions in 1/65536 texel, offset by half a 1/256 step so that >> 8 rounds.
     auto fixed = [](float f) { return Floor(static_cast<double>(f) * 256.0 + 128.0); };
-    const int64_t stepX = std::llround(static_cast<double>(texture.fixedX(dux) + 128.0f) * 256.0);
-    const int64_t stepY = std::llround(static_cast<double>(texture.fixedY(dvx) + 128.0f) * 256.0);
+    const int64_t stepX = RoundToInt(static_cast<double>(texture.fixedX(dux) + 128.0f) * 256.0);
+    const int64_t stepY = RoundToInt(static_cast<double>(texture.fixedY(dvx) + 128.0f) * 256.0);
     int64_t e1 = span.e1, e2 = span.e2;
     for (int64_t run = 0; run < count; run += kRun, e1 += step1 * kRun, e2 += step2 * kRun) {
         const float b1 = static_cast<float>(e1) * invArea, b2 = static_cast<float>(e2) * invArea;
@@ -277,6 +283,16 @@ template <BlendMode Mode>
                             texture.inside(static_cast<int>(x >> 8), static_cast<int>(y >> 8)) &&
                             texture.inside(static_cast<int>((x + last * stepX) >> 8),
                                            static_cast<int>((y + last * stepY) >> 8));
+        if (Mode == BlendMode::Opaque && inside && stepX == 65536 && stepY == 0 && ((x | y) & 0xFF00) == 0) {
+            // Texel centres one texel apart: the run's texels are consecutive bytes.
+            const uint8_t* texels = texture.TexelBytes(static_cast<int>(x >> 8), static_cast<int>(y >> 8));
+            for (int64_t i = run; i < end; ++i, z += dzx, texels += 4) {
+                if (testDepth && z > depth[i]) continue;
+                if (writeColor) std::memcpy(color + i * 4, texels, 4);
+                if (writeDepth) depth[i] = z;
+            }
+            continue;
+        }
         for (int64_t i = run; i < end; ++i, z += dzx, x += stepX, y += stepY) {
             if (testDepth && z > depth[i]) continue;
             if (writeColor) {
@@ -522,8 +538,8 @@ void RasterQueue::AddClipped(const ClipVertex& a, const ClipVertex& b, const Cli
         double iw = 1.0 / p.w;
         double sx = (p.x * iw * 0.5 + 0.5) * width;
         double sy = (p.y * iw * 0.5 + 0.5) * height;
-        v[i].x = std::llround(sx * kSubpixel);
-        v[i].y = std::llround(sy * kSubpixel);
+        v[i].x = RoundToInt(sx * kSubpixel);
+        v[i].y = RoundToInt(sy * kSubpixel);
         v[i].z = std::clamp(static_cast<float>(p.z * iw * 0.5 + 0.5), 0.0f, 1.0f);
         v[i].iw = static_cast<float>(iw);
         for (int k = 0; k < kVaryingFloats; ++k) v[i].attr[k] = source[i]->varyings[k] * v[i].iw;

@@ -51,6 +51,10 @@ public:
                static_cast<unsigned>(fy >> 8) < static_cast<unsigned>(height_ - 1);
     }
     [[gnu::always_inline]] Rgba8 SampleFixed(int fx, int fy) const;
+    // The RGBA32 bytes of the texel whose lower-left neighbourhood holds (fx, fy).
+    const uint8_t* TexelBytes(int fx, int fy) const {
+        return pixels_ + (static_cast<size_t>(fy >> 8) * width_ + (fx >> 8)) * 4;
+    }
     // The fixed-point position of (u, v), as Sample32 rounds it.
     float fixedX(float u) const { return u * scaleX_ - 128.0f; }
     float fixedY(float v) const { return v * scaleY_ - 128.0f; }
@@ -109,7 +113,7 @@ inline Rgba8 BilinearRgba8(const uint8_t* p, const uint8_t* q, uint32_t tx, uint
 
 // Bilinear RGBA32 inside the texture (the common case) is done here; the rest out of line.
 [[gnu::always_inline]] inline Rgba8 TextureSampler::SampleFixed(int fx, int fy) const {
-    const uint8_t* p = pixels_ + (static_cast<size_t>(fy >> 8) * width_ + (fx >> 8)) * 4;
+    const uint8_t* p = TexelBytes(fx, fy);
     if (((fx | fy) & 255) == 0) {  // on a texel centre: the texel itself
         Rgba8 texel;
         std::memcpy(&texel, p, 4);
