@@ -1,6 +1,7 @@
 // One 1280x720 frame of the software renderer: the camera picture on a textured full-screen quad
 // plus four face-sized textured meshes of 400 vertices each (with a blend shape at half weight and
-// alpha blending), beside a plain copy of the same number of bytes.
+// alpha blending), beside a plain copy of the same number of bytes (its baseline: the pair
+// BM_RenderFrame1280x720 / BM_CopyFrameBytes).
 
 #include <benchmark/benchmark.h>
 
@@ -16,9 +17,11 @@
 #include "engine/gfx/mesh.h"
 #include "engine/gfx/mesh_filter.h"
 #include "engine/gfx/render_texture.h"
+#include "engine/gfx/render_workers.h"
 #include "engine/gfx/renderer.h"
 #include "engine/gfx/skinned_mesh_renderer.h"
 #include "engine/gfx/texture2d.h"
+#include "support/face_grid_mesh.h"
 
 namespace {
 
@@ -37,35 +40,6 @@ Texture2D& Pattern(int w, int h, int seed) {
             p[3] = 220;
         }
     return t;
-}
-
-// A 20 x 20 grid bulging towards the camera, `size` across, facing -Z.
-Mesh& FaceMesh(float size) {
-    constexpr int n = 20;
-    std::vector<Vector3> vertices, puff;
-    std::vector<Vector2> uv;
-    for (int j = 0; j < n; ++j)
-        for (int i = 0; i < n; ++i) {
-            float u = i / float(n - 1), v = j / float(n - 1);
-            float dx = u - 0.5f, dy = v - 0.5f;
-            float bulge = 0.3f * size * (1.0f - 2.0f * (dx * dx + dy * dy));
-            vertices.push_back({dx * size, dy * size, -bulge});
-            puff.push_back({dx * 0.1f * size, 0, -0.1f * size});
-            uv.push_back({u, v});
-        }
-    std::vector<int> triangles;
-    for (int j = 0; j + 1 < n; ++j)
-        for (int i = 0; i + 1 < n; ++i) {
-            int a = j * n + i, b = a + n, c = b + 1, d = a + 1;  // clockwise from -Z
-            triangles.insert(triangles.end(), {a, b, c, a, c, d});
-        }
-    Mesh& mesh = AssetStore::Create<Mesh>("face");
-    mesh.SetVertices(std::move(vertices));
-    mesh.SetUV(std::move(uv));
-    mesh.SetTriangles(std::move(triangles));
-    mesh.RecalculateNormals();
-    mesh.AddBlendShapeFrame("puff", 100, std::move(puff));
-    return mesh;
 }
 
 // The camera of the scene.
@@ -88,7 +62,7 @@ Camera& BuildScene() {
     background.AddComponent<MeshRenderer>().SetSharedMaterial(&picture);
     background.transform().SetPosition({0, 0, 10});
 
-    Mesh& face = FaceMesh(2.2f);
+    Mesh& face = testing_support::FaceGridMesh(20, 2.2f);
     Material& mask = AssetStore::Create<Material>("Unlit/Transparent");
     mask.SetMainTexture(&Pattern(256, 256, 40));
     const Vector3 places[] = {{-3.5f, 1.2f, 8}, {3.5f, 1.2f, 8}, {-3.5f, -1.5f, 8}, {3.5f, -1.5f, 8}};
@@ -103,6 +77,7 @@ Camera& BuildScene() {
     return camera;
 }
 
+// On the render workers (the machine's threads); the frame's wall-clock time is what counts.
 void BM_RenderFrame1280x720(benchmark::State& state) {
     Engine engine;
     Camera& camera = BuildScene();
@@ -114,6 +89,15 @@ void BM_RenderFrame1280x720(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
 }
 BENCHMARK(BM_RenderFrame1280x720)->Unit(benchmark::kMillisecond);
+
+// The same frame on the calling thread alone.
+void BM_RenderFrame1280x720OneThread(benchmark::State& state) {
+    WorkerPool* workers = RenderWorkers();
+    SetRenderWorkers(nullptr);
+    BM_RenderFrame1280x720(state);
+    SetRenderWorkers(workers);
+}
+BENCHMARK(BM_RenderFrame1280x720OneThread)->Unit(benchmark::kMillisecond);
 
 void BM_CopyFrameBytes(benchmark::State& state) {
     std::vector<uint8_t> from(static_cast<size_t>(kWidth) * kHeight * 4, 7), to(from.size());

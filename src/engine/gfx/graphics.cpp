@@ -1,5 +1,6 @@
 #include "engine/gfx/graphics.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -8,9 +9,55 @@
 #include "engine/gfx/material.h"
 #include "engine/gfx/rasterizer.h"
 #include "engine/gfx/render_texture.h"
+#include "engine/gfx/render_workers.h"
 #include "engine/gfx/texture2d.h"
 
 namespace engine {
+namespace {
+
+// Runs one pass over rows firstRow..lastRow of dest. `copyFrom`, when set, holds the pixels an
+// on-bytes pass reads (same size and layout as dest).
+void BlitRows(const ShaderPass& pass, const ShadingContext& context, const TextureSampler& sampler,
+              const uint8_t* copyFrom, uint8_t* pixels, int width, int height, int firstRow, int lastRow) {
+    constexpr int kChunk = 64;
+    const float du = 1.0f / static_cast<float>(width), dv = 1.0f / static_cast<float>(height);
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    const bool onBytes = pass.kind == PassKind::Texture;
+    Varyings in[kChunk];
+    Color out[kChunk];
+    int offsets[kChunk];
+    for (int i = 0; i < kChunk; ++i) {
+        in[i].normal = {0, 0, -1};
+        in[i].color = Color::white;
+        offsets[i] = i;
+    }
+    for (int y = firstRow; y <= lastRow; ++y) {
+        uint8_t* row = pixels + static_cast<size_t>(y) * rowBytes;
+        if (copyFrom && pass.blend == BlendMode::Opaque) {
+            std::memcpy(row, copyFrom + static_cast<size_t>(y) * rowBytes, rowBytes);
+            continue;
+        }
+        const float v = (static_cast<float>(y) + 0.5f) * dv;
+        if (onBytes) {
+            for (int x = 0; x < width; ++x)
+                BlendPixel(row + static_cast<size_t>(x) * 4,
+                           sampler.Sample32((static_cast<float>(x) + 0.5f) * du, v), pass.blend);
+            continue;
+        }
+        for (int x0 = 0; x0 < width; x0 += kChunk) {
+            const int n = std::min(kChunk, width - x0);
+            for (int i = 0; i < n; ++i) {
+                const float u = (static_cast<float>(x0 + i) + 0.5f) * du;
+                in[i].uv = {u, v};
+                in[i].worldPosition = {u, v, 0};
+            }
+            pass.spanFragment(in, n, context, out);
+            BlendPixels(row + static_cast<size_t>(x0) * 4, out, offsets, n, pass.blend);
+        }
+    }
+}
+
+}  // namespace
 
 void Graphics::Blit(const Texture& source, RenderTexture& dest, const Material* material, int pass) {
     if (!dest.Create()) {
@@ -50,30 +97,20 @@ void Graphics::Blit(const Texture& source, RenderTexture& dest, const Material* 
 
     const int width = dest.width(), height = dest.height();
     uint8_t* pixels = dest.colorBuffer().data();
-    const float du = 1.0f / static_cast<float>(width), dv = 1.0f / static_cast<float>(height);
+    // The same size and layout read at pixel centres: every pixel is its source texel.
+    const bool sameBytes = sampler.width() == width && sampler.height() == height &&
+                           source.format() == TextureFormat::RGBA32 && &source != &dest && source.nativeHandle();
     int first = pass < 0 ? 0 : pass, last = pass < 0 ? shader->passCount() - 1 : pass;
     for (int p = first; p <= last; ++p) {
         const ShaderPass& sp = shader->passes()[static_cast<size_t>(p)];
         if (!sp.colorWrite) continue;
-        Varyings in;
-        in.normal = {0, 0, -1};
-        in.color = Color::white;
         // A plain copy runs on bytes (a tinted one goes through its fragment).
         const bool onBytes = sp.kind == PassKind::Texture;
-        for (int y = 0; y < height; ++y) {
-            uint8_t* row = pixels + static_cast<size_t>(y) * width * 4;
-            in.uv.y = (static_cast<float>(y) + 0.5f) * dv;
-            for (int x = 0; x < width; ++x) {
-                in.uv.x = (static_cast<float>(x) + 0.5f) * du;
-                uint8_t* pixel = row + static_cast<size_t>(x) * 4;
-                if (onBytes) {
-                    BlendPixel(pixel, sampler.Sample32(in.uv.x, in.uv.y), sp.blend);
-                    continue;
-                }
-                in.worldPosition = {in.uv.x, in.uv.y, 0};
-                BlendPixel(pixel, sp.fragment(in, context), sp.blend);
-            }
-        }
+        const auto* sourceBytes = static_cast<const uint8_t*>(source.nativeHandle());
+        ForEachBand(height, BandRows(height), [&](int firstRow, int lastRow) {
+            BlitRows(sp, context, sampler, onBytes && sameBytes ? sourceBytes : nullptr, pixels, width, height,
+                     firstRow, lastRow);
+        });
     }
     dest.IncrementUpdateCount();
 }

@@ -6,10 +6,39 @@
 #include <utility>
 
 namespace engine {
+
+// A set-up triangle. Interpolated values are base + b1 * d1 + b2 * d2, with b1 and b2 the weights
+// of its second and third vertices (edge value times invArea).
+struct RasterTriangle {
+    RasterTriangle() {}  // left unset: AddClipped sets every field
+    static constexpr int64_t kSubpixel = 256;  // fixed-point steps per pixel
+    static constexpr int64_t kHalf = kSubpixel / 2;
+
+    struct Edge {
+        int64_t dx, dy;  // to - from
+        int64_t fromX, fromY;
+        int64_t bias;  // 0 on top and left edges, -1 elsewhere (strictly inside)
+
+        // Edge value at the centre of pixel column 0 of the row whose centre is py.
+        int64_t AtRowStart(int64_t py) const { return dx * (py - fromY) - dy * (kHalf - fromX); }
+        int64_t stepX() const { return -dy * kSubpixel; }
+    };
+
+    uint32_t draw;
+    int32_t rowFirst, rowLast, colFirst, colLast;
+    bool affine;  // the same 1 / w at every vertex: no perspective division per pixel
+    Edge edges[3];
+    float invArea;
+    float z0, dz1, dz2;
+    float iw0, diw1, diw2;
+    float a0[kVaryingFloats], d1[kVaryingFloats], d2[kVaryingFloats];  // varyings / w
+};
+
 namespace {
 
-constexpr int64_t kSubpixel = 256;  // fixed-point steps per pixel
-constexpr int64_t kHalf = kSubpixel / 2;
+using Edge = RasterTriangle::Edge;
+constexpr int64_t kSubpixel = RasterTriangle::kSubpixel;
+constexpr int64_t kHalf = RasterTriangle::kHalf;
 constexpr float kInv255 = 1.0f / 255.0f;
 
 int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
@@ -18,32 +47,82 @@ int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
 }
 int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
 
-// x / 255 rounded, for x in 0..65535.
-inline uint32_t Div255(uint32_t x) {
-    x += 128;
-    return (x + (x >> 8)) >> 8;
+// The first x where e + x * step >= 0 (step > 0), and the last where it holds (step < 0): estimated
+// in floating point and made exact in integers (a row's ends without two integer divisions).
+int64_t FirstInside(int64_t e, int64_t step) {
+    int64_t x = static_cast<int64_t>(static_cast<double>(-e) / static_cast<double>(step));
+    while (e + x * step < 0) ++x;
+    while (e + (x - 1) * step >= 0) --x;
+    return x;
+}
+int64_t LastInside(int64_t e, int64_t step) {
+    int64_t x = static_cast<int64_t>(static_cast<double>(e) / static_cast<double>(-step));
+    while (e + x * step < 0) --x;
+    while (e + (x + 1) * step >= 0) ++x;
+    return x;
 }
 
+// Nearest integer, halves away from zero, for |f| well inside the int64_t range.
+int64_t RoundToInt(double f) {
+    return f >= 0 ? static_cast<int64_t>(f + 0.5) : -static_cast<int64_t>(0.5 - f);
+}
+
+// floor(f), for |f| well inside the int64_t range.
+int64_t Floor(double f) {
+    auto i = static_cast<int64_t>(f);
+    return static_cast<double>(i) > f ? i - 1 : i;
+}
+
+
+// The blends in 16-bit lanes, all four channels at once. The source's alpha lane is taken as 255,
+// which gives a + dst.a * (1 - a) for AlphaBlend (and dst.a + a for Additive) exactly.
 template <BlendMode Mode>
 inline void BlendBytes(uint8_t* p, Rgba8 s) {
     if constexpr (Mode == BlendMode::Opaque) {
         std::memcpy(p, &s, 4);
     } else {
-        uint32_t r = s & 255u, g = (s >> 8) & 255u, b = (s >> 16) & 255u, a = s >> 24;
+        using U8x4 = uint8_t __attribute__((vector_size(4)));
+        using U16x4 = uint16_t __attribute__((vector_size(8)));
+        const auto a = static_cast<uint16_t>(s >> 24);
+        const Rgba8 source = s | 0xFF000000u;
+        U8x4 sourceBytes, targetBytes;
+        std::memcpy(&sourceBytes, &source, 4);
+        std::memcpy(&targetBytes, p, 4);
+        const U16x4 src = __builtin_convertvector(sourceBytes, U16x4);
+        const U16x4 dst = __builtin_convertvector(targetBytes, U16x4);
+        U16x4 mixed;
         if constexpr (Mode == BlendMode::AlphaBlend) {
-            uint32_t keep = 255 - a;
-            p[0] = static_cast<uint8_t>(Div255(r * a + p[0] * keep));
-            p[1] = static_cast<uint8_t>(Div255(g * a + p[1] * keep));
-            p[2] = static_cast<uint8_t>(Div255(b * a + p[2] * keep));
-            p[3] = static_cast<uint8_t>(a + Div255(p[3] * keep));
+            mixed = src * a + dst * static_cast<uint16_t>(255 - a) + 128;  // at most 65025 + 128
+            mixed = (mixed + (mixed >> 8)) >> 8;
         } else {
-            auto add = [](uint32_t d, uint32_t v) { return static_cast<uint8_t>(d + v > 255 ? 255 : d + v); };
-            p[0] = add(p[0], Div255(r * a));
-            p[1] = add(p[1], Div255(g * a));
-            p[2] = add(p[2], Div255(b * a));
-            p[3] = add(p[3], a);
+            U16x4 added = src * a + 128;
+            added = (added + (added >> 8)) >> 8;
+            mixed = dst + added;
+            const auto over = reinterpret_cast<U16x4>(mixed > 255);  // all ones where over
+            mixed = (mixed & ~over) | (over & 255);
         }
+        const U8x4 out = __builtin_convertvector(mixed, U8x4);
+        std::memcpy(p, &out, 4);
     }
+}
+
+template <BlendMode Mode>
+inline void BlendColor(uint8_t* p, const Color& s) {
+    if constexpr (Mode == BlendMode::Opaque) {
+        p[0] = ToByte(s.r), p[1] = ToByte(s.g), p[2] = ToByte(s.b), p[3] = ToByte(s.a);
+    } else {
+        const float a = s.a < 0.0f ? 0.0f : (s.a > 1.0f ? 1.0f : s.a);
+        const float keep = (Mode == BlendMode::AlphaBlend ? 1.0f - a : 1.0f) * kInv255;
+        p[0] = ToByte(s.r * a + p[0] * keep);
+        p[1] = ToByte(s.g * a + p[1] * keep);
+        p[2] = ToByte(s.b * a + p[2] * keep);
+        p[3] = ToByte(a + p[3] * keep);
+    }
+}
+
+template <BlendMode Mode>
+void BlendColors(uint8_t* pixels, const Color* colours, const int* offsets, int count) {
+    for (int i = 0; i < count; ++i) BlendColor<Mode>(pixels + static_cast<size_t>(offsets[i]) * 4, colours[i]);
 }
 
 // Signed distance to the inside of clip plane `plane` (0..5: -x, +x, -y, +y, -z, +z sides).
@@ -90,60 +169,262 @@ struct ScreenVertex {
     float attr[kVaryingFloats];  // varyings / w
 };
 
-struct Edge {
-    int64_t dx, dy;  // to - from
-    int64_t fromX, fromY;
-    int64_t bias;  // 0 on top and left edges, -1 elsewhere (strictly inside)
+Edge MakeEdge(const ScreenVertex& from, const ScreenVertex& to) {
+    Edge e{to.x - from.x, to.y - from.y, from.x, from.y, 0};
+    // Counter-clockwise on a y-up target: left edges go down, top edges go left.
+    const bool topLeft = e.dy < 0 || (e.dy == 0 && e.dx < 0);
+    e.bias = topLeft ? 0 : -1;
+    return e;
+}
 
-    Edge(const ScreenVertex& from, const ScreenVertex& to)
-        : dx(to.x - from.x), dy(to.y - from.y), fromX(from.x), fromY(from.y) {
-        // Counter-clockwise on a y-up target: left edges go down, top edges go left.
-        bool topLeft = dy < 0 || (dy == 0 && dx < 0);
-        bias = topLeft ? 0 : -1;
+// What every span of one triangle of one draw shares.
+struct SpanSetup {
+    const RasterTriangle& t;
+    const RasterDraw& draw;
+    int64_t step1, step2;  // edge steps per pixel of vertices 1 and 2
+    bool testDepth, writeDepth, writeColor;
+    // Per pixel to the right: depth, 1 / w and varyings / w.
+    float dzx, diwx, dax[kVaryingFloats];
+
+    SpanSetup(const RasterTriangle& triangle, const RasterDraw& d, const RasterTarget& target)
+        : t(triangle),
+          draw(d),
+          step1(t.edges[1].stepX()),
+          step2(t.edges[2].stepX()),
+          testDepth(target.depth && d.pass->zTest),
+          writeDepth(target.depth && d.pass->zWrite),
+          writeColor(d.pass->colorWrite) {
+        const float s1 = static_cast<float>(step1) * t.invArea, s2 = static_cast<float>(step2) * t.invArea;
+        dzx = s1 * t.dz1 + s2 * t.dz2;
+        diwx = s1 * t.diw1 + s2 * t.diw2;
+        for (int k = 0; k < kVaryingFloats; ++k) dax[k] = s1 * t.d1[k] + s2 * t.d2[k];
     }
-    // Edge value at the centre of pixel column 0 of the row whose centre is py.
-    int64_t AtRowStart(int64_t py) const { return dx * (py - fromY) - dy * (kHalf - fromX); }
-    int64_t stepX() const { return -dy * kSubpixel; }
 };
 
-// A triangle's interpolation planes: value = base + b1 * d1 + b2 * d2, with b1 and b2 the
-// weights of its second and third vertices (edge value times invArea).
-struct Planes {
-    float invArea;
-    float z0, dz1, dz2;
-    float iw0, diw1, diw2;
-    float u0, du1, du2, v0, dv1, dv2;  // uv / w
+// One row's run of covered pixels.
+struct Span {
+    uint8_t* color;
+    float* depth;
+    int64_t count;
+    int64_t e1, e2;  // edge values of vertices 1 and 2 at the first pixel
 };
 
-// One span of a pass that runs on bytes: mainTexture(uv), blended by Mode. The values are exact
-// at the start of every run of kRun pixels and stepped in between. Kept out of line: the span loop
-// gets the registers to itself.
+using SpanFill = void (*)(const SpanSetup&, const Span&);
+
+// Interpolated values are exact at the start of every run of kRun pixels and stepped in between,
+// so they depend on the span alone.
 constexpr int64_t kRun = 16;
 
-template <BlendMode Mode>
-[[gnu::noinline]] void BytesSpan(uint8_t* color, float* depth, bool testDepth, bool writeDepth,
-                                 bool writeColor, int64_t count, int64_t e1, int64_t e2, int64_t step1,
-                                 int64_t step2, const Planes& planes, const TextureSampler& sampler) {
+// A pass that runs on bytes: mainTexture(uv), blended by Mode. Kept out of line: the span loop gets
+// the registers to itself.
+template <BlendMode Mode, bool Affine>
+[[gnu::noinline]] void BytesSpan(const SpanSetup& setup, const Span& span) {
     // Local copies: byte stores may alias anything reached through a reference, locals they cannot.
-    const Planes p = planes;
-    const TextureSampler texture = sampler;
-    const float s1 = static_cast<float>(step1) * p.invArea, s2 = static_cast<float>(step2) * p.invArea;
-    const float dzx = s1 * p.dz1 + s2 * p.dz2, diwx = s1 * p.diw1 + s2 * p.diw2;
-    const float dux = s1 * p.du1 + s2 * p.du2, dvx = s1 * p.dv1 + s2 * p.dv2;
+    const RasterTriangle& t = setup.t;
+    const float invArea = t.invArea;
+    const float z0 = t.z0, dz1 = t.dz1, dz2 = t.dz2, iw0 = t.iw0, diw1 = t.diw1, diw2 = t.diw2;
+    const float u0 = t.a0[0], du1 = t.d1[0], du2 = t.d2[0], v0 = t.a0[1], dv1 = t.d1[1], dv2 = t.d2[1];
+    const TextureSampler texture = setup.draw.context.mainTexture;
+    const bool testDepth = setup.testDepth, writeDepth = setup.writeDepth, writeColor = setup.writeColor;
+    uint8_t* const color = span.color;
+    float* const depth = span.depth;
+    const int64_t count = span.count, step1 = setup.step1, step2 = setup.step2;
+    const float dzx = setup.dzx, diwx = setup.diwx, dux = setup.dax[0], dvx = setup.dax[1];
+    int64_t e1 = span.e1, e2 = span.e2;
     for (int64_t run = 0; run < count; run += kRun, e1 += step1 * kRun, e2 += step2 * kRun) {
-        const float b1 = static_cast<float>(e1) * p.invArea, b2 = static_cast<float>(e2) * p.invArea;
-        float z = p.z0 + b1 * p.dz1 + b2 * p.dz2;
-        float iw = p.iw0 + b1 * p.diw1 + b2 * p.diw2;
-        float uw = p.u0 + b1 * p.du1 + b2 * p.du2, vw = p.v0 + b1 * p.dv1 + b2 * p.dv2;
+        const float b1 = static_cast<float>(e1) * invArea, b2 = static_cast<float>(e2) * invArea;
+        float z = z0 + b1 * dz1 + b2 * dz2;
+        float iw = iw0 + b1 * diw1 + b2 * diw2;
+        float uw = u0 + b1 * du1 + b2 * du2, vw = v0 + b1 * dv1 + b2 * dv2;
+        const float runW = 1.0f / iw;
         const int64_t end = std::min(count, run + kRun);
         for (int64_t i = run; i < end; ++i, z += dzx, iw += diwx, uw += dux, vw += dvx) {
             if (testDepth && z > depth[i]) continue;
             if (writeColor) {
-                const float w = 1.0f / iw;
+                const float w = Affine ? runW : 1.0f / iw;
                 BlendBytes<Mode>(color + i * 4, texture.Sample32(uw * w, vw * w));
             }
             if (writeDepth) depth[i] = z;
         }
+    }
+}
+
+// The same for a triangle without perspective (1 / w alike at its corners), whose texture positions
+// change by the same amount from pixel to pixel: they are stepped in fixed point (1/65536 texel,
+// from exact values at each run's start) where the whole run reads inside the texture.
+template <BlendMode Mode>
+[[gnu::noinline]] void AffineBytesSpan(const SpanSetup& setup, const Span& span) {
+    const RasterTriangle& t = setup.t;
+    const TextureSampler texture = setup.draw.context.mainTexture;
+    if (!texture.fixedPoint()) return BytesSpan<Mode, true>(setup, span);
+    const float invArea = t.invArea;
+    const float z0 = t.z0, dz1 = t.dz1, dz2 = t.dz2;
+    const float u0 = t.a0[0], du1 = t.d1[0], du2 = t.d2[0], v0 = t.a0[1], dv1 = t.d1[1], dv2 = t.d2[1];
+    const bool testDepth = setup.testDepth, writeDepth = setup.writeDepth, writeColor = setup.writeColor;
+    uint8_t* const color = span.color;
+    float* const depth = span.depth;
+    const int64_t count = span.count, step1 = setup.step1, step2 = setup.step2;
+    const float dzx = setup.dzx;
+    const float w = 1.0f / t.iw0;
+    const float dux = setup.dax[0] * w, dvx = setup.dax[1] * w;
+    // Texture positions in 1/65536 texel, offset by half a 1/256 step so that >> 8 rounds.
+    auto fixed = [](float f) { return Floor(static_cast<double>(f) * 256.0 + 128.0); };
+    const int64_t stepX = RoundToInt(static_cast<double>(texture.fixedX(dux) + 128.0f) * 256.0);
+    const int64_t stepY = RoundToInt(static_cast<double>(texture.fixedY(dvx) + 128.0f) * 256.0);
+    int64_t e1 = span.e1, e2 = span.e2;
+    for (int64_t run = 0; run < count; run += kRun, e1 += step1 * kRun, e2 += step2 * kRun) {
+        const float b1 = static_cast<float>(e1) * invArea, b2 = static_cast<float>(e2) * invArea;
+        float z = z0 + b1 * dz1 + b2 * dz2;
+        const float u = (u0 + b1 * du1 + b2 * du2) * w, v = (v0 + b1 * dv1 + b2 * dv2) * w;
+        const int64_t end = std::min(count, run + kRun), last = end - 1 - run;
+        int64_t x = fixed(texture.fixedX(u)), y = fixed(texture.fixedY(v));
+        const bool inside = std::isfinite(u) && std::isfinite(v) &&
+                            std::abs(x) < (int64_t{1} << 40) && std::abs(y) < (int64_t{1} << 40) &&
+                            texture.inside(static_cast<int>(x >> 8), static_cast<int>(y >> 8)) &&
+                            texture.inside(static_cast<int>((x + last * stepX) >> 8),
+                                           static_cast<int>((y + last * stepY) >> 8));
+        if (Mode == BlendMode::Opaque && inside && stepX == 65536 && stepY == 0 && ((x | y) & 0xFF00) == 0) {
+            // Texel centres one texel apart: the run's texels are consecutive bytes.
+            const uint8_t* texels = texture.TexelBytes(static_cast<int>(x >> 8), static_cast<int>(y >> 8));
+            for (int64_t i = run; i < end; ++i, z += dzx, texels += 4) {
+                if (testDepth && z > depth[i]) continue;
+                if (writeColor) std::memcpy(color + i * 4, texels, 4);
+                if (writeDepth) depth[i] = z;
+            }
+            continue;
+        }
+        for (int64_t i = run; i < end; ++i, z += dzx, x += stepX, y += stepY) {
+            if (testDepth && z > depth[i]) continue;
+            if (writeColor) {
+                const float k = static_cast<float>(i - run);
+                BlendBytes<Mode>(color + i * 4,
+                                 inside ? texture.SampleFixed(static_cast<int>(x >> 8), static_cast<int>(y >> 8))
+                                        : texture.Sample32(u + k * dux, v + k * dvx));
+            }
+            if (writeDepth) depth[i] = z;
+        }
+    }
+}
+
+// Any other pass: the varyings of the pixels passing the depth test are gathered into chunks and
+// shaded a chunk per call.
+constexpr int kChunk = 64;
+
+// Per thread, so that a span does not construct its arrays afresh.
+struct ChunkScratch {
+    Varyings in[kChunk];
+    Color out[kChunk];
+    int offsets[kChunk];
+    float depths[kChunk];
+};
+
+ChunkScratch& TheChunkScratch() {
+    thread_local ChunkScratch scratch;
+    return scratch;
+}
+
+template <BlendMode Mode>
+[[gnu::noinline]] void ShadedSpan(const SpanSetup& setup, const Span& span) {
+    const RasterTriangle& t = setup.t;
+    const float invArea = t.invArea;
+    const bool testDepth = setup.testDepth, writeDepth = setup.writeDepth, writeColor = setup.writeColor;
+    const float dzx = setup.dzx, diwx = setup.diwx;
+    const float* const dax = setup.dax;
+    const SpanFragmentFunction& shade = setup.draw.pass->spanFragment;
+    const ShadingContext& context = setup.draw.context;
+    uint8_t* const color = span.color;
+    float* const depth = span.depth;
+
+    ChunkScratch& scratch = TheChunkScratch();
+    Varyings* const in = scratch.in;
+    Color* const out = scratch.out;
+    int* const offsets = scratch.offsets;
+    float* const depths = scratch.depths;
+    int n = 0;
+    auto flush = [&] {
+        if (writeColor) {
+            shade(in, n, context, out);
+            BlendColors<Mode>(color, out, offsets, n);
+        }
+        if (writeDepth)
+            for (int j = 0; j < n; ++j) depth[offsets[j]] = depths[j];
+        n = 0;
+    };
+    int64_t e1 = span.e1, e2 = span.e2;
+    for (int64_t run = 0; run < span.count; run += kRun, e1 += setup.step1 * kRun, e2 += setup.step2 * kRun) {
+        const float b1 = static_cast<float>(e1) * invArea, b2 = static_cast<float>(e2) * invArea;
+        float z = t.z0 + b1 * t.dz1 + b2 * t.dz2;
+        float iw = t.iw0 + b1 * t.diw1 + b2 * t.diw2;
+        float a[kVaryingFloats];
+        for (int k = 0; k < kVaryingFloats; ++k) a[k] = t.a0[k] + b1 * t.d1[k] + b2 * t.d2[k];
+        const int64_t end = std::min(span.count, run + kRun);
+        for (int64_t i = run; i < end; ++i, z += dzx, iw += diwx) {
+            if (!(testDepth && z > depth[i])) {
+                if (writeColor) {
+                    const float w = 1.0f / iw;
+                    Varyings& v = in[n];
+                    v.uv = {a[0] * w, a[1] * w};
+                    v.normal = {a[2] * w, a[3] * w, a[4] * w};
+                    v.color = {a[5] * w, a[6] * w, a[7] * w, a[8] * w};
+                    v.worldPosition = {a[9] * w, a[10] * w, a[11] * w};
+                }
+                offsets[n] = static_cast<int>(i);
+                depths[n] = z;
+                ++n;
+            }
+            for (int k = 0; k < kVaryingFloats; ++k) a[k] += dax[k];
+        }
+        if (n > kChunk - kRun) flush();
+    }
+    if (n) flush();
+}
+
+template <BlendMode Mode>
+SpanFill SpanFillFor(PassKind kind, bool affine) {
+    if (kind == PassKind::Texture) return affine ? AffineBytesSpan<Mode> : BytesSpan<Mode, false>;
+    return ShadedSpan<Mode>;
+}
+
+SpanFill ChooseSpanFill(const ShaderPass& pass, bool affine) {
+    switch (pass.blend) {
+        case BlendMode::Opaque:
+            return SpanFillFor<BlendMode::Opaque>(pass.kind, affine);
+        case BlendMode::AlphaBlend:
+            return SpanFillFor<BlendMode::AlphaBlend>(pass.kind, affine);
+        case BlendMode::Additive:
+            return SpanFillFor<BlendMode::Additive>(pass.kind, affine);
+    }
+    return nullptr;
+}
+
+void FillRows(const RasterTriangle& t, const RasterDraw& draw, const RasterTarget& target, int64_t rowFirst,
+              int64_t rowLast) {
+    const SpanSetup setup(t, draw, target);
+    const SpanFill fill = ChooseSpanFill(*draw.pass, t.affine);
+    const size_t width = static_cast<size_t>(target.width);
+    for (int64_t y = rowFirst; y <= rowLast; ++y) {
+        const int64_t py = y * kSubpixel + kHalf;
+        int64_t start = t.colFirst, end = t.colLast;
+        int64_t e[3];
+        bool empty = false;
+        for (int k = 0; k < 3; ++k) {
+            const Edge& edge = t.edges[k];
+            e[k] = edge.AtRowStart(py);
+            const int64_t step = edge.stepX();
+            // Inside where e + x * step + bias >= 0.
+            const int64_t biased = e[k] + edge.bias;
+            if (step > 0) {
+                start = std::max(start, FirstInside(biased, step));
+            } else if (step < 0) {
+                end = std::min(end, LastInside(biased, step));
+            } else if (biased < 0) {
+                empty = true;
+            }
+        }
+        if (empty || start > end) continue;
+        const size_t base = static_cast<size_t>(y) * width + static_cast<size_t>(start);
+        fill(setup, Span{target.color + base * 4, target.depth ? target.depth + base : nullptr, end - start + 1,
+                         e[1] + start * setup.step1, e[2] + start * setup.step2});
     }
 }
 
@@ -152,25 +433,11 @@ template <BlendMode Mode>
 void BlendPixel(uint8_t* p, const Color& s, BlendMode mode) {
     switch (mode) {
         case BlendMode::Opaque:
-            p[0] = ToByte(s.r), p[1] = ToByte(s.g), p[2] = ToByte(s.b), p[3] = ToByte(s.a);
-            return;
-        case BlendMode::AlphaBlend: {
-            float a = s.a < 0.0f ? 0.0f : (s.a > 1.0f ? 1.0f : s.a);
-            float keep = (1.0f - a) * kInv255;
-            p[0] = ToByte(s.r * a + p[0] * keep);
-            p[1] = ToByte(s.g * a + p[1] * keep);
-            p[2] = ToByte(s.b * a + p[2] * keep);
-            p[3] = ToByte(a + p[3] * keep);
-            return;
-        }
-        case BlendMode::Additive: {
-            float a = s.a < 0.0f ? 0.0f : (s.a > 1.0f ? 1.0f : s.a);
-            p[0] = ToByte(s.r * a + p[0] * kInv255);
-            p[1] = ToByte(s.g * a + p[1] * kInv255);
-            p[2] = ToByte(s.b * a + p[2] * kInv255);
-            p[3] = ToByte(a + p[3] * kInv255);
-            return;
-        }
+            return BlendColor<BlendMode::Opaque>(p, s);
+        case BlendMode::AlphaBlend:
+            return BlendColor<BlendMode::AlphaBlend>(p, s);
+        case BlendMode::Additive:
+            return BlendColor<BlendMode::Additive>(p, s);
     }
 }
 
@@ -185,12 +452,53 @@ void BlendPixel(uint8_t* p, Rgba8 s, BlendMode mode) {
     }
 }
 
-void Rasterizer::DrawTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
+void BlendPixels(uint8_t* pixels, const Color* colours, const int* offsets, int count, BlendMode mode) {
+    switch (mode) {
+        case BlendMode::Opaque:
+            return BlendColors<BlendMode::Opaque>(pixels, colours, offsets, count);
+        case BlendMode::AlphaBlend:
+            return BlendColors<BlendMode::AlphaBlend>(pixels, colours, offsets, count);
+        case BlendMode::Additive:
+            return BlendColors<BlendMode::Additive>(pixels, colours, offsets, count);
+    }
+}
+
+RasterQueue::RasterQueue() = default;
+RasterQueue::~RasterQueue() = default;
+
+void RasterQueue::Reset(const RasterTarget& target, int bandRows) {
+    target_ = target;
+    bandRows_ = std::max(1, bandRows);
+    draws_.clear();
+    triangles_.clear();
+    const size_t bands = target.height > 0 ? static_cast<size_t>((target.height + bandRows_ - 1) / bandRows_) : 0;
+    bins_.resize(bands);
+    for (auto& bin : bins_) bin.clear();
+}
+
+int RasterQueue::trianglesQueued() const { return static_cast<int>(triangles_.size()); }
+
+void RasterQueue::BeginDraw(const ShaderPass& pass, const ShadingContext& context) {
+    draws_.push_back({&pass, context});
+}
+
+void RasterQueue::FillBand(int firstRow, int lastRow) const {
+    const size_t band = static_cast<size_t>(firstRow / bandRows_);
+    if (band >= bins_.size()) return;
+    for (uint32_t index : bins_[band]) {
+        const RasterTriangle& t = triangles_[index];
+        const int64_t first = std::max(firstRow, t.rowFirst), last = std::min(lastRow, t.rowLast);
+        if (first <= last) FillRows(t, draws_[t.draw], target_, first, last);
+    }
+}
+
+void RasterQueue::AddTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
+    if (draws_.empty()) return;
     if (!Finite(a.position) || !Finite(b.position) || !Finite(c.position)) return;
     int ca = Outcode(a.position), cb = Outcode(b.position), cc = Outcode(c.position);
     if (ca & cb & cc) return;  // wholly outside one plane
     if ((ca | cb | cc) == 0) {
-        DrawClipped(a, b, c);
+        AddClipped(a, b, c);
         return;
     }
     // Each plane adds at most one vertex to the polygon.
@@ -215,12 +523,13 @@ void Rasterizer::DrawTriangle(const ClipVertex& a, const ClipVertex& b, const Cl
         current ^= 1;
     }
     const ClipVertex* poly = buffers[current];
-    for (int i = 1; i + 1 < count; ++i) DrawClipped(poly[0], poly[i], poly[i + 1]);
+    for (int i = 1; i + 1 < count; ++i) AddClipped(poly[0], poly[i], poly[i + 1]);
 }
 
-void Rasterizer::DrawClipped(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
+void RasterQueue::AddClipped(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
     const int width = target_.width, height = target_.height;
     if (width <= 0 || height <= 0 || !target_.color) return;
+    const ShaderPass& pass = *draws_.back().pass;
     ScreenVertex v[3];
     const ClipVertex* source[3] = {&a, &b, &c};
     for (int i = 0; i < 3; ++i) {
@@ -229,8 +538,8 @@ void Rasterizer::DrawClipped(const ClipVertex& a, const ClipVertex& b, const Cli
         double iw = 1.0 / p.w;
         double sx = (p.x * iw * 0.5 + 0.5) * width;
         double sy = (p.y * iw * 0.5 + 0.5) * height;
-        v[i].x = std::llround(sx * kSubpixel);
-        v[i].y = std::llround(sy * kSubpixel);
+        v[i].x = RoundToInt(sx * kSubpixel);
+        v[i].y = RoundToInt(sy * kSubpixel);
         v[i].z = std::clamp(static_cast<float>(p.z * iw * 0.5 + 0.5), 0.0f, 1.0f);
         v[i].iw = static_cast<float>(iw);
         for (int k = 0; k < kVaryingFloats; ++k) v[i].attr[k] = source[i]->varyings[k] * v[i].iw;
@@ -238,13 +547,12 @@ void Rasterizer::DrawClipped(const ClipVertex& a, const ClipVertex& b, const Cli
     int64_t area = (v[1].x - v[0].x) * (v[2].y - v[0].y) - (v[1].y - v[0].y) * (v[2].x - v[0].x);
     if (area == 0) return;
     bool front = area < 0;  // clockwise on a y-up target
-    if ((pass_.cull == CullMode::Back && !front) || (pass_.cull == CullMode::Front && front)) return;
+    if ((pass.cull == CullMode::Back && !front) || (pass.cull == CullMode::Front && front)) return;
     if (area < 0) {
         std::swap(v[1], v[2]);
         area = -area;
     }
 
-    const Edge edges[3] = {Edge(v[1], v[2]), Edge(v[2], v[0]), Edge(v[0], v[1])};
     int64_t minX = std::min({v[0].x, v[1].x, v[2].x}), maxX = std::max({v[0].x, v[1].x, v[2].x});
     int64_t minY = std::min({v[0].y, v[1].y, v[2].y}), maxY = std::max({v[0].y, v[1].y, v[2].y});
     int64_t rowFirst = std::max<int64_t>(0, CeilDiv(minY - kHalf, kSubpixel));
@@ -252,86 +560,26 @@ void Rasterizer::DrawClipped(const ClipVertex& a, const ClipVertex& b, const Cli
     int64_t colFirst = std::max<int64_t>(0, CeilDiv(minX - kHalf, kSubpixel));
     int64_t colLast = std::min<int64_t>(width - 1, FloorDiv(maxX - kHalf, kSubpixel));
     if (rowFirst > rowLast || colFirst > colLast) return;
-    ++trianglesDrawn_;
 
-    // Plane set-up: value = base + b1 * d1 + b2 * d2 with b1, b2 the weights of vertices 1 and 2.
-    const float invArea = static_cast<float>(1.0 / static_cast<double>(area));
-    const float z0 = v[0].z, dz1 = v[1].z - z0, dz2 = v[2].z - z0;
-    const float iw0 = v[0].iw, diw1 = v[1].iw - iw0, diw2 = v[2].iw - iw0;
-    float a0[kVaryingFloats], d1[kVaryingFloats], d2[kVaryingFloats];
+    RasterTriangle& t = triangles_.emplace_back();
+    t.draw = static_cast<uint32_t>(draws_.size() - 1);
+    t.rowFirst = static_cast<int32_t>(rowFirst), t.rowLast = static_cast<int32_t>(rowLast);
+    t.colFirst = static_cast<int32_t>(colFirst), t.colLast = static_cast<int32_t>(colLast);
+    t.affine = v[0].iw == v[1].iw && v[1].iw == v[2].iw;
+    t.edges[0] = MakeEdge(v[1], v[2]);
+    t.edges[1] = MakeEdge(v[2], v[0]);
+    t.edges[2] = MakeEdge(v[0], v[1]);
+    t.invArea = static_cast<float>(1.0 / static_cast<double>(area));
+    t.z0 = v[0].z, t.dz1 = v[1].z - t.z0, t.dz2 = v[2].z - t.z0;
+    t.iw0 = v[0].iw, t.diw1 = v[1].iw - t.iw0, t.diw2 = v[2].iw - t.iw0;
     for (int k = 0; k < kVaryingFloats; ++k) {
-        a0[k] = v[0].attr[k];
-        d1[k] = v[1].attr[k] - a0[k];
-        d2[k] = v[2].attr[k] - a0[k];
+        t.a0[k] = v[0].attr[k];
+        t.d1[k] = v[1].attr[k] - t.a0[k];
+        t.d2[k] = v[2].attr[k] - t.a0[k];
     }
-
-    const bool testDepth = target_.depth && pass_.zTest;
-    const bool writeDepth = target_.depth && pass_.zWrite;
-    const bool writeColor = pass_.colorWrite;
-    const BlendMode blend = pass_.blend;
-    const FragmentFunction& fragment = pass_.fragment;
-    const Planes planes{invArea, z0, dz1, dz2, iw0, diw1, diw2, a0[0], d1[0], d2[0], a0[1], d1[1], d2[1]};
-    Varyings in;
-    float values[kVaryingFloats];
-
-    for (int64_t y = rowFirst; y <= rowLast; ++y) {
-        const int64_t py = y * kSubpixel + kHalf;
-        int64_t start = colFirst, end = colLast;
-        int64_t e[3], step[3];
-        bool empty = false;
-        for (int k = 0; k < 3; ++k) {
-            e[k] = edges[k].AtRowStart(py);
-            step[k] = edges[k].stepX();
-            // Inside where e + x * step + bias >= 0.
-            int64_t biased = e[k] + edges[k].bias;
-            if (step[k] > 0) {
-                start = std::max(start, CeilDiv(-biased, step[k]));
-            } else if (step[k] < 0) {
-                end = std::min(end, FloorDiv(biased, -step[k]));
-            } else if (biased < 0) {
-                empty = true;
-            }
-        }
-        if (empty || start > end) continue;
-        int64_t e1 = e[1] + start * step[1], e2 = e[2] + start * step[2];
-        const size_t rowBase =
-            static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(start);
-        uint8_t* color = target_.color + rowBase * 4;
-        float* depth = target_.depth ? target_.depth + rowBase : nullptr;
-        const int64_t count = end - start + 1;
-        if (onBytes_) {
-            switch (blend) {
-                case BlendMode::Opaque:
-                    BytesSpan<BlendMode::Opaque>(color, depth, testDepth, writeDepth, writeColor, count, e1,
-                                                 e2, step[1], step[2], planes, context_.mainTexture);
-                    break;
-                case BlendMode::AlphaBlend:
-                    BytesSpan<BlendMode::AlphaBlend>(color, depth, testDepth, writeDepth, writeColor, count,
-                                                     e1, e2, step[1], step[2], planes, context_.mainTexture);
-                    break;
-                case BlendMode::Additive:
-                    BytesSpan<BlendMode::Additive>(color, depth, testDepth, writeDepth, writeColor, count, e1,
-                                                   e2, step[1], step[2], planes, context_.mainTexture);
-                    break;
-            }
-            continue;
-        }
-        for (int64_t i = 0; i < count; ++i, e1 += step[1], e2 += step[2]) {
-            const float b1 = static_cast<float>(e1) * invArea, b2 = static_cast<float>(e2) * invArea;
-            const float z = z0 + b1 * dz1 + b2 * dz2;
-            if (testDepth && z > depth[i]) continue;
-            const float w = 1.0f / (iw0 + b1 * diw1 + b2 * diw2);
-            for (int k = 0; k < kVaryingFloats; ++k) values[k] = (a0[k] + b1 * d1[k] + b2 * d2[k]) * w;
-            if (writeColor) {
-                in.uv = {values[0], values[1]};
-                in.normal = {values[2], values[3], values[4]};
-                in.color = {values[5], values[6], values[7], values[8]};
-                in.worldPosition = {values[9], values[10], values[11]};
-                BlendPixel(color + i * 4, fragment(in, context_), blend);
-            }
-            if (writeDepth) depth[i] = z;
-        }
-    }
+    const auto index = static_cast<uint32_t>(triangles_.size() - 1);
+    for (int64_t band = rowFirst / bandRows_; band <= rowLast / bandRows_; ++band)
+        bins_[static_cast<size_t>(band)].push_back(index);
 }
 
 }  // namespace engine

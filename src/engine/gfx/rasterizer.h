@@ -9,8 +9,13 @@
 //
 // Depth is the normalised device z mapped to 0 (near) .. 1 (far); the depth test passes at or in
 // front of the stored value. Varyings are interpolated perspective-correctly.
+//
+// A RasterQueue takes a render's draws in order and sets each triangle up once; filling then goes
+// band by band (see render_workers.h). What a pixel gets depends only on the triangles covering it
+// and their order, never on the bands, so any number of threads gives the same picture.
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/gfx/shader.h"
 #include "engine/math/color.h"
@@ -50,25 +55,47 @@ inline uint8_t ToByte(float channel) {
 }
 void BlendPixel(uint8_t* pixel, const Color& source, BlendMode mode);
 void BlendPixel(uint8_t* pixel, Rgba8 source, BlendMode mode);
+// Blends colours[i] into the pixel at pixels + offsets[i] * 4, for i < count.
+void BlendPixels(uint8_t* pixels, const Color* colours, const int* offsets, int count, BlendMode mode);
 
-class Rasterizer {
+// A triangle ready to fill: edges, bounds and interpolation planes (see rasterizer.cpp).
+struct RasterTriangle;
+
+// One draw: a pass and what its fragments read.
+struct RasterDraw {
+    const ShaderPass* pass = nullptr;
+    ShadingContext context;
+};
+
+class RasterQueue {
 public:
-    Rasterizer(const RasterTarget& target, const ShaderPass& pass, const ShadingContext& context)
-        : target_(target), pass_(pass), context_(context), onBytes_(pass.kind == PassKind::Texture) {}
+    RasterQueue();
+    ~RasterQueue();
 
-    void DrawTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c);
+    // Empties the queue for a render into `target`, cut into bands of `bandRows` rows.
+    void Reset(const RasterTarget& target, int bandRows);
+    // Starts a draw: the triangles added until the next BeginDraw use this pass and context (copied).
+    // The pass and the textures the context samples must stay as they are until filling ends.
+    void BeginDraw(const ShaderPass& pass, const ShadingContext& context);
+    void AddTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c);
 
-    // Triangles that reached the pixel stage (after clipping and culling), for tests and benchmarks.
-    int trianglesDrawn() const { return trianglesDrawn_; }
+    int bandRows() const { return bandRows_; }
+    int bandCount() const { return static_cast<int>(bins_.size()); }
+    // Fills rows firstRow..lastRow of the band that starts at firstRow with its triangles, in the
+    // order they were added.
+    void FillBand(int firstRow, int lastRow) const;
+
+    // Triangles that reached the pixel stage (after clipping and culling).
+    int trianglesQueued() const;
 
 private:
-    void DrawClipped(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c);
+    void AddClipped(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c);
 
     RasterTarget target_;
-    const ShaderPass& pass_;
-    const ShadingContext& context_;
-    bool onBytes_ = false;  // the pass's kind runs without calling its fragment
-    int trianglesDrawn_ = 0;
+    int bandRows_ = 1;
+    std::vector<RasterDraw> draws_;
+    std::vector<RasterTriangle> triangles_;
+    std::vector<std::vector<uint32_t>> bins_;  // per band: the triangles touching it, in order
 };
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/gfx/render_texture.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace engine {
 
@@ -24,14 +25,29 @@ void RenderTexture::Release() {
 }
 
 void RenderTexture::Clear(bool clearDepth, bool clearColor, const Color& background, float depthValue) {
+    ClearRows(0, height() - 1, clearDepth, clearColor, background, depthValue);
+}
+
+void RenderTexture::ClearRows(int firstRow, int lastRow, bool clearDepth, bool clearColor,
+                              const Color& background, float depthValue) {
     if (!created_) return;
+    firstRow = std::max(firstRow, 0);
+    lastRow = std::min(lastRow, height() - 1);
+    if (firstRow > lastRow) return;
+    const size_t first = static_cast<size_t>(firstRow) * width(), count = static_cast<size_t>(lastRow - firstRow + 1) * width();
     if (clearColor) {
-        Color32 c(background);
-        for (size_t i = 0; i < pixels_.size(); i += 4) {
-            pixels_[i] = c.r, pixels_[i + 1] = c.g, pixels_[i + 2] = c.b, pixels_[i + 3] = c.a;
+        const Color32 c(background);
+        const uint8_t bytes[4] = {c.r, c.g, c.b, c.a};
+        uint32_t word;
+        std::memcpy(&word, bytes, 4);
+        uint8_t* pixels = pixels_.data() + first * 4;
+        if (c.r == c.g && c.g == c.b && c.b == c.a) {
+            std::memset(pixels, c.r, count * 4);
+        } else {
+            for (size_t i = 0; i < count; ++i) std::memcpy(pixels + i * 4, &word, 4);
         }
     }
-    if (clearDepth) std::fill(depth_.begin(), depth_.end(), depthValue);
+    if (clearDepth && !depth_.empty()) std::fill_n(depth_.begin() + static_cast<std::ptrdiff_t>(first), count, depthValue);
 }
 
 }  // namespace engine

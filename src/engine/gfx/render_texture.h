@@ -32,6 +32,9 @@ public:
 
     // Fills colour and/or depth (only while created).
     void Clear(bool clearDepth, bool clearColor, const Color& background, float depthValue = 1.0f);
+    // The same for rows firstRow..lastRow (clamped to the texture).
+    void ClearRows(int firstRow, int lastRow, bool clearDepth, bool clearColor, const Color& background,
+                   float depthValue = 1.0f);
 
 private:
     int depthBits_ = 24;

@@ -37,9 +37,27 @@ public:
     int width() const { return width_; }
     int height() const { return height_; }
 
-    Rgba8 Sample32(float u, float v) const;
-    Color Sample(float u, float v) const { return UnpackRgba8(Sample32(u, v)); }
-    Color Sample(Vector2 uv) const { return Sample(uv.x, uv.y); }
+    // Inlined into every fragment: shaders sample per pixel.
+    [[gnu::always_inline]] Rgba8 Sample32(float u, float v) const;
+    [[gnu::always_inline]] Color Sample(float u, float v) const { return UnpackRgba8(Sample32(u, v)); }
+    [[gnu::always_inline]] Color Sample(Vector2 uv) const { return Sample(uv.x, uv.y); }
+
+    // Sampling at positions in 1/256 texels from the centre of texel (0, 0), for callers that step
+    // positions themselves. Only for a fixedPoint() sampler, with fx >> 8 in 0 .. width - 2 and
+    // fy >> 8 in 0 .. height - 2 (inside(), which is where Sample32 gives the same).
+    bool fixedPoint() const { return bilinearRgba_; }
+    bool inside(int fx, int fy) const {
+        return static_cast<unsigned>(fx >> 8) < static_cast<unsigned>(width_ - 1) &&
+               static_cast<unsigned>(fy >> 8) < static_cast<unsigned>(height_ - 1);
+    }
+    [[gnu::always_inline]] Rgba8 SampleFixed(int fx, int fy) const;
+    // The RGBA32 bytes of the texel whose lower-left neighbourhood holds (fx, fy).
+    const uint8_t* TexelBytes(int fx, int fy) const {
+        return pixels_ + (static_cast<size_t>(fy >> 8) * width_ + (fx >> 8)) * 4;
+    }
+    // The fixed-point position of (u, v), as Sample32 rounds it.
+    float fixedX(float u) const { return u * scaleX_ - 128.0f; }
+    float fixedY(float v) const { return v * scaleY_ - 128.0f; }
 
 private:
     Rgba8 SampleAnywhere(float u, float v) const;
@@ -94,19 +112,24 @@ inline Rgba8 BilinearRgba8(const uint8_t* p, const uint8_t* q, uint32_t tx, uint
 }  // namespace detail
 
 // Bilinear RGBA32 inside the texture (the common case) is done here; the rest out of line.
-inline Rgba8 TextureSampler::Sample32(float u, float v) const {
+[[gnu::always_inline]] inline Rgba8 TextureSampler::SampleFixed(int fx, int fy) const {
+    const uint8_t* p = TexelBytes(fx, fy);
+    if (((fx | fy) & 255) == 0) {  // on a texel centre: the texel itself
+        Rgba8 texel;
+        std::memcpy(&texel, p, 4);
+        return texel;
+    }
+    return detail::BilinearRgba8(p, p + static_cast<size_t>(width_) * 4, static_cast<uint32_t>(fx & 255),
+                                 static_cast<uint32_t>(fy & 255));
+}
+
+[[gnu::always_inline]] inline Rgba8 TextureSampler::Sample32(float u, float v) const {
     if (bilinearRgba_ && u >= 0.0f && u <= 1.0f && v >= 0.0f && v <= 1.0f) {
         // In 1/256 texel steps from the first texel centre, rounded; shifted by one texel so the
         // truncation is a floor.
         int fx = static_cast<int>(u * scaleX_ + 128.5f) - 256;
         int fy = static_cast<int>(v * scaleY_ + 128.5f) - 256;
-        int x0 = fx >> 8, y0 = fy >> 8;
-        if (static_cast<unsigned>(x0) < static_cast<unsigned>(width_ - 1) &&
-            static_cast<unsigned>(y0) < static_cast<unsigned>(height_ - 1)) {
-            const uint8_t* p = pixels_ + (static_cast<size_t>(y0) * width_ + x0) * 4;
-            return detail::BilinearRgba8(p, p + static_cast<size_t>(width_) * 4,
-                                         static_cast<uint32_t>(fx & 255), static_cast<uint32_t>(fy & 255));
-        }
+        if (inside(fx, fy)) return SampleFixed(fx, fy);
     }
     return SampleAnywhere(u, v);
 }

@@ -12,6 +12,7 @@
 #include "engine/gfx/mesh.h"
 #include "engine/gfx/rasterizer.h"
 #include "engine/gfx/render_texture.h"
+#include "engine/gfx/render_workers.h"
 #include "engine/gfx/renderer.h"
 #include "engine/gfx/sampler.h"
 #include "engine/gfx/shader.h"
@@ -35,6 +36,9 @@ struct Scratch {
     std::vector<std::vector<ClipVertex>> vertexPool;
     std::vector<DrawItem> draws;
     std::vector<Vector3> positions, normals;
+    std::vector<OverlayQuad> quads;
+    RasterQueue queue;
+    std::vector<uint8_t> targetCopy;  // the target as it was, for draws that read it
 };
 
 Scratch& TheScratch() {
@@ -44,18 +48,42 @@ Scratch& TheScratch() {
 
 PerRun<SceneRenderer::OverlaySource> overlaySource;
 
+// Samplers for one camera's draws. A draw reading the texture being rendered reads it as it was
+// before the camera began, so no pixel depends on how far other bands have got.
+class Binder {
+public:
+    Binder(const RenderTexture& target, std::vector<uint8_t>& copy) : target_(target), copy_(copy) {}
+
+    TextureSampler operator()(const Texture* texture) {
+        if (texture != &target_) return TextureSampler(texture);
+        if (!copied_) {
+            auto raw = target_.GetRawTextureData();
+            copy_.assign(raw.begin(), raw.end());
+            copied_ = true;
+        }
+        return TextureSampler(copy_.data(), target_.width(), target_.height(), target_.format(), target_.filterMode,
+                              target_.wrapMode);
+    }
+
+private:
+    const RenderTexture& target_;
+    std::vector<uint8_t>& copy_;
+    bool copied_ = false;
+};
+
 // The quads after the meshes, alpha-blended over them in order.
-void DrawOverlays(const Camera& camera, const Matrix4x4& viewProjection, const RasterTarget& target) {
+void QueueOverlays(const Camera& camera, const Matrix4x4& viewProjection, Binder& bind, Scratch& scratch) {
     const auto& source = overlaySource.get();
     if (!source) return;
-    std::vector<OverlayQuad> quads;
+    std::vector<OverlayQuad>& quads = scratch.quads;
+    quads.clear();
     source(camera, quads);
     if (quads.empty()) return;
     const Shader* shader = Shader::Find("Sprites/Default");
     if (!shader) return;
+    ShadingContext context;
     for (const OverlayQuad& quad : quads) {
-        ShadingContext context;
-        context.mainTexture = TextureSampler(quad.texture);
+        context.mainTexture = bind(quad.texture);
         const Vector2 uv[4] = {{quad.uv.x, quad.uv.y},
                                {quad.uv.x, quad.uv.y + quad.uv.height},
                                {quad.uv.x + quad.uv.width, quad.uv.y + quad.uv.height},
@@ -67,9 +95,9 @@ void DrawOverlays(const Camera& camera, const Matrix4x4& viewProjection, const R
             PackVaryings(v[i], uv[i], Vector3(0, 0, -1), quad.color, w);
         }
         for (const ShaderPass& pass : shader->passes()) {
-            Rasterizer rasterizer(target, pass, context);
-            rasterizer.DrawTriangle(v[0], v[1], v[2]);
-            rasterizer.DrawTriangle(v[0], v[2], v[3]);
+            scratch.queue.BeginDraw(pass, context);
+            scratch.queue.AddTriangle(v[0], v[1], v[2]);
+            scratch.queue.AddTriangle(v[0], v[2], v[3]);
         }
     }
 }
@@ -123,28 +151,28 @@ bool BuildVertices(Renderer& renderer, const Mesh& mesh, const Matrix4x4& viewPr
     return true;
 }
 
-void Draw(const DrawItem& item, const std::vector<ClipVertex>& vertices, const ShadingContext& lighting,
-          const RasterTarget& target) {
+void QueueDraw(const DrawItem& item, const std::vector<ClipVertex>& vertices, const ShadingContext& lighting,
+               Binder& bind, RasterQueue& queue) {
     const Material& material = *item.material;
     ShadingContext context = lighting;
     context.material = &material;
-    context.mainTexture = TextureSampler(material.mainTexture());
+    context.mainTexture = bind(material.mainTexture());
     context.color = material.HasProperty("_Color") ? material.color() : Color::white;
     size_t bound = 0;
     for (const ShaderProperty& property : material.shader()->properties()) {
         if (property.type != ShaderPropertyType::Texture) continue;
         if (bound == ShadingContext::kMaxTextures) break;
-        context.textures[bound++] = TextureSampler(material.GetTexture(property.name));
+        context.textures[bound++] = bind(material.GetTexture(property.name));
     }
     const auto& triangles = *item.triangles;
     const size_t count = vertices.size();
     for (const ShaderPass& pass : material.shader()->passes()) {
-        Rasterizer rasterizer(target, pass, context);
+        queue.BeginDraw(pass, context);
         for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
             auto a = static_cast<size_t>(triangles[t]), b = static_cast<size_t>(triangles[t + 1]),
                  c = static_cast<size_t>(triangles[t + 2]);
             if (a >= count || b >= count || c >= count) continue;
-            rasterizer.DrawTriangle(vertices[a], vertices[b], vertices[c]);
+            queue.AddTriangle(vertices[a], vertices[b], vertices[c]);
         }
     }
 }
@@ -171,17 +199,6 @@ void SceneRenderer::RenderAll() {
 void SceneRenderer::RenderCamera(Camera& camera) {
     RenderTexture* texture = camera.targetTexture.get();
     if (!texture || !texture->Create()) return;
-    switch (camera.clearFlags) {
-        case CameraClearFlags::Skybox:
-        case CameraClearFlags::SolidColor:
-            texture->Clear(true, true, camera.backgroundColor);
-            break;
-        case CameraClearFlags::Depth:
-            texture->Clear(true, false, camera.backgroundColor);
-            break;
-        case CameraClearFlags::Nothing:
-            break;
-    }
 
     Scratch& scratch = TheScratch();
     const Matrix4x4 viewProjection = camera.projectionMatrix() * camera.worldToCameraMatrix();
@@ -222,12 +239,24 @@ void SceneRenderer::RenderCamera(Camera& camera) {
     });
 
     const ShadingContext lighting = SceneLighting(cameraPosition);
-    RasterTarget target{texture->colorBuffer().data(),
-                        texture->hasDepth() ? texture->depthBuffer().data() : nullptr, texture->width(),
-                        texture->height()};
+    const RasterTarget target{texture->colorBuffer().data(),
+                              texture->hasDepth() ? texture->depthBuffer().data() : nullptr, texture->width(),
+                              texture->height()};
+    RasterQueue& queue = scratch.queue;
+    queue.Reset(target, BandRows(target.height));
+    Binder bind(*texture, scratch.targetCopy);
     for (const DrawItem& item : scratch.draws)
-        Draw(item, scratch.vertexPool[item.vertices], lighting, target);
-    DrawOverlays(camera, viewProjection, target);
+        QueueDraw(item, scratch.vertexPool[item.vertices], lighting, bind, queue);
+    QueueOverlays(camera, viewProjection, bind, scratch);
+
+    const CameraClearFlags clear = camera.clearFlags;
+    const bool clearColor = clear == CameraClearFlags::Skybox || clear == CameraClearFlags::SolidColor;
+    const bool clearDepth = clearColor || clear == CameraClearFlags::Depth;
+    const Color background = camera.backgroundColor;
+    ForEachBand(target.height, queue.bandRows(), [&](int first, int last) {
+        if (clearDepth) texture->ClearRows(first, last, true, clearColor, background);
+        queue.FillBand(first, last);
+    });
     texture->IncrementUpdateCount();
 }
 

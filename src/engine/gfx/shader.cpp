@@ -11,10 +11,11 @@ namespace {
 ShaderProperty MainTex() { return {"_MainTex", ShaderPropertyType::Texture, {}}; }
 ShaderProperty ColorProperty() { return {"_Color", ShaderPropertyType::Vector, {1, 1, 1, 1}}; }
 
-ShaderPass Pass(FragmentFunction fragment, BlendMode blend, bool zWrite, CullMode cull = CullMode::Back,
+template <class F>
+ShaderPass Pass(F fragment, BlendMode blend, bool zWrite, CullMode cull = CullMode::Back,
                 PassKind kind = PassKind::Custom) {
     ShaderPass pass;
-    pass.fragment = std::move(fragment);
+    SetFragment(pass, std::move(fragment));
     pass.kind = kind;
     pass.blend = blend;
     pass.zWrite = zWrite;
@@ -22,7 +23,8 @@ ShaderPass Pass(FragmentFunction fragment, BlendMode blend, bool zWrite, CullMod
     return pass;
 }
 
-ShaderPass FullScreenPass(FragmentFunction fragment, PassKind kind = PassKind::Custom) {
+template <class F>
+ShaderPass FullScreenPass(F fragment, PassKind kind = PassKind::Custom) {
     ShaderPass pass = Pass(std::move(fragment), BlendMode::Opaque, false, CullMode::Off, kind);
     pass.zTest = false;
     return pass;
@@ -121,11 +123,17 @@ const Shader* Shader::Register(ShaderDefinition definition) {
                    "')");
         return nullptr;
     }
-    for (const auto& pass : definition.passes)
+    for (auto& pass : definition.passes) {
         if (!pass.fragment) {
             Log::Error("Shader::Register: '" + definition.name + "' has a pass without a fragment function");
             return nullptr;
         }
+        if (!pass.spanFragment)
+            pass.spanFragment = [fragment = pass.fragment](const Varyings* in, int count,
+                                                            const ShadingContext& context, Color* out) {
+                for (int i = 0; i < count; ++i) out[i] = fragment(in[i], context);
+            };
+    }
     auto& r = TheRegistry();
     std::lock_guard lock(r.mutex);
     if (Shader* existing = r.FindLocked(definition.name)) {

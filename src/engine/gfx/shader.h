@@ -61,6 +61,9 @@ struct ShadingContext {
 };
 
 using FragmentFunction = std::function<Color(const Varyings&, const ShadingContext&)>;
+// Shades a run of fragments at once: out[i] is what the pass's fragment gives for in[i].
+using SpanFragmentFunction =
+    std::function<void(const Varyings* in, int count, const ShadingContext& context, Color* out)>;
 
 enum class BlendMode {
     Opaque,      // replaces the target
@@ -80,6 +83,10 @@ enum class PassKind {
 
 struct ShaderPass {
     FragmentFunction fragment;
+    // The same shading a run of pixels per call, which is how the rasterizer and Blit use it.
+    // SetFragment sets both from one function; Register fills an empty one with a loop over
+    // `fragment` (one call per pixel).
+    SpanFragmentFunction spanFragment;
     PassKind kind = PassKind::Custom;
     BlendMode blend = BlendMode::Opaque;
     bool zWrite = true;
@@ -87,6 +94,16 @@ struct ShaderPass {
     bool colorWrite = true;
     CullMode cull = CullMode::Back;
 };
+
+// Sets the pass's fragment and span fragment from `shade`, a Color(const Varyings&, const
+// ShadingContext&) callable; the span form calls it inline, so a span costs one indirect call.
+template <class F>
+void SetFragment(ShaderPass& pass, F shade) {
+    pass.spanFragment = [shade](const Varyings* in, int count, const ShadingContext& context, Color* out) {
+        for (int i = 0; i < count; ++i) out[i] = shade(in[i], context);
+    };
+    pass.fragment = std::move(shade);
+}
 
 enum class ShaderPropertyType { Float, Vector, Texture };  // colours are vectors
 

@@ -1,0 +1,93 @@
+#include "engine/core/worker_pool.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace engine {
+namespace {
+// The pool whose part the current thread is running, if any.
+thread_local const WorkerPool* runningIn = nullptr;
+}  // namespace
+
+WorkerPool::WorkerPool(int threads) {
+    const int workers = std::max(0, threads - 1);
+    workers_.reserve(static_cast<size_t>(workers));
+    for (int i = 0; i < workers; ++i) workers_.emplace_back([this] { WorkerLoop(); });
+}
+
+WorkerPool::~WorkerPool() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& worker : workers_) worker.join();
+}
+
+WorkerPool& WorkerPool::Shared() {
+    static WorkerPool pool(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
+    return pool;
+}
+
+void WorkerPool::Run(int count, const std::function<void(int)>& part) {
+    if (count <= 0) return;
+    if (workers_.empty() || count == 1 || runningIn) {
+        for (int i = 0; i < count; ++i) part(i);
+        return;
+    }
+    std::lock_guard run(runMutex_);
+    {
+        std::lock_guard lock(mutex_);
+        part_ = &part;
+        count_ = count;
+        next_ = 0;
+        finished_ = 0;
+        error_ = nullptr;
+        ++job_;
+    }
+    wake_.notify_all();
+    RunParts();
+    std::exception_ptr error;
+    {
+        std::unique_lock lock(mutex_);
+        done_.wait(lock, [&] { return finished_ == count_; });
+        part_ = nullptr;
+        error = std::exchange(error_, nullptr);
+    }
+    if (error) std::rethrow_exception(error);
+}
+
+void WorkerPool::RunParts() {
+    const WorkerPool* outer = std::exchange(runningIn, this);
+    std::unique_lock lock(mutex_);
+    while (part_ && next_ < count_) {
+        const int index = next_++;
+        const std::function<void(int)>& part = *part_;
+        lock.unlock();
+        std::exception_ptr error;
+        try {
+            part(index);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        lock.lock();
+        if (error && !error_) error_ = error;
+        if (++finished_ == count_) done_.notify_all();
+    }
+    runningIn = outer;
+}
+
+void WorkerPool::WorkerLoop() {
+    uint64_t seen = 0;
+    for (;;) {
+        {
+            std::unique_lock lock(mutex_);
+            wake_.wait(lock, [&] { return stopping_ || job_ != seen; });
+            if (stopping_) return;
+            seen = job_;
+        }
+        RunParts();
+    }
+}
+
+}  // namespace engine
