@@ -76,7 +76,11 @@ public:
     bool masksEnabled = false;
     bool ImageFromGallery = false;
     int imageRotation = 0;
+    // Down-scale divisor 3, 4 or 5, capped for each frame so that the picture keeps minTrackerSide.
     float trackerTextureDFactor = 3;
+    // Shortest side of the tracker picture whatever the divisor (unless the frame is smaller): a
+    // face of 5% of it is still 24 pixels wide, the cascade's smallest window.
+    int minTrackerSide = 480;
     bool isStoping = false;
 
     void Awake() override;
