@@ -341,7 +341,7 @@ void TrackerBasic::Update() {
     if (auto* gray = Data.RGB2GrayMat.get()) {
         int a = NormalizeAngle(-Data.rotationAngle);
         gray->SetInt("_Orientation", ImageFromGallery ? -a : a);
-        gray->SetInt("_Mirrored", Data.isMirrored ? 1 : 0);
+        gray->SetInt("_Mirrored", NeedApplyMirroring() ? 1 : 0);
     }
     if (!camInited || !trackerInited || !trackerTexture) {
         isTracking = false;

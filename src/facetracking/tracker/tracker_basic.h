@@ -100,7 +100,9 @@ public:
     bool IsTrackerReady();
     bool IsMirroredCamera() const { return isCurrentCameraFrontFacing; }
     bool IsMirrored() const;
-    bool NeedApplyMirroring() const { return Data.isMirrored; }
+    // The picture is mirrored for display and tracking: the setting, for the front camera and for
+    // external pictures; a rear camera's picture never is.
+    bool NeedApplyMirroring() const { return Data.isMirrored && (ImageFromGallery || isCurrentCameraFrontFacing); }
     int GetPreviewFinaleAngle() const { return NormalizeAngle(-Data.rotationAngle); }
     int GetShaderFinaleAngle() const { return GetPreviewFinaleAngle(); }
     int GetCVPreviewFinaleAngle() const { return GetPreviewFinaleAngle(); }
