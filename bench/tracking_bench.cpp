@@ -82,13 +82,13 @@ void BM_TrackingFrame(benchmark::State& state) {
     tracker.masksEnabled = true;
     tracker.ChangeCamera(true);
 
-    auto& plane = engine::GameObject::Create("VideoPlane", &videoGo.transform());
+    auto& plane = engine::GameObject::Create("VideoPlane");
     plane.layer = 8;
-    plane.transform().SetLocalPosition({0, 0, 1});
+    plane.transform().SetPosition({0, 0, 1});
     plane.AddComponent<engine::MeshRenderer>().SetSharedMaterial(&view);
     auto& planeController = plane.AddComponent<VideoPlaneController>();
-    planeController.tracker = &tracker;
-    planeController.planeHeight = 2;
+    planeController.Tracker = &tracker;
+    planeController.VideoCamera = &video;
 
     auto& maskTemplate = FaceTracker::CreateFaceMaskTemplate("Bench", FaceTracker::MaskLook::FacePaint);
     const std::vector<FaceTracker::FaceMaskController*> masks = FaceTracker::SpawnMaskOnAllSlots(maskTemplate, nullptr);

@@ -43,6 +43,11 @@ Bytes Pixels(const engine::Texture& t) {
     return Bytes(raw.begin(), raw.end());
 }
 
+engine::Color32 At(const engine::Texture& t, int x, int y) {
+    const uint8_t* p = t.GetRawTextureData().data() + (static_cast<size_t>(y) * t.width() + x) * 4;
+    return {p[0], p[1], p[2], p[3]};
+}
+
 DeviceConfig PatternDevice(std::string name, bool front, double rate,
                            PatternKind kind = PatternKind::Checker) {
     DeviceConfig d{std::move(name), front, {}};
@@ -67,8 +72,9 @@ protected:
     CameraTest() { CameraSystem::Reset(); }
     ~CameraTest() override { CameraSystem::Reset(); }
 
-    CameraTexture& Camera(const std::string& name, int fps = 60) {
-        return AssetStore::Create<CameraTexture>(name, 1280, 720, fps);
+    // Without a size the device's native one.
+    CameraTexture& Camera(const std::string& name, int fps = 60, int width = 0, int height = 0) {
+        return AssetStore::Create<CameraTexture>(name, width, height, fps);
     }
     // The pattern frame `index` as the camera should show it.
     static Bytes PatternFrame(PatternKind kind, int64_t index) {
@@ -111,7 +117,7 @@ TEST_F(CameraTest, PatternDeliversAFrameEveryEngineFrame) {
         EXPECT_FALSE(camera.isPlaying());
         ASSERT_TRUE(camera.Play());
         EXPECT_TRUE(camera.isPlaying());
-        // The source's size, not the requested one, and no frame before the next engine frame.
+        // The native size without a request, and no frame before the next engine frame.
         EXPECT_EQ(camera.width(), 64);
         EXPECT_EQ(camera.height(), 48);
         EXPECT_EQ(camera.format(), engine::TextureFormat::RGBA32);
@@ -181,7 +187,7 @@ TEST_F(CameraTest, ImageSourceRepeatsThePicture) {
     CameraSystem::Configure({FileDevice("png", SourceKind::Image, root() / "picture.png", 60),
                              FileDevice("jpg", SourceKind::Image, root() / "picture.jpg", 60)});
 
-    CameraTexture& png = Camera("png");
+    CameraTexture& png = Camera("png", 60, 5, 3);
     ASSERT_TRUE(png.Play());
     EXPECT_EQ(png.width(), 5);
     EXPECT_EQ(png.height(), 3);
@@ -194,7 +200,7 @@ TEST_F(CameraTest, ImageSourceRepeatsThePicture) {
     EXPECT_TRUE(png.didUpdateThisFrame());
     EXPECT_EQ(Pixels(png), Pixels(picture));
 
-    CameraTexture& jpg = Camera("jpg");
+    CameraTexture& jpg = Camera("jpg", 60, 16, 8);
     ASSERT_TRUE(jpg.Play());
     Frames(1);
     ASSERT_TRUE(jpg.didUpdateThisFrame());
@@ -205,6 +211,75 @@ TEST_F(CameraTest, ImageSourceRepeatsThePicture) {
         ASSERT_NEAR(c.g, 160, 6);
         ASSERT_NEAR(c.b, 220, 6);
         ASSERT_EQ(c.a, 255);
+    }
+}
+
+TEST_F(CameraTest, FrameSizeIsTheRequestOrTheNearestOffered) {
+    DeviceConfig any = PatternDevice("any", true, 30);
+    DeviceConfig fixed = PatternDevice("fixed", false, 30);
+    fixed.source.frameSizes = {{640, 480}, {720, 1280}, {1080, 1920}};
+    struct Case {
+        const DeviceConfig* device;
+        int width, height;
+        FrameSize expected;
+    };
+    for (const Case& c : {Case{&any, 0, 0, {64, 48}}, Case{&any, 1080, 0, {64, 48}}, Case{&any, 1080, 1920, {1080, 1920}},
+                          Case{&any, 7, 5, {7, 5}}, Case{&fixed, 0, 0, {64, 48}}, Case{&fixed, 1080, 1920, {1080, 1920}},
+                          Case{&fixed, 800, 1400, {720, 1280}}, Case{&fixed, 1280, 720, {640, 480}}}) {
+        SCOPED_TRACE(c.device->name + " " + std::to_string(c.width) + "x" + std::to_string(c.height));
+        EXPECT_EQ(ChooseFrameSize(*c.device, c.width, c.height), c.expected);
+    }
+    CameraSystem::Configure({fixed});
+    CameraTexture& camera = Camera("fixed", 30, 800, 1400);
+    ASSERT_TRUE(camera.Play());
+    Frames(1);
+    EXPECT_EQ(camera.width(), 720);
+    EXPECT_EQ(camera.height(), 1280);
+    EXPECT_EQ(Pixels(camera), [] {
+        Texture2D& t = AssetStore::Create<Texture2D>(0, 0);
+        EXPECT_TRUE(DrawPattern(PatternKind::Checker, 720, 1280, 0, t));
+        return Pixels(t);
+    }()) << "the pattern is drawn at the frame size";
+}
+
+TEST_F(CameraTest, ImageIsScaledToCoverTheFrameAndCroppedNeverStretched) {
+    // Red is the source column and green the source row, so every frame pixel tells where it was
+    // read: a frame pixel's centre (i + 0.5) sits at x0 + (i + 0.5) / scale on the source, and an
+    // average (or blend) of a linear ramp is the ramp at that point.
+    struct Case {
+        int sw, sh, fw, fh;
+        double scale, x0, y0;
+    };
+    for (const Case& c : {Case{160, 80, 40, 80, 1.0, 60, 0}, Case{160, 80, 20, 40, 0.5, 60, 0},
+                          Case{160, 80, 80, 160, 2.0, 60, 0}, Case{80, 160, 80, 40, 1.0, 0, 60},
+                          Case{80, 160, 60, 30, 0.75, 0, 60}, Case{100, 100, 30, 60, 0.6, 25, 0},
+                          Case{150, 100, 50, 50, 0.5, 25, 0}}) {
+        SCOPED_TRACE(std::to_string(c.sw) + "x" + std::to_string(c.sh) + " -> " + std::to_string(c.fw) + "x" +
+                     std::to_string(c.fh));
+        Texture2D& picture = AssetStore::Create<Texture2D>(c.sw, c.sh);
+        for (int y = 0; y < c.sh; ++y)
+            for (int x = 0; x < c.sw; ++x) picture.SetPixel32(x, y, {uint8_t(x), uint8_t(y), 90, 255});
+        Write("ramp.png", engine::EncodeToPNG(picture));
+        CameraSystem::Configure({FileDevice("ramp", SourceKind::Image, root() / "ramp.png")});
+        CameraTexture& camera = Camera("ramp", 30, c.fw, c.fh);
+        ASSERT_TRUE(camera.Play());
+        Frames(1);
+        ASSERT_EQ(camera.width(), c.fw);
+        ASSERT_EQ(camera.height(), c.fh);
+        auto at = [&](double start, int i, int size) {
+            return std::clamp(start + (i + 0.5) / c.scale - 0.5, 0.0, size - 1.0);
+        };
+        int worst = 0;
+        for (int y = 0; y < c.fh; ++y) {
+            for (int x = 0; x < c.fw; ++x) {
+                engine::Color32 p = At(camera, x, y);
+                worst = std::max(worst, static_cast<int>(std::abs(p.r - at(c.x0, x, c.sw)) + 0.5));
+                worst = std::max(worst, static_cast<int>(std::abs(p.g - at(c.y0, y, c.sh)) + 0.5));
+                ASSERT_EQ(p.b, 90);
+            }
+        }
+        EXPECT_LE(worst, 1);
+        engine::Object::DestroyImmediate(&camera);
     }
 }
 
@@ -402,7 +477,7 @@ protected:
 
 TEST_F(CameraVideoTest, VideoAdvancesWithTimeAndLoops) {
     CameraSystem::Configure({FileDevice("video", SourceKind::Video, clip_, 60)});
-    CameraTexture& camera = Camera("video", 60);
+    CameraTexture& camera = Camera("video", 60, 160, 120);
     ASSERT_TRUE(camera.Play());
     EXPECT_EQ(camera.width(), 160);
     EXPECT_EQ(camera.height(), 120);
@@ -428,11 +503,14 @@ TEST_F(CameraVideoTest, VideoRotationIsReported) {
     ASSERT_TRUE(decoder.Open(rotated_));
     ASSERT_NE(decoder.rotation(), 0);
     CameraSystem::Configure({FileDevice("video", SourceKind::Video, rotated_)});
-    CameraTexture& camera = Camera("video");
+    // Asked for the upright shape, it delivers the frames as stored, on their side.
+    CameraTexture& camera = Camera("video", 60, 120, 160);
     ASSERT_TRUE(camera.Play());
     EXPECT_EQ(camera.videoRotationAngle(), decoder.rotation());
+    EXPECT_EQ(camera.width(), 160);
+    EXPECT_EQ(camera.height(), 120);
     Frames(1);
-    EXPECT_EQ(Shown(camera), 0);  // frames as stored
+    EXPECT_EQ(Shown(camera), 0);
 }
 
 TEST_F(CameraVideoTest, VideoThatCannotBeDecodedStopsDelivering) {
@@ -455,6 +533,35 @@ TEST_F(CameraVideoTest, VideoThatCannotBeDecodedStopsDelivering) {
     EXPECT_TRUE(camera.isPlaying());
     EXPECT_FALSE(camera.didUpdateThisFrame());
     for (engine::Color32 c : camera.GetPixels32()) ASSERT_EQ(c.a, 0);  // still the cleared picture
+}
+
+TEST_F(CameraVideoTest, VideoFramesAreTheRequestedSizeCroppedNotStretched) {
+    // 1280 x 720 with a white 200 x 200 square in the middle, asked for as a 360 x 640 portrait
+    // frame: 640 / 720 of the height, the sides cut off, so the square is 178 pixels each way.
+    fs::path wide = root() / "wide.mp4";
+    ASSERT_TRUE((RunProgram(*ffmpeg_, {"-nostdin", "-y", "-f", "lavfi", "-i", "color=c=black:s=1280x720:r=10", "-vf",
+                                      "drawbox=x=540:y=260:w=200:h=200:color=white:t=fill", "-t", "0.5",
+                                      "-pix_fmt", "yuv420p", wide.string()}) == 0));
+    CameraSystem::Configure({FileDevice("video", SourceKind::Video, wide)});
+    CameraTexture& camera = Camera("video", 30, 360, 640);
+    ASSERT_TRUE(camera.Play());
+    for (int frame = 0; frame < 3; ++frame) {
+        Frames(frame == 0 ? 1 : 3);
+        ASSERT_EQ(camera.width(), 360);
+        ASSERT_EQ(camera.height(), 640);
+        int left = 360, right = -1, bottom = 640, top = -1;
+        for (int y = 0; y < 640; ++y) {
+            for (int x = 0; x < 360; ++x) {
+                if (At(camera, x, y).g < 128) continue;
+                left = std::min(left, x), right = std::max(right, x);
+                bottom = std::min(bottom, y), top = std::max(top, y);
+            }
+        }
+        EXPECT_NEAR(right - left + 1, 178, 3);
+        EXPECT_NEAR(top - bottom + 1, 178, 3);
+        EXPECT_NEAR((left + right) / 2.0, 179.5, 2);
+        EXPECT_NEAR((bottom + top) / 2.0, 319.5, 2);
+    }
 }
 
 }  // namespace

@@ -19,10 +19,14 @@ class TrackerTest : public EngineTest {
 protected:
     TrackerTest() {
         namespace cam = platform::camera;
+        // Small portrait frames keep the tests quick; the driver asks for more.
         cam::DeviceConfig front{"front", true, {}};
         front.source.width = 640;
         front.source.height = 480;
-        cam::DeviceConfig rear{"rear", false, {}};
+        front.source.frameSizes = {{480, 640}};
+        cam::DeviceConfig rear = front;
+        rear.name = "rear";
+        rear.isFrontFacing = false;
         cam::CameraSystem::Configure({front, rear});
         cam::CameraSystem::SetPermissionPolicy(cam::PermissionPolicy::Granted);
         std::filesystem::create_directories(engine::Paths::streamingAssetsPath() / "Visage Tracker");

@@ -77,7 +77,7 @@ FaceTracker::TrackerBasic& BuildFaceTracking(CamerasController& cc) {
     auto& screen = MakeScreenTexture();
     auto& videoCamera = *cc.videoCamera;
     videoCamera.orthographic = true;
-    videoCamera.orthographicSize = 1;
+    videoCamera.orthographicSize = 50;  // the picture quad sets it
     videoCamera.clearFlags = engine::CameraClearFlags::SolidColor;
     videoCamera.backgroundColor = engine::Color{0, 0, 0, 1};
     videoCamera.cullingMask = 1 << kVideoLayer;
@@ -101,15 +101,20 @@ FaceTracker::TrackerBasic& BuildFaceTracking(CamerasController& cc) {
     tracker.debugEnabled = false;
     visage.SetActive(true);
 
-    auto& plane = GameObject::Create("VideoPlane", &videoCamera.transform());
+    // The picture camera and the objects camera turn together with a device held sideways; the
+    // picture quad stays in the world in front of them.
+    auto& camerasParent = GameObject::Create("CamerasParent");
+    videoCamera.transform().SetParent(&camerasParent.transform());
+    objectsCamera.transform().SetParent(&camerasParent.transform());
+    auto& plane = GameObject::Create("VideoPlane");
     plane.layer = kVideoLayer;
-    plane.transform().SetLocalPosition({0, 0, 1});
+    plane.transform().SetPosition({0, 0, 1});
     auto& planeRenderer = plane.AddComponent<engine::MeshRenderer>();
     planeRenderer.SetSharedMaterial(&viewMaterial);
     auto& video = plane.AddComponent<VideoPlaneController>();
-    video.tracker = &tracker;
-    video.planeHeight = 2;
-    video.planeWidth = 2;
+    video.Tracker = &tracker;
+    video.CamerasParent = &camerasParent.transform();
+    video.VideoCamera = &videoCamera;
 
     // The mask templates, kept inactive; copies of them go on the faces.
     auto& templates = GameObject::Create("FaceMaskTemplates");

@@ -1,38 +1,84 @@
 #include "capture/camera_view/video_plane_controller.h"
 
+#include <algorithm>
+#include <vector>
+
+#include "capture/orientation/orientation_notifier.h"
+#include "engine/core/asset.h"
 #include "engine/core/game_object.h"
 #include "engine/gfx/mesh_filter.h"
-#include "engine/gfx/primitives.h"
 #include "engine/math/quaternion.h"
+#include "shell/modes/mode_controller.h"
+
+using FaceTracker::VisageDeviceOrientation;
+
+bool VideoPlaneController::UVTable(int angle, bool mirrored, std::array<int, 4>& order) {
+    static constexpr std::array<int, 4> kPlain[4] = {{1, 0, 3, 2}, {0, 3, 2, 1}, {3, 2, 1, 0}, {2, 1, 0, 3}};
+    static constexpr std::array<int, 4> kMirrored[4] = {{2, 3, 0, 1}, {1, 2, 3, 0}, {0, 1, 2, 3}, {3, 0, 1, 2}};
+    if (angle != 0 && angle != 90 && angle != 180 && angle != 270) return false;
+    order = (mirrored ? kMirrored : kPlain)[angle / 90];
+    return true;
+}
+
+engine::Vector3 VideoPlaneController::QuadScale(float r, bool landscape, bool externalMedia, int rotationAngle) {
+    if (!externalMedia) {
+        float s = std::min(r, 1 / r) * 100;
+        return landscape ? engine::Vector3{100, 1, s} : engine::Vector3{s, 1, 100};
+    }
+    bool quarter = rotationAngle == 90 || rotationAngle == -90 || rotationAngle == -270 || rotationAngle == 270;
+    if (quarter && r > 1) r = 1 / r;
+    return r < 1 ? engine::Vector3{100 * r, 1, 100} : engine::Vector3{100, 1, 100 / r};
+}
+
+float VideoPlaneController::OrthographicSize(const engine::Vector3& scale, bool landscape) {
+    return (landscape ? scale.x : scale.z) / 2;
+}
 
 void VideoPlaneController::Awake() {
-    plain_ = &engine::Primitives::Quad();
-    auto& mirrored = engine::Primitives::Quad();
-    std::vector<engine::Vector2> uv = mirrored.uv();
-    for (auto& t : uv) t.x = 1 - t.x;
-    mirrored.SetUV(uv);
-    mirrored_ = &mirrored;
-    gameObject().GetOrAddComponent<engine::MeshFilter>().sharedMesh = plain_;
+    auto& mesh = engine::AssetStore::Create<engine::Mesh>();
+    mesh.SetName("VideoQuad");
+    mesh.SetVertices({{-0.5f, 0, 0.5f}, {-0.5f, 0, -0.5f}, {0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}});
+    mesh.SetUV({DefaultUVs[1], DefaultUVs[0], DefaultUVs[3], DefaultUVs[2]});
+    // Clockwise as seen from the camera in front of the turned quad.
+    mesh.SetTriangles({0, 3, 2, 0, 2, 1});
+    quad_ = &mesh;
+    gameObject().GetOrAddComponent<engine::MeshFilter>().sharedMesh = quad_;
 }
 
 void VideoPlaneController::OnDestroy() {
-    if (plain_) engine::Object::Destroy(plain_.get());
-    if (mirrored_) engine::Object::Destroy(mirrored_.get());
+    if (quad_) engine::Object::Destroy(quad_.get());
+}
+
+void VideoPlaneController::OnEnable() {
+    transform().SetLocalRotation(engine::Quaternion::Euler(-90, 0, 0));
+    if (CamerasParent) CamerasParent->SetRotation(engine::Quaternion::identity);
 }
 
 void VideoPlaneController::LateUpdate() {
-    if (!tracker) return;
-    int angle = tracker->GetPreviewFinaleAngle();
-    bool sideways = angle == 90 || angle == 270;
-    const engine::Texture* frame = tracker->CamTexture.get();
-    float aspect = frame && frame->height() > 0 ? static_cast<float>(frame->width()) / frame->height()
-                                                : planeWidth / planeHeight;
-    // The picture is shown at the plane's height with its own aspect; after a quarter turn the
-    // quad's height runs across the screen.
-    float sx = sideways ? planeHeight : planeHeight * aspect;
-    float sy = sideways ? planeHeight / aspect : planeHeight;
-    transform().SetLocalRotation(engine::Quaternion::Euler(0, 0, static_cast<float>(-angle)));
-    transform().SetLocalScale({sx, sy, 1});
-    if (auto* filter = GetComponent<engine::MeshFilter>())
-        filter->sharedMesh = tracker->NeedApplyMirroring() ? mirrored_ : plain_;
+    FaceTracker::TrackerBasic* tracker = Tracker.get();
+    if (!tracker || tracker->Data.ImageWidth == 0 || tracker->Data.ImageHeight == 0) return;
+
+    std::array<int, 4> order;
+    if (quad_ && UVTable(tracker->GetPreviewFinaleAngle(), tracker->NeedApplyMirroring(), order)) {
+        std::vector<engine::Vector2> uv(4);
+        for (int i = 0; i < 4; ++i) uv[i] = DefaultUVs[order[i]];
+        quad_->SetUV(std::move(uv));
+    }
+
+    auto* notifier = OrientationNotifier::Instance();
+    VisageDeviceOrientation orientation = notifier ? notifier->CurrOrientation : VisageDeviceOrientation::Portrait;
+    const bool landscape =
+        orientation == VisageDeviceOrientation::LandscapeLeft || orientation == VisageDeviceOrientation::LandscapeRight;
+    if (CamerasParent) {
+        float roll = orientation == VisageDeviceOrientation::LandscapeLeft    ? 90.0f
+                     : orientation == VisageDeviceOrientation::LandscapeRight ? -90.0f
+                                                                               : 0.0f;
+        CamerasParent->SetRotation(engine::Quaternion::Euler(0, 0, roll));
+    }
+
+    const float r = static_cast<float>(tracker->Data.ImageWidth) / static_cast<float>(tracker->Data.ImageHeight);
+    const engine::Vector3 scale =
+        QuadScale(r, landscape, ModeController::TrackingFromExternalMedia.get(), tracker->Data.rotationAngle);
+    transform().SetLocalScale(scale);
+    if (VideoCamera) VideoCamera->orthographicSize = OrthographicSize(scale, landscape);
 }

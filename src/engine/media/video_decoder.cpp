@@ -15,6 +15,7 @@ extern "C" {
 #include <system_error>
 #include <vector>
 
+#include "engine/gfx/cover_fit.h"
 #include "engine/gfx/texture2d.h"
 
 namespace engine {
@@ -178,18 +179,34 @@ struct VideoDecoder::Impl {
         return result;
     }
 
-    bool Convert(Texture2D& target, std::string* error) {
-        int w = frame->width;
-        int h = frame->height;
-        scaler = sws_getCachedContext(scaler, w, h, static_cast<AVPixelFormat>(frame->format), w, h,
-                                      AV_PIX_FMT_RGBA, SWS_BILINEAR, nullptr, nullptr, nullptr);
+    // Converts the decoded frame into an RGBA32 texture of outWidth x outHeight (0 x 0: the frame's
+    // own size), covering and cropping the centre when the shapes differ.
+    bool Convert(Texture2D& target, int outWidth, int outHeight, std::string* error) {
+        if (outWidth <= 0 || outHeight <= 0) outWidth = frame->width, outHeight = frame->height;
+        if (outWidth != frame->width || outHeight != frame->height) {
+            const CoverRegion region = CoverFit(frame->width, frame->height, outWidth, outHeight);
+            // Rows are cut from the top here: the decoder's frames are top row first.
+            frame->crop_left = static_cast<size_t>(std::lround(region.x0));
+            frame->crop_top = static_cast<size_t>(std::lround(region.y0));
+            frame->crop_right = frame->width - frame->crop_left - static_cast<size_t>(std::lround(region.width));
+            frame->crop_bottom = frame->height - frame->crop_top - static_cast<size_t>(std::lround(region.height));
+            if (av_frame_apply_cropping(frame, AV_FRAME_CROP_UNALIGNED) < 0)
+                return Fail(error, "Cannot crop the frames of " + Name());
+        }
+        int sw = frame->width;
+        int sh = frame->height;
+        int w = outWidth;
+        int h = outHeight;
+        const int flags = w < sw || h < sh ? SWS_AREA : w == sw && h == sh ? SWS_BILINEAR : SWS_BICUBIC;
+        scaler = sws_getCachedContext(scaler, sw, sh, static_cast<AVPixelFormat>(frame->format), w, h,
+                                      AV_PIX_FMT_RGBA, flags, nullptr, nullptr, nullptr);
         if (!scaler) return Fail(error, "Cannot convert the frames of " + Name() + " to RGBA");
         size_t rowBytes = static_cast<size_t>(w) * 4;
         int stride = static_cast<int>((rowBytes + 63) / 64 * 64);
         scratch.resize(static_cast<size_t>(stride) * h + 64);
         uint8_t* planes[4] = {scratch.data(), nullptr, nullptr, nullptr};
         int strides[4] = {stride, 0, 0, 0};
-        sws_scale(scaler, frame->data, frame->linesize, 0, h, planes, strides);
+        sws_scale(scaler, frame->data, frame->linesize, 0, sh, planes, strides);
 
         if (target.width() != w || target.height() != h || target.format() != TextureFormat::RGBA32) {
             if (!target.Reinitialize(w, h, TextureFormat::RGBA32)) {
@@ -297,7 +314,14 @@ double VideoDecoder::currentFrameTime() const { return impl_->currentTime; }
 
 VideoReadResult VideoDecoder::ReadNextFrame(Texture2D& target, std::string* error) {
     VideoReadResult result = impl_->Advance(error);
-    if (result == VideoReadResult::Frame && !impl_->Convert(target, error)) return VideoReadResult::Error;
+    if (result == VideoReadResult::Frame && !impl_->Convert(target, 0, 0, error)) return VideoReadResult::Error;
+    return result;
+}
+
+VideoReadResult VideoDecoder::ReadNextFrame(Texture2D& target, int width, int height, std::string* error) {
+    VideoReadResult result = impl_->Advance(error);
+    if (result == VideoReadResult::Frame && !impl_->Convert(target, width, height, error))
+        return VideoReadResult::Error;
     return result;
 }
 

@@ -53,6 +53,10 @@ public:
     // Decodes the next frame into `target`, which becomes RGBA32 of the frame's size. On
     // EndOfStream or Error the texture is unchanged.
     VideoReadResult ReadNextFrame(Texture2D& target, std::string* error = nullptr);
+    // The same into a width x height frame: the picture scaled, aspect kept, to cover it and cropped
+    // to its centre, area-filtered when it shrinks and bicubic when it grows (as stored: the
+    // rotation is not applied).
+    VideoReadResult ReadNextFrame(Texture2D& target, int width, int height, std::string* error = nullptr);
     // As ReadNextFrame without converting the pixels.
     VideoReadResult SkipNextFrame(std::string* error = nullptr);
 

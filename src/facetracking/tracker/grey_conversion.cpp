@@ -5,41 +5,104 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/gfx/cover_fit.h"
 #include "engine/gfx/material.h"
 #include "engine/gfx/texture2d.h"
 
 namespace FaceTracker {
+namespace {
+
+// Addressing of the turned picture: turned pixel (x, y) is source pixel base + x * stepX + y * stepY.
+struct TurnedView {
+    int width = 0, height = 0;
+    long long base = 0, stepX = 1, stepY = 0;
+};
+
+TurnedView Turned(int sw, int sh, int turns) {
+    const long long w = sw, h = sh;
+    switch (turns) {
+        case 1: return {sh, sw, w - 1, w, -1};                   // (x, y) <- (sw-1-y, x)
+        case 2: return {sw, sh, (h - 1) * w + w - 1, -1, -w};    // (x, y) <- (sw-1-x, sh-1-y)
+        case 3: return {sh, sw, (h - 1) * w, -w, 1};             // (x, y) <- (y, sh-1-x)
+        default: return {sw, sh, 0, 1, w};
+    }
+}
+
+}  // namespace
+
+GreyMapping GreyConversionMapping(int sourceWidth, int sourceHeight, int destinationWidth, int destinationHeight,
+                                  int orientationDegrees, bool mirrored) {
+    GreyMapping m;
+    m.turns = ((static_cast<int>(std::lround(orientationDegrees / 90.0)) % 4) + 4) % 4;
+    m.mirrored = mirrored;
+    const bool sideways = m.turns % 2 == 1;
+    m.turnedWidth = sideways ? sourceHeight : sourceWidth;
+    m.turnedHeight = sideways ? sourceWidth : sourceHeight;
+    if (sourceWidth > 0 && sourceHeight > 0 && destinationWidth > 0 && destinationHeight > 0)
+        m.region = engine::CoverFit(m.turnedWidth, m.turnedHeight, destinationWidth, destinationHeight);
+    return m;
+}
+
+engine::Vector2 GreyMapping::ToSource(engine::Vector2 tracker) const {
+    // Tracker pixels to the turned picture (before the mirror), then undo the turn.
+    double tx = region.x0 + tracker.x / region.scale;
+    double ty = region.y0 + tracker.y / region.scale;
+    if (mirrored) tx = turnedWidth - tx;
+    const double sw = turns % 2 ? turnedHeight : turnedWidth;
+    const double sh = turns % 2 ? turnedWidth : turnedHeight;
+    switch (turns) {
+        case 1: return {static_cast<float>(sw - ty), static_cast<float>(tx)};
+        case 2: return {static_cast<float>(sw - tx), static_cast<float>(sh - ty)};
+        case 3: return {static_cast<float>(ty), static_cast<float>(sh - tx)};
+        default: return {static_cast<float>(tx), static_cast<float>(ty)};
+    }
+}
 
 void ConvertToGrey(const engine::Texture& source, engine::Texture2D& dst, int orientationDegrees, bool mirrored) {
     const int sw = source.width(), sh = source.height();
     const int dw = dst.width(), dh = dst.height();
     auto out = dst.GetRawTextureData();
     const auto in = source.GetRawTextureData();
-    if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0 || out.size() < static_cast<size_t>(dw) * dh) return;
     const int bpp = source.bytesPerPixel();
-    const int turns = ((static_cast<int>(std::lround(orientationDegrees / 90.0)) % 4) + 4) % 4;
+    if (sw <= 0 || sh <= 0 || dw <= 0 || dh <= 0 || out.size() < static_cast<size_t>(dw) * dh ||
+        in.size() < static_cast<size_t>(sw) * sh * bpp)
+        return;
+    const GreyMapping mapping = GreyConversionMapping(sw, sh, dw, dh, orientationDegrees, mirrored);
+    const TurnedView view = Turned(sw, sh, mapping.turns);
+    const engine::CoverRegion& r = mapping.region;
+    std::vector<engine::SourceSpan> columns = engine::CoverSpans(view.width, r.x0, r.width, dw);
+    const std::vector<engine::SourceSpan> rows = engine::CoverSpans(view.height, r.y0, r.height, dh);
+    if (mirrored) {
+        // Column x shows what column dw - 1 - x shows unmirrored (the crop is centred).
+        std::reverse(columns.begin(), columns.end());
+    }
 
-    auto luma = [&](int x, int y) -> uint8_t {
-        const uint8_t* p = in.data() + (static_cast<size_t>(y) * sw + x) * bpp;
-        if (bpp == 1) return p[0];
-        return static_cast<uint8_t>((77 * p[0] + 150 * p[1] + 29 * p[2] + 128) >> 8);
-    };
+    // Brightness of the turned columns the destination uses, summed over each destination row's span.
+    int firstColumn = view.width, lastColumn = 0;
+    for (const auto& c : columns) firstColumn = std::min(firstColumn, c.begin), lastColumn = std::max(lastColumn, c.end);
+    std::vector<uint32_t> sums(static_cast<size_t>(lastColumn - firstColumn));
+    const uint8_t* pixels = in.data();
     for (int dy = 0; dy < dh; ++dy) {
-        const float v = (dy + 0.5f) / dh;
-        for (int dx = 0; dx < dw; ++dx) {
-            float u = (dx + 0.5f) / dw;
-            if (mirrored) u = 1 - u;
-            // Undo the clockwise turn to find the source point.
-            float su, sv;
-            switch (turns) {
-                case 1: su = 1 - v, sv = u; break;
-                case 2: su = 1 - u, sv = 1 - v; break;
-                case 3: su = v, sv = 1 - u; break;
-                default: su = u, sv = v; break;
+        const engine::SourceSpan& row = rows[dy];
+        std::fill(sums.begin(), sums.end(), 0u);
+        for (int ty = row.begin; ty < row.end; ++ty) {
+            long long at = view.base + firstColumn * view.stepX + ty * view.stepY;
+            if (bpp == 1) {
+                for (uint32_t& s : sums) s += pixels[at], at += view.stepX;
+            } else {
+                for (uint32_t& s : sums) {
+                    const uint8_t* p = pixels + at * bpp;
+                    s += (77u * p[0] + 150u * p[1] + 29u * p[2] + 128u) >> 8;
+                    at += view.stepX;
+                }
             }
-            int sx = std::clamp(static_cast<int>(su * sw), 0, sw - 1);
-            int sy = std::clamp(static_cast<int>(sv * sh), 0, sh - 1);
-            out[static_cast<size_t>(dy) * dw + dx] = luma(sx, sy);
+        }
+        uint8_t* line = out.data() + static_cast<size_t>(dy) * dw;
+        for (int dx = 0; dx < dw; ++dx) {
+            const engine::SourceSpan& column = columns[dx];
+            uint32_t total = 0;
+            for (int tx = column.begin; tx < column.end; ++tx) total += sums[tx - firstColumn];
+            line[dx] = static_cast<uint8_t>(static_cast<float>(total) * column.weight * row.weight + 0.5f);
         }
     }
     dst.Apply();

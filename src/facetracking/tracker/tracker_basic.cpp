@@ -1,5 +1,6 @@
 #include "facetracking/tracker/tracker_basic.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <stdexcept>
@@ -25,6 +26,13 @@ namespace FaceTracker {
 namespace {
 bool IsLandscape(VisageDeviceOrientation o) {
     return o == VisageDeviceOrientation::LandscapeLeft || o == VisageDeviceOrientation::LandscapeRight;
+}
+
+// The divisor actually used for a frame: at most `factor`, and small enough that the tracker
+// picture's shorter side keeps minSide pixels (or the frame's own, if smaller).
+float TrackerDivisor(int width, int height, float factor, int minSide) {
+    const float limit = static_cast<float>(std::min(width, height)) / static_cast<float>(std::max(1, minSide));
+    return std::max(1.0f, std::min(factor, limit));
 }
 
 // w / f in single precision, truncated, raised by one when odd.
@@ -180,7 +188,10 @@ engine::Routine TrackerBasic::OpenCamera() {
     Log::Info("Device: " + matching.front().name);
     DestroyFrameTexture();
     deviceIniting = true;
-    auto& live = engine::AssetStore::Create<camera::CameraTexture>(matching.front().name, 0, 0, RequestedFrameRate);
+    // Frames in the phone's own (portrait) frame, as a phone application asks for them; the picture is
+    // turned for a device held sideways by the tracker's rotation and the picture quad.
+    auto& live = engine::AssetStore::Create<camera::CameraTexture>(
+        matching.front().name, Data.defaultCameraWidth, Data.defaultCameraHeight, RequestedFrameRate);
     std::string error;
     if (!live.Play(&error)) {
         deviceIniting = false;
@@ -276,7 +287,8 @@ void TrackerBasic::InitializeTextures() {
     }
     DestroyTrackerTexture();
     const int w = frame->width(), h = frame->height();
-    const int ew = EvenDivided(w, trackerTextureDFactor), eh = EvenDivided(h, trackerTextureDFactor);
+    const float divisor = TrackerDivisor(w, h, trackerTextureDFactor, minTrackerSide);
+    const int ew = EvenDivided(w, divisor), eh = EvenDivided(h, divisor);
     bool swapped;
     if (IsLandscape(orientation)) {
         swapped = true;
@@ -329,7 +341,7 @@ void TrackerBasic::Update() {
     if (auto* gray = Data.RGB2GrayMat.get()) {
         int a = NormalizeAngle(-Data.rotationAngle);
         gray->SetInt("_Orientation", ImageFromGallery ? -a : a);
-        gray->SetInt("_Mirrored", Data.isMirrored ? 1 : 0);
+        gray->SetInt("_Mirrored", NeedApplyMirroring() ? 1 : 0);
     }
     if (!camInited || !trackerInited || !trackerTexture) {
         isTracking = false;

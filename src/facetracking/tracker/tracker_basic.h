@@ -76,7 +76,11 @@ public:
     bool masksEnabled = false;
     bool ImageFromGallery = false;
     int imageRotation = 0;
+    // Down-scale divisor 3, 4 or 5, capped for each frame so that the picture keeps minTrackerSide.
     float trackerTextureDFactor = 3;
+    // Shortest side of the tracker picture whatever the divisor (unless the frame is smaller): a
+    // face of 5% of it is still 24 pixels wide, the cascade's smallest window.
+    int minTrackerSide = 480;
     bool isStoping = false;
 
     void Awake() override;
@@ -96,7 +100,9 @@ public:
     bool IsTrackerReady();
     bool IsMirroredCamera() const { return isCurrentCameraFrontFacing; }
     bool IsMirrored() const;
-    bool NeedApplyMirroring() const { return Data.isMirrored; }
+    // The picture is mirrored for display and tracking: the setting, for the front camera and for
+    // external pictures; a rear camera's picture never is.
+    bool NeedApplyMirroring() const { return Data.isMirrored && (ImageFromGallery || isCurrentCameraFrontFacing); }
     int GetPreviewFinaleAngle() const { return NormalizeAngle(-Data.rotationAngle); }
     int GetShaderFinaleAngle() const { return GetPreviewFinaleAngle(); }
     int GetCVPreviewFinaleAngle() const { return GetPreviewFinaleAngle(); }

@@ -1,6 +1,7 @@
 #include "platform/camera/camera_system.h"
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "engine/core/log.h"
@@ -23,6 +24,19 @@ State& S() {
 }
 
 }  // namespace
+
+FrameSize ChooseFrameSize(const DeviceConfig& device, int requestedWidth, int requestedHeight) {
+    if (requestedWidth <= 0 || requestedHeight <= 0) return {device.source.width, device.source.height};
+    if (device.source.frameSizes.empty()) return {requestedWidth, requestedHeight};
+    const FrameSize* best = nullptr;
+    long long bestDistance = 0;
+    for (const FrameSize& size : device.source.frameSizes) {
+        long long distance = std::llabs(static_cast<long long>(size.width) - requestedWidth) +
+                             std::llabs(static_cast<long long>(size.height) - requestedHeight);
+        if (!best || distance < bestDistance) best = &size, bestDistance = distance;
+    }
+    return *best;
+}
 
 void CameraSystem::Configure(std::vector<DeviceConfig> devices) { S().devices = std::move(devices); }
 

@@ -20,15 +20,24 @@ enum class SourceKind {
 
 enum class PatternKind { Gradient, Checker };
 
-// What a camera sees.
+struct FrameSize {
+    int width = 0;
+    int height = 0;
+    bool operator==(const FrameSize&) const = default;
+};
+
+// What a camera sees, and the frames it makes of it.
 struct CameraSource {
     SourceKind kind = SourceKind::Pattern;
     std::filesystem::path path;  // Image and Video
     PatternKind pattern = PatternKind::Gradient;
-    int width = 640;  // Pattern; images and videos have their own size
+    // The device's native frame size: what it delivers when no size is requested.
+    int width = 640;
     int height = 480;
     // Frames per second the camera can deliver from a pattern or an image; a video runs at its own.
     double frameRate = 30;
+    // The frame sizes the device offers; empty: it delivers any requested size.
+    std::vector<FrameSize> frameSizes;
 };
 
 struct DeviceConfig {
@@ -36,6 +45,11 @@ struct DeviceConfig {
     bool isFrontFacing = false;
     CameraSource source;
 };
+
+// The size a device delivers for a request: the native size without one (a width or height of 0),
+// else the requested size when the device offers any, else the offered size nearest to it (least
+// sum of width and height differences; the first of equals).
+FrameSize ChooseFrameSize(const DeviceConfig& device, int requestedWidth, int requestedHeight);
 
 // An entry of the device list, as the application sees it.
 struct CameraDevice {

@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/data/files.h"
+#include "engine/gfx/cover_fit.h"
 #include "engine/gfx/image_codec.h"
 #include "engine/media/video_decoder.h"
 #include "platform/camera/camera_pattern.h"
@@ -103,21 +104,24 @@ bool CameraTexture::Play(std::string* error) {
     device_ = std::move(*found);
     const CameraSource& source = device_.source;
 
+    const FrameSize size = ChooseFrameSize(device_, requestedWidth_, requestedHeight_);
+    if (size.width < 1 || size.height < 1 || size.width > engine::kMaxTextureSize ||
+        size.height > engine::kMaxTextureSize) {
+        return Fail("frame size " + std::to_string(size.width) + "x" + std::to_string(size.height) +
+                        " is not a texture size",
+                    error);
+    }
+    // The stored frame: a video turned a quarter by its rotation is filled on its side, so that it
+    // shows the chosen size once turned upright.
+    int width = size.width, height = size.height;
+
     std::vector<uint8_t> still;
     std::unique_ptr<engine::VideoDecoder> video;
-    int width = 0, height = 0, rotation = 0;
+    int rotation = 0;
     double rate = source.frameRate;
     if (requestedFPS_ > 0) rate = std::min(rate, static_cast<double>(requestedFPS_));
     switch (source.kind) {
         case SourceKind::Pattern:
-            if (source.width < 1 || source.height < 1 || source.width > engine::kMaxTextureSize ||
-                source.height > engine::kMaxTextureSize) {
-                return Fail("pattern size " + std::to_string(source.width) + "x" +
-                                std::to_string(source.height) + " is not a texture size",
-                            error);
-            }
-            width = source.width;
-            height = source.height;
             break;
         case SourceKind::Image: {
             std::string reason;
@@ -127,18 +131,17 @@ bool CameraTexture::Play(std::string* error) {
             if (!image) {
                 return Fail("cannot decode image " + source.path.string() + ": " + image.error, error);
             }
-            width = image.width;
-            height = image.height;
-            still = ToRgba32(image);
+            // Scaled once; every frame is a copy.
+            still.resize(static_cast<size_t>(width) * height * 4);
+            engine::ScaleToCoverRgba(ToRgba32(image).data(), image.width, image.height, still.data(), width, height);
             break;
         }
         case SourceKind::Video: {
             video = std::make_unique<engine::VideoDecoder>();
             std::string reason;
             if (!video->Open(source.path, &reason)) return Fail(reason, error);
-            width = video->width();
-            height = video->height();
             rotation = video->rotation();
+            if (rotation == 90 || rotation == 270) std::swap(width, height);
             rate = video->frameRate();
             break;
         }
@@ -151,8 +154,8 @@ bool CameraTexture::Play(std::string* error) {
     }
 
     still_ = std::move(still);
-    stillWidth_ = width;
-    stillHeight_ = height;
+    frameWidth_ = width;
+    frameHeight_ = height;
     video_ = std::move(video);
     rate_ = rate;
     rotation_ = rotation;
@@ -191,12 +194,10 @@ void CameraTexture::Tick() {
 bool CameraTexture::Deliver(int64_t index) {
     switch (device_.source.kind) {
         case SourceKind::Pattern:
-            return DrawPattern(device_.source.pattern, device_.source.width, device_.source.height, index,
-                               *this);
+            return DrawPattern(device_.source.pattern, frameWidth_, frameHeight_, index, *this);
         case SourceKind::Image:
-            if (width() != stillWidth_ || height() != stillHeight_ ||
-                format() != engine::TextureFormat::RGBA32) {
-                if (!Reinitialize(stillWidth_, stillHeight_, engine::TextureFormat::RGBA32)) return false;
+            if (width() != frameWidth_ || height() != frameHeight_ || format() != engine::TextureFormat::RGBA32) {
+                if (!Reinitialize(frameWidth_, frameHeight_, engine::TextureFormat::RGBA32)) return false;
             }
             if (!LoadRawTextureData(still_)) return false;
             Apply();
@@ -229,7 +230,7 @@ bool CameraTexture::DeliverVideo(int64_t index, std::string* error) {
     while (loopStart_ + readThisLoop_ <= index) {
         bool wanted = loopStart_ + readThisLoop_ == index;
         engine::VideoReadResult result =
-            wanted ? video.ReadNextFrame(*this, error) : video.SkipNextFrame(error);
+            wanted ? video.ReadNextFrame(*this, frameWidth_, frameHeight_, error) : video.SkipNextFrame(error);
         if (result == engine::VideoReadResult::Error) return false;
         if (result == engine::VideoReadResult::Frame) {
             ++readThisLoop_;

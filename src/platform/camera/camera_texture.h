@@ -4,8 +4,14 @@
 //
 // Frames follow the engine's real (unscaled) time at the source's rate: a video's own rate, and
 // for a pattern or an image the device's rate capped by the requested one. A video loops; an image
-// is delivered again at every tick of that rate. The picture keeps the source's size; the requested
-// size is not applied.
+// is delivered again at every tick of that rate.
+//
+// Frames have the size the application requested, or the nearest the device offers, or the device's
+// native size when none was requested (ChooseFrameSize). An image or video is scaled, aspect kept,
+// to cover the frame and cropped to its centre (area filtering when it shrinks, bilinear when it
+// grows); a pattern is drawn at the frame size. An image is scaled once when the camera starts, a
+// video frame once as it is decoded. A video with a quarter-turn rotation is delivered as stored, on
+// its side: its stored frames are height x width so that they show the frame size once turned.
 //
 // Driving: the first Play registers one input-phase hook on the running engine (again for each new
 // engine), which steps every playing camera; the caller adds nothing to the scene.
@@ -44,7 +50,7 @@ public:
     int requestedHeight() const { return requestedHeight_; }
     int requestedFPS() const { return requestedFPS_; }
 
-    // Opens the device's source; the texture takes the source's size at once, cleared to
+    // Opens the device's source; the texture takes the frame size at once, cleared to
     // transparent black, and the first frame arrives in the next engine frame. True when already playing.
     // False, with the reason logged and in `error`, without a running engine, without the camera permission,
     // for an unknown device or for a source that cannot be read.
@@ -84,9 +90,9 @@ private:
     double elapsed_ = 0;
     int64_t delivered_ = -1;
 
-    std::vector<uint8_t> still_;  // an image source's pixels, RGBA32
-    int stillWidth_ = 0;
-    int stillHeight_ = 0;
+    int frameWidth_ = 0;  // the delivered (stored) frame size
+    int frameHeight_ = 0;
+    std::vector<uint8_t> still_;  // an image source's frame, RGBA32, scaled to the frame size
     std::unique_ptr<engine::VideoDecoder> video_;
     int64_t loopStart_ = 0;     // frame index at which the current pass through the video began
     int64_t readThisLoop_ = 0;  // frames read in the current pass

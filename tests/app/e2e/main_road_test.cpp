@@ -157,7 +157,9 @@ TEST(MainRoadTest, DefaultRunSavesAPhotoAndAVideoIntoTheAlbum) {
         size_t i = (static_cast<size_t>(y) * im.width + x) * 4;
         return std::array<int, 3>{im.pixels[i], im.pixels[i + 1], im.pixels[i + 2]};
     };
-    for (float fy : {0.45f, 0.5f, 0.55f}) {
+    // Rows on the painted face below the eyes, whose thin rings are resampled differently at the
+    // photo's size.
+    for (float fy : {0.4f, 0.45f, 0.5f}) {
         auto a = pixel(image, 0.5f, fy), b = pixel(shot, 0.5f, fy);
         for (int c = 0; c < 3; ++c) EXPECT_NEAR(a[c], b[c], 40) << "row " << fy << " channel " << c;
     }

@@ -34,14 +34,17 @@ TEST_F(TrackerBasicTest, TwoTrackedSlotsRaiseTheirEventsInSlotOrderEveryFrame) {
     tracker.ChangeCamera(true);
     Listen();
     Frames(3);
+    ASSERT_TRUE(tracker.device);
+    EXPECT_EQ(tracker.device->requestedWidth(), 1080) << "a phone's portrait frame";
+    EXPECT_EQ(tracker.device->requestedHeight(), 1920);
     ASSERT_TRUE(tracker.trackerTexture);
-    EXPECT_EQ(tracker.trackerTexture->width(), 214) << "640 x 480 at divisor 3";
-    EXPECT_EQ(tracker.trackerTexture->height(), 160);
+    EXPECT_EQ(tracker.trackerTexture->width(), 480) << "480 x 640, the nearest the device offers, kept at 480";
+    EXPECT_EQ(tracker.trackerTexture->height(), 640);
     EXPECT_EQ(tracker.trackerTexture->format(), TextureFormat::R8);
     std::vector<std::string> oneFrame = {"U0", "A0", "S1", "U2", "A2", "S3"};
     ASSERT_GE(events.size(), 6u);
     EXPECT_EQ(std::vector<std::string>(events.end() - 6, events.end()), oneFrame);
-    // Camera input wider than high: the ratio is inverted first (320 x 240 -> 0.75).
+    // The working image is 240 x 320.
     EXPECT_NEAR(tracker.Data.ObjectsCamera->fieldOfView, std::atan(1 / 0.75 / 3) * 114.59156, 1e-3);
 }
 
@@ -74,9 +77,11 @@ TEST_F(TrackerBasicTest, NoFaceGivesOnlyStopEventsAndNoFrameLogsTheCause) {
 TEST_F(TrackerBasicTest, SlowFramesCoarsenTheTrackerTextureAndClosingResetsIt) {
     WriteScriptedConfig("M1.cfg", Face(0, 0, 0, 0.5f));
     auto& tracker = MakeTracker();
+    tracker.minTrackerSide = 96;  // low enough for every divisor to show on 480 x 640 frames
     tracker.masksEnabled = true;
     tracker.ChangeCamera(true);
     Frames(2);
+    EXPECT_EQ(tracker.trackerTexture->width(), 160) << "480 / 3";
     Seconds(2.5, 0.07);
     EXPECT_EQ(tracker.trackerTextureDFactor, 4);
     Frames(1, 0.05);  // one quick frame restarts the count
@@ -85,7 +90,7 @@ TEST_F(TrackerBasicTest, SlowFramesCoarsenTheTrackerTextureAndClosingResetsIt) {
     Seconds(0.5, 0.07);
     EXPECT_EQ(tracker.trackerTextureDFactor, 5);
     Frames(2);
-    EXPECT_EQ(tracker.trackerTexture->width(), 128) << "640 / 5";
+    EXPECT_EQ(tracker.trackerTexture->width(), 96) << "480 / 5";
     Seconds(5, 0.07);
     EXPECT_EQ(tracker.trackerTextureDFactor, 5) << "never beyond 5";
     tracker.DisableCamera();
@@ -105,8 +110,8 @@ TEST_F(TrackerBasicTest, LandscapeSwapsTheTrackerTextureAndTurnsTheConversion) {
     Input::SetDeviceOrientation(DeviceOrientation::LandscapeLeft);
     Frames(1);
     EXPECT_EQ(opened, 2);
-    EXPECT_EQ(tracker.trackerTexture->width(), 160);
-    EXPECT_EQ(tracker.trackerTexture->height(), 214);
+    EXPECT_EQ(tracker.trackerTexture->width(), 640);
+    EXPECT_EQ(tracker.trackerTexture->height(), 480);
     EXPECT_EQ(tracker.Data.rotationAngle, 90);
     EXPECT_EQ(tracker.Data.RGB2GrayMat->GetInt("_Orientation"), 270);
 }
@@ -125,7 +130,7 @@ TEST_F(TrackerBasicTest, GalleryPictureIsProcessedWithMasksOffAndNeverWaitsForTh
     tracker.LoadTexture(&picture, 90, false);
     Listen();
     Frames(2);
-    EXPECT_EQ(tracker.trackerTexture->width(), 134) << "sides swapped for a quarter turn";
+    EXPECT_EQ(tracker.trackerTexture->width(), 400) << "sides swapped for a quarter turn; no reduction below 480";
     EXPECT_EQ(tracker.Data.RGB2GrayMat->GetInt("_Orientation"), -270);
     EXPECT_EQ(events.back(), "S3");
     EXPECT_NE(std::find(events.begin(), events.end(), "U0"), events.end());
@@ -155,6 +160,27 @@ TEST_F(TrackerBasicTest, ReinitAcceptsOnlyKnownConfigurationNames) {
     }
 }
 
+TEST_F(TrackerBasicTest, TheTrackerPictureKeepsEnoughPixelsForSmallFaces) {
+    WriteScriptedConfig("M1.cfg", "");
+    auto& tracker = MakeTracker();
+    struct Case {
+        int width, height;
+        float divisor;
+        int trackerWidth, trackerHeight;
+    };
+    for (const Case& c : {Case{1080, 1920, 3, 480, 854}, Case{1080, 1920, 5, 480, 854}, Case{2400, 3200, 3, 800, 1066},
+                          Case{2400, 3200, 5, 480, 640}, Case{300, 200, 3, 300, 200}}) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " / " + std::to_string(c.divisor));
+        auto& picture = AssetStore::Create<Texture2D>(c.width, c.height, TextureFormat::R8);
+        tracker.LoadTexture(&picture, 0, false);
+        tracker.trackerTextureDFactor = c.divisor;
+        Frames(1);
+        ASSERT_TRUE(tracker.trackerTexture);
+        EXPECT_EQ(tracker.trackerTexture->width(), c.trackerWidth);
+        EXPECT_EQ(tracker.trackerTexture->height(), c.trackerHeight);
+    }
+}
+
 TEST(GreyConversionTest, TurnsAndMirrorsPixelByPixel) {
     // 3 x 2 source, bottom row first: values 10 20 30 / 40 50 60.
     Texture2D source(3, 2, TextureFormat::R8);
@@ -173,5 +199,44 @@ TEST(GreyConversionTest, TurnsAndMirrorsPixelByPixel) {
         FaceTracker::ConvertToGrey(source, out, c.degrees, c.mirrored);
         auto data = out.GetRawTextureData();
         EXPECT_EQ(std::vector<uint8_t>(data.begin(), data.end()), c.expected) << c.degrees << (c.mirrored ? " mirrored" : "");
+    }
+}
+
+TEST(GreyConversionTest, CropsToTheDestinationsShapeAndMapsBackToTheSource) {
+    // Two ramps, the source column and the source row, so each tracker pixel says where it was read;
+    // an area average of a ramp is the ramp at the area's centre, which the mapping must name.
+    const int sw = 200, sh = 120;
+    Texture2D columns(sw, sh, TextureFormat::R8), rows(sw, sh, TextureFormat::R8);
+    std::vector<uint8_t> byColumn(sw * sh), byRow(sw * sh);
+    for (int y = 0; y < sh; ++y)
+        for (int x = 0; x < sw; ++x) byColumn[y * sw + x] = static_cast<uint8_t>(x), byRow[y * sw + x] = static_cast<uint8_t>(y);
+    ASSERT_TRUE(columns.LoadRawTextureData(byColumn));
+    ASSERT_TRUE(rows.LoadRawTextureData(byRow));
+    struct Shape {
+        int w, h;
+    };
+    for (Shape d : {Shape{60, 100}, Shape{100, 60}, Shape{50, 50}, Shape{40, 90}}) {
+        for (int degrees : {0, 90, 180, 270, -90}) {
+            for (bool mirrored : {false, true}) {
+                SCOPED_TRACE(std::to_string(d.w) + "x" + std::to_string(d.h) + " " + std::to_string(degrees) +
+                             (mirrored ? " mirrored" : ""));
+                auto mapping = FaceTracker::GreyConversionMapping(sw, sh, d.w, d.h, degrees, mirrored);
+                // Aspect kept: one scale for both axes, the crop inside the turned picture.
+                EXPECT_NEAR(mapping.region.width * mapping.region.scale, d.w, 1e-6);
+                EXPECT_NEAR(mapping.region.height * mapping.region.scale, d.h, 1e-6);
+                Texture2D outX(d.w, d.h, TextureFormat::R8), outY(d.w, d.h, TextureFormat::R8);
+                FaceTracker::ConvertToGrey(columns, outX, degrees, mirrored);
+                FaceTracker::ConvertToGrey(rows, outY, degrees, mirrored);
+                double worst = 0;
+                for (int y = 0; y < d.h; ++y) {
+                    for (int x = 0; x < d.w; ++x) {
+                        Vector2 s = mapping.ToSource({x + 0.5f, y + 0.5f});
+                        worst = std::max(worst, std::abs(outX.GetRawTextureData()[y * d.w + x] - (s.x - 0.5)));
+                        worst = std::max(worst, std::abs(outY.GetRawTextureData()[y * d.w + x] - (s.y - 0.5)));
+                    }
+                }
+                EXPECT_LE(worst, 1.0);
+            }
+        }
     }
 }
