@@ -157,7 +157,9 @@ struct MP4Recorder::Impl {
         video->framerate = AVRational{settings.frameRate, 1};
         video->bit_rate = settings.videoBitRate;
         video->gop_size = settings.keyframeInterval * settings.frameRate;
-        video->thread_count = 0;
+        // Enough threads for the frame rate without crowding out the main thread, whose frame
+        // copy and rendering share the machine with the encoder.
+        video->thread_count = static_cast<int>(std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u));
         if (format->oformat->flags & AVFMT_GLOBALHEADER) video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         av_opt_set(video->priv_data, "preset", "veryfast", 0);
         r = avcodec_open2(video, h264, nullptr);
