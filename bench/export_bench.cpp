@@ -1,6 +1,7 @@
 // A 10-second 720p export (video with sound and one PNG overlay, the command built by
 // CommandCreator) through FFMpegBridge and the ffmpeg runner, against the same ffmpeg command
-// started directly (posix_spawn + wait), for the ratio of the two.
+// started directly (posix_spawn + wait), for the ratio of the two. The bridge's run steps the engine
+// at the application's pace while it waits.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -8,8 +9,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "capture/export/ffmpeg_bridge.h"
@@ -23,6 +27,9 @@ extern char** environ;
 namespace {
 namespace fs = std::filesystem;
 using Args = std::vector<std::string>;
+
+// A one-second clip when the benchmarks only run once to show they still work (the test run).
+const char* ClipSeconds() { return std::getenv("OSTREL_BENCH_SMOKE") ? "1" : "10"; }
 
 // The input clip and overlay, made once per run in a temporary folder removed at exit.
 struct ExportFixture {
@@ -40,7 +47,7 @@ struct ExportFixture {
         clip = root / "clip.mp4";
         overlay = root / "overlay.png";
         ok = testing_support::RunProgram(*found, {"-nostdin", "-y", "-f", "lavfi", "-i", "testsrc=size=1280x720:rate=30",
-                                                  "-f", "lavfi", "-i", "sine=frequency=440", "-t", "10", "-c:v",
+                                                  "-f", "lavfi", "-i", "sine=frequency=440", "-t", ClipSeconds(), "-c:v",
                                                   "libx264", "-pix_fmt", "yuv420p", "-c:a", "aac", "-shortest",
                                                   clip.string()}) == 0 &&
              testing_support::RunProgram(*found, {"-nostdin", "-y", "-f", "lavfi", "-i",
@@ -82,7 +89,13 @@ void BM_ExportThroughBridge(benchmark::State& state) {
         bridge->ExecuteCommands(
             args, out,
             [&](const std::string&) { done = ok = true; }, {}, [&](const std::string&) { done = true; }, false);
-        while (!done) eng.Step(1.0 / 60.0);
+        // The application's frame loop while it waits: one frame each 1/60 s, as `ostrel` paces it.
+        auto next = std::chrono::steady_clock::now();
+        while (!done) {
+            eng.Step(1.0 / 60.0);
+            next += std::chrono::microseconds(16667);
+            std::this_thread::sleep_until(next);
+        }
         if (!ok) {
             state.SkipWithError("the export failed");
             break;

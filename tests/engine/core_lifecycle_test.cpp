@@ -194,6 +194,36 @@ TEST_F(LifecycleTest, DestroyingDuringUpdateSkipsTheVictimSafely) {
     EXPECT_EQ(journal, (std::vector<std::string>{"v.Awake", "v.OnEnable", "v.Start", "v.OnDisable", "v.OnDestroy"}));
 }
 
+TEST_F(LifecycleTest, EachPhaseCallsOnlyTheComponentsThatHaveItInEnableOrder) {
+    struct LateOnly : Component {
+        std::string tag;
+        explicit LateOnly(std::string t) : tag(std::move(t)) {}
+        void LateUpdate() override { journal.push_back(tag + ".LateUpdate"); }
+    };
+    struct LateAndUpdate : LateOnly {
+        using LateOnly::LateOnly;
+        void Update() override { journal.push_back(tag + ".Update"); }
+    };
+    struct FixedOnly : Component {
+        void FixedUpdate() override { journal.push_back("f.FixedUpdate"); }
+    };
+    auto& a = GameObject::Create("a").AddComponent<LateOnly>("a");
+    GameObject::Create("b").AddComponent<LateAndUpdate>("b");
+    GameObject::Create("f").AddComponent<FixedOnly>();
+    const std::vector<std::string> frame{"f.FixedUpdate", "b.Update", "a.LateUpdate", "b.LateUpdate"};
+    for (int i = 0; i < 3; ++i) {
+        journal.clear();
+        Frames(1, 0.02);
+        EXPECT_EQ(journal, frame) << "frame " << i;
+    }
+    a.SetEnabled(false);
+    a.SetEnabled(true);
+    journal.clear();
+    Frames(1, 0.02);
+    EXPECT_EQ(journal, (std::vector<std::string>{"f.FixedUpdate", "b.Update", "b.LateUpdate", "a.LateUpdate"}))
+        << "a re-enabled component goes to the end of the phases it has";
+}
+
 TEST_F(LifecycleTest, InstantiateCopiesHierarchyAndRemapsInnerReferences) {
     struct Linker : Component {
         Ref<Transform> target;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -148,4 +149,83 @@ TEST_F(RoutineTest, ARoutineMayStopItselfAndDestroyItsHost) {
     Frames(3);
     EXPECT_FALSE(reached);
     EXPECT_FALSE(self.running());
+}
+
+TEST_F(RoutineTest, TimedWaitsDueInOneFrameResumeInTheOrderTheyBeganWaiting) {
+    host.StartRoutine(Waits("slow", 0.5));
+    host.StartRoutine(Waits("quick", 0.1));
+    auto again = [this]() -> Routine {
+        co_await WaitForSeconds(0.2);
+        log.push_back("again.first@" + std::to_string(Time::frameCount()));
+        co_await WaitForSeconds(0);
+        log.push_back("again.second@" + std::to_string(Time::frameCount()));
+    };
+    host.StartRoutine(again());
+    log.clear();
+    Frames(1, 1.0);
+    EXPECT_EQ(log, (std::vector<std::string>{"slow.after@1", "quick.after@1", "again.first@1"}))
+        << "a wait begun while due routines resume does not resume in that frame";
+    Frames(1, 1.0);
+    EXPECT_EQ(log.back(), "again.second@2");
+}
+
+TEST_F(RoutineTest, ARoutineStoppedWhileWaitingOnTimeNeverResumesAndLeavesTheOthersInPlace) {
+    struct Witness {
+        bool* gone;
+        ~Witness() { *gone = true; }
+    };
+    bool gone = false;
+    auto held = [&]() -> Routine {
+        Witness w{&gone};
+        co_await WaitForSeconds(0.3);
+        log.push_back("held.after");
+    };
+    std::vector<RoutineHandle> handles;
+    for (double s : {0.5, 0.2, 0.4, 0.1}) handles.push_back(host.StartRoutine(Waits(std::to_string(s).substr(0, 3), s)));
+    auto stopped = host.StartRoutine(held());
+    host.StopRoutine(stopped);
+    EXPECT_TRUE(gone) << "the routine's frame is freed when it is stopped";
+    host.StopRoutine(handles[2]);  // 0.4, in the middle of the queue
+    log.clear();
+    for (int i = 0; i < 6; ++i) Frames(1, 0.1);
+    EXPECT_EQ(log, (std::vector<std::string>{"0.1.after@1", "0.2.after@2", "0.5.after@5"}));
+    EXPECT_EQ(RoutineScheduler::runningCount(), 0u);
+}
+
+TEST_F(RoutineTest, ScaledWaitsFollowTimeScaleChangesWhileTheyWait) {
+    bool scaled = false, real = false;
+    auto s = [&]() -> Routine { co_await WaitForSeconds(1); scaled = true; };
+    auto r = [&]() -> Routine { co_await WaitForSecondsRealtime(1); real = true; };
+    host.StartRoutine(s());
+    host.StartRoutine(r());
+    Frames(5, 0.1);  // 0.5 s of game time
+    Time::SetTimeScale(0);
+    Frames(10, 0.1);
+    EXPECT_TRUE(real);
+    EXPECT_FALSE(scaled) << "game time stood still";
+    Time::SetTimeScale(2);
+    Frames(2, 0.1);
+    EXPECT_FALSE(scaled);
+    Frames(1, 0.1);  // 0.5 + 3 * 0.2
+    EXPECT_TRUE(scaled);
+}
+
+TEST_F(RoutineTest, OddWaitLengths) {
+    struct Case {
+        double seconds;
+        int resumesAt;  // frame, or 0 for never
+    };
+    for (Case c : {Case{-1, 1}, Case{0, 1}, Case{std::numeric_limits<double>::quiet_NaN(), 0},
+                   Case{std::numeric_limits<double>::infinity(), 0}, Case{1e300, 0}}) {
+        log.clear();
+        auto h = host.StartRoutine(Waits("w", c.seconds));
+        const int64_t start = Time::frameCount();
+        Frames(3, 100.0);
+        if (c.resumesAt == 0) {
+            EXPECT_TRUE(h.running()) << c.seconds;
+            host.StopRoutine(h);
+        } else {
+            EXPECT_EQ(log.back(), "w.after@" + std::to_string(start + c.resumesAt)) << c.seconds;
+        }
+    }
 }

@@ -6,6 +6,7 @@
 // FixedUpdate, Update and LateUpdate while the component is enabled and its object active in the
 // hierarchy. OnDisable when either stops being true, OnDestroy when destroyed.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -39,13 +40,14 @@ public:
     template <class T>
     T* GetComponent() const;
 
-    // Lifecycle; all optional.
+    // Lifecycle; all optional. An override never calls the base FixedUpdate, Update or LateUpdate:
+    // reaching one tells the engine the component has none, and it is not called again.
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() {}
-    virtual void Update() {}
-    virtual void LateUpdate() {}
+    virtual void FixedUpdate() { lacks_ |= kLacksFixedUpdate; }
+    virtual void Update() { lacks_ |= kLacksUpdate; }
+    virtual void LateUpdate() { lacks_ |= kLacksLateUpdate; }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationFocus(bool focused) {}
@@ -78,7 +80,9 @@ private:
     bool enableCalled_ = false;  // OnEnable ran and OnDisable has not yet
     bool started_ = false;
     bool startQueued_ = false;
-    int updateSlot_ = -1;
+    int updateSlot_[3] = {-1, -1, -1};  // places in the FixedUpdate, Update and LateUpdate lists
+    enum : uint8_t { kLacksFixedUpdate = 1, kLacksUpdate = 2, kLacksLateUpdate = 4 };
+    uint8_t lacks_ = 0;
 
 protected:
     // Transforms take no lifecycle calls.

@@ -63,11 +63,8 @@ void Engine::AddPhaseHook(FramePhase phase, std::function<void()> hook) {
 }
 
 // By index: a hook may add hooks (a subsystem installs itself on first use).
-void Engine::RunHooks(std::vector<std::function<void()>>& hooks) {
-    for (size_t i = 0; i < hooks.size(); ++i) {
-        auto hook = hooks[i];
-        hook();
-    }
+void Engine::RunHooks(Hooks& hooks) {
+    for (size_t i = 0; i < hooks.size(); ++i) hooks[i]();
 }
 
 void Engine::Step(double realDelta) {

@@ -7,8 +7,8 @@
 // waiting for the next frame / time / a condition, LateUpdate, render, end-of-frame routines,
 // deferred destroys, scene loads, key-value flush.
 
+#include <deque>
 #include <functional>
-#include <vector>
 
 namespace engine {
 
@@ -39,8 +39,10 @@ public:
 
 private:
     void ResetWorld();
-    static void RunHooks(std::vector<std::function<void()>>& hooks);
-    std::vector<std::function<void()>> inputHooks_, renderHooks_, endHooks_;
+    // A deque: a hook may add hooks while the list runs without moving the others.
+    using Hooks = std::deque<std::function<void()>>;
+    static void RunHooks(Hooks& hooks);
+    Hooks inputHooks_, renderHooks_, endHooks_;
     bool quitDone_ = false;
 };
 

@@ -9,9 +9,17 @@
 
 namespace engine {
 namespace {
-struct State {
-    std::vector<Component*> updating;
+enum Phase { kFixedUpdate, kUpdate, kLateUpdate, kPhases };
+
+// The components called in one phase, in the order they were enabled. A component leaves the list
+// when disabled or once it shows it has no such call.
+struct UpdateList {
+    std::vector<Component*> items;
     size_t holes = 0;
+};
+
+struct State {
+    UpdateList phases[kPhases];
     int iterating = 0;
     std::vector<Ref<Component>> startQueue;
     std::vector<std::shared_ptr<detail::Life>> pendingDestroys;
@@ -40,15 +48,20 @@ std::vector<Ref<Component>> Snapshot(const GameObject& go) {
 
 void Lifecycle::Compact() {
     auto& s = St();
-    if (s.iterating || s.holes == 0) return;
-    size_t out = 0;
-    for (Component* c : s.updating) {
-        if (!c) continue;
-        c->updateSlot_ = static_cast<int>(out);
-        s.updating[out++] = c;
+    if (s.iterating) return;
+    for (int p = 0; p < kPhases; ++p) {
+        auto& list = s.phases[p];
+        // Holes are skipped cheaply; compacting once they are half the list keeps teardown linear.
+        if (list.holes == 0 || list.holes * 2 < list.items.size()) continue;
+        size_t out = 0;
+        for (Component* c : list.items) {
+            if (!c) continue;
+            c->updateSlot_[p] = static_cast<int>(out);
+            list.items[out++] = c;
+        }
+        list.items.resize(out);
+        list.holes = 0;
     }
-    s.updating.resize(out);
-    s.holes = 0;
 }
 
 bool Lifecycle::deferDestroys = false;
@@ -62,8 +75,11 @@ void Lifecycle::Awake(Component& c) {
 void Lifecycle::Enable(Component& c) {
     auto& s = St();
     c.enableCalled_ = true;
-    c.updateSlot_ = static_cast<int>(s.updating.size());
-    s.updating.push_back(&c);
+    for (int p = 0; p < kPhases; ++p) {
+        if (c.lacks_ & (1 << p)) continue;
+        c.updateSlot_[p] = static_cast<int>(s.phases[p].items.size());
+        s.phases[p].items.push_back(&c);
+    }
     if (!c.started_ && !c.startQueued_) {
         c.startQueued_ = true;
         s.startQueue.emplace_back(&c);
@@ -73,16 +89,8 @@ void Lifecycle::Enable(Component& c) {
 
 void Lifecycle::Disable(Component& c) {
     if (!c.enableCalled_) return;
-    auto& s = St();
     c.enableCalled_ = false;
-    if (c.updateSlot_ >= 0) {
-        auto slot = static_cast<size_t>(c.updateSlot_);
-        if (slot < s.updating.size() && s.updating[slot] == &c) {
-            s.updating[slot] = nullptr;
-            ++s.holes;
-        }
-        c.updateSlot_ = -1;
-    }
+    for (int p = 0; p < kPhases; ++p) Leave(p, c);
     Guarded(c, "OnDisable", [&] { c.OnDisable(); });
     Compact();
 }
@@ -179,32 +187,58 @@ void Lifecycle::RunStarts() {
     }
 }
 
-namespace {
-template <class Call>
-void RunUpdates(const char* what, Call call) {
-    auto& s = St();
-    ++s.iterating;
-    size_t n = s.updating.size();
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = s.updating[i];
-        if (!c || !c->enabled() || !Lifecycle::Started(*c)) continue;
-        Guarded(*c, what, [&] { call(*c); });
+void Lifecycle::Leave(int phase, Component& c) {
+    auto& list = St().phases[phase];
+    int& slot = c.updateSlot_[phase];
+    if (slot < 0) return;
+    auto at = static_cast<size_t>(slot);
+    if (at < list.items.size() && list.items[at] == &c) {
+        list.items[at] = nullptr;
+        ++list.holes;
     }
-    --s.iterating;
-    Lifecycle::Compact();
+    slot = -1;
+}
+
+namespace {
+constexpr size_t kLookAhead = 32;
+void Prefetch(const Component* c) {
+    if (!c) return;
+    // The object's header and the component's fields, which follow it.
+    __builtin_prefetch(c);
+    __builtin_prefetch(reinterpret_cast<const char*>(c) + 64);
+    __builtin_prefetch(reinterpret_cast<const char*>(c) + 128);
 }
 }  // namespace
+
+template <class Call>
+void Lifecycle::RunUpdates(int phase, const char* what, Call call) {
+    auto& s = St();
+    auto& list = s.phases[phase];
+    ++s.iterating;
+    const size_t n = list.items.size();
+    for (size_t i = 0; i < n; ++i) {
+        // Components are scattered over the heap: fetch the ones a few calls ahead.
+        if (i + kLookAhead < n) Prefetch(list.items[i + kLookAhead]);
+        Component* c = list.items[i];
+        if (!c || !c->enabled_ || !c->started_) continue;
+        Guarded(*c, what, [&] { call(*c); });
+        // Still in its place unless it was disabled or destroyed by the call.
+        if (list.items[i] == c && (c->lacks_ & (1 << phase))) Leave(phase, *c);
+    }
+    --s.iterating;
+    Compact();
+}
 
 bool Lifecycle::Started(const Component& c) { return c.started_; }
 
 void Lifecycle::RunFixedUpdate() {
-    RunUpdates("FixedUpdate", [](Component& c) { c.FixedUpdate(); });
+    RunUpdates(kFixedUpdate, "FixedUpdate", [](Component& c) { c.FixedUpdate(); });
 }
 void Lifecycle::RunUpdate() {
-    RunUpdates("Update", [](Component& c) { c.Update(); });
+    RunUpdates(kUpdate, "Update", [](Component& c) { c.Update(); });
 }
 void Lifecycle::RunLateUpdate() {
-    RunUpdates("LateUpdate", [](Component& c) { c.LateUpdate(); });
+    RunUpdates(kLateUpdate, "LateUpdate", [](Component& c) { c.LateUpdate(); });
 }
 
 void Lifecycle::Broadcast(void (*call)(Component&)) {
@@ -232,14 +266,16 @@ void Lifecycle::ApplyDestroys() {
 
 void Lifecycle::Reset() {
     auto& s = St();
-    s.updating.clear();
-    s.holes = 0;
+    for (auto& list : s.phases) list = {};
     s.iterating = 0;
     s.startQueue.clear();
     s.pendingDestroys.clear();
     holdBack = 0;
 }
 
-size_t Lifecycle::updatingCount() { return St().updating.size() - St().holes; }
+size_t Lifecycle::updatingCount() {
+    const auto& list = St().phases[kUpdate];
+    return list.items.size() - list.holes;
+}
 
 }  // namespace engine

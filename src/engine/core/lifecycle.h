@@ -49,6 +49,10 @@ private:
     static void Enable(Component& c);
     static void Disable(Component& c);
     static void Awake(Component& c);
+    // Takes the component out of one phase's update list.
+    static void Leave(int phase, Component& c);
+    template <class Call>
+    static void RunUpdates(int phase, const char* what, Call call);
 };
 
 }  // namespace engine

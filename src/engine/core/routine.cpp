@@ -1,6 +1,9 @@
 #include "engine/core/routine.h"
 
+#include <algorithm>
+#include <cmath>
 #include <deque>
+#include <limits>
 #include <string>
 #include <unordered_map>
 
@@ -11,6 +14,8 @@
 namespace engine {
 namespace detail {
 
+inline constexpr size_t kNoSlot = std::numeric_limits<size_t>::max();
+
 struct RoutineState {
     std::coroutine_handle<> top;
     std::coroutine_handle<> current;
@@ -19,6 +24,8 @@ struct RoutineState {
     WaitKind kind = WaitKind::None;
     double until = 0;
     int64_t frame = 0;
+    uint64_t order = 0;  // when it began its current wait, for the order of resumption
+    size_t timerSlot = kNoSlot;
     std::function<bool()> predicate;
     bool running = false;
     bool ended = false;
@@ -33,11 +40,94 @@ using detail::RoutineState;
 using detail::WaitKind;
 using StatePtr = std::shared_ptr<RoutineState>;
 
+using detail::kNoSlot;
+constexpr double kNever = std::numeric_limits<double>::infinity();  // a wait of NaN seconds
+
+// Routines waiting on one clock: a min-heap on (due time, order of waiting). A routine leaves it
+// when it is taken as due or when it ends, so waiting routines cost nothing per frame until due.
+class TimerQueue {
+public:
+    void Push(StatePtr s) {
+        s->timerSlot = heap_.size();
+        heap_.push_back(std::move(s));
+        SiftUp(heap_.size() - 1);
+    }
+
+    void Remove(RoutineState& s) {
+        size_t i = s.timerSlot;
+        if (i >= heap_.size() || heap_[i].get() != &s) return;
+        s.timerSlot = kNoSlot;
+        if (i + 1 != heap_.size()) {
+            heap_[i] = std::move(heap_.back());
+            heap_[i]->timerSlot = i;
+            heap_.pop_back();
+            if (!SiftUp(i)) SiftDown(i);
+        } else {
+            heap_.pop_back();
+        }
+    }
+
+    // Takes the routines due at `now` that began waiting before `frame`, in order of waiting.
+    std::vector<StatePtr> TakeDue(double now, int64_t frame) {
+        std::vector<StatePtr> due, thisFrame;
+        while (!heap_.empty() && heap_.front()->until <= now) {
+            StatePtr s = heap_.front();
+            Remove(*s);
+            (s->frame < frame ? due : thisFrame).push_back(std::move(s));
+        }
+        for (auto& s : thisFrame) Push(std::move(s));
+        std::sort(due.begin(), due.end(), [](const StatePtr& a, const StatePtr& b) { return a->order < b->order; });
+        return due;
+    }
+
+    void Clear() {
+        for (auto& s : heap_) s->timerSlot = kNoSlot;
+        heap_.clear();
+    }
+
+private:
+    static bool Before(const RoutineState& a, const RoutineState& b) {
+        return a.until < b.until || (a.until == b.until && a.order < b.order);
+    }
+    void Place(size_t i, StatePtr s) {
+        s->timerSlot = i;
+        heap_[i] = std::move(s);
+    }
+    bool SiftUp(size_t i) {
+        StatePtr s = std::move(heap_[i]);
+        size_t start = i;
+        while (i > 0) {
+            size_t parent = (i - 1) / 2;
+            if (!Before(*s, *heap_[parent])) break;
+            Place(i, std::move(heap_[parent]));
+            i = parent;
+        }
+        Place(i, std::move(s));
+        return i != start;
+    }
+    void SiftDown(size_t i) {
+        StatePtr s = std::move(heap_[i]);
+        const size_t n = heap_.size();
+        for (;;) {
+            size_t child = 2 * i + 1;
+            if (child >= n) break;
+            if (child + 1 < n && Before(*heap_[child + 1], *heap_[child])) ++child;
+            if (!Before(*heap_[child], *s)) break;
+            Place(i, std::move(heap_[child]));
+            i = child;
+        }
+        Place(i, std::move(s));
+    }
+    std::vector<StatePtr> heap_;
+};
+
 struct Scheduler {
     std::unordered_map<const Component*, std::vector<StatePtr>> byHost;
     std::unordered_map<RoutineState*, StatePtr> owners;  // keeps states alive while they run
-    std::vector<StatePtr> nextFrame, endOfFrame, seconds, realtime, until;
-    std::deque<StatePtr> ready;  // routines whose awaited routine has ended
+    std::vector<StatePtr> nextFrame, endOfFrame, until;
+    TimerQueue seconds, realtime;  // scaled time, real time since start-up
+    std::deque<StatePtr> ready;    // routines whose awaited routine has ended
+    uint64_t waits = 0;
     bool pumping = false;
 };
 Scheduler& S() {
@@ -76,6 +166,8 @@ void End(const StatePtr& s) {
     if (s->ended) return;
     s->ended = true;
     auto& sch = S();
+    if (s->kind == WaitKind::Seconds) sch.seconds.Remove(*s);
+    if (s->kind == WaitKind::SecondsRealtime) sch.realtime.Remove(*s);
     if (auto it = sch.byHost.find(s->host); it != sch.byHost.end()) {
         std::erase(it->second, s);
         if (it->second.empty()) sch.byHost.erase(it);
@@ -107,8 +199,6 @@ bool IsReady(const RoutineState& s) {
     if (Time::frameCount() <= s.frame) return false;
     switch (s.kind) {
         case WaitKind::NextFrame: return true;
-        case WaitKind::Seconds: return Time::time() >= s.until;
-        case WaitKind::SecondsRealtime: return Time::realtimeSinceStartup() >= s.until;
         case WaitKind::Until:
             try {
                 return s.predicate && s.predicate();
@@ -136,6 +226,14 @@ void ResumeList(std::vector<StatePtr>& list, WaitKind kind) {
     keep.insert(keep.end(), std::make_move_iterator(list.begin()), std::make_move_iterator(list.end()));
     list.swap(keep);
 }
+
+void ResumeDue(TimerQueue& queue, double now, WaitKind kind) {
+    for (auto& s : queue.TakeDue(now, Time::frameCount())) {
+        if (s->ended || s->kind != kind) continue;
+        Resume(s);
+        Pump();
+    }
+}
 }  // namespace
 
 void detail::RoutinePromiseBase::unhandled_exception() {
@@ -157,16 +255,17 @@ void detail::Suspend(RoutineState* state, std::coroutine_handle<> at, WaitKind k
     s->kind = kind;
     s->frame = Time::frameCount();
     auto& sch = S();
+    s->order = sch.waits++;
     switch (kind) {
         case WaitKind::NextFrame: sch.nextFrame.push_back(s); break;
         case WaitKind::EndOfFrame: sch.endOfFrame.push_back(s); break;
         case WaitKind::Seconds:
-            s->until = Time::time() + amount;
-            sch.seconds.push_back(s);
+            s->until = std::isnan(amount) ? kNever : Time::time() + amount;
+            sch.seconds.Push(s);
             break;
         case WaitKind::SecondsRealtime:
-            s->until = Time::realtimeSinceStartup() + amount;
-            sch.realtime.push_back(s);
+            s->until = std::isnan(amount) ? kNever : Time::realtimeSinceStartup() + amount;
+            sch.realtime.Push(s);
             break;
         case WaitKind::Until:
             s->predicate = std::move(predicate);
@@ -261,16 +360,20 @@ void RoutineScheduler::StopAll(const Component& host) {
     auto& sch = S();
     auto it = sch.byHost.find(&host);
     if (it == sch.byHost.end()) return;
-    auto list = it->second;  // End() edits the host's list
-    for (auto& s : list) Kill(s);
+    auto list = std::move(it->second);
+    sch.byHost.erase(it);
+    for (auto& s : list) {
+        Kill(s);
+        if (!s->ended) sch.byHost[&host].push_back(s);  // running: it ends when it next waits
+    }
     Pump();
 }
 
 void RoutineScheduler::ResumeAfterUpdate() {
     auto& sch = S();
     ResumeList(sch.nextFrame, WaitKind::NextFrame);
-    ResumeList(sch.seconds, WaitKind::Seconds);
-    ResumeList(sch.realtime, WaitKind::SecondsRealtime);
+    ResumeDue(sch.seconds, Time::time(), WaitKind::Seconds);
+    ResumeDue(sch.realtime, Time::realtimeSinceStartup(), WaitKind::SecondsRealtime);
     ResumeList(sch.until, WaitKind::Until);
 }
 
@@ -289,6 +392,9 @@ void RoutineScheduler::StopEverything() {
     auto& sch = S();
     std::vector<StatePtr> all;
     for (auto& [raw, s] : sch.owners) all.push_back(s);
+    sch.byHost.clear();
+    sch.seconds.Clear();
+    sch.realtime.Clear();
     for (auto& s : all) {
         s->running = false;
         End(s);
@@ -296,10 +402,7 @@ void RoutineScheduler::StopEverything() {
     sch.ready.clear();
     sch.nextFrame.clear();
     sch.endOfFrame.clear();
-    sch.seconds.clear();
-    sch.realtime.clear();
     sch.until.clear();
-    sch.byHost.clear();
 }
 
 size_t RoutineScheduler::runningCount() { return S().owners.size(); }

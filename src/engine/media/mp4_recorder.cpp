@@ -1,5 +1,6 @@
 #include "engine/media/mp4_recorder.h"
 #include "engine/media/av_support.h"
+#include "engine/media/frame_buffer.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -16,7 +17,6 @@ extern "C" {
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
-#include <cstring>
 #include <deque>
 #include <mutex>
 #include <system_error>
@@ -30,7 +30,9 @@ extern "C" {
 namespace engine {
 namespace {
 
-// The worker may fall this many frames behind before CommitFrame waits for it.
+// The worker may fall this many frames behind before CommitFrame waits for it (waiting rather than
+// dropping: every accepted slot is encoded, and the caller's next stamps show the time it lost).
+// At most one more frame buffer exists, the one the worker is encoding.
 constexpr size_t kMaxQueuedFrames = 8;
 constexpr int kMaxSide = 16384;
 
@@ -65,7 +67,7 @@ std::string CheckSettings(const MP4RecorderSettings& s) {
 }
 
 struct VideoJob {
-    std::vector<uint8_t> pixels;
+    media::FrameBuffer pixels;
     int64_t pts = 0;
 };
 
@@ -104,7 +106,7 @@ struct MP4Recorder::Impl {
     std::condition_variable space;
     std::deque<VideoJob> videoQueue;
     std::deque<AudioJob> audioQueue;
-    std::vector<std::vector<uint8_t>> pool;
+    std::vector<media::FrameBuffer> pool;  // free frame buffers, the last returned on top
     bool hasOrigin = false;
     int64_t origin = 0;
     int64_t lastVideoPts = -1;  // last accepted slot
@@ -155,7 +157,9 @@ struct MP4Recorder::Impl {
         video->framerate = AVRational{settings.frameRate, 1};
         video->bit_rate = settings.videoBitRate;
         video->gop_size = settings.keyframeInterval * settings.frameRate;
-        video->thread_count = 0;
+        // Enough threads for the frame rate without crowding out the main thread, whose frame
+        // copy and rendering share the machine with the encoder.
+        video->thread_count = static_cast<int>(std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u));
         if (format->oformat->flags & AVFMT_GLOBALHEADER) video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         av_opt_set(video->priv_data, "preset", "veryfast", 0);
         r = avcodec_open2(video, h264, nullptr);
@@ -466,14 +470,14 @@ bool MP4Recorder::CommitFrame(std::span<const uint8_t> rgba, int64_t timestampNs
     if (slot <= d.lastVideoPts) return true;
     d.lastVideoPts = slot;
     d.space.wait(lock, [&] { return d.videoQueue.size() < kMaxQueuedFrames || d.failed; });
-    std::vector<uint8_t> buffer;
+    media::FrameBuffer buffer;
     if (!d.pool.empty()) {
         buffer = std::move(d.pool.back());
         d.pool.pop_back();
     }
     lock.unlock();
-    buffer.resize(bytes);
-    std::memcpy(buffer.data(), rgba.data(), bytes);
+    if (!buffer) buffer = media::FrameBuffer(bytes);
+    buffer.Fill(rgba);
     lock.lock();
     d.videoQueue.push_back(VideoJob{std::move(buffer), slot});
     d.work.notify_one();

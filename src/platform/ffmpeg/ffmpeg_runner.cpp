@@ -1,15 +1,18 @@
 #include "platform/ffmpeg/ffmpeg_runner.h"
 
 #include <fcntl.h>
+#include <linux/close_range.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -72,6 +75,140 @@ bool NonEmptyFile(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0;
 }
 
+// What was at a path before a command ran, to tell whether the command wrote it.
+struct FileStamp {
+    bool exists = false;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+
+    static FileStamp Of(const std::string& path) {
+        FileStamp f;
+        struct stat st {};
+        if (path.empty() || ::stat(path.c_str(), &st) != 0) return f;
+        f.exists = true;
+        f.inode = st.st_ino;
+        f.size = st.st_size;
+        f.modified = st.st_mtim;
+        return f;
+    }
+    bool operator==(const FileStamp& o) const {
+        return exists == o.exists && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec &&
+               modified.tv_nsec == o.modified.tv_nsec;
+    }
+};
+
+// Removes what a command wrote at `path` (a partial file of a killed run, or a result nobody
+// receives); a file the command did not touch stays.
+void RemoveIfWritten(const std::string& path, const FileStamp& before) {
+    if (path.empty()) return;
+    const FileStamp now = FileStamp::Of(path);
+    if (now.exists && !(now == before)) ::unlink(path.c_str());
+}
+
+// The process groups of running commands, ended when the application exits without its runners
+// having been destroyed. Never freed: at-exit handlers may run after static destructors.
+struct LiveGroups {
+    std::mutex mutex;
+    std::set<pid_t> groups;
+};
+LiveGroups& Groups() {
+    static auto* groups = new LiveGroups;
+    return *groups;
+}
+void EndLiveGroups() {
+    auto& g = Groups();
+    std::lock_guard lock(g.mutex);
+    for (pid_t group : g.groups) ::kill(-group, SIGKILL);
+}
+void AddGroup(pid_t group) {
+    static std::once_flag once;
+    std::call_once(once, [] { std::atexit(EndLiveGroups); });
+    auto& g = Groups();
+    std::lock_guard lock(g.mutex);
+    g.groups.insert(group);
+}
+// Before the leader is reaped, so its id cannot have been reused.
+void EndGroup(pid_t group) {
+    ::kill(-group, SIGKILL);
+    auto& g = Groups();
+    std::lock_guard lock(g.mutex);
+    g.groups.erase(group);
+}
+
+// Starts `args` (program first) in a process group of its own: stdin from /dev/null, stdout and
+// stderr on the given pipes, no other descriptors, default signals. The child gets SIGKILL when the
+// thread that started it ends (PR_SET_PDEATHSIG), so an application killed outright takes its
+// ffmpeg with it. Returns 0 or the errno of the failed fork or exec.
+int SpawnInOwnGroup(const std::vector<std::string>& args, int outFd, int errFd, pid_t* pid) {
+    // Everything the child needs is made before fork: after it only async-signal-safe calls.
+    std::vector<char*> argv;
+    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    int devNull = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (devNull < 0) return errno;
+    int report[2];  // the exec's errno, or end of file once exec succeeded
+    if (::pipe2(report, O_CLOEXEC) != 0) {
+        int e = errno;
+        ::close(devNull);
+        return e;
+    }
+    const pid_t parent = ::getpid();
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) ::_exit(127);  // the application died before the line above
+        struct sigaction dfl {};
+        dfl.sa_handler = SIG_DFL;
+        for (int sig : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT}) ::sigaction(sig, &dfl, nullptr);
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        if (::dup2(devNull, 0) < 0 || ::dup2(outFd, 1) < 0 || ::dup2(errFd, 2) < 0) {
+            int e = errno;
+            [[maybe_unused]] ssize_t n = ::write(report[1], &e, sizeof e);
+            ::_exit(127);
+        }
+        // The rest close on exec; the report pipe tells the parent whether exec happened.
+        ::syscall(SYS_close_range, 3u, ~0u, CLOSE_RANGE_CLOEXEC);
+        ::execve(argv[0], argv.data(), environ);
+        int e = errno;
+        [[maybe_unused]] ssize_t n = ::write(report[1], &e, sizeof e);
+        ::_exit(127);
+    }
+    const int forkError = child < 0 ? errno : 0;
+    ::close(devNull);
+    ::close(report[1]);
+    if (child < 0) {
+        ::close(report[0]);
+        return forkError;
+    }
+    ::setpgid(child, child);  // also here, so the group exists before anyone signals it
+    AddGroup(child);
+    int execError = 0;
+    ssize_t n;
+    while ((n = ::read(report[0], &execError, sizeof execError)) < 0 && errno == EINTR) {
+    }
+    ::close(report[0]);
+    if (n > 0) {
+        EndGroup(child);
+        while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+        }
+        return execError;
+    }
+    *pid = child;
+    return 0;
+}
+
+// Seconds from the options as a point in time; at or beyond kNoLimitSeconds, never.
+using Clock = std::chrono::steady_clock;
+constexpr double kNoLimitSeconds = 1e9;
+Clock::time_point After(Clock::time_point from, double seconds) {
+    if (seconds >= kNoLimitSeconds) return Clock::time_point::max();
+    return from + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+}
+
 }  // namespace
 
 // State shared between the runner and the answers it has queued on the main thread.
@@ -117,6 +254,17 @@ void Post(const std::shared_ptr<FFmpegRunner::Shared>& shared, FFmpegCommandId i
     });
 }
 
+// A written result on its way to the main thread; removed if the answer is dropped.
+struct UndeliveredResult {
+    std::string path;
+    FileStamp before;
+    bool delivered = false;
+    UndeliveredResult(std::string p, FileStamp b) : path(std::move(p)), before(b) {}
+    ~UndeliveredResult() {
+        if (!delivered) RemoveIfWritten(path, before);
+    }
+};
+
 // Runs on the command's own thread: spawns ffmpeg, reads its progress and errors, enforces the time
 // limit, reaps the child and queues the answers.
 void RunCommand(std::shared_ptr<FFmpegRunner::Shared> shared, FFmpegRunner::Command* command, RunRequest request) {
@@ -141,30 +289,9 @@ void RunCommand(std::shared_ptr<FFmpegRunner::Shared> shared, FFmpegRunner::Comm
         return;
     }
 
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
-    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t none, defaults;
-    sigemptyset(&none);
-    sigemptyset(&defaults);
-    for (int s : {SIGPIPE, SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&defaults, s);
-    posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setsigdefault(&attr, &defaults);
-    posix_spawnattr_setpgroup(&attr, 0);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETPGROUP);
-
-    std::vector<char*> argv;
-    for (auto& a : request.argv) argv.push_back(a.data());
-    argv.push_back(nullptr);
+    const FileStamp resultBefore = FileStamp::Of(request.resultPath);
     pid_t pid = 0;
-    int spawned = ::posix_spawn(&pid, request.argv[0].c_str(), &actions, &attr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attr);
+    int spawned = SpawnInOwnGroup(request.argv, outPipe[1], errPipe[1], &pid);
     ::close(outPipe[1]);
     ::close(errPipe[1]);
     if (spawned != 0) {
@@ -178,10 +305,7 @@ void RunCommand(std::shared_ptr<FFmpegRunner::Shared> shared, FFmpegRunner::Comm
         if (answers->OnStart) answers->OnStart();
     });
 
-    using Clock = std::chrono::steady_clock;
-    const auto started = Clock::now();
-    const auto deadline = started + std::chrono::duration_cast<Clock::duration>(
-                                        std::chrono::duration<double>(request.options.timeLimitSeconds));
+    const auto deadline = After(Clock::now(), request.options.timeLimitSeconds);
     Clock::time_point killAt{};
     bool timedOut = false;
     bool cancelled = false;
@@ -189,17 +313,15 @@ void RunCommand(std::shared_ptr<FFmpegRunner::Shared> shared, FFmpegRunner::Comm
     std::string errText, outLine, frame, outTime;
     int outFd = outPipe[0], errFd = errPipe[0];
     int status = 0;
-    bool reaped = false;
-    bool exited = false;
+    bool exited = false;  // the child has ended; it is reaped once its group is ended
     char buffer[4096];
 
-    while (!(reaped && outFd < 0 && errFd < 0)) {
+    while (!(exited && outFd < 0 && errFd < 0)) {
         auto now = Clock::now();
         if (!exited && !timedOut && !cancelled && now >= deadline) {
             timedOut = true;
             ::kill(-pid, SIGTERM);
-            killAt = now + std::chrono::duration_cast<Clock::duration>(
-                               std::chrono::duration<double>(request.options.terminateGraceSeconds));
+            killAt = After(now, request.options.terminateGraceSeconds);
         }
         if (!exited && timedOut && now >= killAt) ::kill(-pid, SIGKILL);
 
@@ -261,26 +383,30 @@ void RunCommand(std::shared_ptr<FFmpegRunner::Shared> shared, FFmpegRunner::Comm
         // kept them open must not hold the answer back.
         if (exited && ready <= 0) break;
         if (!exited) {
-            pid_t r = ::waitpid(pid, &status, WNOHANG);
-            if (r == pid || (r < 0 && errno == ECHILD)) exited = reaped = true;
+            siginfo_t info{};
+            if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+                info.si_pid == pid)
+                exited = true;
         }
     }
     if (outFd >= 0) ::close(outFd);
     if (errFd >= 0) ::close(errFd);
-    if (!reaped) {
-        ::kill(pid, SIGKILL);
-        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
+    // Whatever the child left running in its group (holding the pipes or not) ends with it.
+    EndGroup(pid);
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
+    if (cancelled || timedOut) RemoveIfWritten(request.resultPath, resultBefore);
 
     if (!cancelled) {
         if (timedOut) {
             fail("timed out after " + SecondsText(request.options.timeLimitSeconds) + " s");
         } else if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
             if (request.resultPath.empty() || NonEmptyFile(request.resultPath)) {
-                std::string result = request.resultPath;
+                // Removed unless it reaches the caller (the runner may be gone before it would).
+                auto result = std::make_shared<UndeliveredResult>(request.resultPath, resultBefore);
                 Post(shared, id, [answers, result] {
-                    if (answers->OnSuccess) answers->OnSuccess(result);
+                    result->delivered = true;
+                    if (answers->OnSuccess) answers->OnSuccess(result->path);
                 });
                 Post(shared, id, [answers] {
                     if (answers->OnFinish) answers->OnFinish();
@@ -344,6 +470,13 @@ std::vector<std::string> FFmpegRunner::FullArguments(const std::vector<std::stri
         }
         full.push_back(a);
     }
+    // The output (the last argument) is limited the same way: a path that reads as a URL is refused.
+    if (!arguments.empty()) {
+        const std::string& last = arguments.back();
+        const bool isOutput = (last == "-" || last.rfind('-', 0) != 0) &&
+                              (arguments.size() < 2 || arguments[arguments.size() - 2] != "-i");
+        if (isOutput) full.insert(full.end() - 1, {"-protocol_whitelist", "file,pipe"});
+    }
     return full;
 }
 
@@ -361,10 +494,15 @@ FFmpegCommandId FFmpegRunner::SendFFMpegCommand(std::vector<std::string> argumen
     std::filesystem::path program = ResolveExecutable();
     auto command = std::make_unique<Command>();
     command->id = id;
+    const auto badLimit = [](double seconds) { return std::isnan(seconds) || seconds < 0; };
+    const bool limitsOk = !badLimit(options.timeLimitSeconds) && !badLimit(options.terminateGraceSeconds);
     int wake[2];
-    if (program.empty() || ::pipe2(wake, O_CLOEXEC) != 0) {
-        std::string message = program.empty() ? "the ffmpeg executable was not found"
-                                              : std::string("could not start ffmpeg: ") + std::strerror(errno);
+    if (!limitsOk || program.empty() || ::pipe2(wake, O_CLOEXEC) != 0) {
+        std::string message = !limitsOk ? "the time limit " + SecondsText(options.timeLimitSeconds) +
+                                              " s or grace period " + SecondsText(options.terminateGraceSeconds) +
+                                              " s is not a number of seconds of at least 0"
+                              : program.empty() ? "the ffmpeg executable was not found"
+                                                : std::string("could not start ffmpeg: ") + std::strerror(errno);
         engine::Log::Error("[FFmpegRunner] " + message);
         Post(shared, id, [sharedAnswers, message] {
             if (sharedAnswers->OnFailure) sharedAnswers->OnFailure(message);

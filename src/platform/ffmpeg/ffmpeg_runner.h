@@ -3,8 +3,14 @@
 // shell), one watcher thread per command, and answers each command on the main thread through the
 // engine's main-thread queue. The runner adds its own safety arguments (no stdin, no banner, local
 // file and pipe protocols only, progress on a pipe) around the caller's arguments, which it passes on
-// otherwise unchanged. A command that outlives its time limit is ended (SIGTERM, then SIGKILL after a
-// grace period); destroying the runner ends its children and drops their pending answers.
+// otherwise unchanged; inputs and the output are limited to local files and pipes. A command that
+// outlives its time limit is ended (SIGTERM, then SIGKILL after a grace period); destroying the
+// runner ends its children and drops their pending answers.
+//
+// Each command runs in a process group of its own, ended as a whole when the command finishes, times
+// out or is dropped, and when the application exits; ffmpeg is also killed when the application dies
+// outright (the parent-death signal). What a killed command wrote at its result path, and a result
+// whose answer is never delivered, is removed.
 
 #include <atomic>
 #include <cstdint>
@@ -30,6 +36,7 @@ struct FFmpegAnswers {
     std::function<void()> OnFinish;
 };
 
+// Seconds below 0 or NaN are refused (the command fails at once); 1e9 s or more means no limit.
 struct FFmpegCommandOptions {
     double timeLimitSeconds = 600;
     double terminateGraceSeconds = 2;  // between SIGTERM and SIGKILL once the limit is passed

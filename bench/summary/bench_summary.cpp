@@ -1,0 +1,83 @@
+// Reads Google Benchmark's JSON output and prints ratios of pairs of benchmarks beside their goals.
+//
+//   ostrel_bench_summary results.json "label|BM_Ours|BM_Baseline|goal" ...
+//
+// A benchmark is found by its registered name (the run name up to the first '/'); its time is the
+// median of its repetitions when there are several, else its real time per iteration. A pair with
+// a side missing or in error is "not measured".
+
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+double Nanoseconds(const nlohmann::json& run) {
+    const std::string unit = run.value("time_unit", "ns");
+    const double scale = unit == "s" ? 1e9 : unit == "ms" ? 1e6 : unit == "us" ? 1e3 : 1;
+    return run.value("real_time", 0.0) * scale;
+}
+
+// Registered name -> time: medians win over single runs.
+std::map<std::string, double> Times(const nlohmann::json& results) {
+    std::map<std::string, double> single, median;
+    for (const auto& run : results.value("benchmarks", nlohmann::json::array())) {
+        if (run.value("error_occurred", false)) continue;
+        std::string name = run.value("run_name", run.value("name", ""));
+        name = name.substr(0, name.find('/'));
+        if (run.value("run_type", "iteration") == "aggregate") {
+            if (run.value("aggregate_name", "") == "median") median[name] = Nanoseconds(run);
+        } else if (!single.count(name)) {
+            single[name] = Nanoseconds(run);
+        }
+    }
+    for (const auto& [name, ns] : median) single[name] = ns;
+    return single;
+}
+
+std::vector<std::string> Split(const std::string& text, char by) {
+    std::vector<std::string> parts;
+    size_t start = 0;
+    for (size_t at; (at = text.find(by, start)) != std::string::npos; start = at + 1)
+        parts.push_back(text.substr(start, at - start));
+    parts.push_back(text.substr(start));
+    return parts;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s results.json \"label|ours|baseline|goal\"...\n", argv[0]);
+        return 2;
+    }
+    std::ifstream in(argv[1]);
+    nlohmann::json results = nlohmann::json::parse(in, nullptr, false);
+    if (results.is_discarded()) {
+        std::fprintf(stderr, "%s is not benchmark JSON output\n", argv[1]);
+        return 2;
+    }
+    const auto times = Times(results);
+    std::printf("\n%-44s %10s %8s\n", "ratio", "measured", "goal");
+    for (int i = 2; i < argc; ++i) {
+        const auto parts = Split(argv[i], '|');
+        if (parts.size() != 4) {
+            std::fprintf(stderr, "not a pair \"label|ours|baseline|goal\": %s\n", argv[i]);
+            return 2;
+        }
+        const double goal = std::stod(parts[3]);
+        auto ours = times.find(parts[1]), base = times.find(parts[2]);
+        if (ours == times.end() || base == times.end() || base->second <= 0) {
+            std::printf("%-44s %10s %7s%.2fx\n", parts[0].c_str(), "not measured", "<=", goal);
+            continue;
+        }
+        const double ratio = ours->second / base->second;
+        std::printf("%-44s %9.2fx %7s%.2fx  %s\n", parts[0].c_str(), ratio, "<=", goal,
+                    ratio <= goal ? "met" : "NOT MET");
+    }
+    return 0;
+}
