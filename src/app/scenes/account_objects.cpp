@@ -80,13 +80,13 @@ ErrorMessageController& Popup(const char* name, GameObject& parent, const std::s
 }
 }  // namespace
 
-Backend::AccountControll& BuildAccountObjects() {
+Backend::AccountControll& BuildAccountObjects(GameObject& cameraScreenPanel) {
     const std::string site = SceneSettings::Current().siteBaseUrl;
     auto& canvasGo = engine::CreateUIObject("AccountCanvas");
     canvasGo.AddComponent<engine::Canvas>().sortingOrder = 20;
     auto& account = GameObject::Create("AccountControll").AddComponent<Backend::AccountControll>();
     account.WEB_CLIENT_ID = SceneSettings::Current().googleWebClientId;
-    account.accountButton = &MakeButton("AccountButton", canvasGo, 0.9f, 0.95f);
+    account.accountButton = &MakeButton("AccountButton", cameraScreenPanel, 0.85f, 0.95f);
 
     // The pop-ups first in the hierarchy so the panels draw over them only where they overlap.
     auto& error = Popup("ErrorPopup", canvasGo);

@@ -5,9 +5,13 @@
 namespace Backend {
 class AccountControll;
 }
+namespace engine {
+class GameObject;
+}
 
 namespace app::scenes {
 
-Backend::AccountControll& BuildAccountObjects();
+// The account button goes on the camera screen's panel, so it leaves with that screen.
+Backend::AccountControll& BuildAccountObjects(engine::GameObject& cameraScreenPanel);
 
 }  // namespace app::scenes

@@ -255,7 +255,7 @@ void BuildCameraScene(engine::Scene&) {
     misc.AddComponent<SaveController>();
     misc.AddComponent<OfffucusTracker>();
     GameObject::Create("NativeBridgeController").AddComponent<NativeBridgeController>();
-    BuildAccountObjects();
+    BuildAccountObjects(*modes.complexRecordingPanel);
     auto& input = GameObject::Create("EventSystem");
     input.AddComponent<engine::EventSystem>();
     input.AddComponent<CustomInputModule>();

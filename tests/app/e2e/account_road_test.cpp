@@ -33,7 +33,7 @@ TEST(AccountRoadTest, EmailSignInThenSignedInOnTheNextRun) {
     ASSERT_TRUE(service.Start(&error)) << error;
     const std::string panel = "AccountCanvas/SignInPanel/";
     const std::string signIn =
-        "wait-frames 3\ntap AccountCanvas/AccountButton\nwait-for AccountCanvas/SignInSwitch/SwitchPanel 30\n"
+        "wait-frames 3\ntap ComplexRecordingPanel/AccountButton\nwait-for AccountCanvas/SignInSwitch/SwitchPanel 30\n"
         "tap AccountCanvas/SignInSwitch/SwitchPanel/NewLogin\nwait-for AccountCanvas/SignInPanel 5\n"
         "tap " + panel + "Email\nwait-frames 1\ntype dev@example.org\nsubmit\n"
         "tap " + panel + "Password\nwait-frames 1\ntype secret\nsubmit\n"
@@ -53,7 +53,7 @@ TEST(AccountRoadTest, EmailSignInThenSignedInOnTheNextRun) {
 
     service.ClearRequests();
     ASSERT_EQ(RunScenario(run, routes.BaseUrl(),
-                          "wait-frames 3\ntap AccountCanvas/AccountButton\nwait-for AccountCanvas/AccountPanel 30\nquit\n"),
+                          "wait-frames 3\ntap ComplexRecordingPanel/AccountButton\nwait-for AccountCanvas/AccountPanel 30\nquit\n"),
               0)
         << engine::files::ReadTextFile(run / "ostrel.log").value_or("");
     std::vector<std::string> bearers;
