@@ -112,7 +112,7 @@ ServiceRoutes::ServiceRoutes(DevService& service, std::vector<std::string> bases
         DEV_ROUTE("POST", "api/auth/registrations", kNone, Multipart, SignUp),
         DEV_ROUTE("PUT", "api/auth/registrations", kAlways, UrlEncoded, CompleteSignUp),
         DEV_ROUTE("POST", "api/auth/confirmations", kAlways, Multipart, ResendConfirmation),
-        DEV_ROUTE("GET", "api/profile", kAlways, None, Profile),
+        DEV_ROUTE("GET", "api/profile", Auth::Optional, None, Profile),
         DEV_ROUTE("POST", "api/google_auth", kNone, UrlEncoded, GoogleAuth),
         DEV_ROUTE("POST", "api/apple_auth", kNone, UrlEncoded, AppleAuth),
         // albums
@@ -206,6 +206,11 @@ void ServiceRoutes::SetToken(std::string token) {
     std::lock_guard lock(mutex_);
     token_ = std::move(token);
 }
+void ServiceRoutes::SetCompanionToken(std::string token) {
+    std::lock_guard lock(mutex_);
+    companionToken_ = std::move(token);
+}
+
 std::string ServiceRoutes::token() const {
     std::lock_guard lock(mutex_);
     return token_;
@@ -508,8 +513,18 @@ Response ServiceRoutes::ResendConfirmation(const Request& r, const std::string&)
     return JsonAnswer(Json::object());
 }
 
-Response ServiceRoutes::Profile(const Request&, const std::string&) {
+Response ServiceRoutes::Profile(const Request& r, const std::string&) {
+    // The signed-in token or the companion application's, always sent.
+    if (!r.HasHeader("Authorization")) {
+        Response answer;
+        Breach(r, "no Authorization", &answer);
+        return answer;
+    }
     std::lock_guard lock(mutex_);
+    const std::string sent = r.Header("Authorization");
+    const bool known = (!token_.empty() && sent == "Bearer " + token_) ||
+                       (!companionToken_.empty() && sent == "Bearer " + companionToken_);
+    if (!known) return UserErrors(401, "token", "HTTP Token: Access denied");
     const std::string picture = FileUrl("profiles/" + std::to_string(account_.id) + ".png");
     auto rendition = [&] {
         return Json{{"url", picture}, {"still", nullptr}, {"webp", ""},

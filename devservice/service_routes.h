@@ -104,6 +104,8 @@ public:
     // The signed-in user's token; empty when nobody is signed in.
     void SetToken(std::string token);
     std::string token() const;
+    // The companion application's token, which GET api/profile accepts too; empty: none.
+    void SetCompanionToken(std::string token);
     void SetAccount(Account account);
     void SetPageSize(int size);
     // Forgets every album, item, sticker, file and violation.
@@ -179,6 +181,7 @@ private:
 
     mutable std::mutex mutex_;
     std::string token_;
+    std::string companionToken_;
     Account account_;
     int pageSize_ = 2;
     int64_t nextAlbumId_ = 1000;

@@ -150,6 +150,10 @@ bool CheckDeviceProfile(const DeviceProfile& profile, std::string* error) {
     if (profile.runFolder.empty()) return fail("the run folder is empty");
     if (!profile.streamingAssets.empty() && !engine::files::IsFolder(profile.streamingAssets))
         return fail("streaming assets '" + profile.streamingAssets + "': not a folder");
+    const int delay = profile.android.companion.answerDelayMs;
+    if (delay < 0 || delay > platform::android::AndroidDevice::kMostAnswerDelayMs)
+        return fail("android.companion.answerDelayMs " + std::to_string(delay) + ": must be 0 to " +
+                    std::to_string(platform::android::AndroidDevice::kMostAnswerDelayMs));
     if (!CheckCameraSource(CameraSourceOf(profile), &reason)) return fail("camera source: " + reason);
     bool wav = profile.microphoneSource != "silence" && profile.microphoneSource != "none";
     if (wav && !CheckMicrophoneFile(profile.microphoneSource, &reason)) return fail("microphone source: " + reason);
@@ -188,6 +192,7 @@ bool ApplyDeviceProfile(const DeviceProfile& profile, std::string* error) {
     platform::ar::ARSession::Reset();
     engine::Prefs::ResetForRestart();
     platform::Gallery::SetRoot(profile.galleryFolder());
+    platform::android::AndroidDevice::Configure(profile.android);
     platform::AudioInputDevice::SetAvailable(profile.microphoneSource != "none");
     bool wav = profile.microphoneSource != "silence" && profile.microphoneSource != "none";
     platform::AudioInputDevice::SetSourceFile(wav ? std::filesystem::path(profile.microphoneSource)

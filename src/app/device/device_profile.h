@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/data/json_fields.h"
+#include "platform/android/android_device.h"
 
 namespace app {
 
@@ -26,8 +27,11 @@ struct DeviceProfile {
     std::string trackerConfig;
     // What the microphone hears: "silence", "none" (no microphone), or a WAV file.
     std::string microphoneSource = "silence";
+    // The phone's Android side: launch intent, companion application, provider sign-ins.
+    platform::android::AndroidSettings android;
     ENGINE_FIELDS(DeviceProfile, screenWidth, screenHeight, screenDpi, platform, arAvailability, arCheckFrames,
-                  runFolder, streamingAssets, cameraSource, cameraPermission, trackerConfig, microphoneSource)
+                  runFolder, streamingAssets, cameraSource, cameraPermission, trackerConfig, microphoneSource,
+                  android)
 
     std::filesystem::path persistentFolder() const { return std::filesystem::path(runFolder) / "persistent"; }
     std::filesystem::path cacheFolder() const { return std::filesystem::path(runFolder) / "cache"; }

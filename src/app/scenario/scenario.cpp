@@ -40,7 +40,9 @@ std::string ReadArgument(ScenarioStep& step) {
         step.path = std::string(Trim(argument.substr(0, last)));
         return seconds(argument.substr(last + 1), "an object path and ");
     }
-    if (verb == "back" || verb == "release" || verb == "quit")
+    if (verb == "focus" && argument != "lost" && argument != "gained") return "focus needs lost or gained";
+    if (verb == "type" && argument.empty()) return "type needs the text to type";
+    if (verb == "back" || verb == "release" || verb == "quit" || verb == "submit")
         return argument.empty() ? "" : verb + " takes no argument";
     if ((verb == "tap" || verb == "press") && argument.empty()) return verb + " needs a widget path";
     if (verb == "open-camera" && argument != "front" && argument != "rear") return "open-camera needs front or rear";
@@ -56,7 +58,8 @@ std::string ReadArgument(ScenarioStep& step) {
 bool ParseScenario(std::string_view text, Scenario& out, std::string* error) {
     static const std::set<std::string, std::less<>> verbs = {"wait-frames", "wait-seconds", "tap", "back", "log", "quit",
                                                                  "open-camera", "mask", "choose", "screenshot",
-                                                                 "press", "release", "wait-for", "wait-shared"};
+                                                                 "press", "release", "wait-for", "wait-shared",
+                                                                 "type", "submit", "focus"};
     Scenario parsed;
     int lineNumber = 0;
     size_t pos = 0;

@@ -14,6 +14,9 @@
 //   release                      (the held finger lifted)
 //   wait-for Canvas/Panel 10   (until the object is active, at most 10 s of real time)
 //   wait-shared 30             (until the sharing page opens with a result, at most 30 s of real time)
+//   type dev@example.org       (typed on the open on-screen keyboard)
+//   submit                     (the keyboard's Done)
+//   focus lost                 (or gained: the application loses or regains the focus)
 //   quit
 //
 // Blank lines and lines starting with '#' are ignored. The executable starts the steps once the

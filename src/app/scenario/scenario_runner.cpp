@@ -4,6 +4,8 @@
 #include <string>
 
 #include "engine/core/application.h"
+#include "engine/core/engine.h"
+#include "engine/gui/touch_screen_keyboard.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/core/game_object.h"
@@ -170,6 +172,17 @@ engine::Routine ScenarioRunner::Play() {
             }
             shared_.push_back(page->pathToResult);
             engine::Log::Info("shared: " + page->pathToResult);
+        } else if (step.verb == "type" || step.verb == "submit") {
+            bool typed = step.verb == "type" ? engine::TouchScreenKeyboard::Type(step.argument)
+                                             : engine::TouchScreenKeyboard::Submit();
+            if (!typed) {
+                Fail(step, "no on-screen keyboard is open");
+                break;
+            }
+            co_await engine::NextFrame{};
+        } else if (step.verb == "focus") {
+            if (auto* running = engine::Engine::Current()) running->SetFocus(step.argument == "gained");
+            co_await engine::NextFrame{};
         } else if (step.verb == "tap") {
             if (!engine::UiDriver::Tap(step.argument)) {
                 Fail(step, "cannot tap '" + step.argument + "'");

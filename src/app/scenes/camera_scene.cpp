@@ -1,4 +1,5 @@
 #include "app/scenes/scenes.h"
+#include "app/scenes/account_objects.h"
 #include "app/scenes/capture_objects.h"
 #include "app/scenes/scene_settings.h"
 #include "capture/camera_view/video_plane_controller.h"
@@ -292,6 +293,7 @@ void BuildCameraScene(engine::Scene&) {
     misc.AddComponent<SaveController>();
     misc.AddComponent<OfffucusTracker>();
     GameObject::Create("NativeBridgeController").AddComponent<NativeBridgeController>();
+    BuildAccountObjects(*modes.complexRecordingPanel);
     auto& input = GameObject::Create("EventSystem");
     input.AddComponent<engine::EventSystem>();
     input.AddComponent<CustomInputModule>();

@@ -8,6 +8,10 @@ namespace app {
 struct SceneSettings {
     std::string trackerConfig = "Head Tracker.cfg";
     float screenTextureScale = 0.5f;  // the rendered screen, relative to the device's screen
+    // The web site of the sign-in screens' pages ("restore-password", "terms", "privacy-policy").
+    std::string siteBaseUrl = "https://velmorant.example/";
+    // Google sign-in's OAuth web client id; none is built in.
+    std::string googleWebClientId;
     static SceneSettings& Current();
 };
 

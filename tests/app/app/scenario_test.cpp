@@ -67,6 +67,10 @@ TEST(ScenarioParseTest, RefusesWhatTheRunnerCannotTake) {
         {"open-camera side", "open-camera needs front or rear"},
         {"choose 10 01", "choose needs one content id"},
         {"screenshot ObjectsCamera", "screenshot needs a camera name and a file"},
+        {"type", "type needs the text to type"},
+        {"submit now", "submit takes no argument"},
+        {"focus", "focus needs lost or gained"},
+        {"focus away", "focus needs lost or gained"},
     };
     for (const auto& c : cases) {
         app::Scenario s;

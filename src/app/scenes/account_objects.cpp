@@ -1,0 +1,190 @@
+#include "app/scenes/account_objects.h"
+
+#include "app/scenes/scene_settings.h"
+#include "backend/account/account_activation_panel.h"
+#include "backend/account/account_controll.h"
+#include "backend/account/sign_in_panle_controll.h"
+#include "backend/account/sign_in_switch.h"
+#include "backend/account/sign_up_panel_stage_two.h"
+#include "backend/account/sign_up_panle_controll.h"
+#include "engine/anim/animator.h"
+#include "engine/core/application.h"
+#include "engine/core/game_object.h"
+#include "engine/gui/canvas.h"
+#include "engine/gui/image.h"
+#include "engine/gui/input_field.h"
+#include "engine/gui/rect_transform.h"
+#include "engine/gui/selectable.h"
+#include "engine/gui/text.h"
+#include "engine/gui/toggle.h"
+#include "library/account_controll_panel.h"
+#include "ui/popups/error_message_controller.h"
+
+using engine::GameObject;
+
+namespace app::scenes {
+namespace {
+GameObject& Ui(const char* name, GameObject& parent) { return engine::CreateUIObject(name, &parent.transform()); }
+
+float Units(float size) { return size * static_cast<float>(engine::Screen::height()) / 1920.0f; }
+
+// A rectangle of the given size (for a screen 1920 pixels high) centred at (x, y) of the parent.
+GameObject& Place(GameObject& go, float x, float y, float width, float height) {
+    auto& rect = *engine::AsRectTransform(go.transform());
+    rect.SetAnchorMin({x, y});
+    rect.SetAnchorMax({x, y});
+    rect.SetSizeDelta({Units(width), Units(height)});
+    rect.SetAnchoredPosition({0, 0});
+    return go;
+}
+
+GameObject& Panel(const char* name, GameObject& parent) {
+    auto& go = Ui(name, parent);
+    auto& rect = *engine::AsRectTransform(go.transform());
+    rect.SetAnchorMin({0, 0});
+    rect.SetAnchorMax({1, 1});
+    rect.SetOffsetMin({0, 0});
+    rect.SetOffsetMax({0, 0});
+    go.SetActive(false);
+    return go;
+}
+
+engine::Button& MakeButton(const char* name, GameObject& parent, float x, float y) {
+    auto& go = Place(Ui(name, parent), x, y, 300, 100);
+    go.AddComponent<engine::Image>();
+    return go.AddComponent<engine::Button>();
+}
+
+engine::Text& Label(const char* name, GameObject& parent, float x, float y, const std::string& text = "") {
+    auto& label = Place(Ui(name, parent), x, y, 800, 80).AddComponent<engine::Text>();
+    label.SetText(text);
+    label.raycastTarget = false;
+    return label;
+}
+
+engine::InputField& MakeInput(const char* name, GameObject& parent, float y, engine::InputField::ContentType type) {
+    auto& go = Place(Ui(name, parent), 0.5f, y, 800, 120);
+    go.AddComponent<engine::Image>();
+    auto& field = go.AddComponent<engine::InputField>();
+    field.contentType = type;
+    field.textComponent = &Label("Text", go, 0.5f, 0.5f);
+    return field;
+}
+
+ErrorMessageController& Popup(const char* name, GameObject& parent, const std::string& preset = "") {
+    auto& go = Place(Ui(name, parent), 0.5f, 0.8f, 900, 200);
+    auto& popup = go.AddComponent<ErrorMessageController>();
+    popup.message = &Label("Message", go, 0.5f, 0.5f, preset);
+    go.SetActive(false);
+    return popup;
+}
+}  // namespace
+
+Backend::AccountControll& BuildAccountObjects(GameObject& cameraScreenPanel) {
+    const std::string site = SceneSettings::Current().siteBaseUrl;
+    auto& canvasGo = engine::CreateUIObject("AccountCanvas");
+    canvasGo.AddComponent<engine::Canvas>().sortingOrder = 20;
+    auto& account = GameObject::Create("AccountControll").AddComponent<Backend::AccountControll>();
+    account.WEB_CLIENT_ID = SceneSettings::Current().googleWebClientId;
+    account.accountButton = &MakeButton("AccountButton", cameraScreenPanel, 0.85f, 0.95f);
+
+    // The pop-ups first in the hierarchy so the panels draw over them only where they overlap.
+    auto& error = Popup("ErrorPopup", canvasGo);
+    auto& notice = Popup("NoticePopup", canvasGo);
+    auto& signedIn = Popup("SignedInNotice", canvasGo, "You are signed in");
+    auto& activateNotice = Popup("ActivateNotice", canvasGo);
+    auto& resendNotice = Popup("ResendNotice", canvasGo, "The code has been sent again");
+
+    auto& panelGo = Panel("AccountPanel", canvasGo);
+    auto& panel = panelGo.AddComponent<AccountControllPanel>();
+    panel.userName = &Label("UserName", panelGo, 0.5f, 0.8f);
+    panel.fullName = &Label("FullName", panelGo, 0.5f, 0.75f);
+    panel.albumGrid = &Panel("Albums", panelGo);
+    account.AccountPanel = &panel;
+
+    auto& activationGo = Panel("AccountActivationPanel", canvasGo);
+    auto& activation = activationGo.AddComponent<AccountActivationPanel>();
+    activation.aControll = &account;
+    activation.emc = &resendNotice;
+    activation.ac = &activationGo.AddComponent<engine::Animator>();
+    activation.resendCodeB = &MakeButton("Resend", activationGo, 0.5f, 0.4f);
+    activation.RecheckAccountB = &MakeButton("Recheck", activationGo, 0.5f, 0.3f);
+    panel.activationPanel = &activation;
+
+    auto& switchGo = Ui("SignInSwitch", canvasGo);
+    auto& entry = switchGo.AddComponent<SignInSwitch>();
+    entry.aControll = &account;
+    account.siSwitch = &entry;
+    auto& switchPanel = Panel("SwitchPanel", switchGo);
+    entry.switchPanel = &switchPanel;
+    entry.withToken = &MakeButton("WithToken", switchPanel, 0.5f, 0.75f);
+    entry.loginText = &Label("Label", entry.withToken->gameObject(), 0.5f, 0.5f);
+    entry.newLogin = &MakeButton("NewLogin", switchPanel, 0.5f, 0.5f);
+    entry.signUp = &MakeButton("SignUp", switchPanel, 0.5f, 0.25f);
+
+    auto& signInGo = Panel("SignInPanel", canvasGo);
+    auto& signIn = signInGo.AddComponent<SignInPanleControll>();
+    signIn.aControll = &account;
+    signIn.emc = &error;
+    signIn.notification = &notice;
+    signIn.loginSuccessNotification = &signedIn;
+    signIn.siteBaseUrl = site;
+    signIn.email = &MakeInput("Email", signInGo, 0.7f, engine::InputField::ContentType::EmailAddress);
+    signIn.pass = &MakeInput("Password", signInGo, 0.6f, engine::InputField::ContentType::Password);
+    signIn.signInButton = &MakeButton("SignIn", signInGo, 0.5f, 0.5f);
+    signIn.showHidePass = &MakeButton("ShowHidePassword", signInGo, 0.9f, 0.6f);
+    signIn.resetPass = &MakeButton("ResetPassword", signInGo, 0.5f, 0.42f);
+    signIn.signupBtn = &MakeButton("SignUp", signInGo, 0.5f, 0.34f);
+    signIn.bigSignUp = &MakeButton("BigSignUp", signInGo, 0.5f, 0.26f);
+    signIn.closeBtn = &MakeButton("Close", signInGo, 0.1f, 0.95f);
+    signIn.GoogleLogin = &MakeButton("GoogleLogin", signInGo, 0.3f, 0.15f).gameObject();
+    signIn.AppleLogin = &MakeButton("AppleLogin", signInGo, 0.7f, 0.15f).gameObject();
+    {
+        engine::Ref<Backend::AccountControll> owner = &account;
+        signIn.GoogleLogin->GetComponent<engine::Button>()->onClick.Add([owner] {
+            if (owner) owner->GoogleLogin();
+        });
+        signIn.AppleLogin->GetComponent<engine::Button>()->onClick.Add([owner] {
+            if (owner) owner->SignInWithApple();
+        });
+    }
+    entry.SignInPanel = &signIn;
+
+    auto& signUpGo = Panel("SignUpPanel", canvasGo);
+    auto& signUp = signUpGo.AddComponent<SignUpPanleControll>();
+    signUp.aControll = &account;
+    signUp.emc = &error;
+    signUp.notification = &notice;
+    signUp.siteBaseUrl = site;
+    signUp.email = &MakeInput("Email", signUpGo, 0.7f, engine::InputField::ContentType::EmailAddress);
+    signUp.pass = &MakeInput("Password", signUpGo, 0.6f, engine::InputField::ContentType::Password);
+    auto& agree = Place(Ui("Agreement", signUpGo), 0.2f, 0.5f, 120, 120);
+    agree.AddComponent<engine::Image>();
+    signUp.userA = &agree.AddComponent<engine::Toggle>();
+    signUp.UserAgreenmentBtn = &MakeButton("Terms", signUpGo, 0.5f, 0.5f);
+    signUp.PrivacyPolicyBtn = &MakeButton("Privacy", signUpGo, 0.8f, 0.5f);
+    signUp.signUpButton = &MakeButton("SignUp", signUpGo, 0.5f, 0.4f);
+    signUp.showHidePass = &MakeButton("ShowHidePassword", signUpGo, 0.9f, 0.6f);
+    signUp.signinButton = &MakeButton("SignIn", signUpGo, 0.5f, 0.32f);
+    signUp.bigSignInButton = &MakeButton("BigSignIn", signUpGo, 0.5f, 0.24f);
+    signUp.closeBtn = &MakeButton("Close", signUpGo, 0.1f, 0.95f);
+    signUp.signinPanel = &signIn;
+    signIn.signUpPanel = &signUp;
+    entry.SignUpPanel = &signUp;
+
+    auto& stageGo = Panel("SignUpStageTwo", canvasGo);
+    auto& stage = stageGo.AddComponent<SignUpPanelStageTwo>();
+    stage.aControll = &account;
+    stage.emc = &error;
+    stage.activateNotification = &activateNotice;
+    stage.username = &MakeInput("Username", stageGo, 0.7f, engine::InputField::ContentType::Standard);
+    stage.fullname = &MakeInput("FullName", stageGo, 0.6f, engine::InputField::ContentType::Standard);
+    stage.signupBtn = &MakeButton("SignUp", stageGo, 0.5f, 0.5f);
+    stage.AccountCreatingPanel = &Panel("AccountCreating", stageGo);
+    signUp.signupST = &stage;
+
+    entry.SLoadingPanel = &Panel("LoadingOverlay", canvasGo);
+    return account;
+}
+
+}  // namespace app::scenes

@@ -1,0 +1,51 @@
+#include "backend/account/account_activation_panel.h"
+
+#include "backend/account/account_controll.h"
+#include "engine/anim/animator.h"
+#include "engine/core/game_object.h"
+#include "engine/core/time.h"
+#include "engine/gui/selectable.h"
+#include "ui/popups/error_message_controller.h"
+
+void AccountActivationPanel::Start() {
+    if (resendCodeB) resendCodeB->onClick.Add(this, &AccountActivationPanel::Resend);
+    if (RecheckAccountB) RecheckAccountB->onClick.Add(this, &AccountActivationPanel::Recheck);
+}
+
+void AccountActivationPanel::OnDisable() { _ActivationReceived = nullptr; }
+
+void AccountActivationPanel::ShowPanel(Action onActivationReceived) {
+    _ActivationReceived = std::move(onActivationReceived);
+    gameObject().SetActive(true);
+}
+
+void AccountActivationPanel::OnApplicationFocus(bool focused) {
+    if (focused && gameObject().activeInHierarchy()) Recheck();
+}
+
+void AccountActivationPanel::Recheck() {
+    if (!aControll) return;
+    engine::Ref<AccountActivationPanel> self = this;
+    aControll->GetProfile(nullptr, [self](const Backend::UserProfile& profile) {
+        if (!self) return;
+        if (profile.IsActivated()) {
+            if (self->aControll && self->aControll->currentProfile)
+                self->aControll->currentProfile->status = profile.status;
+            if (self->_ActivationReceived) self->_ActivationReceived();
+        } else if (self->ac) {
+            self->ac->SetTrigger("Blink");
+        }
+    }, false);
+}
+
+void AccountActivationPanel::Resend() {
+    const double now = engine::Time::realtimeSinceStartup();
+    if (resent_ && !(now - lastResendCodeTime > allowdResedDleay)) return;
+    resent_ = true;
+    lastResendCodeTime = now;
+    if (!aControll) return;
+    engine::Ref<AccountActivationPanel> self = this;
+    aControll->ResendCode([self] {
+        if (self && self->emc) self->emc->ShowMessage(std::nullopt, true);
+    });
+}

@@ -1,0 +1,21 @@
+#include "platform/android/android_device.h"
+
+#include <algorithm>
+
+#include "engine/core/per_run.h"
+
+namespace platform::android {
+namespace {
+engine::PerRun<AndroidSettings> held;
+}
+
+void AndroidDevice::Configure(const AndroidSettings& settings) {
+    held.get() = settings;
+    auto& delay = held->companion.answerDelayMs;
+    delay = std::clamp(delay, 0, kMostAnswerDelayMs);
+}
+
+const AndroidSettings& AndroidDevice::settings() { return held.get(); }
+AndroidSettings& AndroidDevice::mutableSettings() { return held.get(); }
+
+}  // namespace platform::android

@@ -1,0 +1,68 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "app/ostrel_app.h"
+#include "devservice/dev_service.h"
+#include "devservice/service_routes.h"
+#include "engine/data/files.h"
+#include "support/engine_fixture.h"
+
+namespace {
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+int RunScenario(const std::filesystem::path& run, const std::string& server, const std::string& script) {
+    app::RunOptions options;
+    std::string error;
+    EXPECT_TRUE(app::ParseRunOptions({"--run-dir", run.string(), "--screen", "360x640", "--server", server}, options,
+                                     &error))
+        << error;
+    EXPECT_TRUE(app::ParseScenario(script, options.scenario.emplace(), &error)) << error;
+    return app::Run(options);
+}
+
+// A user signs in with e-mail and password from the account button; the next run on the same run
+// folder is signed in from the start and its account button fetches the profile with the token.
+TEST(AccountRoadTest, EmailSignInThenSignedInOnTheNextRun) {
+    auto run = testing_support::MakeTempFolder("account-run");
+    devservice::DevService service;
+    devservice::ServiceRoutes routes(service);
+    std::string error;
+    ASSERT_TRUE(service.Start(&error)) << error;
+    const std::string panel = "AccountCanvas/SignInPanel/";
+    const std::string signIn =
+        "wait-frames 3\ntap ComplexRecordingPanel/AccountButton\nwait-for AccountCanvas/SignInSwitch/SwitchPanel 30\n"
+        "tap AccountCanvas/SignInSwitch/SwitchPanel/NewLogin\nwait-for AccountCanvas/SignInPanel 5\n"
+        "tap " + panel + "Email\nwait-frames 1\ntype dev@example.org\nsubmit\n"
+        "tap " + panel + "Password\nwait-frames 1\ntype secret\nsubmit\n"
+        "tap " + panel + "SignIn\nwait-for AccountCanvas/SignedInNotice 30\nquit\n";
+    ASSERT_EQ(RunScenario(run, routes.BaseUrl(), signIn), 0) << engine::files::ReadTextFile(run / "ostrel.log").value_or("");
+
+    const auto tokenFile = run / "persistent" / "session_token.json";
+    struct stat st {};
+    ASSERT_EQ(::stat(tokenFile.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600);
+    EXPECT_THAT(engine::files::ReadTextFile(tokenFile).value_or(""), HasSubstr("dev-token-1"));
+    EXPECT_THAT(engine::files::ReadTextFile(run / "ostrel.log").value_or(""), Not(HasSubstr("dev-token-1")));
+    EXPECT_THAT(engine::files::ReadTextFile(run / "persistent" / "prefs.json").value_or(""),
+                HasSubstr("\"SignActionSuccededCount\""));
+    const std::string analytics = engine::files::ReadTextFile(run / "persistent" / "analytics_events.log").value_or("");
+    EXPECT_THAT(analytics, HasSubstr("Email"));
+
+    service.ClearRequests();
+    ASSERT_EQ(RunScenario(run, routes.BaseUrl(),
+                          "wait-frames 3\ntap ComplexRecordingPanel/AccountButton\nwait-for AccountCanvas/AccountPanel 30\nquit\n"),
+              0)
+        << engine::files::ReadTextFile(run / "ostrel.log").value_or("");
+    std::vector<std::string> bearers;
+    for (const auto& r : service.requests())
+        if (r.path == "/api/profile") bearers.push_back(r.Header("Authorization"));
+    EXPECT_THAT(bearers, ::testing::ElementsAre("Bearer dev-token-1"));
+    EXPECT_THAT(routes.violations(), ::testing::IsEmpty());
+    service.Stop();
+    std::filesystem::remove_all(run);
+}
+
+}  // namespace
