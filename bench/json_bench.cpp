@@ -36,7 +36,7 @@ void BM_JsonParseOurs(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(BM_JsonParseOurs)->Name("BM_JsonParse100kKeys/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JsonParseOurs)->Name("BM_JsonParse100kKeys")->Unit(benchmark::kMillisecond);
 
 void BM_JsonParseBaseline(benchmark::State& state) {
     const std::string& text = ObjectText();
@@ -47,6 +47,6 @@ void BM_JsonParseBaseline(benchmark::State& state) {
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
-BENCHMARK(BM_JsonParseBaseline)->Name("BM_JsonParse100kKeys/baseline")->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JsonParseBaseline)->Name("BM_NlohmannParse100kKeys")->Unit(benchmark::kMillisecond);
 
 }  // namespace

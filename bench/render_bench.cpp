@@ -1,7 +1,7 @@
 // One 1280x720 frame of the software renderer: the camera picture on a textured full-screen quad
 // plus four face-sized textured meshes of 400 vertices each (with a blend shape at half weight and
 // alpha blending), beside a plain copy of the same number of bytes (its baseline: the pair
-// BM_RenderFrame1280x720 / BM_CopyFrameBytes).
+// BM_RenderFrame1280x720 / BM_FrameMemcpy).
 
 #include <benchmark/benchmark.h>
 
@@ -98,16 +98,5 @@ void BM_RenderFrame1280x720OneThread(benchmark::State& state) {
     SetRenderWorkers(workers);
 }
 BENCHMARK(BM_RenderFrame1280x720OneThread)->Unit(benchmark::kMillisecond);
-
-void BM_CopyFrameBytes(benchmark::State& state) {
-    std::vector<uint8_t> from(static_cast<size_t>(kWidth) * kHeight * 4, 7), to(from.size());
-    for (auto _ : state) {
-        std::memcpy(to.data(), from.data(), from.size());
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(from.size()));
-}
-BENCHMARK(BM_CopyFrameBytes)->Unit(benchmark::kMillisecond);
 
 }  // namespace

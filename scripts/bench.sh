@@ -9,7 +9,7 @@
 #   engine frame vs plain virtual loop      BM_EngineFrame                    BM_PlainVirtualCalls       3
 #   720p render vs frame copy               BM_RenderFrame1280x720            BM_FrameMemcpy             8
 #   tracking frame vs frame copy            BM_TrackingFrame                  BM_FrameMemcpy             8
-#   our detection vs bare detectMultiScale  BM_Detection                      BM_DetectMultiScaleBare    1.2
+#   our detection vs bare detectMultiScale  BM_DetectFaces                    BM_DetectFacesBareCascade  1.2
 #   recorder main thread vs frame copy      BM_RecorderCommitFrameMainThread  BM_FrameMemcpy             1.5
 #   export via bridge vs direct ffmpeg      BM_ExportThroughBridge            BM_ExportDirect            1.05
 #   JSON parse, 100,000 keys, vs nlohmann   BM_JsonParse100kKeys              BM_NlohmannParse100kKeys   1.5
@@ -30,7 +30,7 @@ pairs=(
   "engine frame vs plain virtual loop|BM_EngineFrame|BM_PlainVirtualCalls|3"
   "720p render vs frame copy|BM_RenderFrame1280x720|BM_FrameMemcpy|8"
   "tracking frame vs frame copy|BM_TrackingFrame|BM_FrameMemcpy|8"
-  "our detection vs bare detectMultiScale|BM_Detection|BM_DetectMultiScaleBare|1.2"
+  "our detection vs bare detectMultiScale|BM_DetectFaces|BM_DetectFacesBareCascade|1.2"
   "recorder main thread vs frame copy|BM_RecorderCommitFrameMainThread|BM_FrameMemcpy|1.5"
   "export via bridge vs direct ffmpeg|BM_ExportThroughBridge|BM_ExportDirect|1.05"
   "JSON parse, 100,000 keys, vs nlohmann|BM_JsonParse100kKeys|BM_NlohmannParse100kKeys|1.5"

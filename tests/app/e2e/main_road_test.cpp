@@ -37,10 +37,10 @@ std::vector<std::string> FilesBesides(const fs::path& run, const std::regex& kep
     return out;
 }
 
-// What any run keeps: the device's tracker configurations, the stored keys, the analytics log and
-// the scenario's screenshot.
+// What any run keeps: the device's tracker configurations, the stored keys, the analytics log, the
+// run's log and the scenario's screenshot.
 const char* kKeptByARun = R"(persistent/[^/]+\.cfg|persistent/prefs\.json|persistent/analytics_events\.log|)"
-                          R"(screenshots/camera\.png)";
+                          R"(ostrel\.log|screenshots/camera\.png)";
 }  // namespace
 
 // The executable's job on a simulated device: start-up, the front camera with scripted faces, a
