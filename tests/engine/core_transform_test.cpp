@@ -4,19 +4,13 @@
 
 #include "engine/core/game_object.h"
 #include "support/engine_fixture.h"
+#include "support/near_vector.h"
 
 using namespace engine;
 
 namespace {
 
-::testing::AssertionResult Near(const Vector3& actual, const Vector3& expected, float tolerance = 1e-4f) {
-    Vector3 d = actual - expected;
-    if (std::fabs(d.x) <= tolerance && std::fabs(d.y) <= tolerance && std::fabs(d.z) <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ", " << actual.z
-                                         << ") is not within " << tolerance << " of (" << expected.x << ", "
-                                         << expected.y << ", " << expected.z << ")";
-}
+using testing_support::Near;
 
 class TransformTest : public testing_support::EngineTest {};
 

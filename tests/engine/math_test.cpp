@@ -12,6 +12,7 @@
 #include "engine/math/quaternion.h"
 #include "engine/math/rect.h"
 #include "engine/math/vector.h"
+#include "support/near_vector.h"
 
 namespace engine {
 void PrintTo(const Vector3& v, std::ostream* os) { *os << "(" << v.x << ", " << v.y << ", " << v.z << ")"; }
@@ -24,15 +25,7 @@ namespace {
 
 using namespace engine;
 
-::testing::AssertionResult Near(const Vector3& actual, const Vector3& expected, float tolerance = 1e-4f) {
-    Vector3 d = actual - expected;
-    if (std::fabs(d.x) <= tolerance && std::fabs(d.y) <= tolerance && std::fabs(d.z) <= tolerance) {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure()
-           << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is not within " << tolerance
-           << " of (" << expected.x << ", " << expected.y << ", " << expected.z << ")";
-}
+using testing_support::Near;
 
 // Same rotation (q and -q count as the same).
 ::testing::AssertionResult SameRotation(const Quaternion& a, const Quaternion& b, float degrees = 0.01f) {

@@ -15,19 +15,13 @@
 #include "engine/physics/physics.h"
 #include "engine/physics/sphere_collider.h"
 #include "support/engine_fixture.h"
+#include "support/near_vector.h"
 
 using namespace engine;
 
 namespace {
 
-::testing::AssertionResult Near(const Vector3& actual, const Vector3& expected, float tolerance = 1e-4f) {
-    Vector3 d = actual - expected;
-    if (std::fabs(d.x) <= tolerance && std::fabs(d.y) <= tolerance && std::fabs(d.z) <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "(" << actual.x << ", " << actual.y << ", " << actual.z
-                                         << ") is not within " << tolerance << " of (" << expected.x << ", "
-                                         << expected.y << ", " << expected.z << ")";
-}
+using testing_support::Near;
 
 std::vector<std::string> Names(const std::vector<RaycastHit>& hits) {
     std::vector<std::string> names;
@@ -85,7 +79,10 @@ TEST_F(PhysicsTest, QueriesTakeOnlyEnabledCollidersOnActiveObjectsInTheMask) {
     Box("hidden", {0, 0, 3.5f}).gameObject().SetActive(false);
     GameObject& parked = GameObject::Create("parked");
     parked.SetActive(false);
-    GameObject::Create("orphan", &parked.transform()).AddComponent<SphereCollider>().transform().SetPosition({0, 0, 7});
+    GameObject::Create("orphan", &parked.transform())
+        .AddComponent<SphereCollider>()
+        .transform()
+        .SetPosition({0, 0, 7});
 
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
@@ -98,24 +95,52 @@ TEST_F(PhysicsTest, QueriesTakeOnlyEnabledCollidersOnActiveObjectsInTheMask) {
         bool globalTriggers;
         std::vector<std::string> expected;
     } cases[] = {
-        {"default mask", inf, Physics::DefaultRaycastLayers, QueryTriggerInteraction::UseGlobal, true,
+        {"default mask",
+         inf,
+         Physics::DefaultRaycastLayers,
+         QueryTriggerInteraction::UseGlobal,
+         true,
          {"near", "ghost", "mid", "far"}},
-        {"every layer", inf, Physics::AllLayers, QueryTriggerInteraction::UseGlobal, true,
+        {"every layer",
+         inf,
+         Physics::AllLayers,
+         QueryTriggerInteraction::UseGlobal,
+         true,
          {"near", "ghost", "mid", "ignored", "far"}},
         {"layer 9 only", inf, 1 << 9, QueryTriggerInteraction::UseGlobal, true, {"mid"}},
         {"all but 9", inf, notNine, QueryTriggerInteraction::UseGlobal, true, {"near", "ghost", "far"}},
-        {"distance reaching a face", 4.5f, Physics::AllLayers, QueryTriggerInteraction::UseGlobal, true,
+        {"distance reaching a face",
+         4.5f,
+         Physics::AllLayers,
+         QueryTriggerInteraction::UseGlobal,
+         true,
          {"near", "ghost", "mid"}},
-        {"distance short of it", 4.49f, Physics::AllLayers, QueryTriggerInteraction::UseGlobal, true,
+        {"distance short of it",
+         4.49f,
+         Physics::AllLayers,
+         QueryTriggerInteraction::UseGlobal,
+         true,
          {"near", "ghost"}},
         {"zero distance", 0, Physics::AllLayers, QueryTriggerInteraction::UseGlobal, true, {}},
         {"negative distance", -1, Physics::AllLayers, QueryTriggerInteraction::UseGlobal, true, {}},
         {"NaN distance", nan, Physics::AllLayers, QueryTriggerInteraction::UseGlobal, true, {}},
-        {"triggers ignored", inf, Physics::DefaultRaycastLayers, QueryTriggerInteraction::Ignore, true,
+        {"triggers ignored",
+         inf,
+         Physics::DefaultRaycastLayers,
+         QueryTriggerInteraction::Ignore,
+         true,
          {"near", "mid", "far"}},
-        {"triggers off globally", inf, Physics::DefaultRaycastLayers, QueryTriggerInteraction::UseGlobal, false,
+        {"triggers off globally",
+         inf,
+         Physics::DefaultRaycastLayers,
+         QueryTriggerInteraction::UseGlobal,
+         false,
          {"near", "mid", "far"}},
-        {"triggers asked for", inf, Physics::DefaultRaycastLayers, QueryTriggerInteraction::Collide, false,
+        {"triggers asked for",
+         inf,
+         Physics::DefaultRaycastLayers,
+         QueryTriggerInteraction::Collide,
+         false,
          {"near", "ghost", "mid", "far"}},
     };
     for (const Case& c : cases) {
@@ -201,9 +226,9 @@ TEST_F(PhysicsTest, OverlapSphereListsCollidersInSceneOrder) {
     } cases[] = {
         {{0, 0, 3.4f}, 1.15f, true},  // reaches the face at z = 4.5
         {{0, 0, 3.4f}, 1.05f, false},
-        {{1.5f, 1.5f, 5}, 1.42f, true},        // past the edge: the distance to the edge counts
+        {{1.5f, 1.5f, 5}, 1.42f, true},  // past the edge: the distance to the edge counts
         {{1.5f, 1.5f, 5}, 1.40f, false},
-        {{0, 0, 5}, 0.01f, true},              // inside
+        {{0, 0, 5}, 0.01f, true},  // inside
         {{0, 0, 5}, -1, false},
         {{std::numeric_limits<float>::quiet_NaN(), 0, 5}, 1, false},
     };
@@ -328,7 +353,8 @@ TEST_F(PhysicsTest, InstantiatedCollidersAreQueriedOnTheirOwn) {
     EXPECT_TRUE(Near(copiedBox->bounds().min(), {-1, 0, 49}));
     auto* copiedSheet = copy.transform().GetChild(0)->gameObject().GetComponent<MeshCollider>();
     ASSERT_NE(copiedSheet, nullptr);
-    EXPECT_EQ(copiedSheet->sharedMesh.get(), original.transform().GetChild(0)->gameObject().GetComponent<MeshCollider>()->sharedMesh.get());
+    EXPECT_EQ(copiedSheet->sharedMesh.get(),
+              original.transform().GetChild(0)->gameObject().GetComponent<MeshCollider>()->sharedMesh.get());
 
     EXPECT_EQ(Names(Physics::OverlapSphere(Vector3::zero, 2, mask)), (std::vector<std::string>{"original"}));
     RaycastHit hit;

@@ -19,8 +19,7 @@ struct Plane {
         : normal(inNormal.normalized()), distance(-Vector3::Dot(normal, inPoint)) {}
     Plane(const Vector3& inNormal, float d) : normal(inNormal.normalized()), distance(d) {}
     // Through three points; a, b, c run clockwise seen from the positive side (the engine's winding).
-    Plane(const Vector3& a, const Vector3& b, const Vector3& c)
-        : Plane(Vector3::Cross(b - a, c - a), a) {}
+    Plane(const Vector3& a, const Vector3& b, const Vector3& c) : Plane(Vector3::Cross(b - a, c - a), a) {}
 
     // Positive on the normal's side.
     float GetDistanceToPoint(const Vector3& point) const { return Vector3::Dot(normal, point) + distance; }
@@ -29,7 +28,9 @@ struct Plane {
         float da = GetDistanceToPoint(a), db = GetDistanceToPoint(b);
         return (da > 0 && db > 0) || (da <= 0 && db <= 0);
     }
-    Vector3 ClosestPointOnPlane(const Vector3& point) const { return point - normal * GetDistanceToPoint(point); }
+    Vector3 ClosestPointOnPlane(const Vector3& point) const {
+        return point - normal * GetDistanceToPoint(point);
+    }
     Plane flipped() const { return Plane(-normal, -distance); }
 
     // True when the ray meets the plane ahead of its origin; enter is the distance along the ray.

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/transform.h"
+#include "engine/physics/shape_tests.h"
 
 namespace engine {
 namespace {
@@ -10,8 +11,6 @@ std::vector<Collider*>& Registry() {
     static std::vector<Collider*> colliders;
     return colliders;
 }
-
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 }  // namespace
 
 Collider::Collider() : registryIndex_(Registry().size()) { Registry().push_back(this); }
@@ -51,7 +50,8 @@ const Matrix4x4& Collider::worldToLocal() const {
 Vector3 Collider::WorldNormal(const Vector3& n) const {
     const Matrix4x4& m = worldToLocal();
     // Transposed 3x3: column i of the inverse dotted with n.
-    Vector3 world{m(0, 0) * n.x + m(1, 0) * n.y + m(2, 0) * n.z, m(0, 1) * n.x + m(1, 1) * n.y + m(2, 1) * n.z,
+    Vector3 world{m(0, 0) * n.x + m(1, 0) * n.y + m(2, 0) * n.z,
+                  m(0, 1) * n.x + m(1, 1) * n.y + m(2, 1) * n.z,
                   m(0, 2) * n.x + m(1, 2) * n.y + m(2, 2) * n.z};
     return world.normalized();
 }
@@ -60,7 +60,7 @@ Bounds Collider::bounds() const { return ShapeBounds(); }
 
 bool Collider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const {
     const Vector3 direction = ray.direction.normalized();
-    if (!Finite(ray.origin) || !Finite(direction) || direction == Vector3::zero || !(maxDistance >= 0)) return false;
+    if (!shapes::CastableRay(ray.origin, direction, maxDistance)) return false;
     RaycastHit found;
     if (!RaycastShape(Ray(ray.origin, direction), maxDistance, found) || !(found.distance <= maxDistance))
         return false;
@@ -71,7 +71,7 @@ bool Collider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const
 }
 
 bool Collider::OverlapsSphere(const Vector3& center, float radius) const {
-    return Finite(center) && radius >= 0 && std::isfinite(radius) && OverlapShape(center, radius);
+    return shapes::ValidSphere(center, radius) && OverlapShape(center, radius);
 }
 
 }  // namespace engine

@@ -8,7 +8,8 @@
 namespace engine {
 namespace {
 struct LayerNames {
-    std::array<std::string, LayerMask::kLayerCount> names{"Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI"};
+    std::array<std::string, LayerMask::kLayerCount> names{"Default", "TransparentFX", "Ignore Raycast",
+                                                          "",        "Water",         "UI"};
 };
 const PerRun<LayerNames> table;
 }  // namespace
@@ -46,7 +47,8 @@ bool LayerMask::SetLayerName(int layer, std::string_view name) {
     int holder = NameToLayer(name);
     if (!slot.empty() || holder >= 0) {
         Log::Error("LayerMask: layer " + std::to_string(layer) + " cannot be named '" + text + "': " +
-                   (slot.empty() ? "layer " + std::to_string(holder) + " has that name" : "it is named '" + slot + "'"));
+                   (slot.empty() ? "layer " + std::to_string(holder) + " has that name"
+                                 : "it is named '" + slot + "'"));
         return false;
     }
     slot = std::move(text);

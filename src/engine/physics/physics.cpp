@@ -19,8 +19,6 @@ struct Settings {
 };
 const PerRun<Settings> settings;
 
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 bool TakesTriggers(QueryTriggerInteraction triggers) {
     return triggers == QueryTriggerInteraction::UseGlobal ? settings->queriesHitTriggers
                                                           : triggers == QueryTriggerInteraction::Collide;
@@ -54,7 +52,8 @@ void SortInSceneOrder(std::vector<T>& items, Get colliderOf) {
         for (const auto& go : scene->objects()) {
             if (!owners.count(go.get())) continue;
             for (const auto& component : go->components()) {
-                auto it = rank.find(static_cast<const Collider*>(dynamic_cast<const Collider*>(component.get())));
+                auto it =
+                    rank.find(static_cast<const Collider*>(dynamic_cast<const Collider*>(component.get())));
                 if (it != rank.end()) it->second = next++;
             }
         }
@@ -63,15 +62,17 @@ void SortInSceneOrder(std::vector<T>& items, Get colliderOf) {
 }
 
 // Hits of every candidate, nearest first, ties in scene order.
-std::vector<RaycastHit> Cast(const Ray& ray, float maxDistance, int layerMask, QueryTriggerInteraction triggers) {
+std::vector<RaycastHit> Cast(const Ray& ray, float maxDistance, int layerMask,
+                             QueryTriggerInteraction triggers) {
     std::vector<RaycastHit> hits;
     const Vector3 direction = ray.direction.normalized();
-    if (!Finite(ray.origin) || !Finite(direction) || direction == Vector3::zero || !(maxDistance >= 0)) return hits;
+    if (!shapes::CastableRay(ray.origin, direction, maxDistance)) return hits;
     const Ray unit(ray.origin, direction);
     ForEachCandidate(layerMask, triggers, [&](const Collider& collider) {
         float enter = 0, exit = 0;
         int axis = 0;
-        if (!shapes::RayBox(unit.origin, unit.direction, collider.bounds(), enter, exit, axis) || enter > maxDistance)
+        if (!shapes::RayBox(unit.origin, unit.direction, collider.bounds(), enter, exit, axis) ||
+            enter > maxDistance)
             return;
         RaycastHit hit;
         if (collider.Raycast(unit, hit, maxDistance)) hits.push_back(hit);
@@ -80,10 +81,6 @@ std::vector<RaycastHit> Cast(const Ray& ray, float maxDistance, int layerMask, Q
     std::stable_sort(hits.begin(), hits.end(),
                      [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     return hits;
-}
-
-bool SphereQueryValid(const Vector3& position, float radius) {
-    return Finite(position) && std::isfinite(radius) && radius >= 0;
 }
 
 bool TouchesBounds(const Collider& collider, const Vector3& position, float radius) {
@@ -121,7 +118,7 @@ std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, i
 std::vector<Collider*> Physics::OverlapSphere(const Vector3& position, float radius, int layerMask,
                                               QueryTriggerInteraction triggers) {
     std::vector<Collider*> found;
-    if (!SphereQueryValid(position, radius)) return found;
+    if (!shapes::ValidSphere(position, radius)) return found;
     ForEachCandidate(layerMask, triggers, [&](Collider& collider) {
         if (TouchesBounds(collider, position, radius) && collider.OverlapsSphere(position, radius))
             found.push_back(&collider);
@@ -130,11 +127,13 @@ std::vector<Collider*> Physics::OverlapSphere(const Vector3& position, float rad
     return found;
 }
 
-bool Physics::CheckSphere(const Vector3& position, float radius, int layerMask, QueryTriggerInteraction triggers) {
-    if (!SphereQueryValid(position, radius)) return false;
+bool Physics::CheckSphere(const Vector3& position, float radius, int layerMask,
+                          QueryTriggerInteraction triggers) {
+    if (!shapes::ValidSphere(position, radius)) return false;
     bool any = false;
     ForEachCandidate(layerMask, triggers, [&](Collider& collider) {
-        if (!any) any = TouchesBounds(collider, position, radius) && collider.OverlapsSphere(position, radius);
+        if (!any)
+            any = TouchesBounds(collider, position, radius) && collider.OverlapsSphere(position, radius);
     });
     return any;
 }

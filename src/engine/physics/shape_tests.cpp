@@ -29,7 +29,8 @@ bool RayBox(const Vector3& origin, const Vector3& direction, const Bounds& box, 
     return exit >= 0;
 }
 
-bool RaySphere(const Vector3& origin, const Vector3& direction, const Vector3& center, float radius, float& t) {
+bool RaySphere(const Vector3& origin, const Vector3& direction, const Vector3& center, float radius,
+               float& t) {
     const float a = Vector3::Dot(direction, direction);
     if (!(a > 0) || !(radius >= 0)) return false;
     const Vector3 m = origin - center;
@@ -86,7 +87,8 @@ Vector3 ClosestPointOnTriangle(const Vector3& p, const Vector3& a, const Vector3
     const float vb = d5 * d2 - d1 * d6;
     if (vb <= 0 && d2 >= 0 && d6 <= 0) return a + ac * (d2 / (d2 - d6));
     const float va = d3 * d6 - d5 * d4;
-    if (va <= 0 && (d4 - d3) >= 0 && (d5 - d6) >= 0) return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
+    if (va <= 0 && (d4 - d3) >= 0 && (d5 - d6) >= 0)
+        return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
     const float sum = va + vb + vc;
     if (!(sum > 0)) {
         // A triangle without area: the nearest of its edges.
