@@ -87,6 +87,16 @@ std::vector<std::string> Split(std::string_view path) {
     return parts;
 }
 
+// The multipart boundary named by a Content-Type, or empty.
+std::string MultipartBoundary(std::string_view contentType) {
+    size_t at = contentType.find("boundary=");
+    if (at == std::string_view::npos) return "";
+    std::string_view value = contentType.substr(at + 9);
+    value = value.substr(0, value.find(';'));
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+    return std::string(value);
+}
+
 bool IsCapture(const std::string& segment) {
     return segment.size() > 2 && segment.front() == '{' && segment.back() == '}';
 }
@@ -375,6 +385,11 @@ void DevService::Serve(const httplib::Request& in, httplib::Response& out,
     if (size_t q = in.target.find('?'); q != std::string::npos) r.query = ParsePairs(in.target.substr(q + 1));
 
     bool malformed = false;
+    // A form without fields is its close delimiter alone, which httplib's parser does not always
+    // take: a failed parse of a body too short to hold a field is an empty form.
+    const std::string boundary = MultipartBoundary(in.get_header_value("Content-Type"));
+    const bool tooShortForAField = in.has_header("Content-Length") && !boundary.empty() &&
+                                   in.get_header_value<uint64_t>("Content-Length") <= boundary.size() + 8;
     if (reader && in.is_multipart_form_data()) {
         bool ok = (*reader)(
             [&](const httplib::MultipartFormData& part) {
@@ -386,7 +401,7 @@ void DevService::Serve(const httplib::Request& in, httplib::Response& out,
                 r.form.back().value.append(data, size);
                 return true;
             });
-        malformed = !ok;
+        malformed = !ok && !(tooShortForAField && r.form.empty());
     } else if (reader) {
         (*reader)([&](const char* data, size_t size) {
             r.body.append(data, size);

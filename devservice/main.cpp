@@ -1,12 +1,15 @@
 // devservice: the loopback service on its own, for offline runs of the application.
 //   devservice [--port N] [--fault 'METHOD PATH=KIND[:ARGUMENT]']...
 // --port 0 or none: a free port; the URL is printed on stdout. Each --fault switches a fault on for a
-// route (see devservice/fault_spec.h). Runs until SIGINT or SIGTERM.
+// route (see devservice/fault_spec.h). The companion application's token, which GET api/profile
+// accepts, comes from the environment variable OSTREL_DEVSERVICE_COMPANION_TOKEN (not the command
+// line, which other users can read in the process list). Runs until SIGINT or SIGTERM.
 
 #include <signal.h>
 
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -20,7 +23,18 @@ constexpr const char* kUsage =
     "usage: devservice [--port N] [--fault 'METHOD PATH=KIND[:ARGUMENT]']...\n"
     "  --port N    port on 127.0.0.1, 0 to 65535 (default 0: a free one)\n"
     "  --fault F   a route's fault, e.g. 'GET api/media=status:500' or 'GET files/*=stall:30'; kinds:\n"
-    "              status:CODE[:BODY], empty-body, garbage, truncated, success:201|204, stall[:SECONDS]\n";
+    "              status:CODE[:BODY], empty-body, garbage, truncated, success:201|204, stall[:SECONDS]\n"
+    "environment:\n"
+    "  OSTREL_DEVSERVICE_COMPANION_TOKEN  the companion application's token, accepted by GET api/profile\n";
+
+constexpr const char* kCompanionTokenVariable = "OSTREL_DEVSERVICE_COMPANION_TOKEN";
+
+// A token goes into an Authorization header: visible ASCII only.
+bool IsHeaderToken(const std::string& token) {
+    for (unsigned char c : token)
+        if (c <= ' ' || c >= 0x7f) return false;
+    return !token.empty();
+}
 
 int Refuse(const std::string& why) {
     std::fprintf(stderr, "devservice: %s\n", why.c_str());
@@ -64,12 +78,19 @@ int main(int argc, char** argv) {
     std::string error;
     for (const auto& fault : faults)
         if (!routes.SetFault(fault.method, fault.path, fault.fault, &error)) return Refuse("--fault: " + error);
+    const char* companionToken = std::getenv(kCompanionTokenVariable);
+    if (companionToken && *companionToken) {
+        if (!IsHeaderToken(companionToken))
+            return Refuse(std::string(kCompanionTokenVariable) + " must be visible ASCII without spaces");
+        routes.SetCompanionToken(companionToken);
+    }
     if (!service.Start(port, &error)) {
         std::fprintf(stderr, "devservice: %s\n", error.c_str());
         return 1;
     }
     std::printf("devservice listening on %s\n", service.baseUrl().c_str());
     for (const auto& fault : faults) std::printf("fault on %s %s\n", fault.method.c_str(), fault.path.c_str());
+    if (companionToken && *companionToken) std::printf("companion token taken from %s\n", kCompanionTokenVariable);
     std::fflush(stdout);
     int received = 0;
     sigwait(&signals, &received);

@@ -71,6 +71,16 @@ engine::InputField& MakeInput(const char* name, GameObject& parent, float y, eng
     return field;
 }
 
+// The e-mail and password inputs, the show/hide button and the close button that the sign-in and
+// sign-up panels share.
+template <class PanelT>
+void Credentials(PanelT& panel, GameObject& go) {
+    panel.email = &MakeInput("Email", go, 0.7f, engine::InputField::ContentType::EmailAddress);
+    panel.pass = &MakeInput("Password", go, 0.6f, engine::InputField::ContentType::Password);
+    panel.showHidePass = &MakeButton("ShowHidePassword", go, 0.9f, 0.6f);
+    panel.closeBtn = &MakeButton("Close", go, 0.1f, 0.95f);
+}
+
 ErrorMessageController& Popup(const char* name, GameObject& parent, const std::string& preset = "") {
     auto& go = Place(Ui(name, parent), 0.5f, 0.8f, 900, 200);
     auto& popup = go.AddComponent<ErrorMessageController>();
@@ -129,14 +139,11 @@ Backend::AccountControll& BuildAccountObjects(GameObject& cameraScreenPanel) {
     signIn.notification = &notice;
     signIn.loginSuccessNotification = &signedIn;
     signIn.siteBaseUrl = site;
-    signIn.email = &MakeInput("Email", signInGo, 0.7f, engine::InputField::ContentType::EmailAddress);
-    signIn.pass = &MakeInput("Password", signInGo, 0.6f, engine::InputField::ContentType::Password);
+    Credentials(signIn, signInGo);
     signIn.signInButton = &MakeButton("SignIn", signInGo, 0.5f, 0.5f);
-    signIn.showHidePass = &MakeButton("ShowHidePassword", signInGo, 0.9f, 0.6f);
     signIn.resetPass = &MakeButton("ResetPassword", signInGo, 0.5f, 0.42f);
     signIn.signupBtn = &MakeButton("SignUp", signInGo, 0.5f, 0.34f);
     signIn.bigSignUp = &MakeButton("BigSignUp", signInGo, 0.5f, 0.26f);
-    signIn.closeBtn = &MakeButton("Close", signInGo, 0.1f, 0.95f);
     signIn.GoogleLogin = &MakeButton("GoogleLogin", signInGo, 0.3f, 0.15f).gameObject();
     signIn.AppleLogin = &MakeButton("AppleLogin", signInGo, 0.7f, 0.15f).gameObject();
     {
@@ -156,18 +163,15 @@ Backend::AccountControll& BuildAccountObjects(GameObject& cameraScreenPanel) {
     signUp.emc = &error;
     signUp.notification = &notice;
     signUp.siteBaseUrl = site;
-    signUp.email = &MakeInput("Email", signUpGo, 0.7f, engine::InputField::ContentType::EmailAddress);
-    signUp.pass = &MakeInput("Password", signUpGo, 0.6f, engine::InputField::ContentType::Password);
+    Credentials(signUp, signUpGo);
     auto& agree = Place(Ui("Agreement", signUpGo), 0.2f, 0.5f, 120, 120);
     agree.AddComponent<engine::Image>();
     signUp.userA = &agree.AddComponent<engine::Toggle>();
     signUp.UserAgreenmentBtn = &MakeButton("Terms", signUpGo, 0.5f, 0.5f);
     signUp.PrivacyPolicyBtn = &MakeButton("Privacy", signUpGo, 0.8f, 0.5f);
     signUp.signUpButton = &MakeButton("SignUp", signUpGo, 0.5f, 0.4f);
-    signUp.showHidePass = &MakeButton("ShowHidePassword", signUpGo, 0.9f, 0.6f);
     signUp.signinButton = &MakeButton("SignIn", signUpGo, 0.5f, 0.32f);
     signUp.bigSignInButton = &MakeButton("BigSignIn", signUpGo, 0.5f, 0.24f);
-    signUp.closeBtn = &MakeButton("Close", signUpGo, 0.1f, 0.95f);
     signUp.signinPanel = &signIn;
     signIn.signUpPanel = &signUp;
     entry.SignUpPanel = &signUp;

@@ -25,13 +25,15 @@ void AccountActivationPanel::OnApplicationFocus(bool focused) {
 
 void AccountActivationPanel::Recheck() {
     if (!aControll) return;
+    // An active profile fills the account panel before this answer, and the account panel then
+    // hides this panel, which forgets its callback: the answer goes to the callback kept now.
     engine::Ref<AccountActivationPanel> self = this;
-    aControll->GetProfile(nullptr, [self](const Backend::UserProfile& profile) {
+    aControll->GetProfile(nullptr, [self, received = _ActivationReceived](const Backend::UserProfile& profile) {
         if (!self) return;
         if (profile.IsActivated()) {
             if (self->aControll && self->aControll->currentProfile)
                 self->aControll->currentProfile->status = profile.status;
-            if (self->_ActivationReceived) self->_ActivationReceived();
+            if (received) received();
         } else if (self->ac) {
             self->ac->SetTrigger("Blink");
         }

@@ -1,5 +1,6 @@
 #include "backend/account/account_controll.h"
 
+#include "backend/account/call_if_set.h"
 #include "backend/account/sign_in_switch.h"
 #include "backend/account/velmorant_app_authentication.h"
 #include "backend/endpoint/service_request.h"
@@ -15,11 +16,6 @@ namespace Backend {
 namespace {
 
 using Sticker3D::StickerLoadingData;
-
-template <class F, class... Args>
-void Call(const F& callback, Args&&... args) {
-    if (callback) callback(std::forward<Args>(args)...);
-}
 
 // The platform's error text, or a line naming the status for a finished request that failed the
 // rest of its test.
@@ -71,11 +67,11 @@ engine::Routine AccountControll::Authenticate(engine::WebRequest::Ptr request, b
     co_await request->SendAndWait();
     const std::string body = request->downloadHandler().text();
     if (!ServiceRequest::Passes(*request, strict ? SuccessTest::Strict : SuccessTest::ResultOnly))
-        co_return Call(onError, ErrorText(*request), body);
+        co_return CallIfSet(onError, ErrorText(*request), body);
     std::string readError;
     auto answer = engine::json::named::FromJson<UserAuthData>(body, &readError, nullptr);
-    if (!answer) co_return Call(onError, std::string(kUnreadableAnswerMessage), body);
-    if (answer->token.empty()) co_return Call(onError, std::string(kNoTokenInAnswer), body);
+    if (!answer) co_return CallIfSet(onError, std::string(kUnreadableAnswerMessage), body);
+    if (answer->token.empty()) co_return CallIfSet(onError, std::string(kNoTokenInAnswer), body);
     // Both holders share the one token file, so both take the new token.
     SetCurrentToken(answer->token);
     StickerLoadingData::SetAuthToken(answer->token);
@@ -83,14 +79,14 @@ engine::Routine AccountControll::Authenticate(engine::WebRequest::Ptr request, b
         AccountPanel->Initialize(*panelName);
         AccountPanel->HidePanel();
     }
-    Call(onSuccess, *answer);
+    CallIfSet(onSuccess, *answer);
 }
 
 void AccountControll::SignIn(const std::string& login, const std::string& pass, ErrorCallback onError,
                              AuthCallback onSuccess) {
     std::string error;
     auto url = ServiceRequest::Url("api/auth/session", &error);
-    if (!url) return Call(onError, error, std::string());
+    if (!url) return CallIfSet(onError, error, std::string());
     engine::WebForm form;
     form.AddField("session[email]", login);
     form.AddField("session[password]", pass);
@@ -102,7 +98,7 @@ void AccountControll::SignUp(const std::string& email, const std::string& pass, 
                              AuthCallback onSuccess) {
     std::string error;
     auto url = ServiceRequest::Url("api/auth/registrations", &error);
-    if (!url) return Call(onError, error, std::string());
+    if (!url) return CallIfSet(onError, error, std::string());
     engine::WebForm form;
     form.AddField("registration[email]", email);
     form.AddField("registration[password]", pass);
@@ -115,19 +111,19 @@ engine::Routine AccountControll::SendStageTwo(engine::WebRequest::Ptr request, s
                                               ErrorCallback onError, Action onSuccess) {
     co_await request->SendAndWait();
     if (!ServiceRequest::Passes(*request, SuccessTest::Strict))
-        co_return Call(onError, ErrorText(*request), request->downloadHandler().text());
+        co_return CallIfSet(onError, ErrorText(*request), request->downloadHandler().text());
     if (AccountPanel) {
         AccountPanel->Initialize(fullname);
         AccountPanel->HidePanel();
     }
-    Call(onSuccess);
+    CallIfSet(onSuccess);
 }
 
 void AccountControll::SignUpStageTwo(const std::string& email, const std::string& username,
                                      const std::string& fullname, ErrorCallback onError, Action onSuccess) {
     std::string error;
     auto url = ServiceRequest::Url("api/auth/registrations", &error);
-    if (!url) return Call(onError, error, std::string());
+    if (!url) return CallIfSet(onError, error, std::string());
     engine::UrlEncodedForm form;
     form.AddField("registration[email]", email);
     form.AddField("registration[username]", username);
@@ -141,13 +137,13 @@ void AccountControll::SignUpStageTwo(const std::string& email, const std::string
 
 engine::Routine AccountControll::SendResend(engine::WebRequest::Ptr request, Action onSent) {
     co_await request->SendAndWait();
-    Call(onSent);
+    CallIfSet(onSent);
 }
 
 void AccountControll::ResendCode(Action onSent) {
     std::string error;
     auto url = ServiceRequest::Url("api/auth/confirmations", &error);
-    if (!url) return Call(onSent);
+    if (!url) return CallIfSet(onSent);
     auto request = engine::WebRequest::Post(*url, engine::WebForm{});
     ServiceRequest::SetBearer(*request, currentToken());
     StartRoutine(SendResend(request, std::move(onSent)));
@@ -155,7 +151,7 @@ void AccountControll::ResendCode(Action onSent) {
 
 engine::Routine AccountControll::WaitThen(double seconds, Action then) {
     co_await engine::WaitForSeconds(seconds);
-    Call(then);
+    CallIfSet(then);
 }
 
 void AccountControll::AutoConfirmAccount(Action onFinished) {
@@ -178,7 +174,7 @@ void AccountControll::RequestProfile(ErrorCallback onError, ProfileCallback onSu
     if (token.empty()) token = StickerLoadingData::AuthToken();
     std::string error;
     auto url = ServiceRequest::Url("api/profile", &error);
-    if (!url) return Call(onError, error, std::string());
+    if (!url) return CallIfSet(onError, error, std::string());
     auto request = engine::WebRequest::Get(*url);
     ServiceRequest::SetBearer(*request, token);
     StartRoutine(SendProfile(request, std::move(onError), std::move(onSuccess), usernameOnly, explicitToken,
@@ -192,10 +188,10 @@ engine::Routine AccountControll::SendProfile(engine::WebRequest::Ptr request, Er
     // A companion request that a later one replaced is not answered.
     if (ticket && *ticket != companionTicket_) co_return;
     const std::string body = request->downloadHandler().text();
-    if (!ServiceRequest::Passes(*request, SuccessTest::Strict)) co_return Call(onError, ErrorText(*request), body);
+    if (!ServiceRequest::Passes(*request, SuccessTest::Strict)) co_return CallIfSet(onError, ErrorText(*request), body);
     std::string readError;
     auto profile = engine::json::named::FromJson<UserProfile>(body, &readError, nullptr);
-    if (!profile) co_return Call(onError, std::string(kUnreadableAnswerMessage), body);
+    if (!profile) co_return CallIfSet(onError, std::string(kUnreadableAnswerMessage), body);
     if (!usernameOnly) {
         currentProfile = *profile;
         if (AccountPanel) AccountPanel->Initialize(*profile, showPanel);
@@ -205,7 +201,7 @@ engine::Routine AccountControll::SendProfile(engine::WebRequest::Ptr request, Er
         }
     }
     FacebookInitializer::UserDataUpdatedE.RaiseIfExists(&*profile);
-    Call(onSuccess, *profile);
+    CallIfSet(onSuccess, *profile);
 }
 
 // ---- companion application ----
@@ -218,7 +214,7 @@ void AccountControll::GetProfileByToken(ErrorCallback onError, ProfileCallback o
     _openPanel = openPanel;
     const uint64_t ticket = ++companionTicket_;
     if (!Authentication::VelmorantAppAuthentication::IsVelmorantAppInstalled())
-        return Call(tmpOnError, std::string(), std::string());
+        return CallIfSet(tmpOnError, std::string(), std::string());
     // The answer arrives on the companion's thread: it is only recorded there.
     std::weak_ptr<CompanionMailbox> mailbox = mailbox_;
     auto record = [mailbox, ticket](CompanionAnswer::Kind kind, const std::string& text) {
@@ -233,8 +229,8 @@ void AccountControll::GetProfileByToken(ErrorCallback onError, ProfileCallback o
 }
 
 void AccountControll::ConsumeCompanionAnswer(const CompanionAnswer& answer) {
-    if (answer.kind == CompanionAnswer::Kind::Failure) return Call(tmpOnError, answer.text, std::string());
-    if (answer.text.empty()) return Call(tmpOnError, std::string(kNoToken), std::string());
+    if (answer.kind == CompanionAnswer::Kind::Failure) return CallIfSet(tmpOnError, answer.text, std::string());
+    if (answer.text.empty()) return CallIfSet(tmpOnError, std::string(kNoToken), std::string());
     if (loginByToken) StickerLoadingData::SetAuthToken(answer.text);
     RequestProfile(tmpOnError, tmpOnSuccess, !loginByToken, answer.text, _openPanel, answer.ticket);
 }

@@ -1,44 +1,18 @@
 #include "backend/account/sign_in_panle_controll.h"
 
 #include "backend/account/account_controll.h"
-#include "backend/account/sign_in_messages.h"
+#include "backend/account/call_if_set.h"
+#include "backend/account/sign_in_screens.h"
 #include "backend/account/sign_in_switch.h"
 #include "backend/account/sign_up_panle_controll.h"
 #include "backend/account/velmorant_app_authentication.h"
 #include "engine/core/game_object.h"
-#include "engine/data/prefs.h"
 #include "engine/gui/input_field.h"
 #include "engine/gui/selectable.h"
-#include "platform/android/browser.h"
 #include "shell/analytics/facebook_initializer.h"
 #include "ui/popups/error_message_controller.h"
 
-namespace sign_in_screens {
-
-engine::Routine LoadingWaiter(double seconds) {
-    SignInSwitch::ShowLoadingPanel.RaiseIfExists(true);
-    co_await engine::WaitForSeconds(seconds);
-    SignInSwitch::ShowLoadingPanel.RaiseIfExists(false);
-}
-
-void ShowPassword(engine::InputField& input, bool show) {
-    input.contentType = show ? engine::InputField::ContentType::Standard : engine::InputField::ContentType::Password;
-    input.SetTextWithoutNotify(input.text());
-}
-
-void OpenSitePage(const std::string& base, const std::string& page) {
-    if (base.empty()) return;
-    platform::android::Browser::OpenURL(base.back() == '/' ? base + page : base + "/" + page);
-}
-
-}  // namespace sign_in_screens
-
-namespace {
-template <class F>
-void Call(const F& f) {
-    if (f) f();
-}
-}  // namespace
+using Backend::CallIfSet;
 
 void SignInPanleControll::Start() {
     if (signInButton) signInButton->onClick.Add(this, &SignInPanleControll::SignIn);
@@ -77,7 +51,7 @@ void SignInPanleControll::ToggleShowPassword() {
 void SignInPanleControll::SignIn() {
     if (emc) emc->HidePanel();
     if (!email || !pass || email->text().empty() || pass->text().empty() || !aControll) return;
-    loadingWaiter = StartRoutine(sign_in_screens::LoadingWaiter(kLoadingSeconds));
+    loadingWaiter = StartRoutine(sign_in_screens::LoadingWaiter(sign_in_screens::kLoadingSeconds));
     engine::Ref<SignInPanleControll> self = this;
     aControll->SignIn(
         email->text(), pass->text(),
@@ -101,20 +75,17 @@ void SignInPanleControll::OnSignedIn() {
         [self](const Backend::UserProfile&) {
             if (!self) return;
             self->HidePanel();
-            Call(self->onSuccessAction);
+            CallIfSet(self->onSuccessAction);
             if (self->loginSuccessNotification) self->loginSuccessNotification->ShowMessage(std::nullopt, true);
-            engine::Prefs::SetInt(SignInSwitch::kSignInCountKey, engine::Prefs::GetInt(SignInSwitch::kSignInCountKey) + 1);
+            sign_in_screens::CountSignAction();
         },
         false);
 }
 
 void SignInPanleControll::OnFailure(const std::string& error, const std::string& body) {
     SignInSwitch::ShowLoadingPanel.RaiseIfExists(false);
-    if (emc) {
-        emc->HidePanel();
-        emc->ShowMessage(Backend::SignInErrorMessage(error, body), false);
-    }
-    Call(OnErrorAction);
+    sign_in_screens::ShowFailure(emc.get(), error, body);
+    CallIfSet(OnErrorAction);
 }
 
 void SignInPanleControll::OpenSignUp() {
@@ -125,7 +96,7 @@ void SignInPanleControll::OpenSignUp() {
 void SignInPanleControll::Close() {
     HidePanel();
     if (signUpPanel) signUpPanel->HidePanel();
-    Call(OnErrorAction);
+    CallIfSet(OnErrorAction);
 }
 
 void SignInPanleControll::ResetPassword() { sign_in_screens::OpenSitePage(siteBaseUrl, "restore-password"); }

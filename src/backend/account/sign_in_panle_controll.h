@@ -21,7 +21,6 @@ class SignUpPanleControll;
 class SignInPanleControll : public engine::Component {
 public:
     using Action = std::function<void()>;
-    static constexpr double kLoadingSeconds = 5;
 
     engine::Ref<engine::Button> signInButton;
     engine::Ref<engine::Button> closeBtn;
@@ -61,12 +60,3 @@ private:
     void ToggleShowPassword();
 };
 
-// Shared by the sign-in and sign-up panels.
-namespace sign_in_screens {
-// Raises the loading overlay, and hides it after `seconds` at the latest.
-engine::Routine LoadingWaiter(double seconds);
-// Switches a password input between hidden and plain text.
-void ShowPassword(engine::InputField& input, bool show);
-// The site's page under its base URL, opened in the browser.
-void OpenSitePage(const std::string& base, const std::string& page);
-}  // namespace sign_in_screens

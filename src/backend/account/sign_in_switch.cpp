@@ -2,6 +2,8 @@
 
 #include "backend/account/account_controll.h"
 #include "backend/account/sign_in_panle_controll.h"
+#include "backend/account/call_if_set.h"
+#include "backend/account/sign_in_screens.h"
 #include "backend/account/sign_up_panle_controll.h"
 #include "engine/core/game_object.h"
 #include "engine/data/prefs.h"
@@ -9,12 +11,7 @@
 #include "engine/gui/text.h"
 #include "shell/analytics/facebook_initializer.h"
 
-namespace {
-template <class F>
-void Call(const F& f) {
-    if (f) f();
-}
-}  // namespace
+using Backend::CallIfSet;
 
 void SignInSwitch::Awake() {
     ShowLoadingPanel.Create().Add(this, &SignInSwitch::OnLoadingPanel);
@@ -76,16 +73,16 @@ void SignInSwitch::TryLoginByToken(Action onLogin) {
 void SignInSwitch::ContinueWithToken() {
     FacebookInitializer::FB_LoginEvent.RaiseIfExists("Token", true);
     if (switchPanel) switchPanel->SetActive(false);
-    if (!aControll) return Call(onErrorA);
+    if (!aControll) return CallIfSet(onErrorA);
     engine::Ref<SignInSwitch> self = this;
     aControll->GetProfileByToken(
         [self](const std::string&, const std::string&) {
-            if (self) Call(self->onErrorA);
+            if (self) CallIfSet(self->onErrorA);
         },
         [self](const Backend::UserProfile&) {
             if (!self) return;
             if (self->aControll) self->aControll->ShowAccountPanel();
-            Call(self->onLoginA);
+            CallIfSet(self->onLoginA);
         },
         true, showPanelOnSuccess);
 }
@@ -110,7 +107,7 @@ void SignInSwitch::OnProbeFailed() {
 
 void SignInSwitch::NoProfile() {
     HasUserprofileByToken = false;
-    if (engine::Prefs::HasKey(kSignInCountKey)) {
+    if (engine::Prefs::HasKey(sign_in_screens::kSignInCountKey)) {
         if (SignInPanel) SignInPanel->ShowSignInPanel(onLoginA, onErrorA, tmpMessage, "");
     } else if (SignUpPanel) {
         SignUpPanel->ShowSignUpPanel(onLoginA, onErrorA, tmpMessage, "");

@@ -23,7 +23,6 @@ class SignUpPanleControll;
 class SignInSwitch : public engine::Component {
 public:
     using Action = std::function<void()>;
-    static constexpr const char* kSignInCountKey = "SignActionSuccededCount";
 
     engine::Ref<engine::Button> withToken;
     engine::Ref<engine::Button> newLogin;

@@ -1,22 +1,19 @@
 #include "backend/account/sign_up_panel_stage_two.h"
 
 #include "backend/account/account_controll.h"
-#include "backend/account/sign_in_messages.h"
-#include "backend/account/sign_in_switch.h"
+#include "backend/account/call_if_set.h"
+#include "backend/account/sign_in_screens.h"
 #include "engine/core/game_object.h"
-#include "engine/data/prefs.h"
 #include "engine/gui/input_field.h"
 #include "engine/gui/selectable.h"
 #include "engine/gui/utf8.h"
 #include "ui/popups/error_message_controller.h"
 
 namespace {
-template <class F>
-void Call(const F& f) {
-    if (f) f();
-}
 size_t Characters(const std::string& text) { return engine::utf8::Length(text); }
 }  // namespace
+
+using Backend::CallIfSet;
 
 void SignUpPanelStageTwo::Start() {
     if (signupBtn) signupBtn->onClick.Add(this, &SignUpPanelStageTwo::SignUp);
@@ -51,20 +48,17 @@ void SignUpPanelStageTwo::SignUp() {
         [self](const std::string& text, const std::string& body) {
             if (!self) return;
             if (self->AccountCreatingPanel) self->AccountCreatingPanel->SetActive(false);
-            if (self->emc) {
-                self->emc->HidePanel();
-                self->emc->ShowMessage(Backend::SignInErrorMessage(text, body), false);
-            }
-            Call(self->error);
+            sign_in_screens::ShowFailure(self->emc.get(), text, body);
+            CallIfSet(self->error);
         },
         [self] {
             if (!self) return;
-            engine::Prefs::SetInt(SignInSwitch::kSignInCountKey, engine::Prefs::GetInt(SignInSwitch::kSignInCountKey) + 1);
+            sign_in_screens::CountSignAction();
             self->aControll->AutoConfirmAccount([self] {
                 if (!self) return;
                 if (self->AccountCreatingPanel) self->AccountCreatingPanel->SetActive(false);
                 self->gameObject().SetActive(false);
-                Call(self->success);
+                CallIfSet(self->success);
                 if (self->activateNotification) self->activateNotification->ShowMessage(self->ActivateNotificationText, true);
             });
         });

@@ -1,8 +1,9 @@
 #include "backend/account/sign_up_panle_controll.h"
 
 #include "backend/account/account_controll.h"
-#include "backend/account/sign_in_messages.h"
 #include "backend/account/sign_in_panle_controll.h"
+#include "backend/account/call_if_set.h"
+#include "backend/account/sign_in_screens.h"
 #include "backend/account/sign_in_switch.h"
 #include "backend/account/sign_up_panel_stage_two.h"
 #include "backend/account/velmorant_app_authentication.h"
@@ -13,12 +14,9 @@
 #include "shell/analytics/facebook_initializer.h"
 #include "ui/popups/error_message_controller.h"
 
-namespace {
-template <class F>
-void Call(const F& f) {
-    if (f) f();
-}
+using Backend::CallIfSet;
 
+namespace {
 std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
     for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
         text.replace(at, from.size(), to);
@@ -70,7 +68,7 @@ void SignUpPanleControll::SignUp() {
     const bool agreed = userA && userA->isOn();
     if (!agreed && notification) notification->ShowMessage(kAcceptAgreement, true);
     if (!email || !pass || email->text().empty() || pass->text().empty() || !agreed || !aControll) return;
-    loaderWaiter = StartRoutine(sign_in_screens::LoadingWaiter(SignInPanleControll::kLoadingSeconds));
+    loaderWaiter = StartRoutine(sign_in_screens::LoadingWaiter(sign_in_screens::kLoadingSeconds));
     engine::Ref<SignUpPanleControll> self = this;
     aControll->SignUp(
         email->text(), pass->text(),
@@ -91,11 +89,8 @@ void SignUpPanleControll::SignUp() {
 void SignUpPanleControll::OnFailure(const std::string& error, const std::string& body) {
     SignInSwitch::ShowLoadingPanel.RaiseIfExists(false);
     if (notification) notification->HidePanel();
-    if (emc) {
-        emc->HidePanel();
-        emc->ShowMessage(Backend::SignInErrorMessage(error, body), false);
-    }
-    Call(OnErrorAction);
+    sign_in_screens::ShowFailure(emc.get(), error, body);
+    CallIfSet(OnErrorAction);
 }
 
 void SignUpPanleControll::OpenSignIn() {
@@ -106,5 +101,5 @@ void SignUpPanleControll::OpenSignIn() {
 void SignUpPanleControll::Close() {
     HidePanel();
     if (signinPanel) signinPanel->HidePanel();
-    Call(OnErrorAction);
+    CallIfSet(OnErrorAction);
 }

@@ -3,6 +3,9 @@
 
 #include <sys/stat.h>
 
+#include <nlohmann/json.hpp>
+#include <sstream>
+
 #include "app/ostrel_app.h"
 #include "devservice/dev_service.h"
 #include "devservice/service_routes.h"
@@ -12,6 +15,18 @@
 namespace {
 using ::testing::HasSubstr;
 using ::testing::Not;
+
+using Json = nlohmann::json;
+
+std::string Read(const std::filesystem::path& file) { return engine::files::ReadTextFile(file).value_or(""); }
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) lines.push_back(line);
+    return lines;
+}
 
 int RunScenario(const std::filesystem::path& run, const std::string& server, const std::string& script) {
     app::RunOptions options;
@@ -29,6 +44,9 @@ TEST(AccountRoadTest, EmailSignInThenSignedInOnTheNextRun) {
     auto run = testing_support::MakeTempFolder("account-run");
     devservice::DevService service;
     devservice::ServiceRoutes routes(service);
+    devservice::Account user;
+    user.password = "horse-battery-7";
+    routes.SetAccount(user);
     std::string error;
     ASSERT_TRUE(service.Start(&error)) << error;
     const std::string panel = "AccountCanvas/SignInPanel/";
@@ -36,26 +54,38 @@ TEST(AccountRoadTest, EmailSignInThenSignedInOnTheNextRun) {
         "wait-frames 3\ntap ComplexRecordingPanel/AccountButton\nwait-for AccountCanvas/SignInSwitch/SwitchPanel 30\n"
         "tap AccountCanvas/SignInSwitch/SwitchPanel/NewLogin\nwait-for AccountCanvas/SignInPanel 5\n"
         "tap " + panel + "Email\nwait-frames 1\ntype dev@example.org\nsubmit\n"
-        "tap " + panel + "Password\nwait-frames 1\ntype secret\nsubmit\n"
+        "tap " + panel + "Password\nwait-frames 1\ntype horse-battery-7\nsubmit\n"
         "tap " + panel + "SignIn\nwait-for AccountCanvas/SignedInNotice 30\nquit\n";
-    ASSERT_EQ(RunScenario(run, routes.BaseUrl(), signIn), 0) << engine::files::ReadTextFile(run / "ostrel.log").value_or("");
+    ASSERT_EQ(RunScenario(run, routes.BaseUrl(), signIn), 0) << Read(run / "ostrel.log");
 
-    const auto tokenFile = run / "persistent" / "session_token.json";
+    const auto persistent = run / "persistent";
+    const auto tokenFile = persistent / "session_token.json";
     struct stat st {};
     ASSERT_EQ(::stat(tokenFile.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600);
-    EXPECT_THAT(engine::files::ReadTextFile(tokenFile).value_or(""), HasSubstr("dev-token-1"));
-    EXPECT_THAT(engine::files::ReadTextFile(run / "ostrel.log").value_or(""), Not(HasSubstr("dev-token-1")));
-    EXPECT_THAT(engine::files::ReadTextFile(run / "persistent" / "prefs.json").value_or(""),
-                HasSubstr("\"SignActionSuccededCount\""));
-    const std::string analytics = engine::files::ReadTextFile(run / "persistent" / "analytics_events.log").value_or("");
-    EXPECT_THAT(analytics, HasSubstr("Email"));
+    EXPECT_THAT(Read(tokenFile), HasSubstr("dev-token-1"));
+    const std::string callLog = Read(persistent / "android_calls.log");
+    EXPECT_THAT(callLog, HasSubstr("isVelmorantAppInstalled"));
+    for (const auto& log : {Read(run / "ostrel.log"), callLog}) {
+        EXPECT_THAT(log, Not(HasSubstr("dev-token-1")));
+        EXPECT_THAT(log, Not(HasSubstr("horse-battery-7")));
+    }
+    EXPECT_EQ(Json::parse(Read(persistent / "prefs.json"))["int"]["SignActionSuccededCount"], 1);
+    std::vector<Json> logins;
+    for (const auto& line : Lines(Read(persistent / "analytics_events.log"))) {
+        Json event = Json::parse(line);
+        if (event["call"] == "logEvent" && event["name"] == "LogIn") logins.push_back(event["properties"]);
+    }
+    ASSERT_EQ(logins.size(), 1u);
+    EXPECT_EQ(logins[0]["Method"], "Email");
+    EXPECT_EQ(logins[0]["MainAppInstalled"], false);
+    EXPECT_THAT(routes.violations(), ::testing::IsEmpty());
 
     service.ClearRequests();
     ASSERT_EQ(RunScenario(run, routes.BaseUrl(),
                           "wait-frames 3\ntap ComplexRecordingPanel/AccountButton\nwait-for AccountCanvas/AccountPanel 30\nquit\n"),
               0)
-        << engine::files::ReadTextFile(run / "ostrel.log").value_or("");
+        << Read(run / "ostrel.log");
     std::vector<std::string> bearers;
     for (const auto& r : service.requests())
         if (r.path == "/api/profile") bearers.push_back(r.Header("Authorization"));
