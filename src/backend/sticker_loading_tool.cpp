@@ -32,27 +32,6 @@ void Walk(Transform& t, F&& f) {
         if (child->gameObject().activeSelf()) Walk(*child, f);
 }
 
-// World-space box of a renderer's mesh bounds.
-bool WorldBounds(const engine::Renderer& renderer, Bounds& out) {
-    engine::Mesh* mesh = renderer.drawnMesh();
-    if (!mesh || mesh->vertexCount() == 0) return false;
-    const Bounds& local = mesh->bounds();
-    engine::Matrix4x4 m = renderer.transform().localToWorldMatrix();
-    Vector3 c = local.center, e = local.extents;
-    bool first = true;
-    for (int i = 0; i < 8; ++i) {
-        Vector3 corner{c.x + ((i & 1) ? e.x : -e.x), c.y + ((i & 2) ? e.y : -e.y), c.z + ((i & 4) ? e.z : -e.z)};
-        Vector3 w = m.MultiplyPoint3x4(corner);
-        if (first) {
-            out = Bounds(w, Vector3{});
-            first = false;
-        } else {
-            out.Encapsulate(w);
-        }
-    }
-    return true;
-}
-
 int EvenTruncated(float value) {
     int v = static_cast<int>(value);
     return v % 2 ? v + 1 : v;
@@ -69,11 +48,9 @@ Bounds StickerLoadingTool::GetBoundsOfObject(Transform& cTransform) {
     Walk(cTransform, [&](Transform& t) {
         for (const engine::Renderer* r : {static_cast<engine::Renderer*>(t.gameObject().GetComponent<engine::MeshRenderer>()),
                                           static_cast<engine::Renderer*>(t.gameObject().GetComponent<engine::SkinnedMeshRenderer>())}) {
-            Bounds b;
-            if (r && WorldBounds(*r, b)) {
-                box.Encapsulate(b.min());
-                box.Encapsulate(b.max());
-            }
+            // Renderers with nothing to draw add nothing.
+            const engine::Mesh* mesh = r ? r->drawnMesh() : nullptr;
+            if (mesh && mesh->vertexCount() > 0) box.Encapsulate(r->bounds());
         }
     });
     return box;

@@ -8,9 +8,11 @@
 #include "engine/math/color.h"
 #include "engine/math/mathf.h"
 #include "engine/math/matrix4x4.h"
+#include "engine/math/plane.h"
 #include "engine/math/quaternion.h"
 #include "engine/math/rect.h"
 #include "engine/math/vector.h"
+#include "support/near_vector.h"
 
 namespace engine {
 void PrintTo(const Vector3& v, std::ostream* os) { *os << "(" << v.x << ", " << v.y << ", " << v.z << ")"; }
@@ -23,15 +25,7 @@ namespace {
 
 using namespace engine;
 
-::testing::AssertionResult Near(const Vector3& actual, const Vector3& expected, float tolerance = 1e-4f) {
-    Vector3 d = actual - expected;
-    if (std::fabs(d.x) <= tolerance && std::fabs(d.y) <= tolerance && std::fabs(d.z) <= tolerance) {
-        return ::testing::AssertionSuccess();
-    }
-    return ::testing::AssertionFailure()
-           << "(" << actual.x << ", " << actual.y << ", " << actual.z << ") is not within " << tolerance
-           << " of (" << expected.x << ", " << expected.y << ", " << expected.z << ")";
-}
+using testing_support::Near;
 
 // Same rotation (q and -q count as the same).
 ::testing::AssertionResult SameRotation(const Quaternion& a, const Quaternion& b, float degrees = 0.01f) {
@@ -346,6 +340,51 @@ TEST(MathShapes, RectAndBounds) {
     EXPECT_EQ(b.max(), Vector3(3, 5.5f, 1));
     EXPECT_TRUE(b.Contains(Vector3(3, 5.5f, 1)));
     EXPECT_FALSE(b.Contains(Vector3(3.1f, 0, 0)));
+}
+
+TEST(MathShapes, BoundsThroughAMatrixEncloseTheTurnedCorners) {
+    const Bounds box(Vector3(1, 0, 0), Vector3(2, 1, 4));
+    const Matrix4x4 m = Matrix4x4::TRS({0, 3, 0}, Quaternion::Euler(0, 30, 0), {1, 2, -1});
+    Bounds corners(m.MultiplyPoint3x4(box.min()), Vector3::zero);
+    for (int i = 0; i < 8; ++i) {
+        Vector3 p{(i & 1) ? box.max().x : box.min().x, (i & 2) ? box.max().y : box.min().y,
+                  (i & 4) ? box.max().z : box.min().z};
+        corners.Encapsulate(m.MultiplyPoint3x4(p));
+    }
+    const Bounds out = TransformBounds(box, m);
+    EXPECT_TRUE(Near(out.min(), corners.min()));
+    EXPECT_TRUE(Near(out.max(), corners.max()));
+}
+
+TEST(MathPlane, DistanceSideAndRaycast) {
+    const Plane floor(Vector3(0, 2, 0), Vector3(5, 1, -3));  // y = 1, facing up
+    EXPECT_TRUE(Near(floor.normal, Vector3::up));
+    EXPECT_FLOAT_EQ(floor.distance, -1);
+    EXPECT_FLOAT_EQ(floor.GetDistanceToPoint({7, 4, 2}), 3);
+    EXPECT_FLOAT_EQ(floor.GetDistanceToPoint({0, -1, 0}), -2);
+    EXPECT_TRUE(floor.GetSide({0, 2, 0}));
+    EXPECT_FALSE(floor.SameSide({0, 2, 0}, {0, 0, 0}));
+    EXPECT_TRUE(Near(floor.ClosestPointOnPlane({4, 9, 4}), {4, 1, 4}));
+    EXPECT_FLOAT_EQ(floor.flipped().GetDistanceToPoint({7, 4, 2}), -3);
+    // Three points wound clockwise seen from above face up.
+    EXPECT_TRUE(Near(Plane({0, 1, 0}, {0, 1, 1}, {1, 1, 0}).normal, Vector3::up));
+
+    struct Case {
+        Ray ray;
+        bool ahead;
+        float enter;
+    } cases[] = {
+        {Ray({0, 5, 0}, Vector3::down), true, 4},
+        {Ray({0, -3, 0}, {0, 2, 0}), true, 4},         // from below
+        {Ray({0, 5, 0}, {3, -4, 0}), true, 5},          // oblique
+        {Ray({0, 5, 0}, Vector3::up), false, -4},       // behind the origin
+        {Ray({0, 5, 0}, Vector3::right), false, 0},     // parallel
+    };
+    for (const Case& c : cases) {
+        float enter = 123;
+        EXPECT_EQ(floor.Raycast(c.ray, enter), c.ahead);
+        EXPECT_NEAR(enter, c.enter, 1e-5f);
+    }
 }
 
 }  // namespace

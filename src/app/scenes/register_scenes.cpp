@@ -1,9 +1,11 @@
+#include "app/scenes/layers.h"
 #include "app/scenes/scenes.h"
 #include "engine/core/scene.h"
 
 namespace app::scenes {
 
 void RegisterBuildScenes() {
+    RegisterLayers();
     engine::SceneManager::ClearBuild();
     engine::SceneManager::AddToBuild("start", BuildStartScene);
     engine::SceneManager::AddToBuild("main", BuildCameraScene);

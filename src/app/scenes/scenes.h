@@ -12,7 +12,8 @@ void BuildStartScene(engine::Scene& scene);
 void BuildCameraScene(engine::Scene& scene);
 void BuildSticker3DScene(engine::Scene& scene);
 
-// Registers the three scenes in build order: 0 start, 1 camera ("main"), 2 3D sticker.
+// Registers the three scenes in build order: 0 start, 1 camera ("main"), 2 3D sticker, and names
+// the application's layers.
 void RegisterBuildScenes();
 
 }  // namespace app::scenes

@@ -62,17 +62,6 @@ fs::path AvatarFolderPath(const char* kind, int64_t id) {
     return root.empty() ? root : root / "Avatars" / kind / std::to_string(id);
 }
 
-void EncloseWorldBox(engine::Bounds& box, const engine::Bounds& local, const engine::Transform& transform) {
-    const engine::Vector3 lo = local.min();
-    const engine::Vector3 hi = local.max();
-    const engine::Matrix4x4 toWorld = transform.localToWorldMatrix();
-    for (int corner = 0; corner < 8; ++corner) {
-        const engine::Vector3 p{(corner & 1) ? hi.x : lo.x, (corner & 2) ? hi.y : lo.y,
-                                (corner & 4) ? hi.z : lo.z};
-        box.Encapsulate(toWorld.MultiplyPoint3x4(p));
-    }
-}
-
 void AddCurves(engine::AnimationClip& clip, const std::string& path, const engine::Transform& t) {
     const engine::Vector3 position = t.localPosition();
     const engine::Vector3 euler = t.localEulerAngles();
@@ -103,7 +92,7 @@ void WalkPose(engine::AnimationClip& clip, const std::string& path, const engine
 void EncloseRenderers(engine::Bounds& box, const engine::Transform& t) {
     const engine::GameObject& go = t.gameObject();
     for (auto* renderer : go.GetComponents<engine::Renderer>()) {
-        if (const engine::Mesh* mesh = renderer->drawnMesh()) EncloseWorldBox(box, mesh->bounds(), t);
+        if (renderer->drawnMesh()) box.Encapsulate(renderer->bounds());
     }
     for (const engine::Transform* child : t.children())
         if (child->gameObject().activeSelf()) EncloseRenderers(box, *child);

@@ -1,12 +1,23 @@
 #include "engine/core/transform.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 
 namespace engine {
+namespace {
+// Stamps are unique across transforms, so the largest stamp on a parent chain changes whenever any
+// link of it does (a sum of per-transform counters could come back to an earlier value).
+uint64_t NextStamp() {
+    static std::atomic<uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+}  // namespace
+
+Transform::Transform() : version_(NextStamp()) { receivesLifecycle_ = false; }
 
 Transform::~Transform() {
     for (Transform* child : children_) child->parent_ = nullptr;
@@ -168,6 +179,12 @@ void Transform::Rotate(const Vector3& eulerDegrees, bool worldSpace) {
         SetLocalRotation(localRotation_ * q);
 }
 
+void Transform::RotateAround(const Vector3& point, const Vector3& axis, float angleDegrees) {
+    Quaternion q = Quaternion::AngleAxis(angleDegrees, axis);
+    SetPosition(point + q * (position() - point));
+    SetRotation((q * rotation()).normalized());
+}
+
 void Transform::Translate(const Vector3& delta, bool worldSpace) {
     SetPosition(position() + (worldSpace ? delta : TransformDirection(delta)));
 }
@@ -180,10 +197,10 @@ void Transform::LookAt(const Vector3& target, const Vector3& worldUp) {
 
 uint64_t Transform::version() const {
     uint64_t v = 0;
-    for (const Transform* t = this; t; t = t->parent_) v += t->version_;
+    for (const Transform* t = this; t; t = t->parent_) v = std::max(v, t->version_);
     return v;
 }
 
-void Transform::Changed() { ++version_; }
+void Transform::Changed() { version_ = NextStamp(); }
 
 }  // namespace engine

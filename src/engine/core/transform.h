@@ -13,7 +13,7 @@ namespace engine {
 
 class Transform : public Component {
 public:
-    Transform() { receivesLifecycle_ = false; }
+    Transform();
     ~Transform() override;
 
     Transform* parent() const { return parent_; }
@@ -61,10 +61,14 @@ public:
     Vector3 TransformVector(const Vector3& v) const;
 
     void Rotate(const Vector3& eulerDegrees, bool worldSpace = false);
+    // Turns by angle degrees about the world axis through point: the position swings round it
+    // and the rotation turns with it.
+    void RotateAround(const Vector3& point, const Vector3& axis, float angleDegrees);
     void Translate(const Vector3& delta, bool worldSpace = false);
     void LookAt(const Vector3& target, const Vector3& worldUp);
 
-    // Bumped on every change of this transform or an ancestor's.
+    // Grows on every change of this transform, its parent or an ancestor's; equal values mean the
+    // same world matrix.
     uint64_t version() const;
 
     std::unique_ptr<Component> Clone() const override { return nullptr; }  // see CloneTransform
@@ -82,7 +86,7 @@ private:
     Vector3 localPosition_{0, 0, 0};
     Quaternion localRotation_{0, 0, 0, 1};
     Vector3 localScale_{1, 1, 1};
-    uint64_t version_ = 0;
+    uint64_t version_;  // a process-wide stamp taken at the last change
 };
 
 }  // namespace engine

@@ -41,6 +41,9 @@ public:
     Color backgroundColor{0, 0, 0, 0};
     Ref<RenderTexture> targetTexture;
     CameraClearFlags clearFlags = CameraClearFlags::Skybox;
+    // Whether the application may render this camera in high dynamic range; the software renderer
+    // writes 8-bit targets either way.
+    bool allowHDR = true;
 
     // Width over height of the target (of the screen without one), unless set explicitly.
     float aspect() const;

@@ -17,6 +17,9 @@ public:
     LightType type = LightType::Directional;
     Color color = Color::white;
     float intensity = 1;
+    // Kelvin; kept for the application (the renderer lights with color x intensity).
+    float colorTemperature = 6570;
+    bool useColorTemperature = false;
 
     std::unique_ptr<Component> Clone() const override { return CloneAs<Light>(); }
     std::string typeName() const override { return "Light"; }

@@ -14,6 +14,11 @@ Material* Renderer::sharedMaterial() const {
     return sharedMaterials.empty() ? nullptr : sharedMaterials.front().get();
 }
 
+Bounds Renderer::bounds() const {
+    const Mesh* mesh = drawnMesh();
+    return TransformBounds(mesh ? mesh->bounds() : Bounds(), transform().localToWorldMatrix());
+}
+
 void Renderer::SetSharedMaterial(Material* material) { sharedMaterials.assign(1, Ref<Material>(material)); }
 
 Material* Renderer::Instance(size_t index) {

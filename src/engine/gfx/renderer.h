@@ -9,6 +9,7 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/gfx/material.h"
+#include "engine/math/bounds.h"
 
 namespace engine {
 
@@ -36,6 +37,10 @@ public:
 
     // The mesh to draw (before deformation), or null.
     virtual Mesh* drawnMesh() const = 0;
+
+    // World-space box around the drawn mesh's bounds under this object's transform; a zero box at
+    // the object's position without a mesh.
+    Bounds bounds() const;
 
 private:
     Material* Instance(size_t index);

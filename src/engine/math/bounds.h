@@ -2,7 +2,9 @@
 // Axis-aligned 3D box: a centre and half-sizes (extents).
 
 #include <algorithm>
+#include <cmath>
 
+#include "engine/math/matrix4x4.h"
 #include "engine/math/vector.h"
 
 namespace engine {
@@ -54,5 +56,15 @@ struct Bounds {
         return a.center == b.center && a.extents == b.extents;
     }
 };
+
+// The axis-aligned box around a box carried through an affine matrix (the box of its eight corners).
+inline Bounds TransformBounds(const Bounds& box, const Matrix4x4& m) {
+    Bounds out;
+    out.center = m.MultiplyPoint3x4(box.center);
+    const Vector3 e = box.extents;
+    for (int row = 0; row < 3; ++row)
+        out.extents[row] = std::fabs(m(row, 0)) * e.x + std::fabs(m(row, 1)) * e.y + std::fabs(m(row, 2)) * e.z;
+    return out;
+}
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "app/scenes/scene_settings.h"
 #include "app/scenes/scenes.h"
 #include "engine/core/application.h"
 #include "engine/core/game_object.h"
@@ -11,6 +12,7 @@
 #include "engine/core/scene.h"
 #include "engine/data/paths.h"
 #include "engine/data/prefs.h"
+#include "engine/physics/layer_mask.h"
 #include "platform/ar/ar_availability.h"
 #include "shell/events/complex_recording_controller.h"
 #include "shell/modes/mode_controller.h"
@@ -61,6 +63,24 @@ TEST_F(StartupTest, StartSceneStoresTheKeysAndReplacesItselfWithTheCameraScene) 
     EXPECT_LT(IndexOf("ModeController"), IndexOf("OnbordingVideos"));
     EXPECT_LT(IndexOf("ComplexRecordingController"), IndexOf("OnbordingVideos"));
     EXPECT_TRUE(ComplexRecordingController::PlaceAvatar.exists());
+}
+
+TEST_F(StartupTest, RegisteringTheScenesNamesTheApplicationsLayers) {
+    LogCapture capture;
+    app::scenes::RegisterBuildScenes();
+    app::scenes::RegisterBuildScenes();  // a second registration in the same run changes nothing
+    EXPECT_FALSE(capture.Contains("LayerMask"));
+    EXPECT_EQ(LayerMask::NameToLayer("UI"), app::kEditorLayer);
+    EXPECT_EQ(LayerMask::LayerToName(app::kVideoLayer), "Video");
+    int seen = 0;
+    for (const char* name : {"arPlanesBlue", "arPlanesRed", "ARObject", "lift", "axis", "UIdontCapturing",
+                             "MaskBuilder", "AvatarFaceBuilder", "Floor"}) {
+        SCOPED_TRACE(name);
+        int layer = LayerMask::NameToLayer(name);
+        ASSERT_GE(layer, 8);
+        EXPECT_EQ(seen & (1 << layer), 0);
+        seen |= 1 << layer;
+    }
 }
 
 TEST_F(StartupTest, EveryStateButUnsupportedCountsAsSupported) {
