@@ -9,6 +9,8 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/gfx/mesh_filter.h"
+#include "engine/physics/mesh_collider.h"
+#include "engine/physics/physics.h"
 #include "platform/ar/ar_anchor_manager.h"
 #include "platform/ar/ar_camera_manager.h"
 #include "platform/ar/ar_plane_manager.h"
@@ -154,13 +156,14 @@ TEST_F(ARPlanesTest, ResetRemovesPlanesAndAnchorsAndRestartsTime) {
     EXPECT_EQ(changes[2].added, (std::vector<std::string>{"a"}));
 }
 
-TEST_F(ARPlanesTest, MeshIsBuiltIntoThePrefabsMeshFilter) {
+TEST_F(ARPlanesTest, MeshIsBuiltIntoThePrefabsFilterAndCollider) {
     ARWorld world;
     world.trackingStartsAfter = 0;
     world.planes = {Square("a", 0, {0, 0, 1})};
     Build(world);
     auto& prefab = GameObject::Create("PlaneTemplate");
     prefab.AddComponent<engine::MeshFilter>();
+    prefab.AddComponent<engine::MeshCollider>();
     prefab.SetActive(false);
     planes->planePrefab = &prefab;
     Ticks(1);
@@ -172,6 +175,11 @@ TEST_F(ARPlanesTest, MeshIsBuiltIntoThePrefabsMeshFilter) {
     ASSERT_TRUE(filter->sharedMesh);
     EXPECT_EQ(filter->sharedMesh->vertexCount(), 5);
     EXPECT_EQ(filter->sharedMesh.get(), a->mesh());
+    EXPECT_EQ(a->GetComponent<engine::MeshCollider>()->sharedMesh.get(), a->mesh());
+    // The placement ray from above meets the plane's front face.
+    engine::RaycastHit hit;
+    ASSERT_TRUE(engine::Physics::Raycast(engine::Ray({0.1f, 1, 1}, {0, -1, 0}), hit));
+    EXPECT_NEAR(hit.distance, 1.f, 1e-5f);
 }
 
 TEST_F(ARPlanesTest, AnchorsFollowTheirPlaneAndItsSubsumer) {

@@ -5,6 +5,7 @@
 #include "engine/core/asset.h"
 #include "engine/core/transform.h"
 #include "engine/gfx/mesh_filter.h"
+#include "engine/physics/mesh_collider.h"
 #include "platform/ar/ar_plane_mesh_generators.h"
 #include "platform/ar/ar_session.h"
 #include "platform/ar/ar_world.h"
@@ -36,6 +37,7 @@ void BuildMesh(ARPlane& plane, engine::GameObject& go, const std::vector<engine:
     }
     if (!ARPlaneMeshGenerators::GenerateMesh(*mesh, plane.pose(), boundary)) return;
     if (auto* filter = go.GetComponent<engine::MeshFilter>()) filter->sharedMesh = mesh.get();
+    if (auto* collider = go.GetComponent<engine::MeshCollider>()) collider->sharedMesh = mesh.get();
 }
 }  // namespace
 
