@@ -41,8 +41,13 @@ protected:
 
 TEST_F(ARCameraTest, OneFramePerTickWithTheLightKeyInForce) {
     ARWorld world;
-    LightKey dim{0.2, 0.5f, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
-    LightKey sun{0.4, std::nullopt, 5000.f, std::nullopt, engine::Vector3{0, -1, 0}, engine::Color{1, 1, 1, 1}};
+    LightKey dim, sun;
+    dim.t = 0.2;
+    dim.averageBrightness = 0.5f;
+    sun.t = 0.4;
+    sun.averageColorTemperature = 5000.f;
+    sun.mainLightDirection = engine::Vector3{0, -1, 0};
+    sun.mainLightColor = engine::Color{1, 1, 1, 1};
     world.light = {dim, sun};
     Build(world);
     Frames(6, 0.1);

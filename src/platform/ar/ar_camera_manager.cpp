@@ -17,14 +17,7 @@ CameraFacingDirection ARCameraManager::currentFacingDirection() const {
 void ARCameraManager::DeliverFrame(double sessionTime) {
     ARCameraFrameEventArgs frame;
     frame.timestamp = sessionTime;
-    if (const LightKey* key = ARWorldSource::Current().LightAt(sessionTime)) {
-        auto& e = frame.lightEstimation;
-        e.averageBrightness = key->averageBrightness;
-        e.averageColorTemperature = key->averageColorTemperature;
-        e.colorCorrection = key->colorCorrection;
-        e.mainLightDirection = key->mainLightDirection;
-        e.mainLightColor = key->mainLightColor;
-    }
+    if (const LightKey* key = ARWorldSource::Current().LightAt(sessionTime)) frame.lightEstimation = *key;
     frameReceived.Raise(frame);
 }
 

@@ -11,16 +11,9 @@
 #include "engine/math/color.h"
 #include "engine/math/vector.h"
 #include "platform/ar/ar_types.h"
+#include "platform/ar/ar_world.h"
 
 namespace platform::ar {
-
-struct ARLightEstimationData {
-    std::optional<float> averageBrightness;
-    std::optional<float> averageColorTemperature;
-    std::optional<engine::Color> colorCorrection;
-    std::optional<engine::Vector3> mainLightDirection;
-    std::optional<engine::Color> mainLightColor;
-};
 
 struct ARCameraFrameEventArgs {
     ARLightEstimationData lightEstimation;

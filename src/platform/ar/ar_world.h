@@ -55,14 +55,18 @@ struct PlaneSpec {
     std::optional<double> RemovedAt() const;
 };
 
-// One step of the light estimate; members left empty are absent from the frames it covers.
-struct LightKey {
-    double t = 0;
+// A camera frame's light estimate; each member may be absent.
+struct ARLightEstimationData {
     std::optional<float> averageBrightness;
     std::optional<float> averageColorTemperature;
     std::optional<engine::Color> colorCorrection;
     std::optional<engine::Vector3> mainLightDirection;
     std::optional<engine::Color> mainLightColor;
+};
+
+// One step of the light estimate; members left empty are absent from the frames it covers.
+struct LightKey : ARLightEstimationData {
+    double t = 0;
 };
 
 struct AttitudeKey {
