@@ -1,16 +1,6 @@
 #pragma once
-// The AR session component of a session object. The AR framework itself is simulated: a reset only
-// counts, so that callers can see a fresh session start.
+// The AR session component of a session object: the simulated AR framework's session.
 
-#include <memory>
+#include "platform/ar/ar_session.h"
 
-#include "engine/core/component.h"
-
-class ARSessionBehaviour : public engine::Component {
-public:
-    int resetCount = 0;
-
-    void Reset() { ++resetCount; }
-
-    std::unique_ptr<Component> Clone() const override { return CloneAs<ARSessionBehaviour>(); }
-};
+using ARSessionBehaviour = platform::ar::ARSession;

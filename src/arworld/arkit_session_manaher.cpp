@@ -1,35 +1,47 @@
 #include "arworld/arkit_session_manaher.h"
 
+using platform::ar::CameraFacingDirection;
+using platform::ar::TrackingMode;
+using platform::ar::TrackingType;
+
 namespace {
-void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
-    if (object) object->SetActive(active);
+template <class T>
+void Enable(const engine::Ref<T>& component, bool on) {
+    if (component) component->SetEnabled(on);
 }
 }  // namespace
 
-void ARKitSessionManaher::ActivateFaceTracking(ARSessionBehaviour* onSession) {
+void ARKitSessionManaher::ActivateFaceTracking(ARSessionBehaviour* session) {
     gameObject().SetActive(false);
-    for (auto* manager : {&planeManager, &anchorManager, &pointCloudManager, &arPlacer})
-        SetActive(*manager, false);
-    SetActive(faceManager, true);
-    SetActive(faceSlotController, true);
+    Enable(arPlaneManager, false);
+    Enable(arAnchorManager, false);
+    Enable(arPointCloudManager, false);
+    Enable(arInstantinateController, false);  // destroys everything placed
+    Enable(arFaceManager, true);
+    Enable(arKitFacesController, true);
+    if (session) session->requestedTrackingMode = TrackingMode::RotationOnly;
+    if (trackedPoseDriver) trackedPoseDriver->trackingType = TrackingType::RotationAndPosition;
+    if (arCamera) arCamera->cullingMask = FaceTrackingCameraMask;
+    if (arCameraM) arCameraM->requestedFacingDirection = CameraFacingDirection::User;
     mode = ARTrackingMode::Face;
-    rotationOnly = true;
-    userFacingCamera = true;
-    session = onSession;
     switches.push_back("face");
     gameObject().SetActive(true);
 }
 
-void ARKitSessionManaher::ActivatePlaneTracking(ARSessionBehaviour* onSession) {
+void ARKitSessionManaher::ActivatePlaneTracking(ARSessionBehaviour* session) {
     gameObject().SetActive(false);
-    SetActive(faceManager, false);
-    SetActive(faceSlotController, false);
-    for (auto* manager : {&planeManager, &anchorManager, &pointCloudManager, &arPlacer})
-        SetActive(*manager, true);
+    Enable(arFaceManager, false);
+    Enable(arKitFacesController, false);
+    Enable(arPlaneManager, true);
+    Enable(arAnchorManager, true);
+    Enable(arPointCloudManager, true);
+    Enable(arInstantinateController, true);
+    if (session) session->requestedTrackingMode = TrackingMode::PositionAndRotation;
+    if (trackedPoseDriver) trackedPoseDriver->trackingType = TrackingType::RotationAndPosition;
+    // After the placement controller's enable step, which sets a mask of its own.
+    if (arCamera) arCamera->cullingMask = PlaneTrackingCameraMask;
+    if (arCameraM) arCameraM->requestedFacingDirection = CameraFacingDirection::World;
     mode = ARTrackingMode::Plane;
-    rotationOnly = false;
-    userFacingCamera = false;
-    session = onSession;
     switches.push_back("plane");
     gameObject().SetActive(true);
 }

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 
 #include "engine/core/application.h"
 #include "engine/data/file_listing.h"
@@ -14,7 +15,8 @@
 #include "engine/gfx/texture.h"
 #include "engine/media/video_decoder.h"
 #include "app/scenes/scene_settings.h"
-#include "platform/ar/ar_session.h"
+#include "platform/ar/ar_availability.h"
+#include "platform/ar/ar_world_file.h"
 #include "platform/camera/camera_system.h"
 #include "platform/gallery/gallery.h"
 #include "platform/media/audio_input_device.h"
@@ -23,6 +25,11 @@ namespace app {
 
 std::filesystem::path DeviceProfile::streamingFolder() const {
     return streamingAssets.empty() ? std::filesystem::path(OSTREL_ASSETS_DIR) : std::filesystem::path(streamingAssets);
+}
+
+std::filesystem::path DeviceProfile::arWorldFile() const {
+    return arWorld.empty() ? std::filesystem::path(OSTREL_ASSETS_DIR) / "arworlds" / "room.json"
+                           : std::filesystem::path(arWorld);
 }
 
 bool LoadDeviceProfile(const std::filesystem::path& file, DeviceProfile& profile, std::string* error) {
@@ -69,6 +76,25 @@ cam::CameraSource CameraSourceOf(const DeviceProfile& profile) {
 std::vector<cam::DeviceConfig> CameraDevices(const DeviceProfile& profile) {
     cam::CameraSource source = CameraSourceOf(profile);
     return {cam::DeviceConfig{"front", true, source}, cam::DeviceConfig{"rear", false, source}};
+}
+
+// The profile's AR world, with the gyroscope setting over the file's; false with the key named.
+bool ReadArWorld(const DeviceProfile& profile, platform::ar::ARWorld& world, std::string* error) {
+    using Kind = platform::ar::GyroSpec::Kind;
+    std::optional<Kind> gyro;
+    if (profile.gyroscope == "none") gyro = Kind::None;
+    else if (profile.gyroscope == "camera") gyro = Kind::Camera;
+    else if (!profile.gyroscope.empty()) {
+        if (error) *error = "gyroscope '" + profile.gyroscope + "': must be \"none\" or \"camera\"";
+        return false;
+    }
+    std::string reason;
+    if (!platform::ar::LoadARWorld(profile.arWorldFile(), world, &reason)) {
+        if (error) *error = "arWorld: " + reason;
+        return false;
+    }
+    if (gyro) world.gyro = {*gyro, {}};
+    return true;
 }
 
 std::string Shown(double value) {
@@ -147,6 +173,8 @@ bool CheckDeviceProfile(const DeviceProfile& profile, std::string* error) {
     platform::ar::ARSessionState arState;
     if (!platform::ar::ParseAvailability(profile.arAvailability, arState))
         return fail("unknown AR availability '" + profile.arAvailability + "'");
+    platform::ar::ARWorld world;
+    if (!ReadArWorld(profile, world, &reason)) return fail(reason);
     if (profile.runFolder.empty()) return fail("the run folder is empty");
     if (!profile.streamingAssets.empty() && !engine::files::IsFolder(profile.streamingAssets))
         return fail("streaming assets '" + profile.streamingAssets + "': not a folder");
@@ -184,12 +212,15 @@ bool ApplyDeviceProfile(const DeviceProfile& profile, std::string* error) {
         if (error) *error = "unknown AR availability '" + profile.arAvailability + "'";
         return false;
     }
+    platform::ar::ARWorld world;
+    if (!ReadArWorld(profile, world, error)) return false;
     if (!engine::Paths::Configure(profile.persistentFolder(), profile.cacheFolder(), profile.streamingFolder(), error))
         return false;
+    platform::ar::ARWorldSource::Set(std::move(world));
     engine::Screen::Configure(profile.screenWidth, profile.screenHeight, profile.screenDpi);
     engine::Application::SetPlatform(profile.platform);
-    platform::ar::ARSession::ConfigureDevice(arState, profile.arCheckFrames);
-    platform::ar::ARSession::Reset();
+    platform::ar::ARAvailability::ConfigureDevice(arState, profile.arCheckFrames);
+    platform::ar::ARAvailability::Reset();
     engine::Prefs::ResetForRestart();
     platform::Gallery::SetRoot(profile.galleryFolder());
     platform::android::AndroidDevice::Configure(profile.android);

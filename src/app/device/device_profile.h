@@ -18,6 +18,10 @@ struct DeviceProfile {
     std::string platform = "Android";
     std::string arAvailability = "supported";  // supported, unsupported, needs-install, checking
     int arCheckFrames = 2;
+    // The room the AR framework sees: a world file; empty: the bundled assets/arworlds/room.json.
+    std::string arWorld;
+    // The gyroscope stand-in: "" (as the world file says), "none" or "camera".
+    std::string gyroscope;
     std::string runFolder = "run";              // persistent, cache and gallery folders live here
     std::string streamingAssets;                // empty: the package's bundled assets
     // What the front and rear cameras see: "pattern" (a generated picture), or an image or video file.
@@ -30,13 +34,14 @@ struct DeviceProfile {
     // The phone's Android side: launch intent, companion application, provider sign-ins.
     platform::android::AndroidSettings android;
     ENGINE_FIELDS(DeviceProfile, screenWidth, screenHeight, screenDpi, platform, arAvailability, arCheckFrames,
-                  runFolder, streamingAssets, cameraSource, cameraPermission, trackerConfig, microphoneSource,
+                  arWorld, gyroscope, runFolder, streamingAssets, cameraSource, cameraPermission, trackerConfig, microphoneSource,
                   android)
 
     std::filesystem::path persistentFolder() const { return std::filesystem::path(runFolder) / "persistent"; }
     std::filesystem::path cacheFolder() const { return std::filesystem::path(runFolder) / "cache"; }
     std::filesystem::path galleryFolder() const { return std::filesystem::path(runFolder) / "gallery"; }
     std::filesystem::path streamingFolder() const;
+    std::filesystem::path arWorldFile() const;
 };
 
 // Reads a profile file over the defaults; false with error for an unreadable or invalid file.
@@ -55,7 +60,8 @@ inline constexpr int kMostArCheckFrames = 600;
 bool CheckDeviceProfile(const DeviceProfile& profile, std::string* error);
 
 // Applies the profile to the engine and the platform stand-ins; false with error when the data
-// folders cannot be made or the AR availability is not one of the known words.
+// folders cannot be made, the AR availability is not one of the known words or the AR world file
+// or gyroscope setting is refused.
 bool ApplyDeviceProfile(const DeviceProfile& profile, std::string* error);
 
 }  // namespace app

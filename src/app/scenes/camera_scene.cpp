@@ -167,8 +167,16 @@ void BuildModeHubObjects(ModeController& modes, CamerasController& cc, FaceTrack
     placer.AddComponent<ARInstantiateController>();
     placer.SetActive(false);
     modes.arInstanceC = &placer;
+    // The AR framework's managers on "XR Origin"; the tracking switch turns them on and off.
+    auto& origin = GameObject::Create("XR Origin");
     auto& manager = GameObject::Create("ARKitSessionManaher").AddComponent<ARKitSessionManaher>();
-    manager.arPlacer = &placer;
+    manager.arPlaneManager = &origin.AddComponent<platform::ar::ARPlaneManager>();
+    manager.arAnchorManager = &origin.AddComponent<platform::ar::ARAnchorManager>();
+    manager.arPointCloudManager = &origin.AddComponent<platform::ar::ARPointCloudManager>();
+    for (engine::Component* c : std::initializer_list<engine::Component*>{
+             manager.arPlaneManager.get(), manager.arAnchorManager.get(), manager.arPointCloudManager.get()})
+        c->SetEnabled(false);
+    manager.arInstantinateController = placer.GetComponent<ARInstantiateController>();
     manager.gameObject().SetActive(false);
     modes.sessionManager = &manager;
 

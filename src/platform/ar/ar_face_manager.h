@@ -7,10 +7,9 @@
 #include "engine/core/event.h"
 #include "engine/math/quaternion.h"
 #include "engine/math/vector.h"
+#include "platform/ar/ar_types.h"
 
 namespace platform::ar {
-
-enum class TrackingState { None, Limited, Tracking };
 
 struct ARFace {
     TrackingState trackingState = TrackingState::None;

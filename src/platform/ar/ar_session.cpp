@@ -1,96 +1,64 @@
 #include "platform/ar/ar_session.h"
 
-#include "engine/core/time.h"
+#include <cmath>
+
+#include "engine/core/input.h"
+#include "platform/ar/ar_anchor_manager.h"
+#include "platform/ar/ar_plane_manager.h"
+#include "platform/ar/ar_world.h"
+#include "platform/ar/ar_world_ticker.h"
 
 namespace platform::ar {
-namespace {
-struct SessionState {
-    ARSessionState checkResult = ARSessionState::Ready;
-    int checkFrames = 2;
-    ARSessionState state = ARSessionState::None;
-    std::shared_ptr<ARAvailabilityOperation> pending;
-    ARSessionState pendingResult = ARSessionState::None;
-};
-SessionState& S() {
-    static SessionState s;
-    return s;
+
+void ARSession::OnEnable() {
+    ARWorldTicker::EnsureHook();
+    ARWorldTicker::Enlist(ARWorldTicker::sessions(), this);
 }
 
-// Settles a finished check into the session state.
-void Settle() {
-    auto& s = S();
-    if (s.pending && s.pending->isDone()) {
-        s.state = s.pendingResult;
-        s.pending.reset();
-    }
-}
-}  // namespace
-
-std::string_view ToString(ARSessionState state) {
-    switch (state) {
-        case ARSessionState::None: return "None";
-        case ARSessionState::Unsupported: return "Unsupported";
-        case ARSessionState::CheckingAvailability: return "CheckingAvailability";
-        case ARSessionState::NeedsInstall: return "NeedsInstall";
-        case ARSessionState::Installing: return "Installing";
-        case ARSessionState::Ready: return "Ready";
-        case ARSessionState::SessionInitializing: return "SessionInitializing";
-        case ARSessionState::SessionTracking: return "SessionTracking";
-    }
-    return "None";
+std::unique_ptr<engine::Component> ARSession::Clone() const {
+    auto copy = CloneAs<ARSession>();
+    auto& s = static_cast<ARSession&>(*copy);
+    s.timeNs_ = 0;
+    s.started_ = false;
+    s.orientationKeysDone_ = 0;
+    s.resetCount = 0;
+    return copy;
 }
 
-bool ParseAvailability(std::string_view text, ARSessionState& out) {
-    if (text == "supported") out = ARSessionState::Ready;
-    else if (text == "unsupported") out = ARSessionState::Unsupported;
-    else if (text == "needs-install") out = ARSessionState::NeedsInstall;
-    else if (text == "checking") out = ARSessionState::CheckingAvailability;
-    else return false;
-    return true;
+ARSession* ARSession::Active() {
+    auto& list = ARWorldTicker::sessions();
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+        if (*it && (*it)->isActiveAndEnabled()) return it->get();
+    return nullptr;
 }
 
-bool ARAvailabilityOperation::isDone() const { return engine::Time::frameCount() >= doneAtFrame; }
-
-void ARSession::ConfigureDevice(ARSessionState checkResult, int checkFrames) {
-    S().checkResult = checkResult;
-    S().checkFrames = checkFrames < 0 ? 0 : checkFrames;
+ARSessionState ARSession::state() const {
+    if (!isRunning()) return ARAvailability::state();
+    return started_ && sessionTime() >= ARWorldSource::Current().trackingStartsAfter ? ARSessionState::SessionTracking
+                                                                            : ARSessionState::SessionInitializing;
 }
 
-ARSessionState ARSession::state() {
-    Settle();
-    return S().state;
-}
-
-std::shared_ptr<ARAvailabilityOperation> ARSession::CheckAvailability() {
-    Settle();
-    auto& s = S();
-    auto op = std::make_shared<ARAvailabilityOperation>();
-    op->doneAtFrame = engine::Time::frameCount() + s.checkFrames;
-    s.pending = op;
-    s.pendingResult = s.checkResult;
-    s.state = ARSessionState::CheckingAvailability;
-    return op;
-}
-
-std::shared_ptr<ARAvailabilityOperation> ARSession::Install() {
-    Settle();
-    auto& s = S();
-    auto op = std::make_shared<ARAvailabilityOperation>();
-    op->doneAtFrame = engine::Time::frameCount() + s.checkFrames;
-    if (s.state == ARSessionState::NeedsInstall) {
-        s.pending = op;
-        s.pendingResult = ARSessionState::Ready;
-        s.state = ARSessionState::Installing;
-    }
-    return op;
+TrackingMode ARSession::currentTrackingMode() const {
+    return isRunning() ? requestedTrackingMode : TrackingMode::DontCare;
 }
 
 void ARSession::Reset() {
-    auto checkResult = S().checkResult;
-    int frames = S().checkFrames;
-    S() = SessionState{};
-    S().checkResult = checkResult;
-    S().checkFrames = frames;
+    ++resetCount;
+    for (auto& m : ARWorldTicker::planeManagers())
+        if (m) m->RemoveAll();
+    for (auto& m : ARWorldTicker::anchorManagers())
+        if (m) m->DestroyAll();
+    timeNs_ = 0;
+    started_ = false;
+    orientationKeysDone_ = 0;
+}
+
+void ARSession::Tick(double deltaTime) {
+    if (started_ && deltaTime > 0 && deltaTime < 1e9) timeNs_ += std::llround(deltaTime * 1e9);
+    started_ = true;
+    const auto& keys = ARWorldSource::Current().orientation;
+    while (orientationKeysDone_ < keys.size() && keys[orientationKeysDone_].t <= sessionTime())
+        engine::Input::SetDeviceOrientation(keys[orientationKeysDone_++].value);
 }
 
 }  // namespace platform::ar

@@ -1,50 +1,54 @@
 #pragma once
-// The AR framework's session availability, simulated. The device profile says what the
-// availability check ends in and how many frames it takes.
+// The AR session component. While it is enabled (on an active object) the world of
+// ARWorldSource advances on the engine's frame time, in the input phase before Start and Update:
+// session time starts at 0 on the first tick and a key fires on the first tick at which session
+// time reaches it. Disabling pauses the world; Reset removes every plane and anchor and starts
+// session time again. The managers of the framework (plane, anchor, camera, pose driver) are
+// stepped by the same tick, in that order.
 
+#include <cstdint>
 #include <memory>
-#include <string_view>
+
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+#include "platform/ar/ar_availability.h"
+#include "platform/ar/ar_types.h"
 
 namespace platform::ar {
 
-enum class ARSessionState {
-    None,
-    Unsupported,
-    CheckingAvailability,
-    NeedsInstall,
-    Installing,
-    Ready,
-    SessionInitializing,
-    SessionTracking,
-};
-
-std::string_view ToString(ARSessionState state);
-// "supported" (Ready), "unsupported", "needs-install", "checking"; false for anything else.
-bool ParseAvailability(std::string_view text, ARSessionState& out);
-
-// An availability check or install in progress.
-class ARAvailabilityOperation {
+class ARSession : public engine::Component {
 public:
-    bool isDone() const;
+    TrackingMode requestedTrackingMode = TrackingMode::PositionAndRotation;
+
+    // Recorded for callers.
+    int resetCount = 0;
+
+    // Removes every plane (reported removed, then destroyed), destroys every anchor and starts
+    // session time again.
+    void Reset();
+
+    // Kept in whole nanoseconds, so that frame times add up without drifting past a key.
+    double sessionTime() const { return static_cast<double>(timeNs_) / 1e9; }
+    // SessionInitializing until the world's trackingStartsAfter, then SessionTracking; the
+    // availability state while the session does not run.
+    ARSessionState state() const;
+    bool isRunning() const { return isActiveAndEnabled(); }
+    // What the session tracks now: the requested mode while it runs, else DontCare.
+    TrackingMode currentTrackingMode() const;
+
+    // The session that ticks: the last one enabled that still runs, or null.
+    static ARSession* Active();
+
+    void OnEnable() override;
+    std::unique_ptr<Component> Clone() const override;
+    std::string typeName() const override { return "ARSession"; }
 
 private:
-    friend class ARSession;
-    long long doneAtFrame = 0;
-};
-
-class ARSession {
-public:
-    // Device profile: the state the check ends in (Ready for a supported device) and the frames
-    // it takes.
-    static void ConfigureDevice(ARSessionState checkResult, int checkFrames = 2);
-
-    static ARSessionState state();
-    // Starts the availability check; state() reads CheckingAvailability until it is done.
-    static std::shared_ptr<ARAvailabilityOperation> CheckAvailability();
-    // Installs the AR framework on a device that needs it.
-    static std::shared_ptr<ARAvailabilityOperation> Install();
-
-    static void Reset();
+    friend class ARWorldTicker;
+    void Tick(double deltaTime);
+    int64_t timeNs_ = 0;
+    bool started_ = false;
+    size_t orientationKeysDone_ = 0;
 };
 
 }  // namespace platform::ar

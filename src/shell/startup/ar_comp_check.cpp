@@ -3,10 +3,10 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/data/prefs.h"
-#include "platform/ar/ar_session.h"
+#include "platform/ar/ar_availability.h"
 #include "shell/startup/scene_indices.h"
 
-using platform::ar::ARSession;
+using platform::ar::ARAvailability;
 using platform::ar::ARSessionState;
 
 void ARCompCheck::Start() {
@@ -17,9 +17,9 @@ void ARCompCheck::Start() {
 
 engine::Routine ARCompCheck::CheckAndLoad() {
     co_await engine::NextFrame{};
-    co_await engine::WaitFor(ARSession::CheckAvailability());
+    co_await engine::WaitFor(ARAvailability::CheckAvailability());
     // No time-out and no error branch: every state but unsupported counts as supported.
-    if (ARSession::state() == ARSessionState::Unsupported) {
+    if (ARAvailability::state() == ARSessionState::Unsupported) {
         engine::Prefs::SetInt("ARSupported", 0);
         engine::Log::Info("loading scene ar unsupported");
     } else {

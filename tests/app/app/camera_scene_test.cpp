@@ -5,22 +5,22 @@
 #include "engine/core/scene.h"
 #include "engine/gui/text.h"
 #include "facetracking/masks/face_mask_instantiate_controller.h"
-#include "platform/ar/ar_session.h"
+#include "platform/ar/ar_availability.h"
 #include "shell/events/complex_recording_controller.h"
 #include "shell/modes/mode_controller.h"
 #include "support/engine_fixture.h"
 #include "ui/popups/error_message_controller.h"
 
 using namespace engine;
-using platform::ar::ARSession;
+using platform::ar::ARAvailability;
 using platform::ar::ARSessionState;
 
 namespace {
 class CameraSceneTest : public testing_support::EngineTest {
 protected:
     CameraSceneTest() {
-        ARSession::ConfigureDevice(ARSessionState::Ready, 3);
-        ARSession::Reset();
+        ARAvailability::ConfigureDevice(ARSessionState::Ready, 3);
+        ARAvailability::Reset();
         app::scenes::RegisterBuildScenes();
         SceneManager::LoadScene(0);
         Frames(10);

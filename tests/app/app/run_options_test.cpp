@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "app/device/device_profile.h"
 #include "app/run_options.h"
+#include "platform/ar/ar_world.h"
 #include "engine/data/files.h"
 #include "support/engine_fixture.h"
 
@@ -34,6 +36,10 @@ protected:
         Write("huge.json", R"({"screenWidth": 100000})");
         Write("arframes.json", R"({"arCheckFrames": -3})");
         Write("broken.json", "{");
+        Write("badroom.json", R"({"planes": [{"id": "floor", "pose": {}, "boundary": [[0, 0], [1, 0]]}]})");
+        Write("badworld.json", R"({"arWorld": ")" + Path("badroom.json") + R"("})");
+        Write("goneworld.json", R"({"arWorld": ")" + Path("goneroom.json") + R"("})");
+        Write("gyro.json", R"({"gyroscope": "wobbly"})");
         Write("steps.txt", "wait-frames 2\nquit\n");
         Write("badsteps.txt", "wait-frames 2\nwait-seconds 1e-320\n");
     }
@@ -74,6 +80,25 @@ TEST_F(RunOptionsTest, ReadsWhatItIsGiven) {
     EXPECT_TRUE(help.help);
 }
 
+// The bundled room stands in for an unnamed world; a bad world file fails the profile naming the key.
+TEST_F(RunOptionsTest, AppliesTheARWorld) {
+    app::DeviceProfile profile;
+    profile.runFolder = Path("run");
+    profile.gyroscope = "camera";
+    std::string error;
+    ASSERT_TRUE(app::ApplyDeviceProfile(profile, &error)) << error;
+    const auto& room = platform::ar::ARWorldSource::Current();
+    EXPECT_NE(room.FindPlane("floor"), nullptr);
+    EXPECT_NE(room.FindPlane("table"), nullptr);
+    EXPECT_NE(room.FindPlane("wall"), nullptr);
+    ASSERT_NE(room.FindPlane("shelf"), nullptr);
+    EXPECT_EQ(room.gyro.kind, platform::ar::GyroSpec::Kind::Camera);
+    profile.arWorld = Path("badroom.json");
+    EXPECT_FALSE(app::ApplyDeviceProfile(profile, &error));
+    EXPECT_EQ(error.rfind("arWorld: ", 0), 0u) << error;
+    EXPECT_NE(platform::ar::ARWorldSource::Current().FindPlane("shelf"), nullptr) << "the world in use stays";
+}
+
 // Everything out of range or unusable is refused before anything starts, with one line naming the
 // option or file and the reason.
 TEST_F(RunOptionsTest, RefusesUnusableOptionsWithOneLine) {
@@ -111,6 +136,9 @@ TEST_F(RunOptionsTest, RefusesUnusableOptionsWithOneLine) {
         {{"--profile", "@broken.json"}, "--profile: @broken.json: "},
         {{"--profile", "@huge.json"}, "screen size 100000x1920: each side must be 64 to 4096 pixels"},
         {{"--profile", "@arframes.json"}, "arCheckFrames -3: must be 0 to 600"},
+        {{"--profile", "@badworld.json"}, "arWorld: @badroom.json: planes[0].boundary: must be an array of 3 to 64"},
+        {{"--profile", "@goneworld.json"}, "arWorld: cannot read '@goneroom.json'"},
+        {{"--profile", "@gyro.json"}, "gyroscope 'wobbly': must be"},
         {{"--profile", "@badmic.json"}, "microphone source: Not a usable WAV file @garbage.wav"},
         {{"--profile", "@gonemic.json"}, "microphone source: Cannot read the microphone's sound file @gone.wav"},
         {{"--scenario", "@gone.txt"}, "--scenario: cannot read '@gone.txt'"},

@@ -7,14 +7,14 @@
 #include "engine/core/scene.h"
 #include "engine/data/prefs.h"
 #include "engine/gui/image.h"
-#include "platform/ar/ar_session.h"
+#include "platform/ar/ar_availability.h"
 #include "shell/modes/mode_controller.h"
 #include "shell/onboarding/after_loading_panel.h"
 #include "shell/onboarding/onbording_videos.h"
 #include "support/engine_fixture.h"
 
 using engine::GameObject;
-using platform::ar::ARSession;
+using platform::ar::ARAvailability;
 using platform::ar::ARSessionState;
 
 namespace {
@@ -22,8 +22,8 @@ class OnboardingTest : public testing_support::EngineTest {
 protected:
     // Runs the start scene on a device with AR up to the camera scene's first frames.
     void Boot() {
-        ARSession::ConfigureDevice(ARSessionState::Ready, 3);
-        ARSession::Reset();
+        ARAvailability::ConfigureDevice(ARSessionState::Ready, 3);
+        ARAvailability::Reset();
         app::scenes::RegisterBuildScenes();
         engine::SceneManager::LoadScene(0);
         Frames(10);

@@ -13,7 +13,7 @@
 #include "engine/data/paths.h"
 #include "engine/data/prefs.h"
 #include "engine/physics/layer_mask.h"
-#include "platform/ar/ar_session.h"
+#include "platform/ar/ar_availability.h"
 #include "shell/events/complex_recording_controller.h"
 #include "shell/modes/mode_controller.h"
 #include "shell/onboarding/onbording_videos.h"
@@ -22,15 +22,15 @@
 #include "support/engine_fixture.h"
 
 using namespace engine;
-using platform::ar::ARSession;
+using platform::ar::ARAvailability;
 using platform::ar::ARSessionState;
 
 namespace {
 class StartupTest : public testing_support::EngineTest {
 protected:
     void Boot(ARSessionState availability) {
-        ARSession::ConfigureDevice(availability, 3);
-        ARSession::Reset();
+        ARAvailability::ConfigureDevice(availability, 3);
+        ARAvailability::Reset();
         app::scenes::RegisterBuildScenes();
         SceneManager::LoadScene(0);
     }
