@@ -1,5 +1,7 @@
 #include "backend/uploads/object_uploading_handler.h"
 
+#include "backend/endpoint/sticker_loading_data.h"
+#include "backend/uploads/avatar_upload.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/data/file_listing.h"
@@ -27,6 +29,19 @@ void ObjectUploadingHandler::Initialize(const Media3dUploadData& data) {
     auto* uploader = Object3d::ObjectUploader::Instance();
     if (!uploader) return OnErrorHandler("The uploader is not available");
     uploader->UploadModel(data, SuccessListener(), ProgressListener(), ErrorListener(), data.isPublic);
+}
+
+ObjectUploadingHandler* ObjectUploadingHandler::CreateInstance(const Avatars::AvatarUploadData& data) {
+    auto& handler = MakeObject();
+    handler.Initialize(data);
+    return &handler;
+}
+
+void ObjectUploadingHandler::Initialize(const Avatars::AvatarUploadData& data) {
+    auto* uploader = Avatars::AvatarUpload::Instance();
+    if (!uploader) return OnErrorHandler("The uploader is not available");
+    uploader->UploadAvatar(data, Sticker3D::StickerLoadingData::AuthToken(), SuccessListener(), ProgressListener(),
+                           ErrorListener());
 }
 
 Object3d::ObjectUploader::SuccessCallback ObjectUploadingHandler::SuccessListener() {
