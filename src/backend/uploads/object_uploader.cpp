@@ -211,6 +211,12 @@ engine::Routine ObjectUploader::ModelChain(std::string token, Media3dUploadData 
     co_await PostMedia(token, attachmentId, objectId, data, *album->album,
                        [&](const UploadObjectSuccessResponse& r) { response = r; }, onProgress, fail);
     if (failed) co_return;
+    // An answer without its album reports the one the chain used.
+    if (!response->Album) {
+        response->Album = Album{};
+        response->Album->Id = album->album->id;
+        response->Album->Title = album->album->title;
+    }
 
     if (isPublic && !album->album->published) {
         auto published = std::make_shared<Backend::Uploads::AlbumOutcome>();
