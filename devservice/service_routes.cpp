@@ -3,44 +3,17 @@
 #include <algorithm>
 #include <charconv>
 
+#include "devservice/route_support.h"
+#include "devservice/storage_signature.h"
 #include "engine/data/json_parse.h"
 #include "engine/data/json_value.h"
 
 namespace devservice {
+using namespace support;
+
 namespace {
 
 using engine::json::Json;
-
-std::string Dump(const Json& j) { return j.dump(-1, ' ', false, Json::error_handler_t::replace); }
-
-Response JsonAnswer(const Json& j, int status = 200) { return Response::Json(Dump(j), status); }
-
-Json ErrorRecord(const std::string& attribute, const std::string& title) {
-    return Json{{"attribute", attribute}, {"title", title}, {"type", "invalid"}, {"icon", ""}};
-}
-
-// The account calls' error answer.
-Response UserErrors(int status, const std::string& attribute, const std::string& title) {
-    return JsonAnswer(Json{{"errors", Json::array({ErrorRecord(attribute, title)})}}, status);
-}
-
-// The album calls' error answer: one top-level Error.
-Response ServiceError(int status, const std::string& attribute, const std::string& title) {
-    return JsonAnswer(ErrorRecord(attribute, title), status);
-}
-
-std::optional<int64_t> ToInt(std::string_view text) {
-    int64_t value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
-    return value;
-}
-
-std::string Lower(std::string text) {
-    for (char& c : text)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return text;
-}
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
@@ -131,6 +104,15 @@ ServiceRoutes::ServiceRoutes(DevService& service, std::vector<std::string> bases
         // album items
         DEV_ROUTE("PUT", "api/images/{id}", kAlways, UrlEncoded, UpdateImage),
         DEV_ROUTE("DELETE", "api/albums/{album}/images/{id}", kAlways, None, DeleteAlbumImage),
+        // uploads
+        DEV_ROUTE("POST", "api/attachments", kAlways, Form, CreateAttachment),
+        DEV_ROUTE("POST", "api/media_3d_attachments", kAlways, UrlEncoded, CreateMediaAttachment),
+        DEV_ROUTE("POST", "api/media", kAlways, Multipart, CreateMedia),
+        DEV_ROUTE("POST", "api/images", kAlways, Multipart, CreateImage),
+        DEV_ROUTE("POST", "api/avatar_attachments", kAlways, UrlEncoded, CreateAvatarAttachment),
+        DEV_ROUTE("POST", "api/avatar", kAlways, Multipart, CreateAvatar),
+        DEV_ROUTE("GET", "api/avatar/", kIfToken, None, SearchAvatars),
+        DEV_ROUTE("GET", "api/avatar/{id}", kNone, None, AvatarById),
     };
     for (const Route& route : routes) served_.push_back({route.method, route.path, {}});
     for (const std::string& base : bases_) {
@@ -141,9 +123,18 @@ ServiceRoutes::ServiceRoutes(DevService& service, std::vector<std::string> bases
             served_[i].patterns.push_back(base + "/" + route.path);
         }
     }
-    static const Route files = DEV_ROUTE("GET", "files/{name*}", kNone, None, File);
-    service_.Route("GET", kFilesPattern, [this](const Request& r) { return Dispatch(files, "", r); });
-    served_.push_back({files.method, files.path, {kFilesPattern}});
+    // Served once, outside the bases: the file store and the signed storage stand for other hosts.
+    static const Route outside[] = {
+        DEV_ROUTE("GET", "files/{name*}", kNone, None, File),
+        DEV_ROUTE("POST", "storage/form", kNone, Multipart, StorageForm),
+        DEV_ROUTE("PUT", "storage/put/{key*}", kNone, Raw, StoragePut),
+    };
+    for (const Route& route : outside) {
+        const std::string pattern = std::string("/") + route.path;
+        service_.Route(route.method, pattern, [this, &route](const Request& r) { return Dispatch(route, "", r); });
+        served_.push_back({route.method, route.path, {pattern}});
+    }
+    storageSecret_ = storage::RandomSecret();
 }
 
 #undef DEV_ROUTE
@@ -225,6 +216,12 @@ void ServiceRoutes::SetPageSize(int size) {
 }
 void ServiceRoutes::Clear() {
     std::lock_guard lock(mutex_);
+    avatars_.clear();
+    issuedForms_.clear();
+    issuedPuts_.clear();
+    uploadedAttachments_.clear();
+    uploadedArchives_.clear();
+    stored_.clear();
     media_.clear();
     albums_.clear();
     stickers_.clear();
@@ -327,6 +324,12 @@ bool ServiceRoutes::CheckBody(Body body, const Request& request, std::string* br
             if (!StartsWith(type, "application/x-www-form-urlencoded"))
                 *breach = "the body is not URL-encoded";
             break;
+        case Body::Form:
+            if (!StartsWith(type, "multipart/form-data") && !StartsWith(type, "application/x-www-form-urlencoded"))
+                *breach = "the body is neither multipart/form-data nor URL-encoded";
+            break;
+        case Body::Raw:
+            break;
     }
     return breach->empty();
 }
@@ -383,32 +386,6 @@ std::string ServiceRoutes::ImageJson(const std::string& file) const {
 }
 
 namespace {
-
-Json ObjectJson(const MediaItem& item, const Json& image, const std::string& archiveUrl) {
-    return Json{{"id", item.id},
-                {"title", item.title},
-                {"tags", item.tags},
-                {"download_counter", 0},
-                {"type", item.type},
-                {"component_type", ""},
-                {"image", image},
-                {"web_page_url", "https://example.org/items/" + std::to_string(item.id)},
-                {"dynamic_link", ""},
-                {"can_edit", true},
-                {"is_top", false},
-                {"status", "published"},
-                {"is_favorite", false},
-                {"is_for_sale", false},
-                {"image_bought", false},
-                {"subcategory_id", nullptr},
-                {"audio", nullptr},
-                {"price", 0},
-                {"provider", "velmorant"},
-                {"media_3d_attachment_url", archiveUrl},
-                {"authorName", item.authorName},
-                {"rotation_fix",
-                 {{"x", item.rotationFix[0]}, {"y", item.rotationFix[1]}, {"z", item.rotationFix[2]}}}};
-}
 
 // The detailed image record of an author's picture.
 Json DetailedImage(const std::string& url) {

@@ -37,8 +37,8 @@ enum class Auth {
     Optional,  // the route tells the cases apart itself
 };
 
-// The body a route expects.
-enum class Body { None, Json, Multipart, UrlEncoded };
+// The body a route expects: Form is multipart or URL-encoded, Raw any bytes.
+enum class Body { None, Json, Multipart, UrlEncoded, Form, Raw };
 
 // A 3D item (model, mask or mask part).
 struct MediaItem {
@@ -71,6 +71,24 @@ struct StickerItem {
     std::string type = "sticker";  // "sticker" or "gif"
     std::string provider = "velmorant";
     std::string image;  // file name of its small renditions
+};
+
+// An avatar component (head, body, hair, animation...).
+struct AvatarEntry {
+    int64_t id = 0;
+    std::string title;
+    std::string componentType = "head";
+    std::vector<std::string> tags;
+    std::string archive;  // file name of its archive in the file store ("" for none)
+    std::string preview;
+    int64_t albumId = -1;
+};
+
+// What a signed storage target received.
+struct StoredUpload {
+    std::string key;
+    std::string bytes;
+    std::string contentType;  // the form's Content-Type field; empty for a PUT
 };
 
 struct Account {
@@ -115,8 +133,21 @@ public:
     void AddSticker(StickerItem sticker);
     void PutFile(std::string name, std::string bytes, std::string contentType = "application/octet-stream");
     void RemoveFile(const std::string& name);
+    void AddAvatar(AvatarEntry avatar);
     std::vector<AlbumEntry> albums() const;
     std::optional<AlbumEntry> album(int64_t id) const;
+    std::vector<MediaItem> media() const;
+    std::vector<AvatarEntry> avatars() const;
+    std::vector<StickerItem> stickers() const;
+
+    // ---- signed storage ----
+    // The secret the storage targets are signed with; a random one is made for each service.
+    void SetStorageSecret(std::string secret);
+    // The storage form and the signed PUT, outside every base (the storage is another host).
+    static constexpr const char* kStorageFormPattern = "/storage/form";
+    static constexpr const char* kStoragePutPattern = "/storage/put/{key*}";
+    // What the storage holds, in arrival order.
+    std::vector<StoredUpload> storedUploads() const;
 
     // Contract breaches seen, in arrival order ("<method> <path>: <what>").
     std::vector<std::string> violations() const;
@@ -165,8 +196,27 @@ private:
     Response DeleteAlbumImage(const Request& r, const std::string& base);
     // Files behind the answers' URLs.
     Response File(const Request& r, const std::string& base);
+    // H.5 uploads
+    Response CreateAttachment(const Request& r, const std::string& base);
+    Response CreateMediaAttachment(const Request& r, const std::string& base);
+    Response CreateMedia(const Request& r, const std::string& base);
+    Response CreateImage(const Request& r, const std::string& base);
+    Response CreateAvatarAttachment(const Request& r, const std::string& base);
+    Response CreateAvatar(const Request& r, const std::string& base);
+    Response SearchAvatars(const Request& r, const std::string& base);
+    Response AvatarById(const Request& r, const std::string& base);
+    // The signed storage targets.
+    Response StorageForm(const Request& r, const std::string& base);
+    Response StoragePut(const Request& r, const std::string& base);
 
     Response SetPublished(const Request& r, bool published);
+    // A new archive link (api/media_3d_attachments, api/avatar_attachments). Lock held.
+    Response IssuePutLink(const std::string& prefix);
+    // The item JSON of an avatar. Lock held.
+    std::string AvatarJson(const AvatarEntry& avatar) const;
+    // The upload answer's album and user. Lock held.
+    std::string UploadAlbumJson(int64_t albumId) const;
+    std::string UploadUserJson() const;
     Response AuthAnswer() const;
 
     DevService& service_;
@@ -194,6 +244,29 @@ private:
     };
     std::map<std::string, StoredFile> files_;
     std::vector<std::string> violations_;
+
+    // Signed storage: the forms and PUT links handed out, by storage key, and what arrived.
+    struct IssuedForm {
+        std::string attachmentId;
+        std::string acl;
+        std::string contentType;
+        std::string policy;
+        std::string credential;
+        std::string date;
+        std::string signature;
+    };
+    struct IssuedPut {
+        std::string linkId;
+    };
+    std::string storageSecret_;
+    int64_t nextUploadId_ = 7000;
+    std::map<std::string, IssuedForm> issuedForms_;
+    std::map<std::string, IssuedPut> issuedPuts_;
+    // Attachment and archive-link ids whose bytes have arrived, with their storage keys.
+    std::map<std::string, std::string> uploadedAttachments_;
+    std::map<std::string, std::string> uploadedArchives_;
+    std::vector<StoredUpload> stored_;
+    std::vector<AvatarEntry> avatars_;
 };
 
 }  // namespace devservice

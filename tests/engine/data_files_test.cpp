@@ -171,5 +171,48 @@ TEST_F(FilesTest, AStagedFolderReplacesItsTargetWhole) {
     EXPECT_FALSE(error.empty());
 }
 
+// A folder is copied whole, files and subfolders at any depth, and appears only once complete;
+// a link anywhere in it, a target that already holds something, or a missing source copies nothing.
+TEST_F(FilesTest, CopyFolderCopiesEverythingOrNothing) {
+    const fs::path source = dir_ / "CurrentFace";
+    std::string error;
+    fs::create_directories(source / "object" / "textures");
+    fs::create_directories(source / "empty");
+    ASSERT_TRUE(WriteFileAtomic(source / "hair.json", std::string_view("{}"), &error));
+    ASSERT_TRUE(WriteFileAtomic(source / "object" / "head.vlhcfg", std::string_view("cfg"), &error));
+    ASSERT_TRUE(WriteFileAtomic(source / "object" / "textures" / "skin.png", std::string_view("png"), &error));
+
+    const fs::path copy = dir_ / "Heads" / "42";
+    fs::create_directories(copy);  // an empty target folder is filled
+    ASSERT_TRUE(CopyFolder(source, copy, &error)) << error;
+    EXPECT_EQ(ReadTextFile(copy / "hair.json"), "{}");
+    EXPECT_EQ(ReadTextFile(copy / "object" / "head.vlhcfg"), "cfg");
+    EXPECT_EQ(ReadTextFile(copy / "object" / "textures" / "skin.png"), "png");
+    EXPECT_TRUE(fs::is_directory(copy / "empty"));
+    std::vector<std::string> heads;
+    for (const auto& e : fs::directory_iterator(dir_ / "Heads")) heads.push_back(e.path().filename().string());
+    EXPECT_EQ(heads, std::vector<std::string>{"42"}) << "no staging folder left";
+
+    error.clear();
+    EXPECT_FALSE(CopyFolder(source, copy, &error)) << "nothing is overwritten";
+    EXPECT_NE(error.find("already holds"), std::string::npos) << error;
+
+    fs::create_symlink("/etc/passwd", source / "object" / "textures" / "link.png");
+    const fs::path other = dir_ / "Heads" / "43";
+    error.clear();
+    EXPECT_FALSE(CopyFolder(source, other, &error));
+    EXPECT_NE(error.find("link"), std::string::npos) << error;
+    EXPECT_FALSE(fs::exists(other));
+
+    error.clear();
+    EXPECT_FALSE(CopyFolder(dir_ / "missing", other, &error));
+    EXPECT_FALSE(error.empty());
+    fs::create_directory_symlink(source, dir_ / "linked");
+    EXPECT_FALSE(CopyFolder(dir_ / "linked", other, &error)) << "a linked source is refused too";
+    heads.clear();
+    for (const auto& e : fs::directory_iterator(dir_ / "Heads")) heads.push_back(e.path().filename().string());
+    EXPECT_EQ(heads, std::vector<std::string>{"42"});
+}
+
 }  // namespace
 }  // namespace engine::files

@@ -9,6 +9,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/data/files.h"
 #include "net/web_fixture.h"
 
 using namespace engine;
@@ -112,6 +113,14 @@ TEST_F(WebRequestTest, BodiesArriveAsSentWithFieldsInOrder) {
         {"path", "/a?b#c", "", ""},
     };
 
+    // Bodies streamed from a file while sending.
+    const auto file = root() / "clip.mp4";
+    ASSERT_TRUE(files::WriteFileAtomic(file, kBinary));
+    WebForm streamed;
+    streamed.AddField("title", "Clip");
+    streamed.AddFile("file", file, "clip.mp4", "video/mp4");
+    const std::vector<FieldTuple> streamedFields = {{"title", "Clip", "", ""}, {"file", binary, "clip.mp4", "video/mp4"}};
+
     struct Case {
         std::string label;
         WebRequest::Ptr request;
@@ -141,6 +150,9 @@ TEST_F(WebRequestTest, BodiesArriveAsSentWithFieldsInOrder) {
          {},
          binary},
         {"raw empty, no type", WebRequest::PostRaw(url, "", ""), "POST", "", {}, ""},
+        {"multipart with a streamed file", WebRequest::Post(url, streamed), "POST",
+         "multipart/form-data; boundary=", streamedFields, ""},
+        {"put streamed from a file", WebRequest::PutFile(url, file), "PUT", "", {}, binary},
         {"delete", WebRequest::Delete(url), "DELETE", "", {}, ""},
     };
     for (auto& c : cases) {
@@ -163,6 +175,35 @@ TEST_F(WebRequestTest, BodiesArriveAsSentWithFieldsInOrder) {
         EXPECT_FALSE(seen[0].HasHeader("Expect")) << "no 100-continue round trip";
         EXPECT_EQ(c.request->uploadProgress(), 1.0f);
     }
+}
+
+// A streamed body's file is checked when the request is sent: a missing one fails it before any
+// byte goes out. A signed URL shows only its origin in the log.
+TEST_F(WebRequestTest, StreamedBodiesNeedTheirFileAndSignedUrlsStayOutOfTheLog) {
+    service.Route("PUT", "/put/{key*}", [](const devservice::Request&) { return Response::Text(""); });
+    service.Route("POST", "/form", [](const devservice::Request&) { return Response::Text(""); });
+    const auto missing = root() / "gone.zip";
+    WebForm form;
+    form.AddFile("file", missing, "gone.zip", "application/zip");
+    for (auto request : {WebRequest::PutFile(service.Url("/put/a.zip"), missing),
+                         WebRequest::Post(service.Url("/form"), form)}) {
+        SCOPED_TRACE(request->method());
+        Run(request);
+        EXPECT_EQ(request->result(), WebResult::DataProcessingError);
+        EXPECT_EQ(request->error(), "Cannot read " + missing.string());
+    }
+    EXPECT_EQ(service.requestCount(), 0u) << "nothing was sent";
+
+    const auto archive = root() / "a.zip";
+    ASSERT_TRUE(files::WriteFileAtomic(archive, std::string_view("zip bytes")));
+    LogCapture log;
+    auto signedPut = WebRequest::PutFile(service.Url("/put/a.zip?X-Amz-Signature=f00dfeed"), archive);
+    signedPut->SetUrlSecret();
+    Run(signedPut);
+    EXPECT_EQ(signedPut->result(), WebResult::Success) << signedPut->error();
+    EXPECT_TRUE(log.Contains("PUT " + service.baseUrl() + "/<signed>")) ;
+    EXPECT_EQ(log.Count("f00dfeed"), 0);
+    EXPECT_EQ(log.Count("a.zip"), 0);
 }
 
 TEST_F(WebRequestTest, ErrorStatusesAreProtocolErrorsWithTheBody) {

@@ -16,13 +16,6 @@ void Call(const F& callback, Args&&... args) {
 
 constexpr const char* kJson = "application/json";
 
-// The answer body, or a line naming the status when there is none.
-std::string BodyOrStatus(const engine::WebRequest& request) {
-    std::string body = request.downloadHandler().text();
-    if (!body.empty()) return body;
-    return "The service answered with status " + std::to_string(request.responseCode());
-}
-
 }  // namespace
 
 void AlbumsConroller::Awake() {
@@ -99,7 +92,7 @@ AlbumsConroller::Outcome<T> AlbumsConroller::ReadAnswer(const engine::WebRequest
         return out;
     }
     if (!ServiceRequest::Passes(request, SuccessTest::Strict)) {
-        out.error = BodyOrStatus(request);
+        out.error = ServiceRequest::BodyOrStatus(request);
         return out;
     }
     auto record = engine::json::named::FromJson<T>(request.downloadHandler().text());
@@ -224,7 +217,7 @@ void AlbumsConroller::DeleteAlbum(int64_t id, Callback<int64_t> onSuccess, Error
         if (ServiceRequest::TransportFailed(*request))
             Call(onError, request->error());
         else if (!ServiceRequest::Passes(*request, SuccessTest::Strict))
-            Call(onError, BodyOrStatus(*request));
+            Call(onError, ServiceRequest::BodyOrStatus(*request));
         else
             Call(onSuccess, id);
     }(request, id, std::move(onSuccess), std::move(onError)));
@@ -255,7 +248,7 @@ void AlbumsConroller::Publish(int64_t id, bool publish, Callback<int64_t> onSucc
             if (record && !record->title.empty())
                 Call(onError, record->title);
             else
-                Call(onError, BodyOrStatus(*request));
+                Call(onError, ServiceRequest::BodyOrStatus(*request));
         }
     }(request, id, std::move(onSuccess), std::move(onProgress), std::move(onError)));
 }

@@ -61,6 +61,16 @@ bool ServiceRequest::TransportFailed(const engine::WebRequest& request) {
            request.result() == engine::WebResult::ProtocolError;
 }
 
+std::string ServiceRequest::BodyOrStatus(const engine::WebRequest& request) {
+    std::string body = request.downloadHandler().text();
+    if (!body.empty()) return body;
+    return "The service answered with status " + std::to_string(request.responseCode());
+}
+
+std::string ServiceRequest::FailureText(const engine::WebRequest& request) {
+    return TransportFailed(request) ? request.error() : BodyOrStatus(request);
+}
+
 bool ServiceRequest::Passes(const engine::WebRequest& request, SuccessTest test) {
     const bool success = request.result() == engine::WebResult::Success;
     switch (test) {

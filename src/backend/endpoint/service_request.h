@@ -51,6 +51,11 @@ public:
     static bool Passes(const engine::WebRequest& request, SuccessTest test);
     // A connection or protocol (status 400 or more) error.
     static bool TransportFailed(const engine::WebRequest& request);
+    // The answer body, or a line naming the status when there is none.
+    static std::string BodyOrStatus(const engine::WebRequest& request);
+    // What a failed call reports: the platform's error text after a connection or HTTP error,
+    // otherwise BodyOrStatus.
+    static std::string FailureText(const engine::WebRequest& request);
 
     // "Authorization: Bearer <token>", even with an empty token, but only when the request goes to
     // the selected server's host.

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
-#include <random>
 #include <regex>
 
 #include "capture/content/processed_content_type_tool.h"
+#include "engine/core/guid.h"
 #include "engine/core/log.h"
 #include "engine/data/file_listing.h"
 #include "engine/data/files.h"
@@ -15,18 +15,6 @@
 namespace fs = std::filesystem;
 
 namespace ExportFiles {
-
-std::string NewGuid() {
-    static thread_local std::mt19937_64 rng{std::random_device{}()};
-    std::uniform_int_distribution<int> digit(0, 15);
-    static constexpr char kHex[] = "0123456789abcdef";
-    std::string out;
-    for (int group : {8, 4, 4, 4, 12}) {
-        if (!out.empty()) out += '-';
-        for (int i = 0; i < group; ++i) out += kHex[digit(rng)];
-    }
-    return out;
-}
 
 namespace {
 bool AllowedExtension(const std::string& ext) {
@@ -81,7 +69,7 @@ std::optional<std::string> CopyInputToCache(const std::string& input, std::strin
     auto bytes = engine::files::ReadFile(local, &readError);
     if (!bytes) return fail("The file to export could not be read: " + readError);
     fs::path folder = engine::Paths::temporaryCachePath();
-    if (engine::files::Exists(folder / name)) folder /= NewGuid();
+    if (engine::files::Exists(folder / name)) folder /= engine::NewGuid();
     std::string writeError;
     if (!engine::files::CreateFolders(folder, &writeError) ||
         !engine::files::WriteFileAtomic(folder / name, *bytes, &writeError)) {

@@ -1,5 +1,5 @@
 #pragma once
-// Files of an export: new identifiers, the cache copy of the input, the size limits of results, and
+// Files of an export: the cache copy of the input, the size limits of results, and
 // the removal of what the capture road writes on its way to a result.
 
 #include <filesystem>
@@ -7,9 +7,6 @@
 #include <string>
 
 namespace ExportFiles {
-
-// A new random identifier: 32 lower-case hexadecimal digits grouped 8-4-4-4-12 with hyphens.
-std::string NewGuid();
 
 // Copies a local file (a plain path or a "file://" one), whose extension must be one of the media
 // extensions the editor takes, into the temporary cache folder under the input's own file name; when

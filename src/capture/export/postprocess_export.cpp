@@ -13,12 +13,14 @@
 #include "capture/editor/elements/video_sticker_postprocess.h"
 #include "capture/editor/postprocess_controller.h"
 #include "capture/editor/postprocess_element.h"
+#include "engine/core/guid.h"
 #include "capture/export/export_files.h"
 #include "capture/export/ffmpeg_bridge.h"
 #include "capture/export/ffmpeg_command_builder.h"
 #include "capture/export/save_button.h"
 #include "capture/video/video_recording_controller.h"
 #include "engine/data/file_listing.h"
+#include "engine/core/guid.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/data/files.h"
@@ -261,7 +263,7 @@ bool PostprocessController::SaveScreenshotInFrame() {
 bool PostprocessController::ShareTexture(engine::Texture2D& texture) {
     const fs::path folder = engine::Paths::temporaryCachePath() / "tempdata";
     engine::files::CreateFolders(folder);
-    const fs::path file = folder / (ExportFiles::NewGuid() + ".jpg");
+    const fs::path file = folder / (engine::NewGuid() + ".jpg");
     auto jpeg = engine::EncodeToJPG(texture);
     std::string error;
     if (jpeg.empty() || !engine::files::WriteFileAtomic(file, jpeg, &error)) {
@@ -269,7 +271,7 @@ bool PostprocessController::ShareTexture(engine::Texture2D& texture) {
                  (jpeg.empty() ? std::string("encoding failed") : error));
         return false;
     }
-    auto saved = platform::Gallery::SaveImageToGallery(texture, kAlbum, ExportFiles::NewGuid() + ".jpg");
+    auto saved = platform::Gallery::SaveImageToGallery(texture, kAlbum, engine::NewGuid() + ".jpg");
     if (!saved.ok) Log::Error("The photo could not be saved into the gallery: " + saved.error);
     if (auto* page = SharingPageController::Instance())
         page->ShowPanel(file.string(), source != FacebookInitializer::CreatedFileSource::CreateNew,
@@ -373,14 +375,14 @@ engine::Routine PostprocessController::GetOverlays(std::string workFolder, std::
             co_await engine::NextFrame{};
             duration = info.frameDelay * info.frameCount;
         } else if (auto* sticker = dynamic_cast<StickerPostprocess*>(element.get())) {
-            path = (fs::path(workFolder) / (ExportFiles::NewGuid() + ".png")).string();
+            path = (fs::path(workFolder) / (engine::NewGuid() + ".png")).string();
             if (!sticker->GetTexture() || !WritePng(*sticker->GetTexture(), path, &error)) {
                 FailSave("A sticker could not be written" + (error.empty() ? std::string() : ": " + error));
                 co_return;
             }
             Log::Info("Path to image " + element->name() + " is " + path);
         } else if (auto* text = dynamic_cast<TextPostprocess*>(element.get())) {
-            path = (fs::path(workFolder) / (ExportFiles::NewGuid() + ".png")).string();
+            path = (fs::path(workFolder) / (engine::NewGuid() + ".png")).string();
             text->gameObject().SetActive(true);
             engine::Texture2D* rendered = nullptr;
             if (overlaysCamera && canvasRect) rendered = text->MakeTextTexture(*overlaysCamera, *canvasRect);

@@ -221,6 +221,56 @@ bool ReplaceFolder(const fs::path& staging, const fs::path& dest, std::string* e
     return true;
 }
 
+bool CopyFolder(const fs::path& source, const fs::path& dest, std::string* error) {
+    std::error_code ec;
+    const fs::file_status top = fs::symlink_status(source, ec);
+    if (!fs::is_directory(top)) {
+        SetError(error, "cannot copy " + Quoted(source) + ": " +
+                            (fs::is_symlink(top) ? "it is a link" : "it is not a folder"));
+        return false;
+    }
+    const fs::file_status target = fs::symlink_status(dest, ec);
+    if (fs::exists(target) && (!fs::is_directory(target) || !fs::is_empty(dest, ec))) {
+        SetError(error, "cannot copy into " + Quoted(dest) + ": it already holds something");
+        return false;
+    }
+    auto staging = MakeStagingFolder(dest, error);
+    if (!staging) return false;
+    auto fail = [&](std::string message) {
+        fs::remove_all(*staging, ec);
+        SetError(error, std::move(message));
+        return false;
+    };
+    // Folders still to copy, relative to source; no recursion, so any depth is fine.
+    std::vector<fs::path> pending{fs::path()};
+    while (!pending.empty()) {
+        const fs::path relative = pending.back();
+        pending.pop_back();
+        fs::directory_iterator it(source / relative, ec), end;
+        if (ec) return fail("cannot read " + Quoted(source / relative) + ": " + ec.message());
+        for (; it != end; it.increment(ec)) {
+            const fs::path entry = relative / it->path().filename();
+            const fs::file_status status = it->symlink_status(ec);
+            if (ec) return fail("cannot read " + Quoted(source / entry) + ": " + ec.message());
+            if (fs::is_symlink(status)) return fail("cannot copy " + Quoted(source / entry) + ": it is a link");
+            if (fs::is_directory(status)) {
+                if (!fs::create_directory(*staging / entry, ec))
+                    return fail("cannot create " + Quoted(dest / entry) + ": " + ec.message());
+                pending.push_back(entry);
+            } else if (fs::is_regular_file(status)) {
+                if (!fs::copy_file(source / entry, *staging / entry, fs::copy_options::none, ec))
+                    return fail("cannot copy " + Quoted(source / entry) + ": " + ec.message());
+            } else {
+                return fail("cannot copy " + Quoted(source / entry) + ": not a file or folder");
+            }
+        }
+        if (ec) return fail("cannot read " + Quoted(source / relative) + ": " + ec.message());
+    }
+    std::string why;
+    if (!ReplaceFolder(*staging, dest, &why)) return fail(why);
+    return true;
+}
+
 namespace {
 // The writer's process id of a temporary name ("<name>.tmp-<pid>-<n>", "<name>.part-<pid>-<n>").
 std::optional<std::string> TemporaryWriter(const fs::path& path) {

@@ -39,6 +39,13 @@ std::optional<std::filesystem::path> MakeStagingFolder(const std::filesystem::pa
 bool ReplaceFolder(const std::filesystem::path& staging, const std::filesystem::path& dest,
                    std::string* error = nullptr);
 
+// Copies the folder `source` with every file and subfolder to `dest`, which must be missing or an
+// empty folder: built in a staging folder beside `dest` and moved into place only when complete.
+// A link or special file anywhere under `source` is refused. On failure `dest` is as it was and
+// `error` says why.
+bool CopyFolder(const std::filesystem::path& source, const std::filesystem::path& dest,
+                std::string* error = nullptr);
+
 // The whole file, or nullopt with `error` set (missing, unreadable, a folder).
 std::optional<std::vector<uint8_t>> ReadFile(const std::filesystem::path& path, std::string* error = nullptr);
 std::optional<std::string> ReadTextFile(const std::filesystem::path& path, std::string* error = nullptr);

@@ -38,6 +38,16 @@ void WebForm::AddBinaryData(std::string name, std::span<const uint8_t> data, std
     sections_.push_back(std::move(s));
 }
 
+void WebForm::AddFile(std::string name, std::filesystem::path path, std::string fileName, std::string mimeType) {
+    Section s;
+    s.name = std::move(name);
+    s.path = std::move(path);
+    s.fileName = fileName.empty() ? "file.dat" : std::move(fileName);
+    s.mimeType = mimeType.empty() ? "application/octet-stream" : std::move(mimeType);
+    s.isFile = true;
+    sections_.push_back(std::move(s));
+}
+
 void UrlEncodedForm::AddField(std::string name, std::string value) {
     fields_.emplace_back(std::move(name), std::move(value));
 }

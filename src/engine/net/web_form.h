@@ -4,6 +4,7 @@
 //   engine::WebForm form;                 // multipart/form-data
 //   form.AddField("title", "My mask");
 //   form.AddBinaryData("file", bytes, "mask.zip", "application/zip");
+//   form.AddFile("file", "/data/clip.mp4", "clip.mp4", "video/mp4");   // read while sending
 //
 //   engine::UrlEncodedForm login;         // application/x-www-form-urlencoded
 //   login.AddField("user", name);
@@ -11,6 +12,7 @@
 // Both keep their sections in the order added; a name may repeat.
 
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
@@ -31,12 +33,17 @@ public:
         std::string fileName;  // set for file sections only
         std::string mimeType;  // set for file sections only
         bool isFile = false;
+        std::filesystem::path path;  // a section streamed from this file instead of `data`
     };
 
     void AddField(std::string name, std::string_view value);
     // A file section; an empty file name or MIME type gets "file.dat" / "application/octet-stream".
     void AddBinaryData(std::string name, std::span<const uint8_t> data, std::string fileName = "file.dat",
                        std::string mimeType = "application/octet-stream");
+    // A file section whose bytes are read from `path` while the request is sent, so large files are
+    // never held in memory; the file must be readable when the request is sent. Defaults as above.
+    void AddFile(std::string name, std::filesystem::path path, std::string fileName = "file.dat",
+                 std::string mimeType = "application/octet-stream");
 
     const std::vector<Section>& sections() const { return sections_; }
 

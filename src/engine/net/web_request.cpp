@@ -72,6 +72,10 @@ std::string ConnectionErrorText(CURLcode code) {
     }
 }
 
+size_t ReadUpload(char* buffer, size_t size, size_t count, void* file) {
+    return std::fread(buffer, size, count, static_cast<std::FILE*>(file));
+}
+
 std::string StandardReason(long code) {
     switch (code) {
         case 400:
@@ -181,9 +185,15 @@ WebRequest::Ptr WebRequest::PatchRaw(std::string url, std::string_view body, std
     return WithBody("PATCH", std::move(url), Bytes(body), std::move(contentType));
 }
 
+WebRequest::Ptr WebRequest::PutFile(std::string url, std::filesystem::path path) {
+    auto r = Make("PUT", std::move(url));
+    r->uploadPath_ = std::move(path);
+    return r;
+}
+
 WebRequest::~WebRequest() {
     if (state_ == State::Running) {
-        Log::Info("web: " + method_ + " " + url_ + " dropped while running; aborted");
+        Log::Info("web: " + method_ + " " + UrlForLog() + " dropped while running; aborted");
         detail::WebPump::Remove(*this);
         ReleaseTransfer();
         DiscardTempFile();
@@ -261,12 +271,25 @@ bool WebRequest::Configure(std::string* error) {
         return false;
     };
     std::vector<std::string> lines;
-    if (hasForm_) {
+    if (!OpenUploads(error)) return false;
+    if (!uploadPath_.empty()) {
+        curl_easy_setopt(h, CURLOPT_UPLOAD, 1L);
+        curl_easy_setopt(h, CURLOPT_READDATA, uploadFile_);
+        curl_easy_setopt(h, CURLOPT_READFUNCTION, &ReadUpload);
+        std::error_code ec;
+        const auto size = std::filesystem::file_size(uploadPath_, ec);
+        curl_easy_setopt(h, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(ec ? 0 : size));
+    } else if (hasForm_) {
         mime_ = curl_mime_init(h);
         for (const auto& s : form_.sections()) {
             curl_mimepart* part = curl_mime_addpart(mime_);
             curl_mime_name(part, s.name.c_str());
-            curl_mime_data(part, reinterpret_cast<const char*>(s.data.data()), s.data.size());
+            if (s.path.empty()) {
+                curl_mime_data(part, reinterpret_cast<const char*>(s.data.data()), s.data.size());
+            } else if (curl_mime_filedata(part, s.path.c_str()) != CURLE_OK) {
+                *error = "Cannot read " + s.path.string();
+                return false;
+            }
             if (s.isFile) {
                 curl_mime_filename(part, s.fileName.c_str());
                 curl_mime_type(part, s.mimeType.c_str());
@@ -323,6 +346,29 @@ bool WebRequest::Configure(std::string* error) {
             *error = "Cannot create " + downloadPath_.string() + ": " + std::strerror(errno);
             return false;
         }
+    }
+    return true;
+}
+
+// Every file the body streams from must be a readable regular file now, not halfway through.
+bool WebRequest::OpenUploads(std::string* error) {
+    auto readable = [](const std::filesystem::path& path) {
+        std::error_code ec;
+        return std::filesystem::is_regular_file(path, ec) && ::access(path.c_str(), R_OK) == 0;
+    };
+    if (hasForm_) {
+        for (const auto& s : form_.sections()) {
+            if (!s.path.empty() && !readable(s.path)) {
+                *error = "Cannot read " + s.path.string();
+                return false;
+            }
+        }
+    }
+    if (uploadPath_.empty()) return true;
+    if (readable(uploadPath_)) uploadFile_ = std::fopen(uploadPath_.c_str(), "rbe");
+    if (!uploadFile_) {
+        *error = "Cannot read " + uploadPath_.string();
+        return false;
     }
     return true;
 }
@@ -454,7 +500,7 @@ void WebRequest::Finish(int curlCode) {
     } else {
         result = WebResult::ConnectionError;
         error = ConnectionErrorText(code);
-        if (!curlDetail.empty()) Log::Info("web: " + method_ + " " + url_ + ": " + curlDetail);
+        if (!curlDetail.empty() && !urlSecret_) Log::Info("web: " + method_ + " " + url_ + ": " + curlDetail);
     }
 
     if (file_) {
@@ -506,6 +552,10 @@ void WebRequest::ReleaseTransfer() {
         curl_slist_free_all(headerList_);
         headerList_ = nullptr;
     }
+    if (uploadFile_) {
+        std::fclose(uploadFile_);
+        uploadFile_ = nullptr;
+    }
 }
 
 void WebRequest::DiscardTempFile() {
@@ -519,8 +569,15 @@ void WebRequest::DiscardTempFile() {
     }
 }
 
+std::string WebRequest::UrlForLog() const {
+    if (!urlSecret_) return url_;
+    const size_t scheme = url_.find("://");
+    const size_t path = scheme == std::string::npos ? std::string::npos : url_.find_first_of("/?#", scheme + 3);
+    return url_.substr(0, path) + "/<signed>";
+}
+
 std::string WebRequest::DescribeForLog() const {
-    std::string text = method_ + " " + url_;
+    std::string text = method_ + " " + UrlForLog();
     if (!requestHeaders_.empty()) {
         text += " [";
         bool first = true;

@@ -70,6 +70,9 @@ public:
     static Ptr PutRaw(std::string url, std::string_view body, std::string contentType);
     static Ptr PatchRaw(std::string url, std::span<const uint8_t> body, std::string contentType);
     static Ptr PatchRaw(std::string url, std::string_view body, std::string contentType);
+    // A PUT whose raw body is the file at `path`, read while it is sent, without a Content-Type.
+    // A file that cannot be read when the request is sent fails it with a DataProcessingError.
+    static Ptr PutFile(std::string url, std::filesystem::path path);
 
     WebRequest(Token, std::string method, std::string url);
     ~WebRequest();
@@ -79,6 +82,8 @@ public:
     // Before Send. Replaces a header of the same name (case-insensitive); a name or value with a
     // line break, or a name with a colon, is refused with a logged error.
     void SetRequestHeader(std::string_view name, std::string_view value);
+    // The URL itself is a credential (a signed storage target): the log shows only its origin.
+    void SetUrlSecret() { urlSecret_ = true; }
     // Seconds for the whole transfer; 0 means no limit.
     void SetTimeout(double seconds);
     double timeout() const { return timeout_; }
@@ -132,7 +137,9 @@ private:
     void Complete(WebResult result, std::string error);
     void ReleaseTransfer();
     void DiscardTempFile();
+    bool OpenUploads(std::string* error);
     std::string DescribeForLog() const;
+    std::string UrlForLog() const;
 
     std::string method_;
     std::string url_;
@@ -140,9 +147,12 @@ private:
     bool hasBody_ = false;
     std::vector<uint8_t> body_;
     std::string bodyContentType_;
+    std::filesystem::path uploadPath_;  // PutFile's body
+    std::FILE* uploadFile_ = nullptr;
     bool hasForm_ = false;
     WebForm form_;
     double timeout_ = 0;
+    bool urlSecret_ = false;
     std::filesystem::path downloadPath_;
     std::filesystem::path tempPath_;
     std::FILE* file_ = nullptr;

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "engine/core/asset.h"
+#include "engine/core/guid.h"
 #include "engine/core/log.h"
 #include "engine/core/per_run.h"
 #include "engine/data/file_listing.h"
@@ -52,18 +53,6 @@ bool WritePng(const fs::path& path, const engine::Texture& texture, std::string*
         return false;
     }
     return files::WriteFileAtomic(path, png, error);
-}
-
-std::string NewGuid() {
-    std::random_device device;
-    std::mt19937_64 random((static_cast<uint64_t>(device()) << 32) ^ device());
-    uint64_t a = random(), b = random();
-    char text[37];
-    std::snprintf(text, sizeof text, "%08x-%04x-%04x-%04x-%012llx", static_cast<unsigned>(a >> 32),
-                  static_cast<unsigned>((a >> 16) & 0xffff), static_cast<unsigned>((a & 0x0fff) | 0x4000),
-                  static_cast<unsigned>(((b >> 48) & 0x3fff) | 0x8000),
-                  static_cast<unsigned long long>(b & 0xffffffffffffULL));
-    return text;
 }
 
 template <class T>
@@ -124,7 +113,7 @@ fs::path MaskData::GetPreviewPathById(int64_t id) { return GetMaskDirectoryPathB
 
 std::optional<std::string> MaskData::SaveLocalMask(const engine::Texture& mask, const engine::Texture& preview,
                                                    std::string* error) {
-    std::string guid = NewGuid();
+    std::string guid = engine::NewGuid();
     fs::path folder = GetLocalMasksFolderPath() / guid;
     if (!files::CreateFolders(folder, error) || !WritePng(folder / "mask.png", mask, error) ||
         !WritePng(folder / "preview.png", preview, error))

@@ -1,5 +1,11 @@
 #include "shell/modes/mode_controller.h"
 
+#include <cctype>
+
+#include "backend/endpoint/service_request.h"
+#include "library/object_controller.h"
+#include "ui/popups/error_message_controller.h"
+
 #include <algorithm>
 
 #include "engine/core/application.h"
@@ -93,6 +99,7 @@ void ModeController::RecreateARSession() {
 void ModeController::OpenRecordingPanel(bool openForFrontCamera, bool openWithAR, bool clearLoadedData,
                                         bool force) {
     if (openForFrontCamera == frontCamera && openWithAR == arMode && !force) return;
+    UpdateUploader();
     Log::Info("Open recording panel request: front " + Flag(openForFrontCamera) + ", AR " + Flag(openWithAR) +
               ", clear " + Flag(clearLoadedData) + ", force " + Flag(force));
     lastCamChangeMade.get() = static_cast<float>(engine::Time::realtimeSinceStartup());
@@ -363,4 +370,76 @@ void ModeController::OnMaskAdded() { isMasksActive.get() = true; }
 void ModeController::OnMaskRemoved() {
     Log::Info("Mask Remove recieved");
     isMasksActive.get() = false;
+}
+
+// ---- upload results ----
+
+void ModeController::UpdateUploader() {
+    for (auto* handler : engine::GameObject::FindObjectsOfType<Backend::ObjectUploadingHandler>()) {
+        // A failed upload is over too; it never hides a later one.
+        if (!handler->IsRunning()) continue;
+        SetUploader(handler);
+        return;
+    }
+}
+
+void ModeController::DropUploader() {
+    if (currUploader) {
+        currUploader->OnUploaded.Remove(this, &ModeController::CurrOnUploadedHandler);
+        currUploader->OnError.Remove(this, &ModeController::CurrOnErrorHandler);
+    }
+    currUploader = nullptr;
+}
+
+void ModeController::SetUploader(Backend::ObjectUploadingHandler* uploader) {
+    // Subscribed once: a later mode switch during the same upload adds nothing.
+    if (uploader && currUploader.get() == uploader) return;
+    DropUploader();
+    currUploader = uploader;
+    if (!uploader) return;
+    uploader->OnUploaded.Add(this, &ModeController::CurrOnUploadedHandler);
+    uploader->OnError.Add(this, &ModeController::CurrOnErrorHandler);
+}
+
+void ModeController::CurrOnErrorHandler(const std::string&) {
+    DropUploader();
+    if (errorUploading) errorUploading->ShowMessage(std::string("Error\nUpload failed"), true);
+}
+
+std::string ModeController::UploadMessage(const Backend::Object3d::UploadObjectSuccessResponse& response) {
+    std::string type = response.Type;
+    for (char& c : type) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string album = response.Album ? response.Album->Title : std::string();
+    const std::string rest = "\"" + response.Title + "\" Uploaded to \"" + album + "\" Album";
+    if (type == "media_3d") return "Model " + rest;
+    if (type == "mask") return "Mask " + rest;
+    if (type == "avatar") return rest;
+    return {};
+}
+
+void ModeController::CurrOnUploadedHandler(const Backend::Object3d::UploadObjectSuccessResponse& response,
+                                           FacebookInitializer::UploadMediaAccessType accessType) {
+    DropUploader();
+    if (response.Type.empty()) return;
+    using MediaType = FacebookInitializer::UploadMediaType;
+    std::string type = response.Type;
+    for (char& c : type) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string message = UploadMessage(response);
+    if (!message.empty() && sucessUploadPanel) sucessUploadPanel->ShowMessage(message, true);
+    // Only a decimal id names an item.
+    RecordingContent content;
+    const auto id = Backend::ParseId(response.Id);
+    if (id) content.id = std::to_string(*id);
+    MediaType mediaType = MediaType::Model3d;
+    if (type == "media_3d") {
+        if (id && !response.isMaskComponent) ObjectController::ForceAddModel(content);
+    } else if (type == "mask") {
+        if (id) ObjectController::ForceAddMask(content);
+        mediaType = MediaType::Mask;
+    } else if (type == "avatar") {
+        if (id) ObjectController::ForceAddHead(content);
+        mediaType = MediaType::Avatar;
+    }
+    FacebookInitializer::FB_MediaUploaded.RaiseIfExists(mediaType, accessType, response.Id,
+                                                        static_cast<float>(response.Price));
 }

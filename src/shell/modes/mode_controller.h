@@ -8,6 +8,7 @@
 #include <string>
 
 #include "arworld/ar_session_behaviour.h"
+#include "backend/uploads/object_uploading_handler.h"
 #include "arworld/arkit_session_manaher.h"
 #include "arworld/object_placing_in_2d_manager.h"
 #include "engine/core/component.h"
@@ -18,6 +19,8 @@
 #include "facetracking/tracker/tracker_basic.h"
 #include "library/recording_content.h"
 #include "shell/modes/image_orientation.h"
+
+class ErrorMessageController;
 
 class ModeController : public engine::Component {
 public:
@@ -62,6 +65,11 @@ public:
         std::function<bool()> maskOnFirstFace;
         std::function<void()> reapplyLastMask;
     } faceMaskInstantiateController;
+
+    // The upload being reported on, and the two upload pop-ups.
+    engine::Ref<Backend::ObjectUploadingHandler> currUploader;
+    engine::Ref<ErrorMessageController> sucessUploadPanel;
+    engine::Ref<ErrorMessageController> errorUploading;
 
     // Question texts.
     std::string openMasksFromAR = "Masks work without AR. Switch off AR? Placed objects will be removed.";
@@ -123,6 +131,16 @@ public:
     bool isARkitFacesActive() const { return isARKitFacesActive.get(); }
     bool IsARKitFaceSupported() const { return ARKitFaceSupported; }
 
+    // Upload results: the first running upload is listened to, once, until it ends.
+    void UpdateUploader();
+    void SetUploader(Backend::ObjectUploadingHandler* uploader);
+    void CurrOnUploadedHandler(const Backend::Object3d::UploadObjectSuccessResponse& response,
+                               FacebookInitializer::UploadMediaAccessType accessType);
+    void CurrOnErrorHandler(const std::string& message);
+    // "Mask \"T\" Uploaded to \"A\" Album", "Model ..." or, for an avatar, without the first word;
+    // empty for other kinds.
+    static std::string UploadMessage(const Backend::Object3d::UploadObjectSuccessResponse& response);
+
     void OnModelAdded(const RecordingContent& rc);
     void OnModelRemoved();
     void OnMaskAdded();
@@ -135,4 +153,5 @@ private:
     void SetARSessionActive(bool active);
     void RecreateARSession();
     void ShowCameraObjects(bool frontFacing);
+    void DropUploader();
 };

@@ -6,6 +6,7 @@
 #include "app/backend/backend_fixture.h"
 #include "backend/records/account_records.h"
 #include "engine/data/json_named.h"
+#include "engine/data/json_value.h"
 #include "engine/net/web_form.h"
 
 using namespace Backend;
@@ -145,6 +146,59 @@ TEST_F(ServiceRoutesTest, BreachesOfTheContractAreAnsweredWith400AndRecorded) {
         EXPECT_NE(seen[0].find(c.breach), std::string::npos) << seen[0];
     }
     routes.ClearViolations();
+}
+
+}  // namespace
+
+namespace {
+
+// The signed storage accepts only what it handed out: a form whose policy or signature was changed,
+// or a PUT with another signature, is refused with 403 and recorded; the genuine ones are kept.
+TEST_F(ServiceRoutesTest, SignedStorageTakesOnlyWhatItSigned) {
+    routes.SetToken("tok");
+    auto bearer = [](engine::WebRequest::Ptr r) {
+        r->SetRequestHeader("Authorization", "Bearer tok");
+        return r;
+    };
+    auto link = Run(bearer(engine::WebRequest::Post(
+        Url("api/attachments"),
+        Multipart({{"attachment[content_type]", "image/png"}, {"attachment[width]", "4"}, {"attachment[height]", "2"}}))));
+    ASSERT_EQ(link->responseCode(), 200) << link->downloadHandler().text();
+    auto answer = engine::json::Json::parse(link->downloadHandler().text());
+    const auto& fields = answer["fields"];
+    auto post = [&](const std::string& policy, const std::string& signature) {
+        engine::WebForm form;
+        for (const char* name : {"key", "acl", "Content-Type"}) form.AddField(name, fields[name].get<std::string>());
+        form.AddField("policy", policy);
+        for (const char* name : {"x-amz-credential", "x-amz-algorithm", "x-amz-date"})
+            form.AddField(name, fields[name].get<std::string>());
+        form.AddField("x-amz-signature", signature);
+        const std::string png = "PNG bytes";
+        form.AddBinaryData("file", std::span(reinterpret_cast<const uint8_t*>(png.data()), png.size()), "p.png",
+                           "image/png");
+        return Run(engine::WebRequest::Post(answer["url"].get<std::string>(), form));
+    };
+    const std::string policy = fields["policy"], signature = fields["x-amz-signature"];
+    std::string forged = signature;
+    forged[0] = forged[0] == 'a' ? 'b' : 'a';
+    EXPECT_EQ(post(policy, forged)->responseCode(), 403);
+    EXPECT_EQ(post(policy.substr(0, policy.size() - 4) + "e30=", signature)->responseCode(), 403);
+    EXPECT_EQ(routes.violations().size(), 2u);
+    routes.ClearViolations();
+    EXPECT_TRUE(routes.storedUploads().empty());
+    EXPECT_EQ(post(policy, signature)->responseCode(), 204);
+    ASSERT_EQ(routes.storedUploads().size(), 1u);
+    EXPECT_EQ(routes.storedUploads()[0].bytes, "PNG bytes");
+
+    auto put = Run(bearer(engine::WebRequest::Post(Url("api/media_3d_attachments"), engine::UrlEncodedForm{})));
+    ASSERT_EQ(put->responseCode(), 200) << put->downloadHandler().text();
+    const std::string target = engine::json::Json::parse(put->downloadHandler().text())["upload_url"];
+    const std::string tampered = target.substr(0, target.size() - 1) + (target.back() == '0' ? "1" : "0");
+    EXPECT_EQ(Run(engine::WebRequest::PutRaw(tampered, std::string_view("zip"), ""))->responseCode(), 403);
+    EXPECT_EQ(routes.violations().size(), 1u);
+    routes.ClearViolations();
+    EXPECT_EQ(Run(engine::WebRequest::PutRaw(target, std::string_view("zip"), ""))->responseCode(), 200);
+    EXPECT_EQ(routes.storedUploads().size(), 2u);
 }
 
 }  // namespace

@@ -98,10 +98,6 @@ TEST(ExportFilesTest, ResultSizeLimits) {
         EXPECT_EQ(w, c.outW) << c.w << "x" << c.h;
         EXPECT_EQ(h, c.outH) << c.w << "x" << c.h;
     }
-    std::regex guid("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}");
-    std::string a = ExportFiles::NewGuid();
-    EXPECT_TRUE(std::regex_match(a, guid)) << a;
-    EXPECT_NE(a, ExportFiles::NewGuid());
 }
 
 TEST_F(ExportTest, InputCopyKeepsTheInputsNameInItsOwnFolderWhenTaken) {

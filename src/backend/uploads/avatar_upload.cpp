@@ -1,0 +1,145 @@
+#include "backend/uploads/avatar_upload.h"
+
+#include "backend/endpoint/service_request.h"
+#include "backend/store/object3d_loading_tool.h"
+#include "backend/uploads/album_steps.h"
+#include "backend/uploads/attachment_upload.h"
+#include "backend/uploads/upload_exchange.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/data/file_listing.h"
+#include "engine/data/files.h"
+#include "engine/data/json.h"
+#include "engine/data/json_named.h"
+#include "engine/data/paths.h"
+#include "engine/net/web_form.h"
+
+namespace Backend::Avatars {
+namespace {
+using Backend::Uploads::Call;
+using Kind = AvatarData::AvatarComponent;
+}  // namespace
+
+void AvatarUpload::Awake() {
+    Singleton::Awake();
+    gameObject().DontDestroyOnLoad();
+}
+
+std::string AvatarUpload::ComponentName(Kind component) {
+    switch (component) {
+        case Kind::head: return "head";
+        case Kind::body: return "body";
+        case Kind::morph: return "morph";
+        case Kind::hair: return "hair";
+        case Kind::makeup: return "makeup";
+        case Kind::full_avatar: return "full_avatar";
+        case Kind::avatar_animation: return "avatar_animation";
+        case Kind::none: break;
+    }
+    return "none";
+}
+
+engine::Routine AvatarUpload::GetAvatarAttachmentURL(std::string token, std::shared_ptr<AvatarUploadParams> params,
+                                                     ErrorCallback onError) {
+    std::string error;
+    auto url = ServiceRequest::Url("api/avatar_attachments", &error);
+    if (!url) co_return Call(onError, error);
+    auto request = engine::WebRequest::Post(*url, engine::UrlEncodedForm{});
+    ServiceRequest::SetBearer(*request, token);
+    co_await request->SendAndWait();
+    // The status is not examined; the answer (a signed URL) is not logged.
+    if (request->result() == engine::WebResult::ConnectionError) co_return Call(onError, request->error());
+    if (request->result() != engine::WebResult::Success)
+        co_return Call(onError, ServiceRequest::BodyOrStatus(*request));
+    auto link = engine::json::named::FromJson<Object3d::Uploads::UploadMediaLink>(request->downloadHandler().text());
+    if (!link) co_return Call(onError, std::string(kUndeserializable));
+    params->avatarAttachmentUploadUrl = *link;
+}
+
+engine::Routine AvatarUpload::PostAvatar(std::string token, std::shared_ptr<AvatarUploadParams> params,
+                                         AvatarUploadData data, std::function<void(const AvatarData&)> onPosted,
+                                         ErrorCallback onError) {
+    engine::WebForm form;
+    form.AddField("avatar[title]", data.title);
+    form.AddField("avatar[for_sale]", data.price > 0 ? "true" : "false");
+    form.AddField("avatar[price]", std::to_string(data.price));
+    form.AddField("avatar[allow_publish]", data.allow_publish ? "true" : "false");
+    form.AddField("avatar[component_type]", ComponentName(data.cType));
+    form.AddField("avatar[attachment_id]", params->attachmentID);
+    form.AddField("avatar[avatar_attachment_id]", params->avatarAttachmentID);
+    form.AddField("avatar[album_id]", std::to_string(params->album.id));
+    for (const auto& tag : data.tags) form.AddField("avatar[tags][]", tag);
+    std::string error;
+    auto url = ServiceRequest::Url("api/avatar", &error);
+    if (!url) co_return Call(onError, error);
+    auto request = engine::WebRequest::Post(*url, form);
+    ServiceRequest::SetBearer(*request, token);
+    co_await request->SendAndWait();
+    if (!ServiceRequest::Passes(*request, SuccessTest::Strict))
+        co_return Call(onError, ServiceRequest::FailureText(*request));
+    const std::string body = request->downloadHandler().text();
+    engine::Log::Info(body);
+    auto avatar = engine::json::FromJson<AvatarData>(body, &error);
+    if (!avatar) co_return Call(onError, std::string(kUnreadableAnswerMessage));
+    Call(onPosted, *avatar);
+}
+
+bool AvatarUpload::CopyHead(const AvatarUploadData&, const AvatarData& avatar) {
+    const auto source = engine::Paths::persistentDataPath() / kCurrentFaceFolder;
+    if (!engine::files::IsFolder(source)) return true;
+    const auto target = Object3DLoadingTool::GetAvatarHeadDirectoryById(avatar.id);
+    std::string error;
+    if (target.empty() || !engine::files::CopyFolder(source, target, &error)) {
+        engine::Log::Warning("The uploaded head was not copied into the store: " + error);
+        return false;
+    }
+    return true;
+}
+
+engine::Routine AvatarUpload::UploadAvatarProcess(AvatarUploadData data, std::string token, SuccessCallback onSuccess,
+                                                  ProgressCallback onProgress, ErrorCallback onError) {
+    co_await engine::NextFrame{};
+    auto params = std::make_shared<AvatarUploadParams>();
+    bool failed = false;
+    auto fail = [&](const std::string& message) {
+        failed = true;
+        params->Error(message, {});
+        Call(onError, message);
+    };
+    co_await AttachmentUpload::UploadAttachmentProcess(
+        data.previewPath, token, [&](const std::string& id) { params->attachmentID = id; }, onProgress, fail);
+    if (failed) co_return;
+    co_await GetAvatarAttachmentURL(token, params, fail);
+    if (failed) co_return;
+    co_await AttachmentUpload::ObjectPutToS3(
+        params->avatarAttachmentUploadUrl, data.avatarZipPath,
+        [&](const std::string& id) { params->avatarAttachmentID = id; }, onProgress, fail);
+    if (failed) co_return;
+    auto album = std::make_shared<Backend::Uploads::AlbumOutcome>();
+    co_await Backend::Uploads::FindUploadAlbum(data.isPublic, AlbumsConroller::contentType::avatar, album);
+    if (!album->album) co_return fail(album->error);
+    params->album = *album->album;
+    std::optional<AvatarData> avatar;
+    co_await PostAvatar(token, params, data, [&](const AvatarData& a) { avatar = a; }, fail);
+    if (failed) co_return;
+
+    if (data.isPublic && !params->album.published) {
+        if (auto* albums = AlbumsConroller::Instance()) albums->SetAlbumPublic(params->album.id, nullptr, nullptr, nullptr);
+    }
+    // Only a head belongs in the head store.
+    if (data.cType == Kind::head) CopyHead(data, *avatar);
+    Object3d::UploadObjectSuccessResponse response;
+    response.Id = std::to_string(avatar->id);
+    response.Title = avatar->title;
+    response.Type = avatar->type;
+    response.Album = Object3d::Album{};
+    response.Album->Title = params->album.title;
+    Call(onSuccess, response);
+}
+
+void AvatarUpload::UploadAvatar(const AvatarUploadData& data, const std::string& token, SuccessCallback onSuccess,
+                                ProgressCallback onProgress, ErrorCallback onError) {
+    StartRoutine(UploadAvatarProcess(data, token, std::move(onSuccess), std::move(onProgress), std::move(onError)));
+}
+
+}  // namespace Backend::Avatars

@@ -1,0 +1,278 @@
+// Package and image uploads through the real loopback service and its signed storage: the
+// requests in order, the progress, the album chosen and published, the local unpacking, and every
+// way a step can fail (one error, nothing after it).
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+#include "app/backend/backend_fixture.h"
+#include "app/backend/sample_packages.h"
+#include "backend/endpoint/sticker_loading_data.h"
+#include "backend/uploads/object_uploader.h"
+#include "backend/uploads/object_uploading_handler.h"
+#include "engine/core/log.h"
+#include "engine/data/json_named.h"
+
+using namespace Backend;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using Step = Object3d::Uploads::UploadingProgress::State;
+using Content = AlbumsConroller::contentType;
+using Object3d::ObjectUploader;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<std::string> Names(const devservice::Request& r) {
+    std::vector<std::string> names;
+    for (const auto& f : r.form) names.push_back(f.name);
+    return names;
+}
+
+class UploadsTest : public backend_testing::BackendTest {
+protected:
+    void SetUp() override {
+        BackendTest::SetUp();
+        routes.SetToken("tok-1");
+        Sticker3D::StickerLoadingData::SetAuthToken("tok-1");
+        backend_testing::Packages packages(root() / "packages");
+        backend_testing::WriteText(maskZip, packages.Mask());
+        backend_testing::WriteText(modelZip, packages.Model("cube"));
+        backend_testing::WriteText(preview, backend_testing::PngBytes(8, 6));
+    }
+
+    // One handler's reports.
+    struct Watch {
+        std::vector<Step> states;  // consecutive repeats folded
+        std::vector<Object3d::UploadObjectSuccessResponse> uploaded;
+        std::vector<FacebookInitializer::UploadMediaAccessType> access;
+        std::vector<std::string> errors;
+        int reports() const { return static_cast<int>(uploaded.size() + errors.size()); }
+    };
+    ObjectUploadingHandler* Start(const Media3dUploadData& data, Watch& watch) {
+        auto* handler = ObjectUploadingHandler::CreateInstance(data);
+        handler->OnProgress.Add([&watch](const ObjectUploader::UploadingProgress& p) {
+            if (watch.states.empty() || watch.states.back() != p.state) watch.states.push_back(p.state);
+        });
+        handler->OnUploaded.Add([&watch](const Object3d::UploadObjectSuccessResponse& r,
+                                         FacebookInitializer::UploadMediaAccessType a) {
+            watch.uploaded.push_back(r);
+            watch.access.push_back(a);
+        });
+        handler->OnError.Add([&watch](const std::string& e) { watch.errors.push_back(e); });
+        return handler;
+    }
+    void Finish(const Watch& watch) {
+        ASSERT_TRUE(StepUntil([&] { return watch.reports() > 0; })) << "no report";
+        Frames(5);
+        EXPECT_EQ(watch.reports(), 1) << "exactly one report";
+    }
+    Media3dUploadData Mask(bool isPublic) {
+        return Media3dUploadData(maskZip.string(), preview.string(), "Title", false, 0, Content::mask, {"fox", "red"},
+                                 true, true, false, false, isPublic);
+    }
+
+    fs::path maskZip = root() / "upload" / "mask.zip";
+    fs::path modelZip = root() / "upload" / "model.zip";
+    fs::path preview = root() / "upload" / "preview.png";
+};
+
+// A public mask: preview through the signed form, archive through the signed PUT, the "Masks" album
+// created and published once, the media record, and the mask unpacked under its new id. The
+// storage never sees the token and the log never sees what was signed.
+TEST_F(UploadsTest, MaskPackageReachesItsPublishedAlbumAndTheLocalStore) {
+    engine::LogCapture log;
+    Watch watch;
+    auto* handler = Start(Mask(true), watch);
+    Finish(watch);
+    ASSERT_THAT(watch.errors, ::testing::IsEmpty());
+    EXPECT_TRUE(handler->IsFinished());
+    EXPECT_THAT(watch.states, ElementsAre(Step::GettingAttachmentLink, Step::UploadingAttachment,
+                                          Step::GettingObjectLink, Step::UploadingObject, Step::GettingAttachmentLink));
+    const auto& response = watch.uploaded[0];
+    EXPECT_EQ(response.Type, "mask");
+    ASSERT_TRUE(response.Album);
+    EXPECT_EQ(response.Album->Title, "Masks");
+    EXPECT_EQ(watch.access[0], FacebookInitializer::UploadMediaAccessType::Free);
+    EXPECT_TRUE(fs::exists(store() / "LocalMasks" / response.Id / "maskData.json"));
+
+    auto form = RequestsTo("/storage/form");
+    ASSERT_EQ(form.size(), 1u);
+    EXPECT_THAT(Names(form[0]), ElementsAre("key", "acl", "Content-Type", "policy", "x-amz-credential",
+                                            "x-amz-algorithm", "x-amz-date", "x-amz-signature", "file"));
+    EXPECT_EQ(form[0].form[2].value, "image/png");
+    EXPECT_EQ(form[0].form[8].value, backend_testing::ReadBytes(preview));
+    auto media = RequestsTo("/api/media");
+    ASSERT_EQ(media.size(), 1u);
+    EXPECT_THAT(Names(media[0]),
+                ElementsAre("media_3d[title]", "media_3d[type]", "media_3d[attachment_id]",
+                            "media_3d[media_3d_attachment_id]", "media_3d[for_sale]", "media_3d[is_mask_element]",
+                            "media_3d[is_standalone]", "media_3d[editable]", "media_3d[album_id]",
+                            "media_3d[allow_publish]", "media_3d[tags][]", "media_3d[tags][]"));
+    EXPECT_EQ(media[0].form[1].value, "mask");
+    const auto stored = routes.storedUploads();
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored[1].bytes, backend_testing::ReadBytes(maskZip));
+    for (const auto& r : service.requests())
+        if (r.path.starts_with("/storage/")) EXPECT_FALSE(r.HasHeader("Authorization")) << r.path;
+    const std::string signature = form[0].form[7].value, policy = form[0].form[3].value;
+    EXPECT_EQ(log.Count(signature), 0);
+    EXPECT_EQ(log.Count(policy), 0);
+    EXPECT_EQ(log.Count("X-Amz-Signature"), 0);
+    EXPECT_EQ(log.Count("tok-1"), 0);
+
+    // The next public mask finds the published album: no album is made or published again.
+    Watch again;
+    Start(Mask(true), again);
+    Finish(again);
+    ASSERT_THAT(again.errors, ::testing::IsEmpty());
+    EXPECT_EQ(RequestsTo("/api/albums").size(), 3u) << "two searches, one creation";
+    size_t publishes = 0;
+    for (const auto& r : service.requests()) publishes += r.path.ends_with("/publish");
+    EXPECT_EQ(publishes, 1u);
+    ASSERT_EQ(routes.albums().size(), 1u);
+    EXPECT_EQ(routes.albums()[0].items.size(), 2u);
+}
+
+// A private 3D object used as a mask part: no price without sale, mask element sent, the private
+// album never published, and nothing unpacked.
+TEST_F(UploadsTest, PrivateMaskPartKeepsItsFieldsAndIsNotUnpacked) {
+    Watch watch;
+    Start(Media3dUploadData(modelZip.string(), preview.string(), "Part", false, 5, Content::media_3d, {}, false, false,
+                            true, false, false),
+          watch);
+    Finish(watch);
+    ASSERT_THAT(watch.errors, ::testing::IsEmpty());
+    const auto& response = watch.uploaded[0];
+    EXPECT_EQ(response.Type, "media_3d");
+    EXPECT_TRUE(response.isMaskComponent);
+    ASSERT_TRUE(response.Album);
+    EXPECT_EQ(response.Album->Title, "3D Models - Private");
+    EXPECT_FALSE(fs::exists(store() / "3DObjects" / response.Id));
+    auto media = RequestsTo("/api/media");
+    ASSERT_EQ(media.size(), 1u);
+    EXPECT_THAT(Names(media[0]), ElementsAre("media_3d[title]", "media_3d[type]", "media_3d[attachment_id]",
+                                             "media_3d[media_3d_attachment_id]", "media_3d[for_sale]",
+                                             "media_3d[is_mask_element]", "media_3d[is_standalone]",
+                                             "media_3d[editable]", "media_3d[album_id]", "media_3d[allow_publish]"));
+    EXPECT_EQ(media[0].form[5].value, "true");
+    for (const auto& r : service.requests()) EXPECT_FALSE(r.path.ends_with("/publish"));
+    EXPECT_EQ(watch.access[0], FacebookInitializer::UploadMediaAccessType::Private);
+}
+
+// Each failing step reports once, with its message, and nothing after it is asked for.
+TEST_F(UploadsTest, AFailedStepReportsOnceAndEndsTheChain) {
+    backend_testing::WriteText(root() / "upload" / "notes.txt", "text");
+    struct Case {
+        std::string label;
+        std::function<void(Media3dUploadData&)> prepare;
+        std::string error;
+        std::string lastPath;  // the last request the chain sent ("" for none)
+    } cases[] = {
+        {"storage form answers 200",
+         [&](Media3dUploadData&) {
+             routes.SetFault("POST", "storage/form", devservice::Fault::StatusCode(200, "<Error>not 204</Error>"));
+         },
+         "<Error>not 204</Error>", "/storage/form"},
+        {"missing preview", [&](Media3dUploadData& d) { d.pathToAttachment = (root() / "none.png").string(); },
+         "Attachment file doesn`t exist", ""},
+        {"preview of no known kind",
+         [&](Media3dUploadData& d) { d.pathToAttachment = (root() / "upload" / "notes.txt").string(); },
+         "Unsupported preview file", ""},
+        {"missing archive", [&](Media3dUploadData& d) { d.pathToFile = (root() / "none.zip").string(); },
+         "Object file doesn`t exist", "/api/media_3d_attachments"},
+        {"media record refused",
+         [&](Media3dUploadData&) {
+             routes.SetFault("POST", "api/media", devservice::Fault::StatusCode(422, R"({"title":"bad"})"));
+         },
+         "HTTP/1.1 422 Unprocessable Entity", "/api/media"},  // an HTTP error: the platform's text
+        {"archive link to a plain http host",
+         [&](Media3dUploadData&) {
+             service.Route("POST", "/api/media_3d_attachments", [](const devservice::Request&) {
+                 return devservice::Response::Json(
+                     R"({"id":"9","method":"PUT","upload_url":"http://storage.example.org/put"})");
+             });
+         },
+         "Refused to fetch an address that is not https", "/api/media_3d_attachments"},  // replaces the route: last
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        routes.Clear();
+        routes.SetToken("tok-1");
+        routes.SetFault("POST", "storage/form", {});
+        routes.SetFault("POST", "api/media", {});
+        service.ClearRequests();
+        auto data = Mask(false);
+        c.prepare(data);
+        Watch watch;
+        auto* handler = Start(data, watch);
+        Finish(watch);
+        ASSERT_EQ(watch.errors.size(), 1u);
+        EXPECT_EQ(watch.errors[0], c.error);
+        EXPECT_TRUE(handler->IsError());
+        EXPECT_FALSE(handler->IsFinished());
+        EXPECT_EQ(handler->ErrorMessage(), c.error);
+        auto sent = service.requests();
+        EXPECT_EQ(sent.empty() ? "" : sent.back().path, c.lastPath);
+        routes.ClearViolations();
+    }
+}
+
+// A photo into a chosen album: the URL-encoded storage form with its reference, the nine-section
+// storage post, and the image record, whose answer is passed on as it came.
+TEST_F(UploadsTest, ImageGoesIntoTheChosenAlbum) {
+    routes.AddAlbum({.id = 5, .title = "Content"});
+    std::optional<Object3d::UploadObjectSuccessResponse> done;
+    std::vector<std::string> errors;
+    ObjectUploader::Instance()->UploadImage(
+        preview.string(), 8, 6, {"sea"}, "preview.png", 0, true, 5,
+        [&](const Object3d::UploadObjectSuccessResponse& r) { done = r; },
+        [&](const std::string& e) { errors.push_back(e); });
+    ASSERT_TRUE(StepUntil([&] { return done || !errors.empty(); }));
+    ASSERT_TRUE(done) << errors[0];
+    EXPECT_EQ(done->Type, "image");
+    ASSERT_TRUE(done->Album);
+    EXPECT_EQ(done->Album->Title, "Content");
+    auto link = RequestsTo("/api/attachments");
+    ASSERT_EQ(link.size(), 1u);
+    EXPECT_EQ(link[0].body,
+              "attachment%5Bcontent_type%5D=image%2Fpng&attachment%5Bwidth%5D=8&attachment%5Bheight%5D=6"
+              "&attachment%5Breference%5D=image");
+    ASSERT_EQ(RequestsTo("/storage/form").size(), 1u);
+    EXPECT_EQ(RequestsTo("/storage/form")[0].form.size(), 9u);
+    auto image = RequestsTo("/api/images");
+    ASSERT_EQ(image.size(), 1u);
+    EXPECT_THAT(Names(image[0]), ElementsAre("image[title]", "image[attachment_id]", "image[for_sale]",
+                                             "image[price]", "image[album_id]", "image[allow_publish]",
+                                             "image[tags][]"));
+    EXPECT_EQ(image[0].form[2].value, "false");
+    EXPECT_EQ(image[0].form[3].value, "0");
+    EXPECT_THAT(routes.album(5)->items, ElementsAre(std::stoll(done->Id)));
+}
+
+TEST(UploadRecords, ContentTypesProgressAndAnswers) {
+    for (auto [path, type] : std::vector<std::pair<std::string, std::string>>{
+             {"a.gif", "image/gif"}, {"a.MP4", "video/mp4"}, {"a.webm", ""}, {"a.JPG", "image/png"},
+             {"a.jpeg", "image/png"}, {"a.png", "image/png"}, {"a.txt", ""}, {"noext", ""}})
+        EXPECT_EQ(ObjectUploader::ImageContentType(path), type) << path;
+
+    using P = ObjectUploader::UploadingProgress;
+    EXPECT_FLOAT_EQ((P{Step::GettingAttachmentLink, 0.5f}.GeneralProgress()), 0.125f);
+    EXPECT_FLOAT_EQ((P{Step::GettingObjectLink, 0}.GeneralProgress()), 0.25f);
+    EXPECT_FLOAT_EQ((P{Step::UploadingObject, 1}.GeneralProgress()), 0.75f);
+    EXPECT_FLOAT_EQ((P{Step::UploadingAttachment, 1}.GeneralProgress()), 1.0f);
+    EXPECT_THROW((P{static_cast<Step>(4), 0}.GeneralProgress()), std::out_of_range);
+
+    auto answer = engine::json::named::FromJson<Object3d::UploadObjectSuccessResponse>(
+        R"({"id": 1234, "title": "T", "album": null, "image": null, "subcategory_id": null, "price": 3})");
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->Id, "1234");
+    EXPECT_FALSE(answer->Album);
+    EXPECT_FALSE(answer->Image);
+    EXPECT_FALSE(answer->isMaskComponent);
+    EXPECT_EQ(answer->Price, 3);
+}
+
+}  // namespace
