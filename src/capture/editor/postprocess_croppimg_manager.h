@@ -24,6 +24,7 @@ public:
     void Crop();
 
     void OnEnable() override;
+    void Start() override { OnEnable(); }  // a button set after the component came up
     void OnDisable() override;
 
     // Whether the device's cropping screen is open, and closing it without a result.
