@@ -284,7 +284,13 @@ PostprocessController& BuildPostprocessEditor(engine::Camera& overlaysCamera) {
             outline.effectDistance = {Units(4), -Units(4)};
             outline.SetEnabled(false);
             field.textComponent = &text;
-            field.SetText("Text");
+            auto& hint = Fill(Ui("Placeholder", go)).AddComponent<engine::Text>();
+            hint.SetText("Text");
+            hint.SetFontSize(static_cast<int>(Units(96)));
+            hint.alignment = engine::TextAnchor::MiddleCenter;
+            hint.color = engine::Color{1, 1, 1, 0.5f};
+            hint.raycastTarget = false;
+            field.placeholder = &hint;
             e.inputPostProc = &field;
         }
         return go;

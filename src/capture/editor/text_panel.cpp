@@ -5,6 +5,8 @@
 #include "engine/gui/event_system.h"
 #include "engine/gui/image.h"
 #include "engine/gui/input_field.h"
+#include "engine/gui/layout_rebuilder.h"
+#include "engine/gui/rect_transform.h"
 #include "engine/gui/outline.h"
 #include "engine/gui/selectable.h"
 #include "engine/gui/text.h"
@@ -19,6 +21,12 @@ void Focus(const engine::Ref<engine::Toggle>& toggle) {
     if (auto* selected = es->currentSelectedGameObject())
         if (auto* field = selected->GetComponent<engine::InputField>(); field && field->isFocused()) return;
     toggle->Select();
+}
+
+// Lays out a list that has just been shown, so layout groups on it place its toggles.
+void Relayout(const engine::Ref<engine::GameObject>& list) {
+    if (!list || !list->activeInHierarchy()) return;
+    if (auto* rect = engine::AsRectTransform(list->transform())) engine::LayoutRebuilder::ForceRebuildLayoutImmediate(*rect);
 }
 
 std::string Label(const std::string& name) {
@@ -100,6 +108,7 @@ void TextPanel::ShowTextFontPanel() {
     }
     SetShown(colorsPanel, false);
     SetShown(fontsPanel, true);
+    Relayout(fontsPanel);
     ignoreToggles = false;
     if (!fontToggles.empty()) Focus(fontToggles.front());
 }
@@ -116,6 +125,7 @@ void TextPanel::ShowColors(colorType type) {
     }
     SetShown(colorsPanel, true);
     SetShown(fontsPanel, false);
+    Relayout(colorsPanel);
     ignoreToggles = false;
     if (!colorToggles.empty()) Focus(colorToggles.front());
 }

@@ -9,7 +9,6 @@
 #include "engine/core/log.h"
 #include "engine/gfx/texture2d.h"
 #include "engine/gui/image.h"
-#include "engine/math/quaternion.h"
 #include "engine/media/gif_player.h"
 
 std::unique_ptr<engine::Component> VideoStickerPostprocess::Clone() const {
@@ -75,20 +74,3 @@ void VideoStickerPostprocess::OnDestroy() {
     if (!playerID_.empty()) engine::GifPlayer::Release(playerID_);
 }
 
-void VideoStickerPostprocess::Select() {
-    PostprocessElement::Select();
-    editor_gestures::Follow(this, true);
-}
-
-void VideoStickerPostprocess::Deselect() {
-    PostprocessElement::Deselect();
-    editor_gestures::Follow(this, false);
-}
-
-void VideoStickerPostprocess::Move(engine::Vector2 delta) { editor_gestures::Move(transform(), delta); }
-void VideoStickerPostprocess::Pinching(float delta) { editor_gestures::Pinch(transform(), delta, limits()); }
-void VideoStickerPostprocess::Rotating(float angle) { editor_gestures::Twist(transform(), angle, limits()); }
-
-void VideoStickerPostprocess::Rotate(float angle) {
-    transform().SetLocalRotation(transform().localRotation() * engine::Quaternion::Euler(0, 0, 2 * angle));
-}

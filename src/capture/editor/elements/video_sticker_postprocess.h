@@ -8,7 +8,7 @@
 #include <string>
 
 #include "backend/records/content_records.h"
-#include "capture/editor/elements/element_gestures.h"
+#include "capture/editor/elements/sticker_gestures.h"
 #include "capture/editor/postprocess_element.h"
 #include "engine/core/routine.h"
 
@@ -18,15 +18,11 @@ class RawImage;
 class Texture2D;
 }  // namespace engine
 
-class VideoStickerPostprocess : public PostprocessElement {
+class VideoStickerPostprocess : public StickerGestures {
 public:
     engine::Ref<engine::RawImage> rawImage;
     engine::Ref<engine::Image> loader;  // a filled image
     float defaultSizeDivide = 5;
-    float minScale = 0.1f;
-    float maxScale = 13;
-    int scaleSpeed = 1;
-    int rotationSpeed = 1;
 
     void SetVideoClip(const std::string& path, const Backend::Sticker& sticker);
     // Loading progress of the sticker's file, 0..1: shows the loader filled that far.
@@ -41,14 +37,6 @@ public:
     // The texture the player draws into; none before the GIF plays.
     engine::Texture2D* GetVideoPlayer();
 
-    void Select() override;
-    void Deselect() override;
-    void Move(engine::Vector2 delta);
-    void Pinching(float delta);
-    void Rotating(float angle);
-    void Rotate(float angle);
-    void Pinch(float pinch) { editor_gestures::PinchWidth(transform(), pinch); }
-
     void OnDestroy() override;
     void Remap(const engine::CloneMap& map) override;
     std::unique_ptr<engine::Component> Clone() const override;
@@ -56,7 +44,6 @@ public:
 
 private:
     engine::Routine WaitForPlayer();
-    editor_gestures::Limits limits() const { return {minScale, maxScale, scaleSpeed, rotationSpeed}; }
 
     std::string clipPath_;
     Backend::Sticker sticker_;
