@@ -6,7 +6,7 @@ packages=(
   build-essential clang libclang-rt-14-dev cmake ninja-build pkg-config git
   libgtest-dev libgmock-dev libbenchmark-dev
   nlohmann-json3-dev
-  libpng-dev libjpeg62-turbo-dev libexif-dev libgif-dev libfreetype-dev fonts-dejavu-core
+  libpng-dev libjpeg62-turbo-dev libexif-dev libgif-dev libfreetype-dev fonts-dejavu-core fonts-dejavu-extra
   libcurl4-openssl-dev libssl-dev libcpp-httplib-dev
   libzip-dev zip unzip
   libtinygltf-dev libstb-dev

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/core/asset.h"
 #include "engine/core/game_object.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/render_texture.h"
 #include "engine/gfx/texture2d.h"
 #include "engine/gui/canvas.h"
+#include "engine/gui/font.h"
+#include "engine/gui/outline.h"
 #include "engine/gui/image.h"
 #include "engine/gui/rect_transform.h"
 #include "engine/gui/sprite.h"
@@ -136,4 +141,53 @@ TEST_F(CanvasDrawingTest, TextsAreDrawnInTheirLayoutCells) {
     EXPECT_EQ(inked(125, 200, 0, 100), 0) << "nothing right of it";
     // The H has two uprights: its middle column is blank above and below the bar.
     EXPECT_EQ(Px(rt, 90, 68).r, 0);
+}
+
+// Each DejaVu face draws its own glyphs in the same cells; an enabled outline rings them in its
+// colour, and a disabled one draws nothing.
+TEST_F(CanvasDrawingTest, FontsChooseTheFaceAndOutlinesRingTheGlyphs) {
+    std::vector<Font*> fonts = Font::CreateDejaVuFonts();
+    ASSERT_GE(fonts.size(), 3u);
+    EXPECT_EQ(fonts[0]->name(), "Sans");
+    EXPECT_EQ(fonts[1]->name(), "Serif");
+    EXPECT_EQ(fonts[2]->name(), "Mono");
+    EXPECT_TRUE(Font::CreateDejaVuFonts("/nonexistent").empty());
+
+    Canvas& canvas = MakeCanvas(Canvas::RenderMode::WorldSpace);
+    auto& go = Element(canvas, "label", {100, 50}, {200, 100});
+    auto& label = go.AddComponent<Text>();
+    label.SetFontSize(60);
+    label.alignment = TextAnchor::MiddleCenter;
+    label.color = Color(1, 1, 1, 1);
+    label.SetText("Tg");
+    Frames(1);
+    Camera& camera = MakeCamera();
+    auto picture = [&] {
+        camera.Render();
+        std::vector<Color32> px;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 200; ++x) px.push_back(Px(*camera.targetTexture, x, y));
+        return px;
+    };
+    auto count = [](const std::vector<Color32>& px, auto pred) {
+        return std::count_if(px.begin(), px.end(), pred);
+    };
+    auto white = [](Color32 c) { return c.r > 200 && c.g > 200 && c.b > 200; };
+    auto red = [](Color32 c) { return c.r > 200 && c.g < 60 && c.b < 60; };
+
+    const auto mono = picture();
+    label.font = fonts[1];
+    const auto serif = picture();
+    EXPECT_NE(mono, serif) << "the serif face draws other glyphs";
+    EXPECT_GT(count(serif, white), 100);
+
+    auto& outline = go.AddComponent<Outline>();
+    outline.effectColor = Color(1, 0, 0, 1);
+    outline.effectDistance = {3, -3};
+    const auto ringed = picture();
+    EXPECT_GT(count(ringed, red), 100) << "the ring";
+    EXPECT_GT(count(ringed, white), count(serif, white) / 2) << "the glyphs stay on top";
+    EXPECT_EQ(count(serif, red), 0);
+    outline.SetEnabled(false);
+    EXPECT_EQ(count(picture(), red), 0);
 }

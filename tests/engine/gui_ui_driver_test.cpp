@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -135,4 +136,62 @@ TEST_F(UiDriverTest, PressHoldsTheFingerUntilRelease) {
     EXPECT_EQ(clicks, 1) << "a long press still ends on the button";
     Frames(1);
     EXPECT_EQ(Input::touchCount(), 0);
+}
+
+namespace {
+// What the touch input reports in each frame.
+class TouchRecorder : public Component {
+public:
+    std::vector<std::vector<Touch>> frames;
+    void Update() override {
+        if (Input::touchCount() > 0) frames.push_back(Input::touches());
+    }
+};
+}  // namespace
+
+// Drag, pinch and twist put fingers down on the widget, move them evenly with each frame's
+// movement, and lift them; a long press holds one finger still for the time asked.
+TEST_F(UiDriverTest, GesturesMoveFingersFrameByFrame) {
+    auto& recorder = GameObject::Create("recorder").AddComponent<TouchRecorder>();
+    const Vector2 centre = AsRectTransform(UiDriver::Find("Canvas/Panel/OK")->transform())->ScreenRect().center();
+    ASSERT_TRUE(UiDriver::Drag(eng(), "Canvas/Panel/OK", {200, -40}, 4));
+    ASSERT_EQ(recorder.frames.size(), 6u);
+    EXPECT_EQ(recorder.frames.front()[0].phase, TouchPhase::Began);
+    EXPECT_EQ(recorder.frames.front()[0].position, centre);
+    Vector2 sum;
+    for (size_t i = 1; i <= 4; ++i) {
+        EXPECT_EQ(recorder.frames[i][0].phase, TouchPhase::Moved);
+        sum += recorder.frames[i][0].deltaPosition;
+    }
+    EXPECT_NEAR(sum.x, 200, 1e-3);
+    EXPECT_NEAR(sum.y, -40, 1e-3);
+    EXPECT_EQ(recorder.frames.back()[0].phase, TouchPhase::Ended);
+    EXPECT_EQ(recorder.frames.back()[0].position, centre + Vector2(200, -40));
+
+    auto distance = [](const std::vector<Touch>& t) { return (t[0].position - t[1].position).magnitude(); };
+    recorder.frames.clear();
+    ASSERT_TRUE(UiDriver::Pinch(eng(), "Canvas/Panel/OK", 96, 3));
+    ASSERT_EQ(recorder.frames.size(), 5u);
+    EXPECT_GE(distance(recorder.frames.front()), 2 * Screen::dpi());
+    EXPECT_NEAR(distance(recorder.frames.back()) - distance(recorder.frames.front()), 96, 1e-3);
+    EXPECT_NE(recorder.frames.front()[0].fingerId, recorder.frames.front()[1].fingerId);
+
+    recorder.frames.clear();
+    ASSERT_TRUE(UiDriver::Twist(eng(), "Canvas/Panel/OK", 30, 3));
+    ASSERT_EQ(recorder.frames.size(), 5u);
+    auto up = [](const std::vector<Touch>& t) { return t[0].position - t[1].position; };
+    Vector2 a = up(recorder.frames.front()), b = up(recorder.frames.back());
+    EXPECT_NEAR(a.magnitude(), b.magnitude(), 1e-2) << "turned, not pinched";
+    float turned = std::atan2(a.x * b.y - a.y * b.x, a.x * b.x + a.y * b.y) * 180 / 3.14159265f;
+    EXPECT_NEAR(turned, -30, 1e-2) << "clockwise is a negative mathematical angle";
+
+    recorder.frames.clear();
+    ASSERT_TRUE(UiDriver::LongPress(eng(), "Canvas/Panel/OK", 1.0));
+    EXPECT_GE(recorder.frames.size(), 60u);
+    EXPECT_EQ(recorder.frames[1][0].phase, TouchPhase::Stationary);
+    EXPECT_EQ(recorder.frames.back()[0].phase, TouchPhase::Ended);
+
+    LogCapture log;
+    EXPECT_FALSE(UiDriver::Drag("Canvas/Panel/OK", {1, 1}, 0));
+    EXPECT_FALSE(UiDriver::Twist("Canvas/Nothing", 10));
 }

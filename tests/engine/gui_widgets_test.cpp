@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/game_object.h"
+#include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/gfx/texture2d.h"
 #include "engine/gui/canvas.h"
@@ -190,6 +191,49 @@ TEST_F(WidgetTest, InputFieldEditsThroughTheTouchKeyboard) {
     LogCapture log2;
     EXPECT_FALSE(TouchScreenKeyboard::Type("x"));
     EXPECT_TRUE(log2.Contains("no keyboard is open"));
+}
+
+// Return and KeypadEnter end an edit with the typed text (not on a MultiLineNewline field);
+// Escape ends it as a cancel, which puts back the text from the start of the edit.
+TEST_F(WidgetTest, InputFieldKeysEndEditing) {
+    CreateUIObject("EventSystem").AddComponent<EventSystem>();
+    GameObject& go = CreateUIObject("Field", canvas());
+    auto& field = go.AddComponent<InputField>();
+    field.textComponent = Ref<Text>(&CreateUIObject("Text", &go.transform()).AddComponent<Text>());
+    struct Case {
+        KeyCode key;
+        InputField::LineType line;
+        bool ends;
+        std::string kept;
+    };
+    const std::vector<Case> cases = {
+        {KeyCode::Return, InputField::LineType::SingleLine, true, "ab"},
+        {KeyCode::KeypadEnter, InputField::LineType::MultiLineSubmit, true, "ab"},
+        {KeyCode::Escape, InputField::LineType::SingleLine, true, ""},
+        {KeyCode::Return, InputField::LineType::MultiLineNewline, false, "ab"},
+        {KeyCode::Escape, InputField::LineType::MultiLineNewline, true, ""},
+    };
+    for (const Case& c : cases) {
+        field.SetText("");
+        field.lineType = c.line;
+        std::vector<std::string> ends;
+        auto id = field.onEndEdit.Add([&](std::string t) { ends.push_back(t); });
+        field.ActivateInputField();
+        Frames(1);
+        TouchScreenKeyboard::Type("ab");
+        Frames(1);
+        EXPECT_EQ(field.caretPosition(), 2);
+        Input::PressKey(c.key);
+        Frames(1);
+        EXPECT_EQ(field.isFocused(), !c.ends) << static_cast<int>(c.key);
+        if (c.ends) {
+            EXPECT_EQ(ends, std::vector<std::string>{c.kept}) << static_cast<int>(c.key);
+            EXPECT_EQ(field.caretPosition(), 0);
+            EXPECT_FALSE(TouchScreenKeyboard::visible());
+        }
+        field.DeactivateInputField();
+        field.onEndEdit.Remove(id);
+    }
 }
 
 TEST_F(WidgetTest, SpriteChecksItsRectangleAndSizesItsImage) {

@@ -1,5 +1,6 @@
 #include "app/scenario/scenario.h"
 
+#include <cmath>
 #include <set>
 
 #include "app/numbers.h"
@@ -40,9 +41,54 @@ std::string ReadArgument(ScenarioStep& step) {
         step.path = std::string(Trim(argument.substr(0, last)));
         return seconds(argument.substr(last + 1), "an object path and ");
     }
+    if (verb == "drag" || verb == "pinch" || verb == "twist") {
+        // The widget path, then the numbers: drag takes two, the others one.
+        const int count = verb == "drag" ? 2 : 1;
+        const char* what = verb == "drag" ? "a widget path and x y pixels"
+                           : verb == "pinch" ? "a widget path and pixels"
+                                             : "a widget path and degrees";
+        std::string_view rest = argument;
+        float values[2] = {0, 0};
+        for (int i = count - 1; i >= 0; --i) {
+            size_t last = rest.find_last_of(" \t");
+            if (last == std::string_view::npos) return verb + " needs " + what;
+            auto value = ParseFinite(rest.substr(last + 1));
+            if (!value || std::abs(*value) > kScenarioMostGesture)
+                return verb + " needs " + what + " (at most 100000), not '" + std::string(rest.substr(last + 1)) + "'";
+            values[i] = static_cast<float>(*value);
+            rest = Trim(rest.substr(0, last));
+        }
+        if (rest.empty()) return verb + " needs " + what;
+        step.path = std::string(rest);
+        step.x = values[0];
+        step.y = values[1];
+        return "";
+    }
+    if (verb == "crop") {
+        float values[4];
+        std::string_view rest = argument;
+        for (int i = 0; i < 4; ++i) {
+            size_t space = rest.find_first_of(" \t");
+            std::string_view word = rest.substr(0, space);
+            auto value = ParseFinite(word);
+            bool side = i >= 2;
+            if (word.empty() || !value || (side && (*value < 1 || *value > kScenarioMostCropSide)) ||
+                (!side && std::abs(*value) > kScenarioMostCropSide))
+                return "crop needs x y width height in pixels (sides 1 to 16384), not '" + step.argument + "'";
+            values[i] = static_cast<float>(*value);
+            rest = space == std::string_view::npos ? std::string_view() : Trim(rest.substr(space));
+        }
+        if (!rest.empty()) return "crop takes four numbers, not '" + step.argument + "'";
+        step.x = values[0];
+        step.y = values[1];
+        step.width = values[2];
+        step.height = values[3];
+        return "";
+    }
     if (verb == "focus" && argument != "lost" && argument != "gained") return "focus needs lost or gained";
     if (verb == "type" && argument.empty()) return "type needs the text to type";
-    if (verb == "back" || verb == "release" || verb == "quit" || verb == "submit")
+    if (verb == "back" || verb == "release" || verb == "quit" || verb == "submit" || verb == "keyboard-submit" ||
+        verb == "keyboard-cancel" || verb == "crop-cancel")
         return argument.empty() ? "" : verb + " takes no argument";
     if ((verb == "tap" || verb == "press") && argument.empty()) return verb + " needs a widget path";
     if (verb == "open-camera" && argument != "front" && argument != "rear") return "open-camera needs front or rear";
@@ -59,7 +105,9 @@ bool ParseScenario(std::string_view text, Scenario& out, std::string* error) {
     static const std::set<std::string, std::less<>> verbs = {"wait-frames", "wait-seconds", "tap", "back", "log", "quit",
                                                                  "open-camera", "mask", "choose", "screenshot",
                                                                  "press", "release", "wait-for", "wait-shared",
-                                                                 "type", "submit", "focus"};
+                                                                 "type", "submit", "focus", "keyboard-submit",
+                                                                 "keyboard-cancel", "drag", "pinch", "twist",
+                                                                 "crop", "crop-cancel"};
     Scenario parsed;
     int lineNumber = 0;
     size_t pos = 0;

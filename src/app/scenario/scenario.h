@@ -15,13 +15,20 @@
 //   wait-for Canvas/Panel 10   (until the object is active, at most 10 s of real time)
 //   wait-shared 30             (until the sharing page opens with a result, at most 30 s of real time)
 //   type dev@example.org       (typed on the open on-screen keyboard)
-//   submit                     (the keyboard's Done)
+//   submit                     (the keyboard's Done; also keyboard-submit)
+//   keyboard-cancel            (the keyboard dismissed)
+//   drag Canvas/Item 200 0     (one finger from the widget's centre, moved by x y pixels)
+//   pinch Canvas/Item 120      (two fingers on the widget moved apart by that many pixels; negative: together)
+//   twist Canvas/Item 10       (two fingers on the widget turned by that many degrees, clockwise)
+//   crop 0 0 300 300           (the open cropping screen's selection x y width height in the picture's
+//                               pixels, from its lower left corner, confirmed)
+//   crop-cancel                (the open cropping screen cancelled)
 //   focus lost                 (or gained: the application loses or regains the focus)
 //   quit
 //
 // Blank lines and lines starting with '#' are ignored. The executable starts the steps once the
 // camera scene has come up. Waits are 0, or 0.001 to 86400 seconds (a day); wait-frames counts 0 to
-// 10000000 frames.
+// 10000000 frames. Gestures move up to 100000 pixels or degrees; crop sizes are 1 to 16384.
 
 #include <string>
 #include <string_view>
@@ -32,6 +39,8 @@ namespace app {
 inline constexpr double kScenarioLeastSeconds = 0.001;
 inline constexpr double kScenarioMostSeconds = 86400;
 inline constexpr long long kScenarioMostFrames = 10'000'000;
+inline constexpr double kScenarioMostGesture = 100'000;
+inline constexpr double kScenarioMostCropSide = 16'384;
 
 struct ScenarioStep {
     std::string verb;
@@ -42,6 +51,8 @@ struct ScenarioStep {
     long long frames = 0;
     double seconds = 0;
     std::string path;
+    // drag's movement, pinch's pixels and twist's degrees (x), crop's selection.
+    float x = 0, y = 0, width = 0, height = 0;
 };
 
 struct Scenario {

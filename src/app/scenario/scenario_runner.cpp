@@ -17,6 +17,7 @@
 #include "engine/gfx/render_texture.h"
 #include "engine/gui/ui_driver.h"
 #include "facetracking/masks/mask_slots.h"
+#include "platform/cropper/image_cropper.h"
 #include "facetracking/tracker/tracker_basic.h"
 #include "shell/events/complex_recording_controller.h"
 #include "shell/modes/mode_controller.h"
@@ -172,9 +173,38 @@ engine::Routine ScenarioRunner::Play() {
             }
             shared_.push_back(page->pathToResult);
             engine::Log::Info("shared: " + page->pathToResult);
-        } else if (step.verb == "type" || step.verb == "submit") {
-            bool typed = step.verb == "type" ? engine::TouchScreenKeyboard::Type(step.argument)
-                                             : engine::TouchScreenKeyboard::Submit();
+        } else if (step.verb == "drag" || step.verb == "pinch" || step.verb == "twist") {
+            constexpr int kGestureFrames = 10;
+            bool queued = step.verb == "drag"    ? engine::UiDriver::Drag(step.path, {step.x, step.y}, kGestureFrames)
+                          : step.verb == "pinch" ? engine::UiDriver::Pinch(step.path, step.x, kGestureFrames)
+                                                 : engine::UiDriver::Twist(step.path, step.x, kGestureFrames);
+            if (!queued) {
+                Fail(step, "cannot " + step.verb + " '" + step.path + "'");
+                break;
+            }
+            // Down in the next frame, the moves, and up in the frame after them.
+            for (int i = 0; i < kGestureFrames + 2; ++i) co_await engine::NextFrame{};
+        } else if (step.verb == "crop" || step.verb == "crop-cancel") {
+            auto& cropper = platform::ImageCropper::Instance();
+            if (!cropper.IsOpen()) {
+                Fail(step, "no cropping screen is open");
+                break;
+            }
+            if (step.verb == "crop-cancel") {
+                cropper.Cancel();
+            } else {
+                cropper.SetSelection({step.x, step.y}, {step.width, step.height});
+                if (!cropper.Confirm()) {
+                    Fail(step, "the selection " + step.argument + " has no area in the picture");
+                    break;
+                }
+            }
+            co_await engine::NextFrame{};
+        } else if (step.verb == "type" || step.verb == "submit" || step.verb == "keyboard-submit" ||
+                   step.verb == "keyboard-cancel") {
+            bool typed = step.verb == "type"              ? engine::TouchScreenKeyboard::Type(step.argument)
+                         : step.verb == "keyboard-cancel" ? engine::TouchScreenKeyboard::Cancel()
+                                                          : engine::TouchScreenKeyboard::Submit();
             if (!typed) {
                 Fail(step, "no on-screen keyboard is open");
                 break;

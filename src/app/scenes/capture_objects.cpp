@@ -9,6 +9,8 @@
 #include "capture/editor/postprocess_controller.h"
 #include "capture/editor/postprocess_croppimg_manager.h"
 #include "capture/editor/stickers_panel_controller.h"
+#include "capture/editor/test_img_cropping.h"
+#include "capture/editor/text_panel.h"
 #include "capture/export/ffmpeg_bridge.h"
 #include "capture/export/save_button.h"
 #include "capture/photo/photo_taking_controller.h"
@@ -19,9 +21,15 @@
 #include "capture/video/video_recording_controller.h"
 #include "engine/core/application.h"
 #include "engine/core/game_object.h"
+#include "engine/core/layer_mask.h"
 #include "engine/gfx/camera.h"
 #include "engine/gui/canvas.h"
+#include "engine/gui/font.h"
+#include "engine/gui/grid_layout_group.h"
 #include "engine/gui/image.h"
+#include "engine/gui/input_field.h"
+#include "engine/gui/outline.h"
+#include "engine/gui/toggle.h"
 #include "engine/gui/rect_transform.h"
 #include "engine/gui/selectable.h"
 #include "engine/gui/text.h"
@@ -29,6 +37,9 @@
 #include "facetracking/masks/face_mask_instantiate_controller.h"
 #include "shell/onboarding/onbording_videos.h"
 #include "shell/sharing/sharing_page_controller.h"
+#include "ui/input/custom_input_field.h"
+#include "ui/input/graphic_raycaster_layer.h"
+#include "ui/input/mobile_input_manager.h"
 
 using engine::GameObject;
 using engine::RectTransform;
@@ -66,6 +77,12 @@ engine::Button& MakeButton(const char* name, GameObject& parent, float x, float 
     auto& go = Place(Ui(name, parent), x, y, w, h);
     go.AddComponent<engine::Image>();
     return go.AddComponent<engine::Button>();
+}
+
+// Puts the object and everything below it on a layer.
+void OnLayer(GameObject& go, int layer) {
+    go.layer = layer;
+    for (engine::Transform* child : go.transform().children()) OnLayer(child->gameObject(), layer);
 }
 
 GameObject& Hidden(GameObject& go) {
@@ -108,6 +125,57 @@ RecordingButton& BuildShutter(GameObject& panel) {
     button.watermark = &watermark.AddComponent<WatermarkController>();
     button.watermark->view = &mark;
     return button;
+}
+// Longest text a text element takes.
+constexpr int kTextCharacterLimit = 500;
+
+// The text style panel above the editor's controls: buttons opening the colour list (text or
+// outline) and the font list, and the two lists of toggles it builds.
+void BuildTextPanel(GameObject& ui, GameObject& addTextButton) {
+    auto& panelGo = Hidden(Place(Ui("TextPanel", ui), 0.5f, 0.22f, 1000, 200));
+    auto& panel = GameObject::Create("TextPanel").AddComponent<TextPanel>();
+    panel.panel = &panelGo;
+    panel.addTextButton = &addTextButton;
+    auto& buttons = Hidden(Place(Ui("StyleButtons", ui), 0.5f, 0.33f, 1000, 120));
+    panel.colorFontsButtons = &buttons;
+    panel.openTextColorButton = &MakeButton("TextColor", buttons, 0.2f, 0.5f, 200, 100);
+    panel.outlineButton = &MakeButton("OutlineColor", buttons, 0.5f, 0.5f, 200, 100);
+    panel.openTextFontButton = &MakeButton("Font", buttons, 0.8f, 0.5f, 200, 100);
+    panel.textColorButtonImage = panel.openTextColorButton->gameObject().GetComponent<engine::Image>();
+    panel.outlineColoeButtonImage = panel.outlineButton->gameObject().GetComponent<engine::Image>();
+
+    auto& colors = Fill(Ui("Colors", panelGo));
+    panel.colorsPanel = &colors;
+    panel.colorToggleParent = &colors.AddComponent<engine::ToggleGroup>();
+    auto& colorGrid = colors.AddComponent<engine::GridLayoutGroup>();
+    colorGrid.SetCellSize({Units(110), Units(110)});
+    auto& fontsGo = Hidden(Fill(Ui("Fonts", panelGo)));
+    panel.fontsPanel = &fontsGo;
+    panel.fontToggleParent = &fontsGo.AddComponent<engine::ToggleGroup>();
+    auto& fontGrid = fontsGo.AddComponent<engine::GridLayoutGroup>();
+    fontGrid.SetCellSize({Units(190), Units(95)});
+    panel.colorToggleParent->allowSwitchOff = true;
+    panel.fontToggleParent->allowSwitchOff = true;
+
+    auto& templates = Hidden(Ui("StyleTemplates", panelGo));
+    auto& colorToggle = Place(Ui("ColorToggle", templates), 0.5f, 0.5f, 90, 90);
+    colorToggle.AddComponent<engine::Image>();
+    colorToggle.AddComponent<engine::Toggle>();
+    panel.colorToggleTemplate = &colorToggle;
+    auto& fontToggle = Place(Ui("FontToggle", templates), 0.5f, 0.5f, 180, 90);
+    fontToggle.AddComponent<engine::Image>().color = engine::Color{0.2f, 0.2f, 0.2f, 1};
+    fontToggle.AddComponent<engine::Toggle>();
+    auto& label = Fill(Ui("Label", fontToggle));
+    auto& labelText = label.AddComponent<engine::Text>();
+    labelText.SetFontSize(static_cast<int>(Units(40)));
+    labelText.alignment = engine::TextAnchor::MiddleCenter;
+    labelText.color = engine::Color::white;
+    labelText.raycastTarget = false;
+    panel.fontToggleTemplate = &fontToggle;
+
+    panel.colors = {engine::Color::white, engine::Color::black, engine::Color{1, 0, 0, 1}, engine::Color{1, 0.85f, 0, 1},
+                    engine::Color{0, 0.8f, 0.2f, 1}, engine::Color{0, 0.4f, 1, 1}, engine::Color{0.7f, 0.2f, 0.9f, 1}};
+    for (engine::Font* font : engine::Font::CreateDejaVuFonts()) panel.fonts.emplace_back(font);
 }
 }  // namespace
 
@@ -177,8 +245,9 @@ PostprocessController& BuildPostprocessEditor(engine::Camera& overlaysCamera) {
 
     auto& crop = GameObject::Create("PostprocessCroppimgManager").AddComponent<PostprocessCroppimgManager>();
     crop.croppingButton = &Hidden(MakeButton("Crop", tools, 0.1f, 0.85f).gameObject());
-    crop.imageCropper = &Hidden(Fill(Ui("ImageCropper", canvasGo)));
+    crop.imageCropper = &GameObject::Create("ImageCropper").AddComponent<TestImgCropping>();
     editor.postprocessCroppimgManager = &crop;
+    BuildTextPanel(ui, editor.addTextButton->gameObject());
     auto& picker = Ui("StickerPicker", canvasGo).AddComponent<StickersPanelController>();
     picker.panel = &Hidden(Fill(Ui("PickerPanel", picker.gameObject())));
 
@@ -190,12 +259,39 @@ PostprocessController& BuildPostprocessEditor(engine::Camera& overlaysCamera) {
         auto& e = go.AddComponent<T>();
         e.outlineActiveElement = &Hidden(Fill(Ui("Outline", go)));
         if constexpr (std::is_same_v<T, StickerPostprocess>) go.AddComponent<engine::Image>();
+        if constexpr (std::is_same_v<T, VideoStickerPostprocess>) {
+            e.rawImage = &Fill(Ui("Frames", go)).AddComponent<engine::RawImage>();
+            auto& loader = Place(Ui("Loader", go), 0.5f, 0.5f, 120, 120).AddComponent<engine::Image>();
+            loader.type = engine::Image::Type::Filled;
+            loader.SetFillAmount(0);
+            loader.raycastTarget = false;
+            e.loader = &loader;
+        }
         if constexpr (std::is_same_v<T, TextPostprocess>) {
-            auto& text = go.AddComponent<engine::Text>();
-            text.SetText("Text");
+            // The field takes the touches; its label is the styled text.
+            go.AddComponent<engine::Image>().color = engine::Color{0, 0, 0, 0};
+            auto& field = go.AddComponent<CustomInputField>();
+            field.characterLimit = kTextCharacterLimit;
+            field.lineType = engine::InputField::LineType::MultiLineNewline;
+            auto& label = Fill(Ui("Text", go));
+            auto& text = label.AddComponent<engine::Text>();
             text.SetFontSize(static_cast<int>(Units(96)));
             text.alignment = engine::TextAnchor::MiddleCenter;
             text.color = engine::Color::white;
+            text.raycastTarget = false;
+            auto& outline = label.AddComponent<engine::Outline>();
+            outline.effectColor = engine::Color::black;
+            outline.effectDistance = {Units(4), -Units(4)};
+            outline.SetEnabled(false);
+            field.textComponent = &text;
+            auto& hint = Fill(Ui("Placeholder", go)).AddComponent<engine::Text>();
+            hint.SetText("Text");
+            hint.SetFontSize(static_cast<int>(Units(96)));
+            hint.alignment = engine::TextAnchor::MiddleCenter;
+            hint.color = engine::Color{1, 1, 1, 0.5f};
+            hint.raycastTarget = false;
+            field.placeholder = &hint;
+            e.inputPostProc = &field;
         }
         return go;
     };
@@ -203,6 +299,12 @@ PostprocessController& BuildPostprocessEditor(engine::Camera& overlaysCamera) {
     editor.videoStickerTemplate = &element("AnimatedStickerTemplate", VideoStickerPostprocess{});
     editor.gifStickerTemplate = &element("GifStickerTemplate", VideoStickerPostprocess{});
     editor.textTemplate = &element("TextTemplate", TextPostprocess{});
+
+    // Touches on the editor's controls never move the selected element.
+    const int controlsLayer = engine::LayerMask::NameToLayer("UIdontCapturing");
+    OnLayer(ui, controlsLayer);
+    canvasGo.AddComponent<GraphicRaycasterLayer>();
+    GameObject::Create("MobileInputManager").AddComponent<GameInput::MobileInputManager>();
 
     editor.recordingCamera = &overlaysCamera;
     editor.overlaysCamera = &overlaysCamera;

@@ -12,6 +12,7 @@
 #include "capture/editor/postprocess_croppimg_manager.h"
 #include "capture/editor/postprocess_element.h"
 #include "capture/editor/stickers_panel_controller.h"
+#include "capture/editor/test_img_cropping.h"
 #include "capture/export/export_files.h"
 #include "capture/export/save_button.h"
 #include "engine/core/application.h"
@@ -52,6 +53,7 @@ engine::Texture2D* PostprocessController::openedTexture() const { return opened_
 
 void PostprocessController::Start() {
     SetActivePostprocElement(nullptr);
+    TestImgCropping::OnImageCropped.Create().Add(this, &PostprocessController::OnImageCropped);
     if (addStickerButton) addStickerButton->onClick.Add(this, &PostprocessController::ShowStickerPanel);
     if (addTextButton) addTextButton->onClick.Add([this] { AddText(); }, this);
     if (deleteActivePostProcElButton)
@@ -479,6 +481,24 @@ void PostprocessController::PausePlayback(bool pause) {
         else
             previewPlayer->Play();
     }
+    for (auto& element : postprocessElementsInScene)
+        if (auto* animated = dynamic_cast<VideoStickerPostprocess*>(element.get())) {
+            if (pause)
+                engine::GifPlayer::Pause(animated->PlayerID());
+            else
+                engine::GifPlayer::Resume(animated->PlayerID());
+        }
+}
+
+void PostprocessController::OnImageCropped(engine::Texture2D* cropped) {
+    if (!cropped) return;
+    if (currentType != ProcessedContentTypeTool::ContentType::Image || !opened_ || !postprocessPanel ||
+        !postprocessPanel->activeInHierarchy()) {
+        Log::Warning("A crop arrived outside a still edit; it is dropped");
+        engine::Object::DestroyImmediate(cropped);
+        return;
+    }
+    OpenPanel(*cropped);
 }
 
 void PostprocessController::ShowStickerPanel() {

@@ -130,7 +130,11 @@ public:
     void SetPreviewRect(int contentWidth, int contentHeight, engine::RectTransform* rectTransform,
                         int rotation = 0);
     void ClosePanel();
+    // Pauses or resumes the video preview and every animated element.
     void PausePlayback(bool pause);
+    // A confirmed crop: the cropped picture becomes the preview (taken over); dropped outside a
+    // still edit.
+    void OnImageCropped(engine::Texture2D* cropped);
     void ShowStickerPanel();
     void ShowHiddingPanel();
 

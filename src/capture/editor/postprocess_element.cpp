@@ -1,6 +1,7 @@
 #include "capture/editor/postprocess_element.h"
 
 #include "capture/editor/postprocess_controller.h"
+#include "engine/core/clone_map.h"
 #include "engine/core/input.h"
 
 void PostprocessElement::OnPointerDown(engine::PointerEventData&) {
@@ -24,3 +25,5 @@ void PostprocessElement::Remove() {
     Deselect();
     engine::Object::DestroyImmediate(&gameObject());
 }
+
+void PostprocessElement::Remap(const engine::CloneMap& map) { map.Remap(outlineActiveElement); }

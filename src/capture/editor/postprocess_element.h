@@ -19,6 +19,7 @@ public:
     virtual void Deselect();
     virtual void Remove();
 
+    void Remap(const engine::CloneMap& map) override;
     std::unique_ptr<engine::Component> Clone() const override { return CloneAs<PostprocessElement>(); }
     std::string typeName() const override { return "PostprocessElement"; }
 };

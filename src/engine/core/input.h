@@ -21,7 +21,7 @@ struct Touch {
     double deltaTime = 0;
 };
 
-enum class KeyCode { None, Escape, Return, Backspace, Space, Menu, LeftShift, LeftControl, LeftAlt };
+enum class KeyCode { None, Escape, Return, KeypadEnter, Backspace, Space, Menu, LeftShift, LeftControl, LeftAlt };
 
 enum class DeviceOrientation { Unknown, Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight, FaceUp, FaceDown };
 

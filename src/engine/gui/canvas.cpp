@@ -1,6 +1,7 @@
 #include "engine/gui/canvas.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <cmath>
 #include <array>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "engine/gfx/texture.h"
 #include "engine/gui/glyph_cache.h"
 #include "engine/gui/image.h"
+#include "engine/gui/outline.h"
 #include "engine/gui/text.h"
 #include "engine/gui/utf8.h"
 #include "engine/gui/rect_transform.h"
@@ -37,34 +39,54 @@ bool GroupsAllowInteraction(const GameObject& object) {
 }
 
 namespace {
-// One quad per drawn glyph of the text's laid-out lines: each character in its cell of the layout's
-// advance, on a baseline set by the font's ascender within the line.
+// One quad per drawn glyph of the text's laid-out lines: each character centred in its cell of the
+// layout's advance, on a baseline set by the face's ascender within the line. An enabled Outline
+// on the object adds the glyphs four more times, moved and in its colour, under the text.
 void AddTextQuads(const Text& text, const RectTransform& rect, std::vector<OverlayQuad>& out) {
     const float advance = text.characterAdvance();
     if (advance <= 0 || text.text().empty()) return;
-    const int pixels = std::max(1, static_cast<int>(std::lround(advance / GlyphCache::AdvancePerPixel())));
-    const float ascender = GlyphCache::Ascender(pixels);
+    const std::filesystem::path face = text.font ? text.font->faceFile() : std::filesystem::path();
+    const int pixels = std::max(1, static_cast<int>(std::lround(advance / GlyphCache::AdvancePerPixel(face))));
+    const float ascender = GlyphCache::Ascender(pixels, face);
     const float gap = (text.lineHeight() - static_cast<float>(pixels)) / 2;
     const Matrix4x4 toWorld = rect.localToWorldMatrix();
+    const Outline* outline = text.gameObject().GetComponent<Outline>();
+    if (outline && !outline->enabled()) outline = nullptr;
+    std::vector<OverlayQuad> glyphs;
     for (const TextLine& line : text.GetLines()) {
         const float baseline = line.topLeft.y - gap - ascender;
         float pen = line.topLeft.x;
         for (char32_t c : utf8::Decode(line.text)) {
-            const Glyph* glyph = GlyphCache::Get(c, pixels);
+            const Glyph* glyph = GlyphCache::Get(c, pixels, face);
             if (!glyph) return;  // no font
             if (glyph->texture) {
-                float x0 = pen + static_cast<float>(glyph->left), x1 = x0 + static_cast<float>(glyph->width);
+                float x0 = pen + (advance - glyph->advance) / 2 + static_cast<float>(glyph->left);
+                float x1 = x0 + static_cast<float>(glyph->width);
                 float y1 = baseline + static_cast<float>(glyph->top), y0 = y1 - static_cast<float>(glyph->height);
                 OverlayQuad quad;
-                quad.corners = {toWorld.MultiplyPoint3x4({x0, y0, 0}), toWorld.MultiplyPoint3x4({x0, y1, 0}),
-                                toWorld.MultiplyPoint3x4({x1, y1, 0}), toWorld.MultiplyPoint3x4({x1, y0, 0})};
+                quad.corners = {Vector3{x0, y0, 0}, Vector3{x0, y1, 0}, Vector3{x1, y1, 0}, Vector3{x1, y0, 0}};
                 quad.texture = glyph->texture.get();
                 quad.color = text.color;
-                out.push_back(quad);
+                glyphs.push_back(quad);
             }
             pen += advance;
         }
     }
+    auto place = [&](OverlayQuad quad, Vector2 shift) {
+        for (auto& corner : quad.corners) corner = toWorld.MultiplyPoint3x4(corner + Vector3{shift.x, shift.y, 0});
+        out.push_back(quad);
+    };
+    if (outline) {
+        Color color = outline->effectColor;
+        if (outline->useGraphicAlpha) color.a *= text.color.a;
+        const Vector2 d = outline->effectDistance;
+        for (Vector2 shift : {Vector2{d.x, d.y}, Vector2{d.x, -d.y}, Vector2{-d.x, d.y}, Vector2{-d.x, -d.y}})
+            for (OverlayQuad quad : glyphs) {
+                quad.color = color;
+                place(quad, shift);
+            }
+    }
+    for (const OverlayQuad& quad : glyphs) place(quad, {0, 0});
 }
 
 // The images and texts below `object`, depth first in hierarchy order, as quads.

@@ -20,30 +20,12 @@ std::filesystem::path& FontSetting() {
     return path;
 }
 
-// The font, opened once per engine run; its glyph textures belong to that run's asset store.
-struct FontState {
-    FT_Library library = nullptr;
+// One face, opened once per engine run; its glyph textures belong to that run's asset store.
+struct Face {
     FT_Face face = nullptr;
     bool tried = false;
     int size = 0;  // the pixel size the face is set to
     std::map<std::pair<char32_t, int>, Glyph> glyphs;
-
-    ~FontState() {
-        if (face) FT_Done_Face(face);
-        if (library) FT_Done_FreeType(library);
-    }
-
-    bool Open() {
-        if (tried) return face != nullptr;
-        tried = true;
-        const std::string path = FontSetting().string();
-        if (FT_Init_FreeType(&library) != 0 || FT_New_Face(library, path.c_str(), 0, &face) != 0) {
-            face = nullptr;
-            Log::Warning("Texts are not drawn: the font '" + path + "' cannot be read");
-            return false;
-        }
-        return true;
-    }
 
     bool SetSize(int pixelSize) {
         if (size == pixelSize) return true;
@@ -52,12 +34,41 @@ struct FontState {
         return true;
     }
 };
+
+struct FontState {
+    FT_Library library = nullptr;
+    bool libraryTried = false;
+    std::map<std::filesystem::path, Face> faces;
+
+    ~FontState() {
+        for (auto& [path, face] : faces)
+            if (face.face) FT_Done_Face(face.face);
+        if (library) FT_Done_FreeType(library);
+    }
+
+    Face* Open(const std::filesystem::path& requested) {
+        const std::filesystem::path path = requested.empty() ? FontSetting() : requested;
+        if (!libraryTried) {
+            libraryTried = true;
+            if (FT_Init_FreeType(&library) != 0) library = nullptr;
+        }
+        Face& face = faces[path];
+        if (!face.tried) {
+            face.tried = true;
+            if (!library || FT_New_Face(library, path.c_str(), 0, &face.face) != 0) {
+                face.face = nullptr;
+                Log::Warning("Texts are not drawn: the font '" + path.string() + "' cannot be read");
+            }
+        }
+        return face.face ? &face : nullptr;
+    }
+};
 PerRun<std::shared_ptr<FontState>> fonts;
 
-FontState* Font() {
+Face* FaceOf(const std::filesystem::path& path) {
     auto& state = fonts.get();
     if (!state) state = std::make_shared<FontState>();
-    return state->Open() ? state.get() : nullptr;
+    return state->Open(path);
 }
 
 }  // namespace
@@ -65,9 +76,9 @@ FontState* Font() {
 void GlyphCache::SetFontFile(std::filesystem::path path) { FontSetting() = std::move(path); }
 std::filesystem::path GlyphCache::fontFile() { return FontSetting(); }
 
-const Glyph* GlyphCache::Get(char32_t codePoint, int pixelSize) {
+const Glyph* GlyphCache::Get(char32_t codePoint, int pixelSize, const std::filesystem::path& facePath) {
     if (pixelSize < 1 || pixelSize > 512) return nullptr;
-    FontState* font = Font();
+    Face* font = FaceOf(facePath);
     if (!font) return nullptr;
     auto key = std::make_pair(codePoint, pixelSize);
     if (auto it = font->glyphs.find(key); it != font->glyphs.end()) return &it->second;
@@ -79,6 +90,7 @@ const Glyph* GlyphCache::Get(char32_t codePoint, int pixelSize) {
         glyph.top = slot->bitmap_top;
         glyph.width = static_cast<int>(bitmap.width);
         glyph.height = static_cast<int>(bitmap.rows);
+        glyph.advance = static_cast<float>(slot->advance.x) / 64.0f;
         if (glyph.width > 0 && glyph.height > 0 && bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
             auto& texture = AssetStore::Create<Texture2D>(glyph.width, glyph.height);
             texture.SetName("glyph");
@@ -99,16 +111,16 @@ const Glyph* GlyphCache::Get(char32_t codePoint, int pixelSize) {
     return &font->glyphs.emplace(key, glyph).first->second;
 }
 
-float GlyphCache::Ascender(int pixelSize) {
-    FontState* font = Font();
+float GlyphCache::Ascender(int pixelSize, const std::filesystem::path& facePath) {
+    Face* font = FaceOf(facePath);
     if (!font || !font->SetSize(pixelSize)) return 0.8f * static_cast<float>(pixelSize);
     return static_cast<float>(font->face->size->metrics.ascender) / 64.0f;
 }
 
-float GlyphCache::AdvancePerPixel() {
-    FontState* font = Font();
+float GlyphCache::AdvancePerPixel(const std::filesystem::path& facePath) {
+    Face* font = FaceOf(facePath);
     if (!font || font->face->units_per_EM == 0) return 0.6f;
-    if (FT_Load_Char(font->face, U'M', FT_LOAD_NO_SCALE) != 0) return 0.6f;
+    if (FT_Load_Char(font->face, U'0', FT_LOAD_NO_SCALE) != 0) return 0.6f;
     return static_cast<float>(font->face->glyph->advance.x) / static_cast<float>(font->face->units_per_EM);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
-// Glyph pictures for drawing texts: one white texture per code point and pixel size, its alpha the
-// glyph's coverage, rasterised with FreeType from one monospace font file. The font is a setting; by
-// default Debian's DejaVu Sans Mono. Without a readable font no glyph is made (logged once).
+// Glyph pictures for drawing texts: one white texture per face, code point and pixel size, its
+// alpha the glyph's coverage, rasterised with FreeType. Each face file is opened once per engine
+// run and keeps its own glyphs. The default face is a setting; by default Debian's DejaVu Sans
+// Mono. A face that cannot be read makes no glyphs (logged once per face).
 
 #include <cstdint>
 #include <filesystem>
@@ -11,13 +12,13 @@
 
 namespace engine {
 
-
 struct Glyph {
     Ref<Texture2D> texture;  // none for a blank glyph (a space)
     int left = 0;    // from the pen position to the picture's left edge, pixels
     int top = 0;     // from the baseline up to the picture's top edge, pixels
     int width = 0;
     int height = 0;
+    float advance = 0;  // how far the face moves the pen after it, pixels
 };
 
 class GlyphCache {
@@ -25,12 +26,13 @@ public:
     static void SetFontFile(std::filesystem::path path);
     static std::filesystem::path fontFile();
 
-    // The glyph of a code point at a pixel size (1..512); nullptr when no font can be read.
-    static const Glyph* Get(char32_t codePoint, int pixelSize);
-    // How far the font's ascender reaches above the baseline at a pixel size.
-    static float Ascender(int pixelSize);
-    // The font's advance per character at a pixel size of 1 (all its glyphs advance alike).
-    static float AdvancePerPixel();
+    // An empty face path means the default face.
+    // The glyph of a code point at a pixel size (1..512); nullptr when the face cannot be read.
+    static const Glyph* Get(char32_t codePoint, int pixelSize, const std::filesystem::path& face = {});
+    // How far the face's ascender reaches above the baseline at a pixel size.
+    static float Ascender(int pixelSize, const std::filesystem::path& face = {});
+    // The face's advance of a digit at a pixel size of 1: the width of a character cell.
+    static float AdvancePerPixel(const std::filesystem::path& face = {});
 };
 
 }  // namespace engine

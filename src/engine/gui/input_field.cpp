@@ -178,6 +178,7 @@ void InputField::ApplyText(std::string value, bool sendCallback) {
     std::string cleaned = utf8::Encode(out);
     bool changed = cleaned != text_;
     text_ = std::move(cleaned);
+    if (allowInput_) caretPosition_ = selectionAnchor_ = static_cast<int>(out.size());
     if (keyboard_) keyboard_->text = text_;
     UpdateLabel();
     if (sendCallback && changed) SendOnValueChanged();
@@ -230,6 +231,7 @@ void InputField::DeactivateInputField() {
             keyboard_->SetActive(false);
             keyboard_.reset();
         }
+        ResetCaret();
     }
 }
 
@@ -248,6 +250,33 @@ void InputField::OnPointerClick(PointerEventData& eventData) {
     ActivateInputField();
 }
 
+void InputField::OnPointerDown(PointerEventData& eventData) {
+    if (eventData.button != PointerEventData::InputButton::Left) return;
+    if (!keyboard_ || !keyboard_->active()) {
+        Selectable::OnPointerDown(eventData);
+        if (IsInteractable()) OnSelect(eventData);
+        return;
+    }
+    pointerDown_ = true;
+    if (isFocused()) caretPosition_ = selectionAnchor_ = static_cast<int>(utf8::Length(text_));
+}
+
+void InputField::DeselectSelf() {
+    BaseEventData none;
+    OnDeselect(none);
+}
+
+void InputField::OnKeyboardClosed(TouchScreenKeyboard::Status status) {
+    if (!readOnly) SetText(keyboard_->text);
+    if (status == TouchScreenKeyboard::Status::Canceled) wasCanceled_ = true;
+    DeselectSelf();
+}
+
+void InputField::EndEditByKey(KeyCode key) {
+    if (key == KeyCode::Escape) wasCanceled_ = true;
+    DeactivateInputField();
+}
+
 void InputField::OnEnable() { UpdateLabel(); }
 
 void InputField::OnDisable() {
@@ -264,18 +293,22 @@ void InputField::LateUpdate() {
             return;
         }
     }
-    if (isFocused()) UpdateFromKeyboard();
+    if (!isFocused()) return;
+    const bool newline = effectiveLineType() == LineType::MultiLineNewline;
+    for (KeyCode key : {KeyCode::Return, KeyCode::KeypadEnter, KeyCode::Escape}) {
+        if (!Input::GetKeyDown(key) || (key != KeyCode::Escape && newline)) continue;
+        EndEditByKey(key);
+        return;
+    }
+    UpdateFromKeyboard();
 }
 
 void InputField::UpdateFromKeyboard() {
-    BaseEventData none;
     if (!keyboard_ || !keyboard_->active()) {
-        if (keyboard_) {
-            if (!readOnly) SetText(keyboard_->text);
-            if (keyboard_ && keyboard_->status() == TouchScreenKeyboard::Status::Canceled)
-                wasCanceled_ = true;
-        }
-        OnDeselect(none);
+        if (keyboard_)
+            OnKeyboardClosed(keyboard_->status());
+        else
+            DeselectSelf();
         return;
     }
     const std::string typed = keyboard_->text;
@@ -297,7 +330,7 @@ void InputField::UpdateFromKeyboard() {
             keyboard_->text = utf8::Encode(out);
             text_ = keyboard_->text;
             UpdateLabel();
-            OnDeselect(none);
+            DeselectSelf();
             return;
         }
         if (c != 0) out.push_back(c);
@@ -308,6 +341,7 @@ void InputField::UpdateFromKeyboard() {
     if (cleaned != typed) keyboard_->text = cleaned;
     if (cleaned == text_) return;
     text_ = std::move(cleaned);
+    caretPosition_ = selectionAnchor_ = static_cast<int>(out.size());
     UpdateLabel();
     SendOnValueChanged();
 }

@@ -5,15 +5,18 @@
 // keyboard with the current text. While editing, each LateUpdate takes the keyboard's text
 // (validated for the content type, cut to characterLimit) and raises onValueChanged when the text
 // changes. When the keyboard closes, its final text is taken (unless readOnly) and editing ends;
-// a cancelled keyboard puts back the text from the start of the edit. Ending an edit raises
-// onEndEdit with the text and closes the keyboard. Nothing starts without a text component or on
-// a field that is inactive or not interactable.
+// a cancelled keyboard puts back the text from the start of the edit. Return or KeypadEnter (not
+// on a MultiLineNewline field) ends editing in LateUpdate, Escape ends it as cancelled. Ending an
+// edit raises onEndEdit with the text, closes the keyboard and puts the caret at the start.
+// Nothing starts without a text component or on a field that is inactive or not interactable.
+// Derived fields change what a closed keyboard or an ending key does through the protected hooks.
 
 #include <functional>
 #include <memory>
 #include <string>
 
 #include "engine/core/event.h"
+#include "engine/core/input.h"
 #include "engine/gui/selectable.h"
 #include "engine/gui/touch_screen_keyboard.h"
 
@@ -22,7 +25,11 @@ namespace engine {
 class Graphic;
 class Text;
 
-class InputField : public Selectable, public IPointerClickHandler {
+class InputField : public Selectable,
+                   public IPointerClickHandler,
+                   public IBeginDragHandler,
+                   public IDragHandler,
+                   public IEndDragHandler {
 public:
     enum class ContentType {
         Standard,
@@ -77,6 +84,9 @@ public:
     bool isFocused() const { return allowInput_; }
     bool wasCanceled() const { return wasCanceled_; }
     TouchScreenKeyboard* touchScreenKeyboard() const { return keyboard_.get(); }
+    // Code point positions of the caret and of the selection's other end.
+    int caretPosition() const { return caretPosition_; }
+    int selectionAnchor() const { return selectionAnchor_; }
 
     // Asks for editing to start at the next LateUpdate; shows a hidden keyboard again while editing.
     virtual void ActivateInputField();
@@ -86,6 +96,13 @@ public:
     void OnSelect(BaseEventData& eventData) override;
     void OnDeselect(BaseEventData& eventData) override;
     void OnPointerClick(PointerEventData& eventData) override;
+    // While the keyboard is closed: selects the field and runs the select handling once more;
+    // while editing with the keyboard open: the caret goes to the end of the text.
+    void OnPointerDown(PointerEventData& eventData) override;
+    // A drag over the field takes the press away, so no click (and no editing) follows it.
+    void OnBeginDrag(PointerEventData&) override {}
+    void OnDrag(PointerEventData&) override {}
+    void OnEndDrag(PointerEventData&) override {}
     void OnEnable() override;
     void OnDisable() override;
     void LateUpdate() override;
@@ -95,6 +112,14 @@ public:
     std::string typeName() const override { return "InputField"; }
 
 protected:
+    // The keyboard stopped being visible while editing: takes its text (unless readOnly), marks a
+    // cancel, and deselects the field, which ends editing.
+    virtual void OnKeyboardClosed(TouchScreenKeyboard::Status status);
+    // Return, KeypadEnter or Escape ended editing: Escape counts as a cancel.
+    virtual void EndEditByKey(KeyCode key);
+    void ResetCaret() { caretPosition_ = selectionAnchor_ = 0; }
+    void DeselectSelf();
+
     // The character as the validation lets it in at pos of text, or 0.
     char32_t Validate(const std::u32string& text, size_t pos, char32_t ch) const;
     void ApplyText(std::string value, bool sendCallback);
@@ -110,6 +135,8 @@ protected:
     bool allowInput_ = false;
     bool shouldActivateNextUpdate_ = false;
     bool wasCanceled_ = false;
+    int caretPosition_ = 0;
+    int selectionAnchor_ = 0;
     std::shared_ptr<TouchScreenKeyboard> keyboard_;
 };
 

@@ -1,12 +1,14 @@
 #pragma once
 // A text graphic with a simple line layout: every character advances 0.5 * fontSize, lines are
 // 1.2 * fontSize high, words wrap at the rectangle's width (a word longer than a line is broken),
-// and '\n' starts a new line. Characters are Unicode code points of the UTF-8 text.
+// and '\n' starts a new line. Characters are Unicode code points of the UTF-8 text. Glyphs come
+// from `font`'s face (the glyph cache's default face when none), each centred in its cell.
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/gui/font.h"
 #include "engine/gui/graphic.h"
 #include "engine/gui/layout_interfaces.h"
 #include "engine/gui/text_anchor.h"
@@ -29,6 +31,8 @@ public:
     int fontSize() const { return fontSize_; }
     void SetFontSize(int size);
     TextAnchor alignment = TextAnchor::UpperLeft;
+    // The face drawn; the layout does not depend on it. Not owned.
+    Ref<Font> font;
 
     float characterAdvance() const { return 0.5f * static_cast<float>(fontSize_); }
     float lineHeight() const { return 1.2f * static_cast<float>(fontSize_); }

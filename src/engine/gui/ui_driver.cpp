@@ -1,5 +1,8 @@
 #include "engine/gui/ui_driver.h"
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -176,6 +179,83 @@ bool UiDriver::Release() {
 }
 
 bool UiDriver::isPressing() { return taps->held.has_value(); }
+
+namespace {
+// Where each finger is after step i of n; the fingers go down at step 0 and are lifted at step n.
+using FingerPath = std::function<Vector2(int finger, float t)>;
+
+bool QueueGesture(std::string_view what, std::string_view path, int fingers, int frames, const FingerPath& at) {
+    if (frames < 1 || frames > 600) {
+        Log::Error("UiDriver." + std::string(what) + ": frames must be 1 to 600, not " + std::to_string(frames));
+        return false;
+    }
+    auto centre = TouchPoint(what, path);
+    if (!centre) return false;
+    Hook();
+    auto touches = [&](int step, TouchPhase phase) {
+        std::vector<Touch> out;
+        for (int f = 0; f < fingers; ++f) {
+            Touch t;
+            t.fingerId = UiDriver::kFingerId + f;
+            t.phase = phase;
+            t.position = *centre + at(f, static_cast<float>(step) / static_cast<float>(frames));
+            if (phase == TouchPhase::Moved)
+                t.deltaPosition = t.position - (*centre + at(f, static_cast<float>(step - 1) / static_cast<float>(frames)));
+            out.push_back(t);
+        }
+        return out;
+    };
+    Input::SetTouches(touches(0, TouchPhase::Began));
+    for (int step = 1; step <= frames; ++step) taps->queued.push_back(touches(step, TouchPhase::Moved));
+    taps->queued.push_back(touches(frames, TouchPhase::Ended));
+    return true;
+}
+
+bool Stepped(Engine& engine, bool queued, int frames) {
+    if (queued) engine.StepFrames(frames + 2);
+    return queued;
+}
+}  // namespace
+
+bool UiDriver::Drag(std::string_view path, Vector2 delta, int frames) {
+    return QueueGesture("Drag", path, 1, frames, [delta](int, float t) { return delta * t; });
+}
+
+bool UiDriver::Pinch(std::string_view path, float pixels, int frames) {
+    const float start = std::max(2 * Screen::dpi(), Screen::dpi() - pixels);
+    return QueueGesture("Pinch", path, 2, frames, [start, pixels](int finger, float t) {
+        float half = (start + pixels * t) / 2;
+        return Vector2{finger == 0 ? -half : half, 0};
+    });
+}
+
+bool UiDriver::Twist(std::string_view path, float degrees, int frames) {
+    const float radius = Screen::dpi();
+    return QueueGesture("Twist", path, 2, frames, [radius, degrees](int finger, float t) {
+        // Clockwise on a screen whose y grows upward is a negative mathematical angle.
+        float a = (90.0f - degrees * t) * 3.14159265358979f / 180.0f;
+        Vector2 top{radius * std::cos(a), radius * std::sin(a)};
+        return finger == 0 ? top : top * -1.0f;
+    });
+}
+
+bool UiDriver::Drag(Engine& engine, std::string_view path, Vector2 delta, int frames) {
+    return Stepped(engine, Drag(path, delta, frames), frames);
+}
+bool UiDriver::Pinch(Engine& engine, std::string_view path, float pixels, int frames) {
+    return Stepped(engine, Pinch(path, pixels, frames), frames);
+}
+bool UiDriver::Twist(Engine& engine, std::string_view path, float degrees, int frames) {
+    return Stepped(engine, Twist(path, degrees, frames), frames);
+}
+
+bool UiDriver::LongPress(Engine& engine, std::string_view path, double seconds) {
+    if (!Press(path)) return false;
+    engine.StepSeconds(seconds);
+    Release();
+    engine.StepFrames(1);
+    return true;
+}
 
 bool UiDriver::Tap(Engine& engine, std::string_view path) {
     if (!Tap(path)) return false;

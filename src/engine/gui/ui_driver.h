@@ -10,6 +10,8 @@
 
 #include <string_view>
 
+#include "engine/math/vector.h"
+
 namespace engine {
 
 class Engine;
@@ -32,7 +34,25 @@ public:
     static bool Release();
     static bool isPressing();
 
-    // Finger id used for taps.
+    // Gestures on the widget's centre, over `frames` moving frames (1..600): the fingers go down
+    // in the next frame, move evenly (each touch carrying its movement since the previous frame)
+    // and are lifted in the frame after the last move; the caller steps frames + 2 frames, or
+    // passes the engine. One gesture or tap at a time.
+    // One finger moved by `delta` screen pixels.
+    static bool Drag(std::string_view path, Vector2 delta, int frames = 10);
+    // Two fingers side by side (at least 2 inches apart) moved apart by `pixels` in all (negative:
+    // together).
+    static bool Pinch(std::string_view path, float pixels, int frames = 10);
+    // Two fingers one above the other, 2 inches apart, turned about the centre by `degrees`
+    // (positive: clockwise on the screen).
+    static bool Twist(std::string_view path, float degrees, int frames = 10);
+    static bool Drag(Engine& engine, std::string_view path, Vector2 delta, int frames = 10);
+    static bool Pinch(Engine& engine, std::string_view path, float pixels, int frames = 10);
+    static bool Twist(Engine& engine, std::string_view path, float degrees, int frames = 10);
+    // Presses, holds for `seconds` of stepped time and releases.
+    static bool LongPress(Engine& engine, std::string_view path, double seconds);
+
+    // Finger id used for taps; a second finger is kFingerId + 1.
     static constexpr int kFingerId = 0;
 };
 

@@ -30,6 +30,19 @@ TEST(ScenarioParseTest, StepsCarryTheirLineAndTypedArguments) {
     EXPECT_EQ(s.steps[4].seconds, 86400);
     EXPECT_EQ(s.steps[5].seconds, 0);
     EXPECT_EQ(s.steps[6].seconds, 0.001);
+
+    ASSERT_TRUE(app::ParseScenario("drag Canvas/A Text 200 -5.5\npinch Canvas/T -40\ntwist Canvas/T 10\n"
+                                   "crop 0 12.5 300 300\ncrop-cancel\nkeyboard-submit\nkeyboard-cancel\n",
+                                   s, &error))
+        << error;
+    EXPECT_EQ(s.steps[0].path, "Canvas/A Text");
+    EXPECT_EQ(s.steps[0].x, 200);
+    EXPECT_EQ(s.steps[0].y, -5.5f);
+    EXPECT_EQ(s.steps[1].x, -40);
+    EXPECT_EQ(s.steps[2].x, 10);
+    EXPECT_EQ(s.steps[3].y, 12.5f);
+    EXPECT_EQ(s.steps[3].width, 300);
+    EXPECT_EQ(s.steps[3].height, 300);
 }
 
 // Every number a step takes is read once, here: what the runner could not take is refused with the
@@ -71,6 +84,17 @@ TEST(ScenarioParseTest, RefusesWhatTheRunnerCannotTake) {
         {"submit now", "submit takes no argument"},
         {"focus", "focus needs lost or gained"},
         {"focus away", "focus needs lost or gained"},
+        {"drag Canvas/Item 10", "drag needs a widget path and x y pixels"},
+        {"drag 10 20", "drag needs a widget path and x y pixels"},
+        {"drag Canvas/Item 1e9 0", "not '1e9'"},
+        {"pinch Canvas/Item nan", "pinch needs a widget path and pixels (at most 100000), not 'nan'"},
+        {"twist Canvas/Item", "twist needs a widget path and degrees"},
+        {"crop 0 0 0 10", "crop needs x y width height"},
+        {"crop 0 0 10", "crop needs x y width height"},
+        {"crop 0 0 10 10 10", "crop takes four numbers"},
+        {"crop -1e30 0 10 10", "crop needs x y width height"},
+        {"crop-cancel now", "crop-cancel takes no argument"},
+        {"keyboard-cancel x", "keyboard-cancel takes no argument"},
     };
     for (const auto& c : cases) {
         app::Scenario s;

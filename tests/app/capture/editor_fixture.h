@@ -17,6 +17,8 @@
 #include "capture/editor/postprocess_controller.h"
 #include "capture/editor/postprocess_croppimg_manager.h"
 #include "capture/editor/stickers_panel_controller.h"
+#include "capture/editor/test_img_cropping.h"
+#include "ui/input/custom_input_field.h"
 #include "capture/export/save_button.h"
 #include "engine/core/application.h"
 #include "engine/core/asset.h"
@@ -106,7 +108,15 @@ protected:
             outline.SetActive(false);
             element.outlineActiveElement = &outline;
             if constexpr (std::is_same_v<T, StickerPostprocess>) go.AddComponent<Image>();
-            if constexpr (std::is_same_v<T, TextPostprocess>) go.AddComponent<Text>().SetText("hello");
+            if constexpr (std::is_same_v<T, TextPostprocess>) {
+                auto& field = go.AddComponent<CustomInputField>();
+                auto& label = Ui("text", &go.transform());
+                Fill(*AsRectTransform(label.transform()));
+                field.textComponent = &label.AddComponent<Text>();
+                field.SetText("hello");
+                element.inputPostProc = &field;
+                element.activateOnCreate = false;
+            }
             go.SetActive(false);
             return go;
         };
@@ -141,9 +151,8 @@ protected:
 
         auto& cropGo = GameObject::Create("PostprocessCroppimgManager");
         crop = &cropGo.AddComponent<PostprocessCroppimgManager>();
-        crop->croppingButton = &Ui("cropButton");
-        crop->imageCropper = &Ui("cropScreen");
-        crop->imageCropper->SetActive(false);
+        crop->croppingButton = &button("cropButton", controls).gameObject();
+        crop->imageCropper = &GameObject::Create("cropScreen").AddComponent<TestImgCropping>();
         e.postprocessCroppimgManager = crop;
 
         auto& pickerGo = Ui("stickerPicker");

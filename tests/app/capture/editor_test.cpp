@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "capture/content/processed_content_type_tool.h"
+#include "platform/cropper/image_cropper.h"
 #include "capture/editor/postprocess_element.h"
 #include "capture/export/export_files.h"
 #include "editor_fixture.h"
@@ -282,13 +283,19 @@ TEST_F(EditorTest, EditedPictureIsReleasedOnReplaceCloseAndCrop) {
 TEST_F(EditorTest, CancelClosesACropFirstAndTheBackKeyCountsOncePerPress) {
     OpenStill(40, 30);
     editor->AddSticker(Picture(10, 10));
-    crop->imageCropper->SetActive(true);
+    std::vector<std::string> cropEvents;
+    TestImgCropping::OnCroppingCanceled->Add([&] { cropEvents.push_back("canceled"); });
+    crop->Crop();
+    Frames(1);
+    ASSERT_TRUE(platform::ImageCropper::Instance().IsOpen());
     events.clear();
 
     // A long frame holds several fixed steps; the press is still one cancel.
     Input::PressKey(KeyCode::Escape);
     Frames(1, 0.1);
-    EXPECT_FALSE(crop->imageCropper->activeSelf()) << "the crop is cancelled";
+    EXPECT_FALSE(platform::ImageCropper::Instance().IsOpen()) << "the crop is cancelled";
+    Frames(1);
+    EXPECT_EQ(cropEvents, std::vector<std::string>{"canceled"});
     EXPECT_TRUE(editor->postprocessPanel->activeSelf()) << "the editor stays";
     EXPECT_EQ(editor->postprocessElementsInScene.size(), 1u);
     EXPECT_TRUE(events.empty());

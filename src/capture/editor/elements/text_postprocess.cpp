@@ -1,11 +1,111 @@
 #include "capture/editor/elements/text_postprocess.h"
 
+#include <algorithm>
+
+#include "capture/editor/postprocess_controller.h"
+#include "capture/editor/text_panel.h"
+#include "engine/core/application.h"
+#include "engine/core/clone_map.h"
 #include "engine/gui/rect_transform.h"
+#include "engine/gui/text.h"
+#include "engine/gui/utf8.h"
+#include "ui/input/custom_input_field.h"
 #include "ui/utils/texture_utils.h"
 
-engine::Texture2D* TextPostprocess::MakeTextTexture(engine::Camera& camera,
-                                                    engine::RectTransform& canvasRect) {
+void TextPostprocess::Remap(const engine::CloneMap& map) {
+    PostprocessElement::Remap(map);
+    map.Remap(inputPostProc);
+}
+
+void TextPostprocess::Start() {
+    showedPosition_ = {0, static_cast<float>(engine::Screen::height()) * 0.25f, 0};
+    UpdateTextSize();
+    if (!inputPostProc) return;
+    inputPostProc->onValueChanged.Add(this, &TextPostprocess::TextChanged);
+    if (activateOnCreate) {
+        inputPostProc->ActivateInputField();
+        transform().SetLocalPosition(showedPosition_);
+    }
+}
+
+void TextPostprocess::OnEnable() {
+    if (!inputPostProc) return;
+    inputPostProc->onInputSelected.Add(this, &TextPostprocess::InputSelectingListener);
+    inputPostProc->onKeyboardOpened.Add(this, &TextPostprocess::KeyboardOpenningListener);
+    inputPostProc->onEndEdit.Add(this, &TextPostprocess::InputDeselectingListener);
+}
+
+void TextPostprocess::OnDisable() {
+    if (!inputPostProc) return;
+    inputPostProc->onInputSelected.Remove(this, &TextPostprocess::InputSelectingListener);
+    inputPostProc->onKeyboardOpened.Remove(this, &TextPostprocess::KeyboardOpenningListener);
+    inputPostProc->onEndEdit.Remove(this, &TextPostprocess::InputDeselectingListener);
+}
+
+void TextPostprocess::InputSelectingListener() {
+    auto* editor = PostprocessController::Instance();
+    if (editor && editor->activePostprocElement() != this) editor->SetActivePostprocElement(this);
+}
+
+void TextPostprocess::KeyboardOpenningListener() {
+    currentPos_ = transform().localPosition();
+    transform().SetLocalPosition(showedPosition_);
+    ignoreMoving_ = true;
+}
+
+void TextPostprocess::InputDeselectingListener(std::string) {
+    ignoreMoving_ = false;
+    transform().SetLocalPosition(currentPos_);
+}
+
+void TextPostprocess::UpdateTextSize() {
+    auto* rect = engine::AsRectTransform(transform());
+    const engine::Text* text = inputPostProc ? inputPostProc->textComponent.get() : nullptr;
+    if (!rect || !text) return;
+    // Lines as the text breaks them (its own line breaks), not as the box would wrap them.
+    const auto lines = text->LayoutLines(std::numeric_limits<float>::infinity());
+    int columns = kLeastColumns;
+    if (lines.size() >= 2) {
+        for (size_t i = 0; i + 1 < lines.size(); ++i)
+            columns = std::max(columns, lines[i + 1].startCharIdx - lines[i].startCharIdx);
+    } else {
+        columns = std::max(columns, static_cast<int>(engine::utf8::Length(text->text())));
+    }
+    const int rows = std::clamp(static_cast<int>(lines.size()), 1, kMostLines);
+    const float W = static_cast<float>(engine::Screen::width());
+    rect->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Horizontal, W / 9 * static_cast<float>(columns));
+    rect->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Vertical, W / 3.5f * static_cast<float>(rows));
+}
+
+engine::Texture2D* TextPostprocess::MakeTextTexture(engine::Camera& camera, engine::RectTransform& canvasRect) {
     auto* rect = engine::AsRectTransform(transform());
     if (!rect) return nullptr;
-    return UniUtils::TextureUtils::CreateTextureFromText(camera, *rect, canvasRect);
+    const bool framed = outlineActiveElement && outlineActiveElement->activeSelf();
+    if (outlineActiveElement) outlineActiveElement->SetActive(false);
+    engine::Texture2D* texture = UniUtils::TextureUtils::CreateTextureFromText(camera, *rect, canvasRect);
+    if (outlineActiveElement) outlineActiveElement->SetActive(framed);
+    return texture;
+}
+
+void TextPostprocess::Select() {
+    PostprocessElement::Select();
+    editor_gestures::Follow(this, true);
+    if (auto* panel = TextPanel::Instance(); panel && inputPostProc)
+        panel->ShowPanel(inputPostProc->textComponent.get());
+}
+
+void TextPostprocess::Deselect() {
+    PostprocessElement::Deselect();
+    editor_gestures::Follow(this, false);
+    if (auto* panel = TextPanel::Instance()) panel->HidePanel();
+}
+
+void TextPostprocess::Move(engine::Vector2 delta) {
+    if (!ignoreMoving_) editor_gestures::Move(transform(), delta);
+}
+void TextPostprocess::Pinching(float delta) {
+    if (!ignoreMoving_) editor_gestures::Pinch(transform(), delta, limits());
+}
+void TextPostprocess::Rotating(float angle) {
+    if (!ignoreMoving_) editor_gestures::Twist(transform(), angle, limits());
 }

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <regex>
+#include <string>
+
+#include "app/ostrel_app.h"
+#include "engine/data/files.h"
+#include "engine/gfx/image_codec.h"
+#include "support/engine_fixture.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+const std::string kUi = "PostprocessCanvas/PostprocessUI";
+const std::string kText = "PostprocessCanvas/PostprocessPanel/Elements/TextTemplate(Clone)";
+
+fs::path AlbumPicture(const fs::path& run) {
+    const std::regex name(R"(VelmorantOstrel_\d{4}_\d{2}_\d{2}_\d{2}_\d{2}_\d{2}\.png)");
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(run / "gallery" / "Velmorant", ec))
+        if (std::regex_match(entry.path().filename().string(), name)) return entry.path();
+    return {};
+}
+}  // namespace
+
+// A user types a text on a photo, colours it red with a black outline in the serif face, drags,
+// pinches and twists it, crops the photo to a square and saves: the album's picture has the crop's
+// size (held to 2048) and the red outlined text where it was dragged, turned clockwise.
+TEST(EditorRoadTest, TypedStyledMovedTextOnACroppedPhoto) {
+    auto run = testing_support::MakeTempFolder("editor-run");
+    app::RunOptions options;
+    std::string error;
+    ASSERT_TRUE(app::ParseRunOptions({"--run-dir", run.string(), "--screen", "720x1280", "--dpi", "240"}, options,
+                                     &error))
+        << error;
+    const std::string script =
+        "wait-frames 2\nopen-camera front\nwait-seconds 2\n"
+        "tap ComplexRecordingPanel/Shutter/Track/RecordingButton\n"
+        "wait-for " + kUi + "/ControlPanel 60\n"
+        "tap " + kUi + "/Tools/AddText\nwait-frames 2\ntype Hello\nwait-frames 1\nkeyboard-submit\n"
+        "tap " + kUi + "/StyleButtons/TextColor\ntap " + kUi + "/TextPanel/Colors/Color2\n"
+        "tap " + kUi + "/StyleButtons/OutlineColor\ntap " + kUi + "/TextPanel/Colors/Color1\n"
+        "tap " + kUi + "/StyleButtons/Font\ntap " + kUi + "/TextPanel/Fonts/Serif\n"
+        "drag " + kText + " 200 0\npinch " + kText + " 120\ntwist " + kText + " 10\n"
+        "tap " + kUi + "/Deselect\ntap " + kUi + "/Tools/Crop\nwait-frames 2\ncrop 0 896 2304 2304\nwait-frames 2\n"
+        "tap " + kUi + "/ControlPanel/Save/SaveButton\nwait-shared 120\nquit\n";
+    ASSERT_TRUE(app::ParseScenario(script, options.scenario.emplace(), &error)) << error;
+    ASSERT_EQ(app::Run(options), 0) << engine::files::ReadTextFile(run / "ostrel.log").value_or("");
+
+    const fs::path picture = AlbumPicture(run);
+    ASSERT_FALSE(picture.empty()) << "no picture in the album";
+    auto bytes = engine::files::ReadFile(picture, &error);
+    ASSERT_TRUE(bytes) << error;
+    auto image = engine::DecodeImage(*bytes);
+    ASSERT_TRUE(image.ok) << image.error;
+    EXPECT_EQ(image.width, 2048);
+    EXPECT_EQ(image.height, 2048);
+
+    // Red text pixels and black outline pixels; their centre and their long axis.
+    const size_t channels = image.pixels.size() / (static_cast<size_t>(image.width) * image.height);
+    double n = 0, sx = 0, sy = 0, sxx = 0, syy = 0, sxy = 0;
+    int black = 0;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const uint8_t* p = &image.pixels[(static_cast<size_t>(y) * image.width + x) * channels];
+            if (p[0] > 200 && p[1] < 40 && p[2] < 40) {
+                ++n;
+                sx += x;
+                sy += y;
+                sxx += double(x) * x;
+                syy += double(y) * y;
+                sxy += double(x) * y;
+            }
+            if (p[0] < 20 && p[1] < 20 && p[2] < 20) ++black;
+        }
+    ASSERT_GT(n, 5000) << "the red text";
+    EXPECT_GT(black, 2000) << "its outline";
+    const double cx = sx / n, cy = sy / n;
+    // The text stood at the screen's centre, 200 px right of it after the drag: at 0.79 of the
+    // square's width and 0.45 of its height from the bottom (decoded rows run bottom up).
+    EXPECT_NEAR(cx / image.width, 0.79, 0.04);
+    EXPECT_NEAR(cy / image.height, 0.45, 0.04);
+    // Six times the fingers' 10 degrees, clockwise: the line of text falls to the right.
+    const double vx = sxx / n - cx * cx, vy = syy / n - cy * cy, cxy = sxy / n - cx * cy;
+    const double axis = 0.5 * std::atan2(2 * cxy, vx - vy) * 180 / 3.14159265358979;
+    EXPECT_NEAR(axis, -60, 8);
+    std::filesystem::remove_all(run);
+}
