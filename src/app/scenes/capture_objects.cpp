@@ -1,4 +1,5 @@
 #include "app/scenes/capture_objects.h"
+#include "app/scenes/layers.h"
 
 #include "app/scenes/scene_settings.h"
 
@@ -21,7 +22,7 @@
 #include "capture/video/video_recording_controller.h"
 #include "engine/core/application.h"
 #include "engine/core/game_object.h"
-#include "engine/core/layer_mask.h"
+#include "engine/physics/layer_mask.h"
 #include "engine/gfx/camera.h"
 #include "engine/gui/canvas.h"
 #include "engine/gui/font.h"
@@ -300,7 +301,9 @@ PostprocessController& BuildPostprocessEditor(engine::Camera& overlaysCamera) {
     editor.gifStickerTemplate = &element("GifStickerTemplate", VideoStickerPostprocess{});
     editor.textTemplate = &element("TextTemplate", TextPostprocess{});
 
-    // Touches on the editor's controls never move the selected element.
+    // Touches on the editor's controls never move the selected element. The names are registered at
+    // start-up; scenes built alone (tests) register them here.
+    RegisterLayers();
     const int controlsLayer = engine::LayerMask::NameToLayer("UIdontCapturing");
     OnLayer(ui, controlsLayer);
     canvasGo.AddComponent<GraphicRaycasterLayer>();

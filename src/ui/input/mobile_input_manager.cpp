@@ -5,7 +5,7 @@
 
 #include "engine/core/application.h"
 #include "engine/core/game_object.h"
-#include "engine/core/layer_mask.h"
+#include "engine/physics/layer_mask.h"
 #include "engine/core/log.h"
 #include "engine/core/per_run.h"
 #include "ui/input/graphic_raycaster_layer.h"

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "app/scenes/layers.h"
+#include "engine/physics/layer_mask.h"
 #include "engine/core/application.h"
 #include "engine/core/game_object.h"
 #include "engine/core/input.h"
@@ -33,6 +35,7 @@ class MobileInputManagerTest : public testing_support::EngineTest {
 protected:
     MobileInputManagerTest() : savedW_(Screen::width()), savedH_(Screen::height()), savedDpi_(Screen::dpi()) {
         Screen::Configure(400, 800, kDpi);
+        app::scenes::RegisterLayers();
     }
     ~MobileInputManagerTest() override { Screen::Configure(savedW_, savedH_, savedDpi_); }
 
@@ -43,7 +46,7 @@ protected:
         canvasGo.AddComponent<GraphicRaycasterLayer>();
         GameObject::Create("EventSystem").AddComponent<EventSystem>();
         auto& button = CreateUIObject("Button", &canvasGo.transform());
-        button.layer = 9;
+        button.layer = LayerMask::NameToLayer("UIdontCapturing");
         auto& rect = *AsRectTransform(button.transform());
         rect.SetAnchorMin({0, 0});
         rect.SetAnchorMax({0, 0});

@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "capture/editor/elements/element_sizing.h"
-#include "capture/export/export_files.h"
 #include "engine/core/clone_map.h"
+#include "engine/core/guid.h"
 #include "engine/core/log.h"
 #include "engine/gfx/texture2d.h"
 #include "engine/gui/image.h"
@@ -24,7 +24,7 @@ void VideoStickerPostprocess::Remap(const engine::CloneMap& map) {
 }
 
 const std::string& VideoStickerPostprocess::PlayerID() {
-    if (playerID_.empty()) playerID_ = ExportFiles::NewGuid();
+    if (playerID_.empty()) playerID_ = engine::NewGuid();
     return playerID_;
 }
 
