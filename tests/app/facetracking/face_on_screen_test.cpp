@@ -26,6 +26,7 @@
 #include "facetracking/masks/mask_slots.h"
 #include "shell/modes/mode_controller.h"
 #include "support/face_pictures.h"
+#include "support/run_program.h"
 #include "support/tracker_fixture.h"
 
 using namespace engine;
@@ -89,81 +90,114 @@ protected:
         return out;
     }
 
-    // Shows `seen` through the named camera, with the device upright or held sideways (top to the
-    // left), or as an external picture (shown mirrored, as the front camera's); returns the masks drawn
-    // after `frames` frames. Every frame must track at most what `limit` allows.
-    std::vector<ShownMask> MasksOnScreen(const FacePicture& seen, bool front, bool sideways, int frames = 8,
-                                         size_t limit = 4, bool external = false) {
-        std::string file = seen.name + ".png";
-        std::replace(file.begin(), file.end(), ' ', '-');
-        std::string error;
-        EXPECT_TRUE(files::WriteFileAtomic(root() / file, seen.Png(), &error)) << error;
-        cam::DeviceConfig device{front ? "front" : "rear", front, {}};
-        device.source.kind = cam::SourceKind::Image;
-        device.source.path = root() / file;
+    // The camera scene's picture road: the tracker, the cameras' parent turned by the picture quad,
+    // the objects camera drawing into the screen, and a mask on every slot.
+    struct Road {
+        FaceTracker::TrackerBasic* tracker = nullptr;
+        RenderTexture* screen = nullptr;
+        Camera* objects = nullptr;
+        GameObject* parent = nullptr;
+        GameObject* plane = nullptr;
+        GameObject* maskTemplate = nullptr;
+        std::vector<FaceTracker::FaceMaskController*> masks;
+        bool sideways = false;
+    };
+
+    // Opens the named camera seeing `source`, with the device upright or held sideways (top to the
+    // left); with an external picture instead when one is given (the tracker owns it from then on).
+    Road Open(const cam::CameraSource& source, bool front, bool sideways, Texture2D* external = nullptr) {
+        cam::DeviceConfig device{front ? "front" : "rear", front, source};
         device.source.frameSizes = {{kScreenWidth, kScreenHeight}};
         cam::CameraSystem::Configure({device});
         Input::SetDeviceOrientation(sideways ? DeviceOrientation::LandscapeLeft : DeviceOrientation::Portrait);
+        Road road;
+        road.sideways = sideways;
+        road.tracker = &MakeTracker(kConfig);
+        road.screen = &AssetStore::Create<RenderTexture>(kScreenWidth, kScreenHeight, 24);
+        road.objects = road.tracker->Data.ObjectsCamera.get();
+        road.objects->targetTexture = road.screen;
+        road.objects->nearClipPlane = 0.01f;
+        road.parent = &GameObject::Create("CamerasParent");
+        road.objects->transform().SetParent(&road.parent->transform());
+        road.plane = &GameObject::Create("VideoPlane");
+        road.plane->transform().SetPosition({0, 0, 1});
+        auto& quad = road.plane->AddComponent<VideoPlaneController>();
+        quad.Tracker = road.tracker;
+        quad.CamerasParent = &road.parent->transform();
+        road.maskTemplate = &FaceTracker::CreateFaceMaskTemplate("Mask", FaceTracker::MaskLook::FacePaint);
+        road.masks = FaceTracker::SpawnMaskOnAllSlots(*road.maskTemplate, nullptr);
+        EXPECT_EQ(road.masks.size(), 4u);
+        road.tracker->masksEnabled = true;
+        ModeController::TrackingFromExternalMedia.get() = external != nullptr;
+        if (external)
+            road.tracker->LoadTexture(external, 0, false);
+        else
+            road.tracker->ChangeCamera(front);
+        return road;
+    }
 
-        // The camera scene's picture road: the tracker, the cameras' parent turned by the picture quad,
-        // and the objects camera drawing into the screen.
-        auto& tracker = MakeTracker(kConfig);
-        auto& screen = AssetStore::Create<RenderTexture>(kScreenWidth, kScreenHeight, 24);
-        Camera& objects = *tracker.Data.ObjectsCamera;
-        objects.targetTexture = &screen;
-        objects.nearClipPlane = 0.01f;
-        auto& parent = GameObject::Create("CamerasParent");
-        objects.transform().SetParent(&parent.transform());
-        auto& plane = GameObject::Create("VideoPlane");
-        plane.transform().SetPosition({0, 0, 1});
-        auto& quad = plane.AddComponent<VideoPlaneController>();
-        quad.Tracker = &tracker;
-        quad.CamerasParent = &parent.transform();
-        auto& maskTemplate = FaceTracker::CreateFaceMaskTemplate("Mask", FaceTracker::MaskLook::FacePaint);
-        auto masks = FaceTracker::SpawnMaskOnAllSlots(maskTemplate, nullptr);
-        EXPECT_EQ(masks.size(), 4u);
-        tracker.masksEnabled = true;
-        ModeController::TrackingFromExternalMedia.get() = external;
-        Texture2D* picture = nullptr;
-        if (external) {
-            picture = &AssetStore::Create<Texture2D>(seen.width(), seen.height());
-            EXPECT_TRUE(picture->LoadRawTextureData(seen.RgbaBottomFirst()));
-            tracker.LoadTexture(picture, 0, false);  // the tracker owns it from now on
-        } else {
-            tracker.ChangeCamera(front);
-        }
-        for (int i = 0; i < frames; ++i) {
-            Frames(1);
-            const auto& status = tracker.Data.TrackerStatus;
-            EXPECT_LE(static_cast<size_t>(std::count(status.begin(), status.end(), 1)), limit) << "frame " << i;
-        }
-        EXPECT_EQ(tracker.NeedApplyMirroring(), front || external);
-
+    // The masks of the tracked slots where the objects camera draws them.
+    static std::vector<ShownMask> Shown(const Road& road) {
         std::vector<ShownMask> shown;
-        for (auto* m : masks) {
-            if (tracker.Data.TrackerStatus[m->FaceMaskIndex()] != 1) continue;
-            const Vector3 origin = objects.WorldToViewportPoint(m->transform().position());
+        for (auto* m : road.masks) {
+            if (road.tracker->Data.TrackerStatus[m->FaceMaskIndex()] != 1) continue;
+            const Vector3 origin = road.objects->WorldToViewportPoint(m->transform().position());
             ShownMask s{origin.x * kScreenWidth, (1 - origin.y) * kScreenHeight, 0};
             // The mask's extent across the face: along the screen's width upright, its height sideways.
             double low = 1e9, high = -1e9;
             if (auto* renderer = m->faceSMR.get(); renderer && renderer->sharedMesh) {
                 for (const Vector3& v : renderer->sharedMesh->vertices()) {
-                    const Vector3 p = objects.WorldToViewportPoint(renderer->transform().TransformPoint(v));
-                    const double across = sideways ? p.y * kScreenHeight : p.x * kScreenWidth;
+                    const Vector3 p = road.objects->WorldToViewportPoint(renderer->transform().TransformPoint(v));
+                    const double across = road.sideways ? p.y * kScreenHeight : p.x * kScreenWidth;
                     low = std::min(low, across), high = std::max(high, across);
                 }
             }
             s.width = high - low;
             shown.push_back(s);
         }
+        return shown;
+    }
 
-        for (auto* m : masks) Object::DestroyImmediate(&m->gameObject());
-        Object::DestroyImmediate(&maskTemplate);
-        Object::DestroyImmediate(&plane);
-        Object::DestroyImmediate(&objects.gameObject());
-        Object::DestroyImmediate(&parent);
-        Object::DestroyImmediate(&tracker.gameObject());
-        Object::DestroyImmediate(&screen);
+    static void Close(Road& road) {
+        for (auto* m : road.masks) Object::DestroyImmediate(&m->gameObject());
+        Object::DestroyImmediate(road.maskTemplate);
+        Object::DestroyImmediate(road.plane);
+        Object::DestroyImmediate(&road.objects->gameObject());
+        Object::DestroyImmediate(road.parent);
+        Object::DestroyImmediate(&road.tracker->gameObject());
+        Object::DestroyImmediate(road.screen);
+    }
+
+    // Frames, each tracking at most `limit` faces.
+    void Step(const Road& road, int frames, size_t limit) {
+        for (int i = 0; i < frames; ++i) {
+            Frames(1);
+            const auto& status = road.tracker->Data.TrackerStatus;
+            EXPECT_LE(static_cast<size_t>(std::count(status.begin(), status.end(), 1)), limit) << "frame " << i;
+        }
+    }
+
+    // Shows `seen` (written as a PNG for the camera, or handed over as an external picture, shown
+    // mirrored as the front camera's) and returns the masks drawn after `frames` frames.
+    std::vector<ShownMask> MasksOnScreen(const FacePicture& seen, bool front, bool sideways, int frames = 8,
+                                         size_t limit = 4, bool external = false) {
+        std::string file = seen.name + ".png";
+        std::replace(file.begin(), file.end(), ' ', '-');
+        std::string error;
+        EXPECT_TRUE(files::WriteFileAtomic(root() / file, seen.Png(), &error)) << error;
+        cam::CameraSource source;
+        source.kind = cam::SourceKind::Image;
+        source.path = root() / file;
+        Texture2D* picture = nullptr;
+        if (external) {
+            picture = &AssetStore::Create<Texture2D>(seen.width(), seen.height());
+            EXPECT_TRUE(picture->LoadRawTextureData(seen.RgbaBottomFirst()));
+        }
+        Road road = Open(source, front, sideways, picture);
+        Step(road, frames, limit);
+        EXPECT_EQ(road.tracker->NeedApplyMirroring(), front || external);
+        std::vector<ShownMask> shown = Shown(road);
+        Close(road);
         return shown;
     }
 
@@ -173,8 +207,10 @@ protected:
                             bool external = false) {
         SCOPED_TRACE(seen.name + (external ? ", external" : front ? ", front" : ", rear") +
                      (sideways ? ", held sideways" : ""));
-        const std::vector<ShownFace> faces = FacesOnScreen(seen, front || external, sideways);
-        const std::vector<ShownMask> masks = MasksOnScreen(seen, front, sideways, 8, 4, external);
+        ExpectOnFaces(FacesOnScreen(seen, front || external, sideways),
+                      MasksOnScreen(seen, front, sideways, 8, 4, external), width);
+    }
+    static void ExpectOnFaces(const std::vector<ShownFace>& faces, const std::vector<ShownMask>& masks, bool width) {
         for (const ShownFace& f : faces) {
             if (!f.whole) continue;
             auto near = std::find_if(masks.begin(), masks.end(), [&](const ShownMask& m) {
@@ -254,6 +290,39 @@ TEST_F(FaceOnScreenTest, ExternalPicturesPutTheMasksOnTheFacesAtTheirWidth) {
     for (const FacePicture& picture : {Compose("external landscape", 1280, 720, {Head(700, 330, 90)}),
                                        Compose("external portrait", 720, 1280, {Head(300, 500, 110)})})
         ExpectMasksOnFaces(picture, false, false, true, true);
+}
+
+TEST_F(FaceOnScreenTest, AVideoCameraSourcePutsTheMaskOnTheFaceAsItMoves) {
+    // A 1280 x 720 clip made with the ffmpeg tool: half a second of the face on the left of the
+    // middle, then half a second of it on the right.
+    const auto ffmpeg = testing_support::FindOnPath("ffmpeg");
+    if (!ffmpeg) GTEST_SKIP() << "the ffmpeg tool is not installed; cannot make the test video";
+    using testing_support::Compose;
+    const FacePicture left = Compose("video left", 1280, 720, {Head(560, 300, 80)});
+    const FacePicture right = Compose("video right", 1280, 720, {Head(730, 420, 100)});
+    std::string error;
+    ASSERT_TRUE(files::WriteFileAtomic(root() / "left.png", left.Png(), &error)) << error;
+    ASSERT_TRUE(files::WriteFileAtomic(root() / "right.png", right.Png(), &error)) << error;
+    const fs::path clip = root() / "face.mp4";
+    ASSERT_EQ(testing_support::RunProgram(
+                  *ffmpeg, {"-nostdin", "-y", "-loop", "1", "-framerate", "10", "-t", "0.5", "-i",
+                            (root() / "left.png").string(), "-loop", "1", "-framerate", "10", "-t", "0.5", "-i",
+                            (root() / "right.png").string(), "-filter_complex", "[0:v][1:v]concat=n=2:v=1[v]",
+                            "-map", "[v]", "-c:v", "libx264", "-pix_fmt", "yuv420p", clip.string()}),
+              0);
+    for (bool front : {true, false}) {
+        SCOPED_TRACE(front ? "front" : "rear");
+        cam::CameraSource source;
+        source.kind = cam::SourceKind::Video;
+        source.path = clip;
+        Road road = Open(source, front, false);
+        Step(road, 24, 1);  // 0.4 s
+        ExpectOnFaces(FacesOnScreen(left, front, false), Shown(road), true);
+        // For a few frames after the jump the slot that lost the face holds its last pose.
+        Step(road, 30, 2);  // 0.9 s
+        ExpectOnFaces(FacesOnScreen(right, front, false), Shown(road), true);
+        Close(road);
+    }
 }
 
 TEST_F(FaceOnScreenTest, PicturesWithoutAFaceBringNoMaskOverManyFrames) {
