@@ -92,10 +92,12 @@ struct Point {
     float y;  // from the top
 };
 
-// Where the head's translation projects in the picture, for the default field of view (a focal length
-// of 1.5 picture widths).
+// The default field of view's focal length: 1.5 times the picture's shorter side.
+float Focal(int width, int height) { return 1.5f * std::min(width, height); }
+
+// Where the head's translation projects in the picture.
 Point Projected(const std::array<float, 3>& t, int width, int height) {
-    const float focal = 1.5f * width;
+    const float focal = Focal(width, height);
     return {0.5f * width - t[0] * focal / t[2], 0.5f * height - t[1] * focal / t[2]};
 }
 
@@ -112,7 +114,7 @@ std::vector<Found> TrackedFaces(int width, int height) {
         if (status[slot] != abi::kStatusTracked) continue;
         const std::array<float, 3> t = Translation(slot);
         out.push_back({Projected(t, width, height),
-                       1.5f * width * 0.16f / (t[2] - platform::facemodel::kOutlineDepth)});
+                       Focal(width, height) * 0.16f / (t[2] - platform::facemodel::kOutlineDepth)});
     }
     return out;
 }
@@ -138,7 +140,7 @@ protected:
         EXPECT_NEAR(p.x, kFaceCentreX + offsetX, 0.1f * kFaceWidth);
         EXPECT_NEAR(p.y, kFaceCentreY, 0.1f * kFaceWidth);
         // Distance from the face's width: 0.16 m over 95 pixels, plus the head's depth behind its outline.
-        const float distance = 1.5f * width * 0.16f / kFaceWidth + 0.022f;
+        const float distance = Focal(width, height) * 0.16f / kFaceWidth + 0.022f;
         EXPECT_NEAR(t[2], distance, 0.1f * distance);
     }
 
@@ -194,6 +196,26 @@ TEST_F(DetectorTracker, EachFaceOfThePicturesIsFoundAtItsPlaceAndNothingElse) {
             }
         }
     }
+}
+
+TEST_F(DetectorTracker, AFaceIsAtTheSameDistanceInAPortraitAndALandscapeFrame) {
+    // The camera's focal length belongs to the frame's shorter side, so a frame turned on its side
+    // (a device held sideways) sees the same face at the same distance and place.
+    Init();
+    Grey portrait = Filled(512, 1024, 128);
+    for (int row = 0; row < 512; ++row)
+        for (int x = 0; x < 512; ++x) portrait.at(x, row + 512) = astronaut_.at(x, row);
+    Grey landscape = Filled(1024, 512, 128);
+    Paste(landscape, astronaut_, 256);
+    Track(portrait);
+    ASSERT_EQ(Status()[0], 1);
+    const std::array<float, 3> upright = Translation(0);
+    Init();  // a new slot, not the upright face held over a missed frame
+    Track(landscape);
+    ASSERT_EQ(Status()[0], 1);
+    const std::array<float, 3> sideways = Translation(0);
+    EXPECT_NEAR(sideways[2], upright[2], 0.05f * upright[2]);
+    ExpectAstronautFace(0, 1024, 512, 256);
 }
 
 TEST_F(DetectorTracker, RollFollowsTheTiltOfTheEyes) {

@@ -147,6 +147,10 @@ TEST_F(ScriptedTracker, ReportsTheSharedFaceModelPerSlot) {
     }
 }
 
+// Every slot's status while the tracker is not ready.
+constexpr std::array<int, 4> kNotReady = {abi::kStatusNotReady, abi::kStatusNotReady, abi::kStatusNotReady,
+                                          abi::kStatusNotReady};
+
 TEST_F(ScriptedTracker, ReleaseAndBadSlotsLeaveNothingTracked) {
     Init(FourSlotScript());
     NextFrame();
@@ -161,9 +165,9 @@ TEST_F(ScriptedTracker, ReleaseAndBadSlotsLeaveNothingTracked) {
     Library().GetTexCoordsStatic(nullptr, nullptr);
 
     Library().ReleaseTracker();
-    EXPECT_EQ(Status(), (std::array<int, 4>{0, 0, 0, 0}));
+    EXPECT_EQ(Status(), kNotReady);
     NextFrame();  // frames after release are harmless
-    EXPECT_EQ(Status(), (std::array<int, 4>{0, 0, 0, 0}));
+    EXPECT_EQ(Status(), kNotReady);
     EXPECT_EQ(Translation(0), (std::array<float, 3>{0.0f, 0.0f, 0.0f}));
 }
 
@@ -200,7 +204,7 @@ TEST_F(ScriptedTracker, BadConfigurationLeavesTheTrackerNotReady) {
         ASSERT_EQ(Status()[0], 1);
         Library().InitTracker(folder_.Write("bad.json", text).c_str(), 4);
         NextFrame();
-        EXPECT_EQ(Status(), (std::array<int, 4>{0, 0, 0, 0})) << name;
+        EXPECT_EQ(Status(), kNotReady) << name;
     }
 }
 
@@ -208,12 +212,12 @@ TEST_F(ScriptedTracker, MissingConfigurationTracksNothing) {
     for (const char* path : {"/nonexistent/tracker.json", "", static_cast<const char*>(nullptr)}) {
         Library().InitTracker(path, 4);
         NextFrame();
-        EXPECT_EQ(Status(), (std::array<int, 4>{0, 0, 0, 0}));
+        EXPECT_EQ(Status(), kNotReady);
     }
     // A folder is not a file either.
     Library().InitTracker(folder_.path().c_str(), 4);
     NextFrame();
-    EXPECT_EQ(Status(), (std::array<int, 4>{0, 0, 0, 0}));
+    EXPECT_EQ(Status(), kNotReady);
 }
 
 TEST(FaceTrackerLibraryLoading, MissingLibraryGivesAClearErrorAndHarmlessCalls) {

@@ -16,6 +16,7 @@
 #include "engine/math/mathf.h"
 #include "facetracking/tracker/grey_conversion.h"
 #include "facetracking/tracker/visage_native.h"
+#include "platform/facetracker/face_tracker_abi.h"
 #include "platform/camera/camera_system.h"
 #include "shell/executor/coroutine_executor.h"
 
@@ -97,8 +98,7 @@ void TrackerBasic::OnEnable() {
     float ratio = static_cast<float>(Data.ImageWidth) / static_cast<float>(Data.ImageHeight);
     int height = engine::Mathf::RoundToInt(static_cast<float>(StartTrackerWidth) / ratio);
     trackerTexture = &NewTrackerTexture(StartTrackerWidth, height);
-    InitializeTracker((engine::Paths::persistentDataPath() / Data.ConfigFileAndroid).string());
-    trackerInited = true;
+    trackerInited = InitializeTracker((engine::Paths::persistentDataPath() / Data.ConfigFileAndroid).string());
     if (auto* executor = Executor::CoroutineExecutor::Instance()) executor->Execute(AskMicrophonePermission());
 }
 
@@ -113,7 +113,16 @@ engine::Routine TrackerBasic::AskMicrophonePermission() {
 bool TrackerBasic::InitializeTracker(const std::string& configPath) {
     Log::Info("Visage Tracker: Initializing tracker with config: '" + configPath + "'");
     if (Data.CameraViewMaterial) Data.CameraViewMaterial->SetShader(engine::Shader::Find("Unlit/Texture"));
-    VisageNative::Library().InitTracker(configPath.c_str(), TrackerData::MAX_FACES);
+    auto& native = VisageNative::Library();
+    native.InitTracker(configPath.c_str(), TrackerData::MAX_FACES);
+    // A library that did not load leaves the statuses as they are: not ready.
+    std::array<int, TrackerData::MAX_FACES> status;
+    status.fill(platform::facetracker::kStatusNotReady);
+    native.GetTrackerStatus(status.data());
+    if (status[0] == platform::facetracker::kStatusNotReady) {
+        Log::Error("Visage Tracker: the tracker did not start with '" + configPath + "'; face tracking is off");
+        return false;
+    }
     return true;
 }
 
@@ -129,8 +138,14 @@ void TrackerBasic::ReinitTracker(const std::string& configName) {
         return;
     }
     if (trackerInited) VisageNative::Library().ReleaseTracker();
-    InitializeTracker((engine::Paths::persistentDataPath() / name).string());
-    trackerInited = true;
+    trackerInited = InitializeTracker((engine::Paths::persistentDataPath() / name).string());
+    if (!trackerInited) {
+        // Faces tracked before are gone with the old tracker.
+        for (int i = 0; i < TrackerData::MAX_FACES; ++i) {
+            if (Data.TrackerStatus[static_cast<size_t>(i)] == 1) OnFaceStopTracking->Raise(i);
+        }
+        Data.TrackerStatus.fill(0);
+    }
 }
 
 void TrackerBasic::EnableCamera() {
@@ -362,8 +377,11 @@ void TrackerBasic::Update() {
         native.Track();
         native.GetTrackerStatus(Data.TrackerStatus.data());
         if (doSetupMainCamera) {
+            // The library's focal length is 1.5 times the tracker picture's shorter side; the view
+            // spans the picture's extent along the screen's height: the camera frame's long side (also
+            // held sideways), an external picture's height. tan(fov / 2) = extent / (3 * shorter side).
             double c = static_cast<double>(Data.ImageWidth) / Data.ImageHeight;
-            if (c > 1 && !ImageFromGallery) c = static_cast<double>(Data.ImageHeight) / Data.ImageWidth;
+            c = ImageFromGallery ? std::min(c, 1.0) : std::min(c, 1 / c);
             if (Data.ObjectsCamera) Data.ObjectsCamera->fieldOfView = static_cast<float>(std::atan(1 / c / 3) * 114.59156);
             doSetupMainCamera = false;
         }

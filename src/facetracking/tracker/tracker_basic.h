@@ -114,6 +114,8 @@ public:
     void switchCVBlocker(bool value) { cvBlocker_ = value; }
     void setCompressionSteps(int steps) { compressionSteps_ = steps; }
 
+    // False, with an error logged, when the library did not load or did not start with the
+    // configuration (trackerInited, and so IsTrackerReady, then stay false).
     bool InitializeTracker(const std::string& configPath);
     void InitializeTextures();
     void CloseCamera();

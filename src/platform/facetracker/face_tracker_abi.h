@@ -24,6 +24,9 @@ inline constexpr int kFrameFormatR8 = 2;
 inline constexpr int kMaxFaces = 4;
 inline constexpr int kStatusNotTracked = 0;
 inline constexpr int kStatusTracked = 1;
+// Every slot's status while the tracker is not ready: before _initTracker, after one that failed
+// (a configuration that could not be read, say) and after _releaseTracker.
+inline constexpr int kStatusNotReady = -1;
 
 // Sizes of the callers' buffers, which the library never writes past: vertices (x, y, z per vertex),
 // triangles (three indices each) and texture coordinates (u, v per vertex). The face model has at most

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -158,6 +160,33 @@ TEST_F(TrackerBasicTest, ReinitAcceptsOnlyKnownConfigurationNames) {
         EXPECT_TRUE(log.Contains("unknown configuration")) << bad;
         EXPECT_FALSE(log.Contains("Initializing")) << bad;
     }
+}
+
+TEST_F(TrackerBasicTest, TheTrackerIsReadyOnlyWhileTheLibraryRunsWithAConfiguration) {
+    std::ofstream(Paths::streamingAssetsPath() / "Visage Tracker" / "M1.cfg") << R"({"mode": "scripted", )";
+    WriteScriptedConfig("Low-VNN.cfg", Face(0, 0, 0, 0.5f));
+    LogCapture log;
+    auto& tracker = MakeTracker();
+    tracker.masksEnabled = true;
+    tracker.ChangeCamera(true);
+    Frames(3);
+    EXPECT_TRUE(tracker.camInited);
+    EXPECT_FALSE(tracker.IsTrackerReady()) << "the library refused the configuration";
+    EXPECT_TRUE(log.Contains("did not start"));
+
+    tracker.ReinitTracker("Low-VNN.cfg");
+    Frames(1);
+    EXPECT_TRUE(tracker.IsTrackerReady());
+    EXPECT_EQ(tracker.Data.TrackerStatus[0], 1);
+
+    // A known name whose file is missing: the face tracked so far stops at once.
+    Listen();
+    tracker.ReinitTracker("RC-1.cfg");
+    EXPECT_FALSE(tracker.IsTrackerReady());
+    EXPECT_EQ(events, std::vector<std::string>{"S0"});
+    EXPECT_EQ(tracker.Data.TrackerStatus, (std::array<int, 4>{0, 0, 0, 0}));
+    Frames(2);
+    EXPECT_EQ(events, std::vector<std::string>{"S0"}) << "no face events while not ready";
 }
 
 TEST_F(TrackerBasicTest, TheTrackerPictureKeepsEnoughPixelsForSmallFaces) {

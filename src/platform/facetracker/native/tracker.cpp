@@ -122,10 +122,12 @@ void Tracker::TrackScripted() {
 void Tracker::TrackDetected() {
     const DetectorSettings& s = config_->detector;
     slots_.Update(detector_->Detect(frame_, maxFaces_), maxFaces_, s.maxMissedFrames);
-    // Focal length of the assumed camera in pixels. A slot that missed this frame keeps the pose of
-    // the frame it was last seen in.
-    const double focal =
-        frame_.empty() ? 0.0 : 0.5 * frame_.width / std::tan(0.5 * s.horizontalFovDegrees * kPi / 180.0);
+    // Focal length of the assumed camera in pixels, from the frame's shorter side: a camera's own, the
+    // same whichever way the frame was turned. A slot that missed this frame keeps the pose of the
+    // frame it was last seen in.
+    const double focal = frame_.empty() ? 0.0
+                                        : 0.5 * std::min(frame_.width, frame_.height) /
+                                              std::tan(0.5 * s.horizontalFovDegrees * kPi / 180.0);
     for (int i = 0; i < facetracker::kMaxFaces; ++i) {
         const FaceSlot& slot = slots_.slot(i);
         SlotResult& r = results_[i];

@@ -19,8 +19,9 @@
 //       /usr/share/opencv4/haarcascades); relative paths are taken from the configuration file's folder.
 //       A candidate is a face only when the confirming cascade finds it in its neighbourhood and an eye
 //       is found in its upper part;
-//     "horizontalFovDegrees": the camera's horizontal field of view (default 2 * atan(1/3), about
-//       36.87 degrees, a focal length of 1.5 picture widths);
+//     "horizontalFovDegrees": the camera's field of view across the frame's shorter side, which is
+//       horizontal on a phone held upright (default 2 * atan(1/3), about 36.87 degrees, a focal
+//       length of 1.5 times the shorter side); a frame turned on its side keeps the focal length;
 //     "faceWidthMetres": real width of a face (default 0.16);
 //     "minFaceFraction": smallest face looked for, as a fraction of the picture's shorter side
 //       (default 0.05; never below the face cascade's 24 pixels);

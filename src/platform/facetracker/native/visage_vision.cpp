@@ -1,5 +1,5 @@
 // The library's C entry points. Only these are exported (see visage_vision.map). Every call is
-// harmless before _initTracker and after a failed one: statuses read "not tracked". Null buffers and
+// harmless before _initTracker and after a failed one: statuses read "not ready". Null buffers and
 // slots outside 0..3 are ignored; outputs are then left untouched.
 
 #include <mutex>
@@ -56,7 +56,9 @@ VV_EXPORT void _track() {
 VV_EXPORT void _getTrackerStatus(int* status4) {
     if (!status4) return;
     std::lock_guard lock(Lock());
-    for (int i = 0; i < facetracker::kMaxFaces; ++i) status4[i] = TheTracker().slot(i)->status;
+    const Tracker& tracker = TheTracker();
+    for (int i = 0; i < facetracker::kMaxFaces; ++i)
+        status4[i] = tracker.ready() ? tracker.slot(i)->status : facetracker::kStatusNotReady;
 }
 
 VV_EXPORT void _getActionUnitValues(float* values23, int slot) {
