@@ -7,6 +7,7 @@
 
 #include "engine/gfx/cover_fit.h"
 #include "engine/gfx/material.h"
+#include "engine/gfx/render_workers.h"
 #include "engine/gfx/texture2d.h"
 
 namespace FaceTracker {
@@ -25,6 +26,32 @@ TurnedView Turned(int sw, int sh, int turns) {
         case 2: return {sw, sh, (h - 1) * w + w - 1, -1, -w};    // (x, y) <- (sw-1-x, sh-1-y)
         case 3: return {sh, sw, (h - 1) * w, -w, 1};             // (x, y) <- (y, sh-1-x)
         default: return {sw, sh, 0, 1, w};
+    }
+}
+
+// Brightness of one pixel of `Bpp` bytes (R8 is its own brightness).
+template <int Bpp>
+uint32_t Brightness(const uint8_t* p) {
+    if constexpr (Bpp == 1) {
+        return p[0];
+    } else {
+        return (77u * p[0] + 150u * p[1] + 29u * p[2] + 128u) >> 8;
+    }
+}
+
+// Adds the brightness of the pixels at `at`, at + step, ... to sums[0], sums[1], ...; the common
+// steps (a row read forwards or backwards) get loops of their own.
+template <int Bpp>
+void AddBrightness(const uint8_t* pixels, long long at, long long step, std::vector<uint32_t>& sums) {
+    const size_t n = sums.size();
+    uint32_t* s = sums.data();
+    const uint8_t* p = pixels + at * Bpp;
+    if (step == 1) {
+        for (size_t i = 0; i < n; ++i) s[i] += Brightness<Bpp>(p + i * Bpp);
+    } else if (step == -1) {
+        for (size_t i = 0; i < n; ++i) s[i] += Brightness<Bpp>(p - static_cast<ptrdiff_t>(i) * Bpp);
+    } else {
+        for (size_t i = 0; i < n; ++i) s[i] += Brightness<Bpp>(p + static_cast<ptrdiff_t>(i) * step * Bpp);
     }
 }
 
@@ -77,34 +104,36 @@ void ConvertToGrey(const engine::Texture& source, engine::Texture2D& dst, int or
         std::reverse(columns.begin(), columns.end());
     }
 
-    // Brightness of the turned columns the destination uses, summed over each destination row's span.
+    // Brightness of the turned columns the destination uses, summed over each destination row's span;
+    // rows are independent, so bands of them go to the render workers.
     int firstColumn = view.width, lastColumn = 0;
     for (const auto& c : columns) firstColumn = std::min(firstColumn, c.begin), lastColumn = std::max(lastColumn, c.end);
-    std::vector<uint32_t> sums(static_cast<size_t>(lastColumn - firstColumn));
+    const size_t used = static_cast<size_t>(lastColumn - firstColumn);
     const uint8_t* pixels = in.data();
-    for (int dy = 0; dy < dh; ++dy) {
-        const engine::SourceSpan& row = rows[dy];
-        std::fill(sums.begin(), sums.end(), 0u);
-        for (int ty = row.begin; ty < row.end; ++ty) {
-            long long at = view.base + firstColumn * view.stepX + ty * view.stepY;
-            if (bpp == 1) {
-                for (uint32_t& s : sums) s += pixels[at], at += view.stepX;
-            } else {
-                for (uint32_t& s : sums) {
-                    const uint8_t* p = pixels + at * bpp;
-                    s += (77u * p[0] + 150u * p[1] + 29u * p[2] + 128u) >> 8;
-                    at += view.stepX;
+    engine::ForEachBand(dh, engine::BandRows(dh), [&](int firstRow, int lastRow) {
+        std::vector<uint32_t> sums(used);
+        for (int dy = firstRow; dy <= lastRow; ++dy) {
+            const engine::SourceSpan& row = rows[dy];
+            std::fill(sums.begin(), sums.end(), 0u);
+            for (int ty = row.begin; ty < row.end; ++ty) {
+                const long long at = view.base + firstColumn * view.stepX + ty * view.stepY;
+                if (bpp == 1) {
+                    AddBrightness<1>(pixels, at, view.stepX, sums);
+                } else if (bpp == 3) {
+                    AddBrightness<3>(pixels, at, view.stepX, sums);
+                } else {
+                    AddBrightness<4>(pixels, at, view.stepX, sums);
                 }
             }
+            uint8_t* line = out.data() + static_cast<size_t>(dy) * dw;
+            for (int dx = 0; dx < dw; ++dx) {
+                const engine::SourceSpan& column = columns[dx];
+                uint32_t total = 0;
+                for (int tx = column.begin; tx < column.end; ++tx) total += sums[tx - firstColumn];
+                line[dx] = static_cast<uint8_t>(static_cast<float>(total) * column.weight * row.weight + 0.5f);
+            }
         }
-        uint8_t* line = out.data() + static_cast<size_t>(dy) * dw;
-        for (int dx = 0; dx < dw; ++dx) {
-            const engine::SourceSpan& column = columns[dx];
-            uint32_t total = 0;
-            for (int tx = column.begin; tx < column.end; ++tx) total += sums[tx - firstColumn];
-            line[dx] = static_cast<uint8_t>(static_cast<float>(total) * column.weight * row.weight + 0.5f);
-        }
-    }
+    });
     dst.Apply();
 }
 
