@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "engine/gfx/cover_fit.h"
@@ -47,7 +48,32 @@ void AddBrightness(const uint8_t* pixels, long long at, long long step, std::vec
     uint32_t* s = sums.data();
     const uint8_t* p = pixels + at * Bpp;
     if (step == 1) {
-        for (size_t i = 0; i < n; ++i) s[i] += Brightness<Bpp>(p + i * Bpp);
+        size_t i = 0;
+        if constexpr (Bpp == 4) {
+            // Eight pixels at a time in 16-bit lanes (77 r + 150 g + 29 b + 128 stays below 65536).
+            using U8x16 = uint8_t __attribute__((vector_size(16)));
+            using U8x8 = uint8_t __attribute__((vector_size(8)));
+            using U16x8 = uint16_t __attribute__((vector_size(16)));
+            using U32x4 = uint32_t __attribute__((vector_size(16)));
+            for (; i + 8 <= n; i += 8) {
+                U8x16 lo, hi;
+                std::memcpy(&lo, p + i * 4, 16);
+                std::memcpy(&hi, p + i * 4 + 16, 16);
+                const U8x8 r = __builtin_shufflevector(lo, hi, 0, 4, 8, 12, 16, 20, 24, 28);
+                const U8x8 g = __builtin_shufflevector(lo, hi, 1, 5, 9, 13, 17, 21, 25, 29);
+                const U8x8 b = __builtin_shufflevector(lo, hi, 2, 6, 10, 14, 18, 22, 26, 30);
+                const U16x8 y = (__builtin_convertvector(r, U16x8) * 77 + __builtin_convertvector(g, U16x8) * 150 +
+                                 __builtin_convertvector(b, U16x8) * 29 + 128) >> 8;
+                U32x4 first, second;
+                std::memcpy(&first, s + i, 16);
+                std::memcpy(&second, s + i + 4, 16);
+                first += __builtin_convertvector(__builtin_shufflevector(y, y, 0, 1, 2, 3), U32x4);
+                second += __builtin_convertvector(__builtin_shufflevector(y, y, 4, 5, 6, 7), U32x4);
+                std::memcpy(s + i, &first, 16);
+                std::memcpy(s + i + 4, &second, 16);
+            }
+        }
+        for (; i < n; ++i) s[i] += Brightness<Bpp>(p + i * Bpp);
     } else if (step == -1) {
         for (size_t i = 0; i < n; ++i) s[i] += Brightness<Bpp>(p - static_cast<ptrdiff_t>(i) * Bpp);
     } else {
