@@ -1,10 +1,13 @@
-// The video recorder on 1280x720 frames: what CommitFrame of a ready RGBA texture costs the main
-// thread (a burst the worker can queue without waiting), the sustained rate at which frames are
-// encoded (committing as fast as the worker takes them), beside a plain copy of the frame's bytes.
+// The video recorder on 1280x720 frames: what committing a rendered frame costs the main thread
+// (a burst the worker can queue without waiting), both as the camera input commits its render target
+// (the pixels handed over, no copy) and as a ready texture is committed (copied), the sustained rate
+// at which frames are encoded (committing as fast as the worker takes them), beside a plain copy of
+// the frame's bytes.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -13,6 +16,7 @@
 
 #include "engine/core/asset.h"
 #include "engine/core/engine.h"
+#include "engine/gfx/render_texture.h"
 #include "engine/gfx/texture2d.h"
 #include "engine/media/mp4_recorder.h"
 
@@ -57,26 +61,52 @@ void Done(std::shared_ptr<MP4Recorder>& recorder) {
     std::filesystem::remove_all(OutputPath().parent_path(), ec);
 }
 
-// Main-thread cost: bursts of frames that fit the queue; the wait for the worker is not timed.
+// Bursts of frames that fit the queue, each committed by `commit(index)`; the wait for the worker is
+// not timed.
+// The first bursts, untimed, make the recorder's frame buffers (one per queued frame, once per
+// recording): the steady state is timed.
+template <class Commit>
+void CommitBursts(benchmark::State& state, MP4Recorder& recorder, Commit commit) {
+    int64_t committed = 0;
+    for (int warmUp = 0; warmUp < 3; ++warmUp) {
+        for (int i = 0; i < kBurst; ++i) commit(committed++);
+        while (recorder.framesWritten() < committed) std::this_thread::yield();
+    }
+    for (auto _ : state) {
+        if (committed % kBurst == 0)
+            while (recorder.framesWritten() < committed) std::this_thread::yield();
+        const auto start = std::chrono::steady_clock::now();
+        commit(committed);
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        ++committed;
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(kWidth) * kHeight * 4);
+}
+
+// Main-thread cost as the camera input commits its rendered target.
 void BM_RecorderCommitFrameMainThread(benchmark::State& state) {
+    Engine engine;
+    RenderTexture& target = AssetStore::Create<RenderTexture>(kWidth, kHeight);
+    target.Create();
+    auto recorder = MakeRecorder(state);
+    if (!recorder) return;
+    CommitBursts(state, *recorder, [&](int64_t i) { recorder->CommitFrameExchanging(target, i * kFrameNs); });
+    Done(recorder);
+}
+// A commit takes about a microsecond, so an automatic count would queue far more frames than the
+// untimed encoding can take in reasonable time.
+BENCHMARK(BM_RecorderCommitFrameMainThread)->Unit(benchmark::kMicrosecond)->Iterations(96)->UseManualTime();
+
+// Main-thread cost of a ready texture, whose pixels are copied.
+void BM_RecorderCommitFrameCopy(benchmark::State& state) {
     Engine engine;
     Texture2D& frame = Pattern();
     auto recorder = MakeRecorder(state);
     if (!recorder) return;
-    int64_t committed = 0;
-    for (auto _ : state) {
-        if (committed % kBurst == 0) {
-            state.PauseTiming();
-            while (recorder->framesWritten() < committed) std::this_thread::yield();
-            state.ResumeTiming();
-        }
-        recorder->CommitFrame(frame, committed * kFrameNs);
-        ++committed;
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(frame.GetRawTextureData().size()));
+    CommitBursts(state, *recorder, [&](int64_t i) { recorder->CommitFrame(frame, i * kFrameNs); });
     Done(recorder);
 }
-BENCHMARK(BM_RecorderCommitFrameMainThread)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RecorderCommitFrameCopy)->Unit(benchmark::kMicrosecond)->UseManualTime();
 
 // Throughput: frames committed back to back, so the time per frame is the encoder's pace.
 void BM_RecorderSustainedFrames(benchmark::State& state) {

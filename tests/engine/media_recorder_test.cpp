@@ -12,6 +12,10 @@
 #include "engine/core/asset.h"
 #include "engine/core/game_object.h"
 #include "engine/gfx/camera.h"
+#include "engine/gfx/material.h"
+#include "engine/gfx/mesh.h"
+#include "engine/gfx/mesh_filter.h"
+#include "engine/gfx/renderer.h"
 #include "engine/gfx/render_texture.h"
 #include "engine/gfx/texture2d.h"
 #include "engine/media/camera_input.h"
@@ -315,6 +319,108 @@ TEST_F(RecorderTest, CameraInputRecordsTheCamerasUntilDisposed) {
     EXPECT_LT(c.r, 40);
     EXPECT_GT(c.g, 200);
     EXPECT_LT(c.b, 40);
+}
+
+// The camera input hands its target's pixels to the recorder and takes a used frame buffer back:
+// the recording is frame for frame the one copied frames give, also once buffers come round again.
+// The camera clears depth only, so anything left in a reused buffer would show.
+TEST_F(RecorderTest, CameraInputRecordsWhatCopiedFramesRecord) {
+    MP4RecorderSettings settings;
+    settings.width = 96;
+    settings.height = 64;
+    settings.channelCount = 0;
+    std::string error;
+    auto handed = MP4Recorder::Create(settings, root() / "handed.mp4", &error);
+    ASSERT_TRUE(handed) << error;
+    auto copied = MP4Recorder::Create(settings, root() / "copied.mp4", &error);
+    ASSERT_TRUE(copied) << error;
+
+    Camera& camera = GameObject::Create("camera").AddComponent<Camera>();
+    camera.clearFlags = CameraClearFlags::Depth;
+    Mesh& quad = AssetStore::Create<Mesh>("quad");
+    quad.SetVertices({{-1, -1, 0}, {-1, 1, 0}, {1, 1, 0}, {1, -1, 0}});
+    quad.SetTriangles({0, 1, 2, 0, 2, 3});
+    Material& paint = AssetStore::Create<Material>("Unlit/Color");
+    GameObject& box = GameObject::Create("box");
+    box.AddComponent<MeshFilter>().sharedMesh = &quad;
+    box.AddComponent<MeshRenderer>().SetSharedMaterial(&paint);
+
+    int64_t now = 0;
+    auto clock = std::make_shared<RealtimeClock>([&now] { return now; });
+    CameraInput input(handed, clock, {camera});
+    RenderTexture& own = AssetStore::Create<RenderTexture>(settings.width, settings.height);
+    ASSERT_TRUE(own.Create());
+    const int frames = 24;  // three times the frames the recorder queues
+    for (int i = 0; i < frames; ++i, now += kSecond / 30) {
+        box.transform().SetPosition({-3.0f + 0.25f * static_cast<float>(i), 0.1f * static_cast<float>(i % 5), 8});
+        paint.SetColor(Color{static_cast<float>(i % 3) / 2, static_cast<float>(i % 4) / 3, 1, 1});
+        input.CaptureFrame();
+        // What the input draws, drawn again and copied.
+        own.Clear(true, true, Color{0, 0, 0, 1});
+        camera.targetTexture = own;
+        camera.Render();
+        camera.targetTexture = nullptr;
+        ASSERT_TRUE(copied->CommitFrame(own, now, &error)) << error;
+    }
+    EXPECT_EQ(input.framesCommitted(), frames);
+    input.Dispose();
+
+    RecordingResult handedResult = Finish(*handed), copiedResult = Finish(*copied);
+    ASSERT_TRUE(handedResult.ok) << handedResult.error;
+    ASSERT_TRUE(copiedResult.ok) << copiedResult.error;
+    VideoDecoder a, b;
+    ASSERT_TRUE(a.Open(handedResult.path, &error)) << error;
+    ASSERT_TRUE(b.Open(copiedResult.path, &error)) << error;
+    Texture2D& frameA = AssetStore::Create<Texture2D>(1, 1);
+    Texture2D& frameB = AssetStore::Create<Texture2D>(1, 1);
+    int decoded = 0;
+    for (;; ++decoded) {
+        VideoReadResult ra = a.ReadNextFrame(frameA, &error), rb = b.ReadNextFrame(frameB, &error);
+        ASSERT_EQ(ra, rb) << "frame " << decoded;
+        if (ra != VideoReadResult::Frame) break;
+        auto pa = frameA.GetRawTextureData(), pb = frameB.GetRawTextureData();
+        ASSERT_TRUE(std::equal(pa.begin(), pa.end(), pb.begin(), pb.end())) << "frame " << decoded;
+    }
+    EXPECT_EQ(decoded, frames);
+}
+
+// A frame handed over without a copy: the target keeps its size and storage, refused or dropped
+// frames leave its pixels alone.
+TEST_F(RecorderTest, ExchangedFramesLeaveRefusedAndDroppedTargetsAlone) {
+    MP4RecorderSettings settings;
+    settings.width = 32;
+    settings.height = 16;
+    std::string error;
+    auto recorder = MP4Recorder::Create(settings, root() / "exchange.mp4", &error);
+    ASSERT_TRUE(recorder) << error;
+    auto pixels = [](RenderTexture& t) { return std::vector<uint8_t>(t.colorBuffer().begin(), t.colorBuffer().end()); };
+
+    RenderTexture& notCreated = AssetStore::Create<RenderTexture>(32, 16);
+    EXPECT_FALSE(recorder->CommitFrameExchanging(notCreated, 0, &error));
+    EXPECT_NE(error.find("not created"), std::string::npos) << error;
+    RenderTexture& wrongSize = AssetStore::Create<RenderTexture>(30, 16);
+    ASSERT_TRUE(wrongSize.Create());
+    wrongSize.Clear(false, true, Color{1, 0, 0, 1});
+    const auto red = pixels(wrongSize);
+    EXPECT_FALSE(recorder->CommitFrameExchanging(wrongSize, 0, &error));
+    EXPECT_EQ(pixels(wrongSize), red);
+
+    RenderTexture& target = AssetStore::Create<RenderTexture>(32, 16);
+    ASSERT_TRUE(target.Create());
+    target.Clear(false, true, Color{0, 1, 0, 1});
+    ASSERT_TRUE(recorder->CommitFrameExchanging(target, 0, &error)) << error;
+    EXPECT_EQ(target.colorBuffer().size(), 32u * 16 * 4);
+    target.Clear(false, true, Color{0, 0, 1, 1});
+    const auto blue = pixels(target);
+    EXPECT_TRUE(recorder->CommitFrameExchanging(target, kSecond / 100, &error)) << "the same slot: dropped";
+    EXPECT_EQ(pixels(target), blue);
+    EXPECT_EQ(recorder->framesWritten() <= 1, true);
+
+    RecordingResult result = Finish(*recorder);
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_FALSE(recorder->CommitFrameExchanging(target, kSecond, &error));
+    EXPECT_EQ(pixels(target), blue);
+    EXPECT_EQ(recorder->framesWritten(), 1);
 }
 
 }  // namespace

@@ -5,12 +5,15 @@
 #include <cstring>
 #include <utility>
 
+#include "engine/core/worker_pool.h"
+#include "engine/gfx/render_workers.h"
+
 namespace engine {
 
 // A set-up triangle. Interpolated values are base + b1 * d1 + b2 * d2, with b1 and b2 the weights
 // of its second and third vertices (edge value times invArea).
 struct RasterTriangle {
-    RasterTriangle() {}  // left unset: AddClipped sets every field
+    RasterTriangle() {}  // left unset: SetUpClipped sets every field
     static constexpr int64_t kSubpixel = 256;  // fixed-point steps per pixel
     static constexpr int64_t kHalf = kSubpixel / 2;
 
@@ -463,42 +466,111 @@ void BlendPixels(uint8_t* pixels, const Color* colours, const int* offsets, int 
     }
 }
 
+struct RasterQueue::Part {
+    std::vector<RasterTriangle> triangles;
+    std::vector<std::vector<uint32_t>> bins;  // per band: indices into triangles, in order
+    size_t batch = 0, first = 0, count = 0;    // the batch's triangles first .. first + count - 1
+};
+
+namespace {
+// Triangles per part of the set-up: enough to outweigh handing the part out.
+constexpr size_t kSetUpTriangles = 192;
+}  // namespace
+
 RasterQueue::RasterQueue() = default;
 RasterQueue::~RasterQueue() = default;
 
 void RasterQueue::Reset(const RasterTarget& target, int bandRows) {
     target_ = target;
     bandRows_ = std::max(1, bandRows);
+    bandCount_ = target.height > 0 ? (target.height + bandRows_ - 1) / bandRows_ : 0;
     draws_.clear();
-    triangles_.clear();
-    const size_t bands = target.height > 0 ? static_cast<size_t>((target.height + bandRows_ - 1) / bandRows_) : 0;
-    bins_.resize(bands);
-    for (auto& bin : bins_) bin.clear();
+    batches_.clear();
+    own_.clear();
+    partCount_ = 0;
 }
 
-int RasterQueue::trianglesQueued() const { return static_cast<int>(triangles_.size()); }
+int RasterQueue::trianglesQueued() const {
+    size_t n = 0;
+    for (size_t i = 0; i < partCount_; ++i) n += parts_[i].triangles.size();
+    return static_cast<int>(n);
+}
 
 void RasterQueue::BeginDraw(const ShaderPass& pass, const ShadingContext& context) {
     draws_.push_back({&pass, context});
 }
 
-void RasterQueue::FillBand(int firstRow, int lastRow) const {
-    const size_t band = static_cast<size_t>(firstRow / bandRows_);
-    if (band >= bins_.size()) return;
-    for (uint32_t index : bins_[band]) {
-        const RasterTriangle& t = triangles_[index];
-        const int64_t first = std::max(firstRow, t.rowFirst), last = std::min(lastRow, t.rowLast);
-        if (first <= last) FillRows(t, draws_[t.draw], target_, first, last);
+void RasterQueue::AddTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
+    if (draws_.empty()) return;
+    const auto draw = static_cast<uint32_t>(draws_.size() - 1);
+    if (batches_.empty() || batches_.back().draw != draw || batches_.back().vertices ||
+        batches_.back().firstOwn + batches_.back().triangles != own_.size() / 3)
+        batches_.push_back({draw, nullptr, 0, nullptr, own_.size() / 3, 0});
+    own_.push_back(a), own_.push_back(b), own_.push_back(c);
+    ++batches_.back().triangles;
+}
+
+void RasterQueue::AddTriangles(std::span<const ClipVertex> vertices, std::span<const int> indices) {
+    if (draws_.empty() || vertices.empty() || indices.size() < 3) return;
+    batches_.push_back({static_cast<uint32_t>(draws_.size() - 1), vertices.data(), vertices.size(), indices.data(), 0,
+                        indices.size() / 3});
+}
+
+void RasterQueue::SetUp() {
+    // Parts in the order of the batches, so reading them in order reads the triangles in order.
+    partCount_ = 0;
+    for (size_t b = 0; b < batches_.size(); ++b)
+        for (size_t first = 0; first < batches_[b].triangles; first += kSetUpTriangles) {
+            if (parts_.size() <= partCount_) parts_.emplace_back();
+            Part& part = parts_[partCount_++];
+            part.batch = b, part.first = first, part.count = std::min(kSetUpTriangles, batches_[b].triangles - first);
+        }
+    auto setUp = [this](int index) {
+        Part& part = parts_[static_cast<size_t>(index)];
+        part.triangles.clear();
+        part.bins.resize(static_cast<size_t>(bandCount_));
+        for (auto& bin : part.bins) bin.clear();
+        const Batch& batch = batches_[part.batch];
+        for (size_t k = part.first; k < part.first + part.count; ++k) {
+            if (!batch.vertices) {
+                const ClipVertex* v = own_.data() + (batch.firstOwn + k) * 3;
+                SetUpTriangle(v[0], v[1], v[2], batch.draw, part);
+                continue;
+            }
+            const int* i = batch.indices + k * 3;
+            const auto a = static_cast<size_t>(i[0]), b = static_cast<size_t>(i[1]), c = static_cast<size_t>(i[2]);
+            if (a >= batch.vertexCount || b >= batch.vertexCount || c >= batch.vertexCount) continue;
+            SetUpTriangle(batch.vertices[a], batch.vertices[b], batch.vertices[c], batch.draw, part);
+        }
+    };
+    WorkerPool* pool = RenderWorkers();
+    if (pool && partCount_ > 1) {
+        pool->Run(static_cast<int>(partCount_), setUp);
+    } else {
+        for (size_t i = 0; i < partCount_; ++i) setUp(static_cast<int>(i));
     }
 }
 
-void RasterQueue::AddTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
-    if (draws_.empty()) return;
+void RasterQueue::FillBand(int firstRow, int lastRow) const {
+    const int band = firstRow / bandRows_;
+    if (band < 0 || band >= bandCount_) return;
+    for (size_t p = 0; p < partCount_; ++p) {
+        const Part& part = parts_[p];
+        for (uint32_t index : part.bins[static_cast<size_t>(band)]) {
+            const RasterTriangle& t = part.triangles[index];
+            const int64_t first = std::max(firstRow, t.rowFirst), last = std::min(lastRow, t.rowLast);
+            if (first <= last) FillRows(t, draws_[t.draw], target_, first, last);
+        }
+    }
+}
+
+void RasterQueue::SetUpTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, uint32_t draw,
+                                Part& out) const {
     if (!Finite(a.position) || !Finite(b.position) || !Finite(c.position)) return;
     int ca = Outcode(a.position), cb = Outcode(b.position), cc = Outcode(c.position);
     if (ca & cb & cc) return;  // wholly outside one plane
     if ((ca | cb | cc) == 0) {
-        AddClipped(a, b, c);
+        SetUpClipped(a, b, c, draw, out);
         return;
     }
     // Each plane adds at most one vertex to the polygon.
@@ -523,13 +595,14 @@ void RasterQueue::AddTriangle(const ClipVertex& a, const ClipVertex& b, const Cl
         current ^= 1;
     }
     const ClipVertex* poly = buffers[current];
-    for (int i = 1; i + 1 < count; ++i) AddClipped(poly[0], poly[i], poly[i + 1]);
+    for (int i = 1; i + 1 < count; ++i) SetUpClipped(poly[0], poly[i], poly[i + 1], draw, out);
 }
 
-void RasterQueue::AddClipped(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c) {
+void RasterQueue::SetUpClipped(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, uint32_t draw,
+                               Part& out) const {
     const int width = target_.width, height = target_.height;
     if (width <= 0 || height <= 0 || !target_.color) return;
-    const ShaderPass& pass = *draws_.back().pass;
+    const ShaderPass& pass = *draws_[draw].pass;
     ScreenVertex v[3];
     const ClipVertex* source[3] = {&a, &b, &c};
     for (int i = 0; i < 3; ++i) {
@@ -561,8 +634,8 @@ void RasterQueue::AddClipped(const ClipVertex& a, const ClipVertex& b, const Cli
     int64_t colLast = std::min<int64_t>(width - 1, FloorDiv(maxX - kHalf, kSubpixel));
     if (rowFirst > rowLast || colFirst > colLast) return;
 
-    RasterTriangle& t = triangles_.emplace_back();
-    t.draw = static_cast<uint32_t>(draws_.size() - 1);
+    RasterTriangle& t = out.triangles.emplace_back();
+    t.draw = draw;
     t.rowFirst = static_cast<int32_t>(rowFirst), t.rowLast = static_cast<int32_t>(rowLast);
     t.colFirst = static_cast<int32_t>(colFirst), t.colLast = static_cast<int32_t>(colLast);
     t.affine = v[0].iw == v[1].iw && v[1].iw == v[2].iw;
@@ -577,9 +650,9 @@ void RasterQueue::AddClipped(const ClipVertex& a, const ClipVertex& b, const Cli
         t.d1[k] = v[1].attr[k] - t.a0[k];
         t.d2[k] = v[2].attr[k] - t.a0[k];
     }
-    const auto index = static_cast<uint32_t>(triangles_.size() - 1);
+    const auto index = static_cast<uint32_t>(out.triangles.size() - 1);
     for (int64_t band = rowFirst / bandRows_; band <= rowLast / bandRows_; ++band)
-        bins_[static_cast<size_t>(band)].push_back(index);
+        out.bins[static_cast<size_t>(band)].push_back(index);
 }
 
 }  // namespace engine

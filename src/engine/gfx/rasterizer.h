@@ -10,11 +10,14 @@
 // Depth is the normalised device z mapped to 0 (near) .. 1 (far); the depth test passes at or in
 // front of the stored value. Varyings are interpolated perspective-correctly.
 //
-// A RasterQueue takes a render's draws in order and sets each triangle up once; filling then goes
-// band by band (see render_workers.h). What a pixel gets depends only on the triangles covering it
-// and their order, never on the bands, so any number of threads gives the same picture.
+// A RasterQueue takes a render's draws in order; SetUp then sets each triangle up once (clipped,
+// projected and binned to the bands it touches), parts of the list on the render workers, and
+// filling goes band by band (see render_workers.h). A band's triangles keep the order they were
+// added in. What a pixel gets depends only on the triangles covering it and their order, never on
+// the bands or the parts, so any number of threads gives the same picture.
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/gfx/shader.h"
@@ -77,25 +80,47 @@ public:
     // Starts a draw: the triangles added until the next BeginDraw use this pass and context (copied).
     // The pass and the textures the context samples must stay as they are until filling ends.
     void BeginDraw(const ShaderPass& pass, const ShadingContext& context);
+    // One triangle (its vertices copied).
     void AddTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c);
+    // Triangles indices[3k], indices[3k + 1], indices[3k + 2] of `vertices`, read during SetUp (both
+    // must stay until then); a triangle with an index outside `vertices` is skipped.
+    void AddTriangles(std::span<const ClipVertex> vertices, std::span<const int> indices);
+    // Sets up what was added since Reset; filling reads the result.
+    void SetUp();
 
     int bandRows() const { return bandRows_; }
-    int bandCount() const { return static_cast<int>(bins_.size()); }
+    int bandCount() const { return bandCount_; }
     // Fills rows firstRow..lastRow of the band that starts at firstRow with its triangles, in the
     // order they were added.
     void FillBand(int firstRow, int lastRow) const;
 
-    // Triangles that reached the pixel stage (after clipping and culling).
+    // Triangles that reached the pixel stage (after clipping and culling), once set up.
     int trianglesQueued() const;
 
+    struct Part;  // triangles set up together, with their bins
+
 private:
-    void AddClipped(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c);
+    // Triangles of one draw added together: from `vertices` by `indices`, or (vertices null) the
+    // copied triangles from `firstOwn` on.
+    struct Batch {
+        uint32_t draw;
+        const ClipVertex* vertices;
+        size_t vertexCount;
+        const int* indices;
+        size_t firstOwn;
+        size_t triangles;
+    };
+    void SetUpTriangle(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, uint32_t draw, Part& out) const;
+    void SetUpClipped(const ClipVertex& a, const ClipVertex& b, const ClipVertex& c, uint32_t draw, Part& out) const;
 
     RasterTarget target_;
     int bandRows_ = 1;
+    int bandCount_ = 0;
     std::vector<RasterDraw> draws_;
-    std::vector<RasterTriangle> triangles_;
-    std::vector<std::vector<uint32_t>> bins_;  // per band: the triangles touching it, in order
+    std::vector<Batch> batches_;
+    std::vector<ClipVertex> own_;  // the copied triangles' vertices, three per triangle
+    std::vector<Part> parts_;      // kept between renders; the first partCount_ are this render's
+    size_t partCount_ = 0;
 };
 
 }  // namespace engine

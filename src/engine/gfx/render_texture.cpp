@@ -24,6 +24,13 @@ void RenderTexture::Release() {
     created_ = false;
 }
 
+bool RenderTexture::ExchangeColorBuffer(std::vector<uint8_t>& storage) {
+    if (!created_ || storage.size() != pixels_.size()) return false;
+    pixels_.swap(storage);
+    IncrementUpdateCount();
+    return true;
+}
+
 void RenderTexture::Clear(bool clearDepth, bool clearColor, const Color& background, float depthValue) {
     ClearRows(0, height() - 1, clearDepth, clearColor, background, depthValue);
 }

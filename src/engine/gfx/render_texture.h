@@ -30,6 +30,12 @@ public:
     std::span<float> depthBuffer() { return depth_; }
     std::span<const float> depthBuffer() const { return depth_; }
 
+    // Swaps the colour storage with `storage`, a buffer of the same size (colorBuffer().size()
+    // bytes), so its pixels can go elsewhere without a copy; the texture then holds what `storage`
+    // held. False, with nothing changed, when not created or the sizes differ. Pointers to the old
+    // storage (nativeHandle, colorBuffer, samplers) now point into `storage`.
+    bool ExchangeColorBuffer(std::vector<uint8_t>& storage);
+
     // Fills colour and/or depth (only while created).
     void Clear(bool clearDepth, bool clearColor, const Color& background, float depthValue = 1.0f);
     // The same for rows firstRow..lastRow (clamped to the texture).

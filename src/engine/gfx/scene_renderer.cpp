@@ -164,16 +164,9 @@ void QueueDraw(const DrawItem& item, const std::vector<ClipVertex>& vertices, co
         if (bound == ShadingContext::kMaxTextures) break;
         context.textures[bound++] = bind(material.GetTexture(property.name));
     }
-    const auto& triangles = *item.triangles;
-    const size_t count = vertices.size();
     for (const ShaderPass& pass : material.shader()->passes()) {
         queue.BeginDraw(pass, context);
-        for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
-            auto a = static_cast<size_t>(triangles[t]), b = static_cast<size_t>(triangles[t + 1]),
-                 c = static_cast<size_t>(triangles[t + 2]);
-            if (a >= count || b >= count || c >= count) continue;
-            queue.AddTriangle(vertices[a], vertices[b], vertices[c]);
-        }
+        queue.AddTriangles(vertices, *item.triangles);
     }
 }
 
@@ -248,6 +241,7 @@ void SceneRenderer::RenderCamera(Camera& camera) {
     for (const DrawItem& item : scratch.draws)
         QueueDraw(item, scratch.vertexPool[item.vertices], lighting, bind, queue);
     QueueOverlays(camera, viewProjection, bind, scratch);
+    queue.SetUp();
 
     const CameraClearFlags clear = camera.clearFlags;
     const bool clearColor = clear == CameraClearFlags::Skybox || clear == CameraClearFlags::SolidColor;

@@ -43,7 +43,7 @@ public:
     TextureWrapMode wrapMode = TextureWrapMode::Repeat;
 
     // The pixel bytes (layout as GetRawTextureData); null while there is no storage. Valid until the
-    // texture changes size or format or is destroyed.
+    // texture changes size or format, exchanges its storage (RenderTexture) or is destroyed.
     void* nativeHandle() { return pixels_.empty() ? nullptr : pixels_.data(); }
     const void* nativeHandle() const { return pixels_.empty() ? nullptr : pixels_.data(); }
     std::span<const uint8_t> GetRawTextureData() const { return pixels_; }

@@ -81,7 +81,8 @@ void CameraInput::CaptureFrame() {
         camera->targetTexture = own;
     }
     std::string error;
-    if (recorder_->CommitFrame(target, now, &error)) {
+    // The target's pixels go to the recorder as they are; it is cleared again before the next frame.
+    if (recorder_->CommitFrameExchanging(target, now, &error)) {
         ++framesCommitted_;
     } else {
         Log::Warning("Camera input: " + error);

@@ -1,7 +1,8 @@
 #pragma once
 // Feeds the picture of a list of cameras to a recorder: from creation until Dispose, at the end of
 // every engine frame the cameras are rendered, in list order, into one render target of the
-// recorder's size and the result is committed with the clock's time. Each camera keeps its own
+// recorder's size and the result is committed with the clock's time (its pixels handed over, not
+// copied). Each camera keeps its own
 // clear flags, so later cameras draw over earlier ones; the target starts cleared to black.
 // Cameras that are destroyed, disabled or on an inactive object are skipped. Frames the recorder
 // would drop on its frame-rate grid are not rendered.

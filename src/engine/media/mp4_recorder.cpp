@@ -1,6 +1,6 @@
 #include "engine/media/mp4_recorder.h"
 #include "engine/media/av_support.h"
-#include "engine/media/frame_buffer.h"
+#include "engine/media/stream_copy.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -25,7 +25,7 @@ extern "C" {
 
 #include "engine/core/log.h"
 #include "engine/core/main_thread_queue.h"
-#include "engine/gfx/texture.h"
+#include "engine/gfx/render_texture.h"
 
 namespace engine {
 namespace {
@@ -67,7 +67,7 @@ std::string CheckSettings(const MP4RecorderSettings& s) {
 }
 
 struct VideoJob {
-    media::FrameBuffer pixels;
+    std::vector<uint8_t> pixels;
     int64_t pts = 0;
 };
 
@@ -106,7 +106,7 @@ struct MP4Recorder::Impl {
     std::condition_variable space;
     std::deque<VideoJob> videoQueue;
     std::deque<AudioJob> audioQueue;
-    std::vector<media::FrameBuffer> pool;  // free frame buffers, the last returned on top
+    std::vector<std::vector<uint8_t>> pool;  // free frame buffers, the last returned on top
     bool hasOrigin = false;
     int64_t origin = 0;
     int64_t lastVideoPts = -1;  // last accepted slot
@@ -385,6 +385,32 @@ struct MP4Recorder::Impl {
         return origin;
     }
 
+    // Main thread: queues a frame stamped `timestamp` whose pixels `fill(buffer)` puts into a free
+    // frame buffer of the frame's size (contents left from an earlier frame).
+    template <class Fill>
+    bool Queue(int64_t timestamp, std::string* error, Fill&& fill) {
+        std::unique_lock lock(mutex);
+        if (finishing) return Fail(error, "The recording of " + output.string() + " has been finished");
+        if (failed) return Fail(error, "The recording of " + output.string() + " has failed");
+        int64_t slot = Slot(timestamp, OriginFor(timestamp));
+        if (slot <= lastVideoPts) return true;
+        lastVideoPts = slot;
+        space.wait(lock, [&] { return videoQueue.size() < kMaxQueuedFrames || failed; });
+        std::vector<uint8_t> buffer;
+        if (!pool.empty()) {
+            buffer = std::move(pool.back());
+            pool.pop_back();
+        }
+        lock.unlock();
+        if (buffer.empty()) buffer.resize(static_cast<size_t>(settings.width) * settings.height * 4);
+        fill(buffer);
+        lock.lock();
+        videoQueue.push_back(VideoJob{std::move(buffer), slot});
+        lock.unlock();
+        work.notify_one();  // after unlocking: the woken worker finds the lock free
+        return true;
+    }
+
     int64_t Slot(int64_t timestamp, int64_t originNs) const {
         // The slot whose interval holds the time; a hair of tolerance absorbs rounding in the stamps.
         double slot = static_cast<double>(timestamp - originNs) * settings.frameRate / 1e9;
@@ -444,44 +470,38 @@ bool MP4Recorder::WantsFrame(int64_t timestampNs) const {
     return d.Slot(timestampNs, d.origin) > d.lastVideoPts;
 }
 
-bool MP4Recorder::CommitFrame(const Texture& texture, int64_t timestampNs, std::string* error) {
+namespace {
+// Empty when `texture` can be recorded as a frame of `settings`, else why not.
+std::string Unfit(const Texture& texture, const MP4RecorderSettings& settings) {
     if (texture.format() != TextureFormat::RGBA32)
-        return Fail(error,
-                    "Only RGBA32 frames can be recorded, not " + std::string(FormatName(texture.format())));
-    if (texture.width() != width() || texture.height() != height()) {
-        return Fail(error, "A " + std::to_string(texture.width()) + "x" + std::to_string(texture.height()) +
-                               " frame does not fit the " + std::to_string(width()) + "x" +
-                               std::to_string(height()) + " recording");
+        return "Only RGBA32 frames can be recorded, not " + std::string(FormatName(texture.format()));
+    if (texture.width() != settings.width || texture.height() != settings.height) {
+        return "A " + std::to_string(texture.width()) + "x" + std::to_string(texture.height()) +
+               " frame does not fit the " + std::to_string(settings.width) + "x" +
+               std::to_string(settings.height) + " recording";
     }
+    return {};
+}
+}  // namespace
+
+bool MP4Recorder::CommitFrame(const Texture& texture, int64_t timestampNs, std::string* error) {
+    if (std::string unfit = Unfit(texture, impl_->settings); !unfit.empty()) return Fail(error, unfit);
     return CommitFrame(texture.GetRawTextureData(), timestampNs, error);
 }
 
 bool MP4Recorder::CommitFrame(std::span<const uint8_t> rgba, int64_t timestampNs, std::string* error) {
-    Impl& d = *impl_;
     size_t bytes = static_cast<size_t>(width()) * height() * 4;
     if (rgba.size() != bytes) {
         return Fail(error, "A frame of " + std::to_string(rgba.size()) + " bytes does not fit the " +
                                std::to_string(width()) + "x" + std::to_string(height()) + " recording");
     }
-    std::unique_lock lock(d.mutex);
-    if (d.finishing) return Fail(error, "The recording of " + d.output.string() + " has been finished");
-    if (d.failed) return Fail(error, "The recording of " + d.output.string() + " has failed");
-    int64_t slot = d.Slot(timestampNs, d.OriginFor(timestampNs));
-    if (slot <= d.lastVideoPts) return true;
-    d.lastVideoPts = slot;
-    d.space.wait(lock, [&] { return d.videoQueue.size() < kMaxQueuedFrames || d.failed; });
-    media::FrameBuffer buffer;
-    if (!d.pool.empty()) {
-        buffer = std::move(d.pool.back());
-        d.pool.pop_back();
-    }
-    lock.unlock();
-    if (!buffer) buffer = media::FrameBuffer(bytes);
-    buffer.Fill(rgba);
-    lock.lock();
-    d.videoQueue.push_back(VideoJob{std::move(buffer), slot});
-    d.work.notify_one();
-    return true;
+    return impl_->Queue(timestampNs, error, [&](std::vector<uint8_t>& buffer) { media::StreamCopy(buffer, rgba); });
+}
+
+bool MP4Recorder::CommitFrameExchanging(RenderTexture& target, int64_t timestampNs, std::string* error) {
+    if (std::string unfit = Unfit(target, impl_->settings); !unfit.empty()) return Fail(error, unfit);
+    if (!target.IsCreated()) return Fail(error, "The frame to record has no pixels (render texture not created)");
+    return impl_->Queue(timestampNs, error, [&](std::vector<uint8_t>& buffer) { target.ExchangeColorBuffer(buffer); });
 }
 
 void MP4Recorder::CommitSamples(std::span<const float> interleaved, int64_t timestampNs) {

@@ -16,7 +16,8 @@
 // committed; the sound track is padded with silence to the end of the video.
 //
 // Threads: Create, CommitFrame and FinishWriting on the main thread; CommitSamples from any thread.
-// CommitFrame copies the pixels and returns; it waits only while the worker is many frames behind.
+// CommitFrame copies the pixels (CommitFrameExchanging swaps them out) and returns; it waits only
+// while the worker is many frames behind.
 
 #include <cstdint>
 #include <filesystem>
@@ -27,6 +28,7 @@
 
 namespace engine {
 
+class RenderTexture;
 class Texture;
 
 struct MP4RecorderSettings {
@@ -73,6 +75,11 @@ public:
     bool CommitFrame(const Texture& texture, int64_t timestampNs, std::string* error = nullptr);
     // RGBA bytes, width * height * 4, bottom row first.
     bool CommitFrame(std::span<const uint8_t> rgba, int64_t timestampNs, std::string* error = nullptr);
+    // The same for a created render target of the recorder's size, without copying: the target's
+    // colour storage goes to the encoder and the target gets a free frame buffer in exchange, whose
+    // contents are left from an earlier frame (a caller clears or redraws all of it before reading).
+    // A frame dropped on the frame-rate grid, or refused, leaves the target as it was.
+    bool CommitFrameExchanging(RenderTexture& target, int64_t timestampNs, std::string* error = nullptr);
 
     // Any thread. Interleaved samples of channelCount channels at sampleRate; a partial last frame
     // is dropped. Ignored once FinishWriting has been called, or without a sound stream.

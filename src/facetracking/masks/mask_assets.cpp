@@ -110,7 +110,7 @@ void RegisterFaceMaskShader() {
     pass.cull = engine::CullMode::Off;
     // Texture properties, in the order the draw binds them: the main texture, then the three layers
     // laid over it in order by their alpha, then the alpha limit.
-    pass.fragment = [](const engine::Varyings& in, const engine::ShadingContext& c) {
+    engine::SetFragment(pass, [](const engine::Varyings& in, const engine::ShadingContext& c) {
         Color color = c.mainTexture.Sample(in.uv) * c.color;
         for (size_t i = 1; i <= 3; ++i)
             if (c.textures[i].valid()) {
@@ -120,7 +120,7 @@ void RegisterFaceMaskShader() {
             }
         if (c.textures[4].valid()) color.a = std::min(color.a, c.textures[4].Sample(in.uv).a);
         return color;
-    };
+    });
     engine::ShaderDefinition def;
     def.name = "Ostrel/FaceMask";
     def.renderQueue = engine::RenderQueue::Transparent;

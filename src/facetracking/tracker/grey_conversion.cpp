@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "engine/gfx/cover_fit.h"
 #include "engine/gfx/material.h"
+#include "engine/gfx/render_workers.h"
 #include "engine/gfx/texture2d.h"
 
 namespace FaceTracker {
@@ -25,6 +27,57 @@ TurnedView Turned(int sw, int sh, int turns) {
         case 2: return {sw, sh, (h - 1) * w + w - 1, -1, -w};    // (x, y) <- (sw-1-x, sh-1-y)
         case 3: return {sh, sw, (h - 1) * w, -w, 1};             // (x, y) <- (y, sh-1-x)
         default: return {sw, sh, 0, 1, w};
+    }
+}
+
+// Brightness of one pixel of `Bpp` bytes (R8 is its own brightness).
+template <int Bpp>
+uint32_t Brightness(const uint8_t* p) {
+    if constexpr (Bpp == 1) {
+        return p[0];
+    } else {
+        return (77u * p[0] + 150u * p[1] + 29u * p[2] + 128u) >> 8;
+    }
+}
+
+// Adds the brightness of the pixels at `at`, at + step, ... to sums[0], sums[1], ...; the common
+// steps (a row read forwards or backwards) get loops of their own.
+template <int Bpp>
+void AddBrightness(const uint8_t* pixels, long long at, long long step, std::vector<uint32_t>& sums) {
+    const size_t n = sums.size();
+    uint32_t* s = sums.data();
+    const uint8_t* p = pixels + at * Bpp;
+    if (step == 1) {
+        size_t i = 0;
+        if constexpr (Bpp == 4) {
+            // Eight pixels at a time in 16-bit lanes (77 r + 150 g + 29 b + 128 stays below 65536).
+            using U8x16 = uint8_t __attribute__((vector_size(16)));
+            using U8x8 = uint8_t __attribute__((vector_size(8)));
+            using U16x8 = uint16_t __attribute__((vector_size(16)));
+            using U32x4 = uint32_t __attribute__((vector_size(16)));
+            for (; i + 8 <= n; i += 8) {
+                U8x16 lo, hi;
+                std::memcpy(&lo, p + i * 4, 16);
+                std::memcpy(&hi, p + i * 4 + 16, 16);
+                const U8x8 r = __builtin_shufflevector(lo, hi, 0, 4, 8, 12, 16, 20, 24, 28);
+                const U8x8 g = __builtin_shufflevector(lo, hi, 1, 5, 9, 13, 17, 21, 25, 29);
+                const U8x8 b = __builtin_shufflevector(lo, hi, 2, 6, 10, 14, 18, 22, 26, 30);
+                const U16x8 y = (__builtin_convertvector(r, U16x8) * 77 + __builtin_convertvector(g, U16x8) * 150 +
+                                 __builtin_convertvector(b, U16x8) * 29 + 128) >> 8;
+                U32x4 first, second;
+                std::memcpy(&first, s + i, 16);
+                std::memcpy(&second, s + i + 4, 16);
+                first += __builtin_convertvector(__builtin_shufflevector(y, y, 0, 1, 2, 3), U32x4);
+                second += __builtin_convertvector(__builtin_shufflevector(y, y, 4, 5, 6, 7), U32x4);
+                std::memcpy(s + i, &first, 16);
+                std::memcpy(s + i + 4, &second, 16);
+            }
+        }
+        for (; i < n; ++i) s[i] += Brightness<Bpp>(p + i * Bpp);
+    } else if (step == -1) {
+        for (size_t i = 0; i < n; ++i) s[i] += Brightness<Bpp>(p - static_cast<ptrdiff_t>(i) * Bpp);
+    } else {
+        for (size_t i = 0; i < n; ++i) s[i] += Brightness<Bpp>(p + static_cast<ptrdiff_t>(i) * step * Bpp);
     }
 }
 
@@ -77,34 +130,36 @@ void ConvertToGrey(const engine::Texture& source, engine::Texture2D& dst, int or
         std::reverse(columns.begin(), columns.end());
     }
 
-    // Brightness of the turned columns the destination uses, summed over each destination row's span.
+    // Brightness of the turned columns the destination uses, summed over each destination row's span;
+    // rows are independent, so bands of them go to the render workers.
     int firstColumn = view.width, lastColumn = 0;
     for (const auto& c : columns) firstColumn = std::min(firstColumn, c.begin), lastColumn = std::max(lastColumn, c.end);
-    std::vector<uint32_t> sums(static_cast<size_t>(lastColumn - firstColumn));
+    const size_t used = static_cast<size_t>(lastColumn - firstColumn);
     const uint8_t* pixels = in.data();
-    for (int dy = 0; dy < dh; ++dy) {
-        const engine::SourceSpan& row = rows[dy];
-        std::fill(sums.begin(), sums.end(), 0u);
-        for (int ty = row.begin; ty < row.end; ++ty) {
-            long long at = view.base + firstColumn * view.stepX + ty * view.stepY;
-            if (bpp == 1) {
-                for (uint32_t& s : sums) s += pixels[at], at += view.stepX;
-            } else {
-                for (uint32_t& s : sums) {
-                    const uint8_t* p = pixels + at * bpp;
-                    s += (77u * p[0] + 150u * p[1] + 29u * p[2] + 128u) >> 8;
-                    at += view.stepX;
+    engine::ForEachBand(dh, engine::BandRows(dh), [&](int firstRow, int lastRow) {
+        std::vector<uint32_t> sums(used);
+        for (int dy = firstRow; dy <= lastRow; ++dy) {
+            const engine::SourceSpan& row = rows[dy];
+            std::fill(sums.begin(), sums.end(), 0u);
+            for (int ty = row.begin; ty < row.end; ++ty) {
+                const long long at = view.base + firstColumn * view.stepX + ty * view.stepY;
+                if (bpp == 1) {
+                    AddBrightness<1>(pixels, at, view.stepX, sums);
+                } else if (bpp == 3) {
+                    AddBrightness<3>(pixels, at, view.stepX, sums);
+                } else {
+                    AddBrightness<4>(pixels, at, view.stepX, sums);
                 }
             }
+            uint8_t* line = out.data() + static_cast<size_t>(dy) * dw;
+            for (int dx = 0; dx < dw; ++dx) {
+                const engine::SourceSpan& column = columns[dx];
+                uint32_t total = 0;
+                for (int tx = column.begin; tx < column.end; ++tx) total += sums[tx - firstColumn];
+                line[dx] = static_cast<uint8_t>(static_cast<float>(total) * column.weight * row.weight + 0.5f);
+            }
         }
-        uint8_t* line = out.data() + static_cast<size_t>(dy) * dw;
-        for (int dx = 0; dx < dw; ++dx) {
-            const engine::SourceSpan& column = columns[dx];
-            uint32_t total = 0;
-            for (int tx = column.begin; tx < column.end; ++tx) total += sums[tx - firstColumn];
-            line[dx] = static_cast<uint8_t>(static_cast<float>(total) * column.weight * row.weight + 0.5f);
-        }
-    }
+    });
     dst.Apply();
 }
 
