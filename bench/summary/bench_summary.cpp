@@ -2,9 +2,10 @@
 //
 //   ostrel_bench_summary results.json "label|BM_Ours|BM_Baseline|goal" ...
 //
-// A benchmark is found by its registered name (the run name up to the first '/'); its time is the
-// median of its repetitions when there are several, else its real time per iteration. A pair with
-// a side missing or in error is "not measured".
+// A benchmark is found by its registered name (the run name up to the first '/'); a benchmark run
+// with several arguments counts by its first. Its time is the median of its repetitions when there
+// are several, else its real time per iteration. A pair with a side missing or in error is "not
+// measured".
 
 #include <cstdio>
 #include <fstream>
@@ -30,7 +31,7 @@ std::map<std::string, double> Times(const nlohmann::json& results) {
         std::string name = run.value("run_name", run.value("name", ""));
         name = name.substr(0, name.find('/'));
         if (run.value("run_type", "iteration") == "aggregate") {
-            if (run.value("aggregate_name", "") == "median") median[name] = Nanoseconds(run);
+            if (run.value("aggregate_name", "") == "median" && !median.count(name)) median[name] = Nanoseconds(run);
         } else if (!single.count(name)) {
             single[name] = Nanoseconds(run);
         }

@@ -16,7 +16,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/object.h"
-#include "engine/gfx/ray.h"
+#include "engine/math/ray.h"
 #include "engine/math/color.h"
 #include "engine/math/matrix4x4.h"
 #include "engine/math/vector.h"
