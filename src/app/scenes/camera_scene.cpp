@@ -1,5 +1,6 @@
 #include "app/scenes/scenes.h"
 #include "app/scenes/account_objects.h"
+#include "app/scenes/upload_objects.h"
 #include "app/scenes/capture_objects.h"
 #include "app/scenes/scene_settings.h"
 #include "capture/camera_view/video_plane_controller.h"
@@ -301,7 +302,8 @@ void BuildCameraScene(engine::Scene&) {
     misc.AddComponent<SaveController>();
     misc.AddComponent<OfffucusTracker>();
     GameObject::Create("NativeBridgeController").AddComponent<NativeBridgeController>();
-    BuildAccountObjects(*modes.complexRecordingPanel);
+    auto& account = BuildAccountObjects(*modes.complexRecordingPanel);
+    BuildUploadObjects(account);
     auto& input = GameObject::Create("EventSystem");
     input.AddComponent<engine::EventSystem>();
     input.AddComponent<CustomInputModule>();
