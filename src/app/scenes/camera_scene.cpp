@@ -244,7 +244,7 @@ void BuildCameraScene(engine::Scene&) {
     crc.loadingPanel = &loadingPanel;
     crc.emc = &BuildErrorPopup();
 
-    GameObject::Create("SIdePanelController").AddComponent<SIdePanelController>();
+    GameObject::Create("SIdePanelController").AddComponent<NewUI::SIdePanelController>();
 
     auto& cameras = GameObject::Create("Cameras");
     auto& cc = cameras.AddComponent<CamerasController>();
