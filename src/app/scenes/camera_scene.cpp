@@ -34,7 +34,6 @@
 #include "shell/onboarding/after_loading_panel.h"
 #include "shell/onboarding/onbording_videos.h"
 #include "shell/quality/quality_controller.h"
-#include "shell/side_panel/side_panel_controller.h"
 #include "shell/startup/cache_cleaner.h"
 #include "shell/startup/cameras_controller.h"
 #include "shell/startup/custom_input_module.h"
@@ -244,8 +243,6 @@ void BuildCameraScene(engine::Scene&) {
     crc.loadingPanel = &loadingPanel;
     crc.emc = &BuildErrorPopup();
 
-    GameObject::Create("SIdePanelController").AddComponent<NewUI::SIdePanelController>();
-
     auto& cameras = GameObject::Create("Cameras");
     auto& cc = cameras.AddComponent<CamerasController>();
     cc.imageGifCamera = &MakeCamera("ImageGifCamera");
@@ -303,7 +300,7 @@ void BuildCameraScene(engine::Scene&) {
     misc.AddComponent<OfffucusTracker>();
     GameObject::Create("NativeBridgeController").AddComponent<NativeBridgeController>();
     auto& account = BuildAccountObjects(*modes.complexRecordingPanel);
-    BuildUploadObjects(account);
+    BuildUploadObjects(modes, account);
     auto& input = GameObject::Create("EventSystem");
     input.AddComponent<engine::EventSystem>();
     input.AddComponent<CustomInputModule>();
