@@ -1,6 +1,7 @@
 #include "app/scenes/account_objects.h"
 
 #include "app/scenes/scene_settings.h"
+#include "app/scenes/ui_build.h"
 #include "backend/account/account_activation_panel.h"
 #include "backend/account/account_controll.h"
 #include "backend/account/sign_in_panle_controll.h"
@@ -24,43 +25,12 @@ using engine::GameObject;
 
 namespace app::scenes {
 namespace {
-GameObject& Ui(const char* name, GameObject& parent) { return engine::CreateUIObject(name, &parent.transform()); }
-
-float Units(float size) { return size * static_cast<float>(engine::Screen::height()) / 1920.0f; }
-
-// A rectangle of the given size (for a screen 1920 pixels high) centred at (x, y) of the parent.
-GameObject& Place(GameObject& go, float x, float y, float width, float height) {
-    auto& rect = *engine::AsRectTransform(go.transform());
-    rect.SetAnchorMin({x, y});
-    rect.SetAnchorMax({x, y});
-    rect.SetSizeDelta({Units(width), Units(height)});
-    rect.SetAnchoredPosition({0, 0});
-    return go;
-}
-
-GameObject& Panel(const char* name, GameObject& parent) {
-    auto& go = Ui(name, parent);
-    auto& rect = *engine::AsRectTransform(go.transform());
-    rect.SetAnchorMin({0, 0});
-    rect.SetAnchorMax({1, 1});
-    rect.SetOffsetMin({0, 0});
-    rect.SetOffsetMax({0, 0});
-    go.SetActive(false);
-    return go;
-}
-
-engine::Button& MakeButton(const char* name, GameObject& parent, float x, float y) {
-    auto& go = Place(Ui(name, parent), x, y, 300, 100);
-    go.AddComponent<engine::Image>();
-    return go.AddComponent<engine::Button>();
-}
-
-engine::Text& Label(const char* name, GameObject& parent, float x, float y, const std::string& text = "") {
-    auto& label = Place(Ui(name, parent), x, y, 800, 80).AddComponent<engine::Text>();
-    label.SetText(text);
-    label.raycastTarget = false;
-    return label;
-}
+using ui::Label;
+using ui::MakeButton;
+using ui::Panel;
+using ui::Place;
+using ui::Popup;
+using ui::Ui;
 
 engine::InputField& MakeInput(const char* name, GameObject& parent, float y, engine::InputField::ContentType type) {
     auto& go = Place(Ui(name, parent), 0.5f, y, 800, 120);
@@ -81,13 +51,6 @@ void Credentials(PanelT& panel, GameObject& go) {
     panel.closeBtn = &MakeButton("Close", go, 0.1f, 0.95f);
 }
 
-ErrorMessageController& Popup(const char* name, GameObject& parent, const std::string& preset = "") {
-    auto& go = Place(Ui(name, parent), 0.5f, 0.8f, 900, 200);
-    auto& popup = go.AddComponent<ErrorMessageController>();
-    popup.message = &Label("Message", go, 0.5f, 0.5f, preset);
-    go.SetActive(false);
-    return popup;
-}
 }  // namespace
 
 Backend::AccountControll& BuildAccountObjects(GameObject& cameraScreenPanel) {

@@ -1,5 +1,6 @@
 #include "app/scenes/scenes.h"
 #include "app/scenes/account_objects.h"
+#include "app/scenes/upload_objects.h"
 #include "app/scenes/capture_objects.h"
 #include "app/scenes/scene_settings.h"
 #include "capture/camera_view/video_plane_controller.h"
@@ -33,7 +34,6 @@
 #include "shell/onboarding/after_loading_panel.h"
 #include "shell/onboarding/onbording_videos.h"
 #include "shell/quality/quality_controller.h"
-#include "shell/side_panel/side_panel_controller.h"
 #include "shell/startup/cache_cleaner.h"
 #include "shell/startup/cameras_controller.h"
 #include "shell/startup/custom_input_module.h"
@@ -243,8 +243,6 @@ void BuildCameraScene(engine::Scene&) {
     crc.loadingPanel = &loadingPanel;
     crc.emc = &BuildErrorPopup();
 
-    GameObject::Create("SIdePanelController").AddComponent<SIdePanelController>();
-
     auto& cameras = GameObject::Create("Cameras");
     auto& cc = cameras.AddComponent<CamerasController>();
     cc.imageGifCamera = &MakeCamera("ImageGifCamera");
@@ -301,7 +299,8 @@ void BuildCameraScene(engine::Scene&) {
     misc.AddComponent<SaveController>();
     misc.AddComponent<OfffucusTracker>();
     GameObject::Create("NativeBridgeController").AddComponent<NativeBridgeController>();
-    BuildAccountObjects(*modes.complexRecordingPanel);
+    auto& account = BuildAccountObjects(*modes.complexRecordingPanel);
+    BuildUploadObjects(modes, account);
     auto& input = GameObject::Create("EventSystem");
     input.AddComponent<engine::EventSystem>();
     input.AddComponent<CustomInputModule>();

@@ -2,10 +2,14 @@
 
 #include <filesystem>
 
+#include "backend/account/account_controll.h"
+#include "backend/account/sign_in_switch.h"
 #include "capture/editor/postprocess_controller.h"
 #include "engine/core/log.h"
+#include "library/album_picker_parser.h"
 #include "platform/gallery/gallery.h"
 #include "shell/events/complex_recording_controller.h"
+#include "ui/popups/error_message_controller.h"
 
 namespace {
 std::string KindName(FacebookInitializer::CreatedFileTypes type) {
@@ -58,4 +62,32 @@ void SharingPageController::RetrySavingToGalery() {
     if (!saved.ok) engine::Log::Warning("Saving into the gallery failed: " + saved.error);
     if (successTab) successTab->SetActive(true);
     if (noPermissionTab) noPermissionTab->SetActive(false);
+}
+
+void SharingPageController::TryOpenAlbumPicker() {
+    if (aControll && aControll->IsLoggedIn()) return OpenAlbumPicker(pathToResult);
+    if (!siSwitch) return;
+    engine::Ref<SharingPageController> self = this;
+    siSwitch->TryLogin(
+        [self] {
+            if (self) self->OpenAlbumPicker(self->pathToResult);
+        },
+        nullptr, kSignInForAlbums, false);
+}
+
+void SharingPageController::OpenAlbumPicker(const std::string& path) {
+    if (!albumPicker) return;
+    engine::Ref<SharingPageController> self = this;
+    albumPicker->ShowPanelForContent(path, [self](const Backend::Object3d::UploadObjectSuccessResponse& response) {
+        if (self) self->ImageUploaded(response);
+    });
+}
+
+void SharingPageController::ImageUploaded(const Backend::Object3d::UploadObjectSuccessResponse&) {
+    if (notification) notification->ShowMessage(std::nullopt, true);
+}
+
+void SharingPageController::UploadStarted() {
+    if (albumPicker) albumPicker->HidePanel();
+    HidePanel();
 }

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "app/scenes/scenes.h"
+#include "backend/account/sign_in_switch.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/gui/text.h"
+#include "engine/gui/ui_driver.h"
 #include "facetracking/masks/face_mask_instantiate_controller.h"
 #include "platform/ar/ar_availability.h"
 #include "shell/events/complex_recording_controller.h"
@@ -65,4 +67,20 @@ TEST_F(CameraSceneTest, ModeHubSwitchesTheFaceMasks) {
         Seconds(2, 0.1);
         EXPECT_EQ(masks->gameObject().activeSelf(), step.active);
     }
+}
+
+// The upload side is wired: the mode hub has its upload pop-ups, and the side panel's upload button
+// asks a signed-out user to sign in.
+TEST_F(CameraSceneTest, TheUploadButtonAsksASignedOutUserToSignIn) {
+    auto* hub = GameObject::FindObjectOfType<ModeController>(true);
+    ASSERT_NE(hub, nullptr);
+    EXPECT_TRUE(hub->sucessUploadPanel);
+    EXPECT_TRUE(hub->errorUploading);
+    auto* entry = GameObject::FindObjectOfType<SignInSwitch>(true);
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(entry->switchPanel);
+    EXPECT_FALSE(entry->switchPanel->activeSelf());
+    ASSERT_TRUE(UiDriver::Click("ComplexRecordingPanel/UploadButton"));
+    Frames(3);
+    EXPECT_TRUE(entry->switchPanel->activeSelf());
 }

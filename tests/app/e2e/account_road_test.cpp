@@ -4,9 +4,8 @@
 #include <sys/stat.h>
 
 #include <nlohmann/json.hpp>
-#include <sstream>
 
-#include "app/ostrel_app.h"
+#include "app/e2e/e2e_support.h"
 #include "devservice/dev_service.h"
 #include "devservice/service_routes.h"
 #include "engine/data/files.h"
@@ -18,25 +17,9 @@ using ::testing::Not;
 
 using Json = nlohmann::json;
 
-std::string Read(const std::filesystem::path& file) { return engine::files::ReadTextFile(file).value_or(""); }
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty()) lines.push_back(line);
-    return lines;
-}
-
-int RunScenario(const std::filesystem::path& run, const std::string& server, const std::string& script) {
-    app::RunOptions options;
-    std::string error;
-    EXPECT_TRUE(app::ParseRunOptions({"--run-dir", run.string(), "--screen", "360x640", "--server", server}, options,
-                                     &error))
-        << error;
-    EXPECT_TRUE(app::ParseScenario(script, options.scenario.emplace(), &error)) << error;
-    return app::Run(options);
-}
+using e2e::Lines;
+using e2e::Read;
+using e2e::RunScenario;
 
 // A user signs in with e-mail and password from the account button; the next run on the same run
 // folder is signed in from the start and its account button fetches the profile with the token.
@@ -49,13 +32,8 @@ TEST(AccountRoadTest, EmailSignInThenSignedInOnTheNextRun) {
     routes.SetAccount(user);
     std::string error;
     ASSERT_TRUE(service.Start(&error)) << error;
-    const std::string panel = "AccountCanvas/SignInPanel/";
-    const std::string signIn =
-        "wait-frames 3\ntap ComplexRecordingPanel/AccountButton\nwait-for AccountCanvas/SignInSwitch/SwitchPanel 30\n"
-        "tap AccountCanvas/SignInSwitch/SwitchPanel/NewLogin\nwait-for AccountCanvas/SignInPanel 5\n"
-        "tap " + panel + "Email\nwait-frames 1\ntype dev@example.org\nsubmit\n"
-        "tap " + panel + "Password\nwait-frames 1\ntype horse-battery-7\nsubmit\n"
-        "tap " + panel + "SignIn\nwait-for AccountCanvas/SignedInNotice 30\nquit\n";
+    const std::string signIn = "wait-frames 3\ntap ComplexRecordingPanel/AccountButton\n" +
+                               e2e::EmailSignIn("horse-battery-7") + "wait-for AccountCanvas/SignedInNotice 30\nquit\n";
     ASSERT_EQ(RunScenario(run, routes.BaseUrl(), signIn), 0) << Read(run / "ostrel.log");
 
     const auto persistent = run / "persistent";

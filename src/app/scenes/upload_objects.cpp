@@ -1,0 +1,96 @@
+#include "app/scenes/upload_objects.h"
+
+#include "app/scenes/ui_build.h"
+#include "backend/account/account_controll.h"
+#include "engine/gui/canvas.h"
+#include "library/account_controll_panel.h"
+#include "library/album_picker_parser.h"
+#include "facetracking/masks/face_mask_instantiate_controller.h"
+#include "shell/modes/mode_controller.h"
+#include "shell/sharing/sharing_page_controller.h"
+#include "shell/side_panel/side_panel_controller.h"
+
+using engine::GameObject;
+
+namespace app::scenes {
+using namespace ui;
+
+namespace {
+// A hidden question shown before objects on screen would be lost; its close button hides it.
+GameObject& Question(const char* name, GameObject& parent, const std::string& text) {
+    auto& go = Place(Ui(name, parent), 0.5f, 0.5f, 1000, 500);
+    go.AddComponent<engine::Image>().color = engine::Color{0, 0, 0, 0.9f};
+    Label("Text", go, 0.5f, 0.6f, text);
+    engine::Ref<GameObject> self = &go;
+    MakeButton("Close", go, 0.5f, 0.2f).onClick.Add([self] {
+        if (self) self->SetActive(false);
+    });
+    go.SetActive(false);
+    return go;
+}
+
+// The column beside the carousel (built by the carousel's category) and the fixed upload button.
+void BuildSidePanel(NewUI::SIdePanelController& side, ModeController& modes, Backend::AccountControll& account,
+                    GameObject& canvasGo) {
+    GameObject& screen = *modes.complexRecordingPanel;
+    side.sidePanelHolder = &Place(Ui("SidePanel", screen), 0.92f, 0.45f, 160, 700);
+    auto& templ = Place(Ui("SideButtonTemplate", screen), 0.5f, 0.5f, 150, 150);
+    templ.SetActive(false);
+    auto& button = templ.AddComponent<NewUI::SidePanelButton>();
+    button.icon = &templ.AddComponent<engine::Image>();
+    button.title = &Label("Title", templ, 0.5f, 0.0f);
+    button.button = &templ.AddComponent<engine::Button>();
+    side.buttonTemplate = &button;
+    side.modeC = &modes;
+    side.UploadQPanel = &Question("UploadQuestion", canvasGo, "Placed objects will be removed.");
+    side.MaskBuilderQPanel = &Question("MaskBuilderQuestion", canvasGo, "Masks on the face will be removed.");
+    side.openUploadButton = &MakeButton("UploadButton", screen, 0.92f, 0.85f, 160, 100);
+    side.aControll = &account;
+    side.sSwitch = account.siSwitch;
+    if (account.AccountPanel) side.accountActivationPanel = account.AccountPanel->activationPanel;
+    side.faceMaskInstantiateController = GameObject::FindObjectOfType<FaceTracker::FaceMaskInstantiateController>(true);
+}
+}  // namespace
+
+void BuildUploadObjects(ModeController& modes, Backend::AccountControll& account) {
+    // Over the editor and the sharing page, under the sign-in screens.
+    auto& canvasGo = engine::CreateUIObject("UploadCanvas");
+    canvasGo.AddComponent<engine::Canvas>().sortingOrder = 15;
+
+    auto& picker = GameObject::Create("AlbumPickerParser").AddComponent<AlbumPickerParser>();
+    auto& pickerPanel = Panel("AlbumPicker", canvasGo);
+    pickerPanel.AddComponent<engine::Image>().color = engine::Color{0, 0, 0, 0.9f};
+    picker.panel = &pickerPanel;
+    picker.albumGrid = &Place(Ui("Albums", pickerPanel), 0.5f, 0.5f, 1000, 1400);
+    picker.aControll = &account;
+    if (account.AccountPanel) picker.activationPanel = account.AccountPanel->activationPanel;
+    picker.errorPopup = &Popup("UploadError", canvasGo);
+    engine::Ref<AlbumPickerParser> pickerRef = &picker;
+    MakeButton("Close", pickerPanel, 0.9f, 0.95f, 160, 100).onClick.Add([pickerRef] {
+        if (pickerRef) pickerRef->HidePanel();
+    });
+
+    // The mode hub's upload results.
+    modes.sucessUploadPanel = &Popup("UploadSucceeded", canvasGo);
+    modes.errorUploading = &Popup("UploadFailed", canvasGo);
+    // Filled while inactive, so its enable step binds the upload button.
+    auto& sideGo = GameObject::Create("SIdePanelController");
+    sideGo.SetActive(false);
+    BuildSidePanel(sideGo.AddComponent<NewUI::SIdePanelController>(), modes, account, canvasGo);
+    sideGo.SetActive(true);
+
+    if (auto* page = GameObject::FindObjectOfType<SharingPageController>(true)) {
+        page->albumPicker = &picker;
+        page->notification = &Popup("UploadedNotice", canvasGo, "Added to your album");
+        page->siSwitch = account.siSwitch;
+        page->aControll = &account;
+        engine::Ref<SharingPageController> pageRef = page;
+        for (auto* tab : {page->successTab.get(), page->noPermissionTab.get()})
+            if (tab)
+                MakeButton("SaveToAlbum", *tab, 0.5f, 0.2f, 600, 120).onClick.Add([pageRef] {
+                    if (pageRef) pageRef->TryOpenAlbumPicker();
+                });
+    }
+}
+
+}  // namespace app::scenes

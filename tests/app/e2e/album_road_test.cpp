@@ -1,0 +1,68 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "app/e2e/e2e_support.h"
+#include "devservice/dev_service.h"
+#include "devservice/service_routes.h"
+#include "support/engine_fixture.h"
+
+namespace {
+using ::testing::ElementsAre;
+
+std::vector<std::string> Names(const devservice::Request& r) {
+    std::vector<std::string> names;
+    for (const auto& f : r.form) names.push_back(f.name);
+    return names;
+}
+
+// The default run's photo reaches the sharing page; "save to album" asks a signed-out user to
+// sign in, the picker then lists the albums, and a tap on one uploads the photo into it.
+TEST(AlbumRoadTest, ThePhotoGoesIntoTheTappedAlbumAfterSigningIn) {
+    auto run = testing_support::MakeTempFolder("album-run");
+    devservice::DevService service;
+    devservice::ServiceRoutes routes(service);
+    routes.AddAlbum({.id = 3, .title = "Masks"});
+    routes.AddAlbum({.id = 8, .title = "Content"});
+    std::string error;
+    ASSERT_TRUE(service.Start(&error)) << error;
+
+    const std::string ui = "PostprocessCanvas/PostprocessUI";
+    const std::string editor = ui + "/ControlPanel";
+    const std::string picker = "UploadCanvas/AlbumPicker/Albums/";
+    const std::string script =
+        "wait-frames 2\nopen-camera front\nwait-frames 2\nchoose 1001\nwait-seconds 2\n"
+        "tap ComplexRecordingPanel/Shutter/Track/RecordingButton\nwait-for " + editor + " 60\n"
+        "tap " + ui + "/Tools/AddText\ntap " + ui + "/Deselect\ntap " + editor + "/Save/SaveButton\n"
+        "wait-shared 120\ntap PostprocessCanvas/SharingPage/Saved/SaveToAlbum\n" + e2e::EmailSignIn("secret") +
+        "wait-for " + picker + "Content 30\ntap " + picker + "Content\nwait-for UploadCanvas/UploadedNotice 60\nquit\n";
+    ASSERT_EQ(e2e::RunScenario(run, routes.BaseUrl(), script), 0) << e2e::Read(run / "ostrel.log");
+
+    std::vector<devservice::Request> link, storage, image;
+    for (const auto& r : service.requests()) {
+        if (r.method != "POST") continue;
+        if (r.path == "/api/attachments") link.push_back(r);
+        if (r.path == "/storage/form") storage.push_back(r);
+        if (r.path == "/api/images") image.push_back(r);
+    }
+    ASSERT_EQ(link.size(), 1u);
+    EXPECT_EQ(link[0].Header("Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(link[0].body,
+              "attachment%5Bcontent_type%5D=image%2Fpng&attachment%5Bwidth%5D=1152&attachment%5Bheight%5D=2048"
+              "&attachment%5Breference%5D=image");
+    ASSERT_EQ(storage.size(), 1u);
+    EXPECT_THAT(Names(storage[0]), ElementsAre("key", "acl", "Content-Type", "policy", "x-amz-credential",
+                                               "x-amz-algorithm", "x-amz-date", "x-amz-signature", "file"));
+    EXPECT_EQ(storage[0].Header("Authorization"), "");
+    ASSERT_EQ(image.size(), 1u);
+    EXPECT_THAT(Names(image[0]), ElementsAre("image[title]", "image[attachment_id]", "image[for_sale]",
+                                             "image[price]", "image[album_id]", "image[allow_publish]"));
+    EXPECT_THAT(image[0].form[0].value, ::testing::MatchesRegex(R"(VelmorantOstrel_[0-9_]+\.png)"));
+    EXPECT_EQ(image[0].form[4].value, "8");
+    EXPECT_EQ(routes.album(8)->items.size(), 1u) << "the album holds the photo";
+    EXPECT_TRUE(routes.album(3)->items.empty());
+    EXPECT_THAT(routes.violations(), ::testing::IsEmpty());
+    service.Stop();
+    std::filesystem::remove_all(run);
+}
+
+}  // namespace

@@ -1,0 +1,46 @@
+#pragma once
+// Running `ostrel` on a run folder against a loopback service with a scenario.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/ostrel_app.h"
+#include "engine/data/files.h"
+
+namespace e2e {
+
+inline std::string Read(const std::filesystem::path& file) { return engine::files::ReadTextFile(file).value_or(""); }
+
+inline std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) lines.push_back(line);
+    return lines;
+}
+
+inline int RunScenario(const std::filesystem::path& run, const std::string& server, const std::string& script) {
+    app::RunOptions options;
+    std::string error;
+    EXPECT_TRUE(app::ParseRunOptions({"--run-dir", run.string(), "--screen", "360x640", "--server", server}, options,
+                                     &error))
+        << error;
+    EXPECT_TRUE(app::ParseScenario(script, options.scenario.emplace(), &error)) << error;
+    return app::Run(options);
+}
+
+// The sign-in of the service's account from the sign-in entry once it shows.
+inline std::string EmailSignIn(const std::string& password) {
+    const std::string panel = "AccountCanvas/SignInPanel/";
+    return "wait-for AccountCanvas/SignInSwitch/SwitchPanel 30\n"
+           "tap AccountCanvas/SignInSwitch/SwitchPanel/NewLogin\nwait-for AccountCanvas/SignInPanel 5\n"
+           "tap " + panel + "Email\nwait-frames 1\ntype dev@example.org\nsubmit\n"
+           "tap " + panel + "Password\nwait-frames 1\ntype " + password + "\nsubmit\n"
+           "tap " + panel + "SignIn\n";
+}
+
+}  // namespace e2e

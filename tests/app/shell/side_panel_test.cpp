@@ -1,0 +1,165 @@
+// The side column: its buttons per carousel category, and the upload button's flow against the
+// loopback service (sign in, activation, the 3D-sticker scene).
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "app/backend/backend_fixture.h"
+#include "backend/account/account_activation_panel.h"
+#include "backend/account/account_controll.h"
+#include "backend/account/sign_in_switch.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/gui/image.h"
+#include "engine/gui/selectable.h"
+#include "engine/gui/text.h"
+#include "shell/analytics/facebook_initializer.h"
+#include "shell/modes/mode_controller.h"
+#include "shell/side_panel/side_panel_controller.h"
+
+using engine::GameObject;
+using NewUI::SIdePanelController;
+using Mode = SIdePanelController::PanelMode;
+using ::testing::ElementsAre;
+
+namespace {
+
+class SidePanelTest : public backend_testing::BackendTest {
+protected:
+    void SetUp() override {
+        BackendTest::SetUp();
+        engine::SceneManager::ClearBuild();
+        for (const char* name : {"start", "main", "sticker3d"})
+            engine::SceneManager::AddToBuild(name, [](engine::Scene&) {});
+
+        account = &GameObject::Create("AccountControll").AddComponent<Backend::AccountControll>();
+        entry = &GameObject::Create("SignInSwitch").AddComponent<SignInSwitch>();
+        entry->aControll = account;
+        entry->switchPanel = &GameObject::Create("SwitchPanel");
+        entry->switchPanel->SetActive(false);
+        activation = &GameObject::Create("Activation").AddComponent<AccountActivationPanel>();
+        activation->aControll = account;
+        activation->gameObject().SetActive(false);
+
+        auto& go = GameObject::Create("SidePanel");
+        go.SetActive(false);
+        panel = &go.AddComponent<SIdePanelController>();
+        panel->sidePanelHolder = &GameObject::Create("Holder");
+        auto& templ = GameObject::Create("ButtonTemplate");
+        auto& button = templ.AddComponent<NewUI::SidePanelButton>();
+        button.icon = &GameObject::Create("Icon", &templ.transform()).AddComponent<engine::Image>();
+        button.title = &GameObject::Create("Title", &templ.transform()).AddComponent<engine::Text>();
+        button.button = &templ.AddComponent<engine::Button>();
+        templ.SetActive(false);
+        panel->buttonTemplate = &button;
+        panel->aControll = account;
+        panel->sSwitch = entry;
+        panel->accountActivationPanel = activation;
+        panel->openUploadButton = &GameObject::Create("OpenUpload").AddComponent<engine::Button>();
+        go.SetActive(true);
+
+        FacebookInitializer::UploadOpenedE.Create().Add([this] { ++uploadOpened; });
+        ModeController::RemoveFilters.Create().Add([this] { ++filtersRemoved; });
+    }
+
+    void SignIn(const std::string& status) {
+        devservice::Account user;
+        user.status = status;
+        routes.SetAccount(user);
+        bool done = false;
+        account->SignIn(
+            "dev@example.org", "secret", [&](const std::string& e, const std::string&) { FAIL() << e; done = true; },
+            [&](const Backend::UserAuthData&) { done = true; });
+        ASSERT_TRUE(StepUntil([&] { return done; }));
+    }
+    std::string ActiveScene() {
+        Frames(2);
+        return engine::SceneManager::GetActiveScene()->name();
+    }
+    std::vector<std::string> Titles() const {
+        std::vector<std::string> titles;
+        for (auto& b : panel->spawnedButtons) titles.push_back(b->title->text());
+        return titles;
+    }
+
+    Backend::AccountControll* account = nullptr;
+    SignInSwitch* entry = nullptr;
+    AccountActivationPanel* activation = nullptr;
+    SIdePanelController* panel = nullptr;
+    int uploadOpened = 0;
+    int filtersRemoved = 0;
+};
+
+}  // namespace
+
+TEST_F(SidePanelTest, ColumnsFollowTheCategoryAndKeepTheirButtonsForTheSameOne) {
+    panel->SpawnButtons(Mode::None);
+    EXPECT_TRUE(panel->spawnedButtons.empty());
+
+    panel->SpawnButtons(Mode::Masks);
+    EXPECT_THAT(Titles(), ElementsAre("Explore", "Create Mask", "Upload Parts", ""));
+    EXPECT_FALSE(panel->spawnedButtons[3]->icon->enabled()) << "a placeholder shows no icon";
+    EXPECT_TRUE(panel->spawnedButtons[0]->icon->enabled());
+    EXPECT_EQ(&panel->spawnedButtons[0]->gameObject().transform().parent()->gameObject(), panel->sidePanelHolder.get());
+    auto* first = panel->spawnedButtons[0].get();
+    panel->SpawnButtons(Mode::Masks);
+    EXPECT_EQ(panel->spawnedButtons[0].get(), first) << "the same category keeps its column";
+
+    auto& hubGo = GameObject::Create("ModeController");
+    hubGo.SetActive(false);
+    auto& hub = hubGo.AddComponent<ModeController>();
+    panel->modeC = &hub;
+    panel->EnviromentEditEnabled = true;
+    panel->SpawnButtons(Mode::Models);
+    EXPECT_THAT(Titles(), ElementsAre("Explore", "Upload", "")) << "outside AR the third is a placeholder";
+    hub.arMode = true;
+    panel->SpawnButtons(Mode::Models);
+    EXPECT_THAT(Titles(), ElementsAre("Explore", "Upload", "")) << "rebuilt only on a category change";
+    panel->SpawnButtons(Mode::AvatarsAnimations);
+    EXPECT_THAT(Titles(), ElementsAre("Explore", "Edit Avatar", ""));
+    panel->CloseAnimationPicker();
+    EXPECT_THAT(Titles(), ElementsAre("Create Head", "Animations", "Explore", "Edit Enviroment"));
+    panel->SpawnButtons(Mode::Filters);
+    EXPECT_TRUE(panel->spawnedButtons.empty());
+    Frames(1);
+    EXPECT_EQ(panel->sidePanelHolder->transform().childCount(), 0) << "earlier columns are destroyed";
+
+    SIdePanelController::HideSideButtons->Raise();
+    EXPECT_FALSE(panel->sidePanelHolder->activeSelf());
+    SIdePanelController::ShowSideButtons->Raise();
+    EXPECT_TRUE(panel->sidePanelHolder->activeSelf());
+}
+
+TEST_F(SidePanelTest, ExploreLogsTheSearchItWouldOpen) {
+    panel->SpawnButtons(Mode::Masks);
+    Frames(1);
+    engine::LogCapture log;
+    panel->spawnedButtons[0]->button->onClick.Raise();
+    EXPECT_TRUE(log.Contains("library search, tabs sticker3d masks Albums_tab, selected masks"));
+}
+
+TEST_F(SidePanelTest, SignedOutTheUploadButtonAsksToSignInAndThenOpensTheStickerScene) {
+    panel->openUploadButton->onClick.Raise();
+    EXPECT_TRUE(entry->switchPanel->activeSelf());
+    ASSERT_TRUE(entry->onLoginA);
+    EXPECT_NE(ActiveScene(), "sticker3d") << "nothing loads before the sign-in";
+    entry->onLoginA();
+    EXPECT_EQ(ActiveScene(), "sticker3d");
+    EXPECT_EQ(filtersRemoved, 1);
+}
+
+TEST_F(SidePanelTest, APendingProfileShowsTheActivationPanel) {
+    SignIn("pending");
+    panel->UploadModel();
+    ASSERT_TRUE(StepUntil([&] { return activation->gameObject().activeSelf(); })) << "the profile is fetched first";
+    EXPECT_EQ(uploadOpened, 0);
+    EXPECT_NE(engine::SceneManager::GetActiveScene()->name(), "sticker3d");
+}
+
+TEST_F(SidePanelTest, AnActiveProfileInAnyCaseOpensTheStickerScene) {
+    SignIn("Active");
+    panel->UploadModel();
+    ASSERT_TRUE(StepUntil([&] { return engine::SceneManager::GetActiveScene()->name() == "sticker3d"; }));
+    EXPECT_EQ(uploadOpened, 1);
+    EXPECT_EQ(filtersRemoved, 1);
+}
