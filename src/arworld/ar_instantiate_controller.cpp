@@ -371,12 +371,17 @@ void ARInstantiateController::FitToScreen(engine::GameObject& go) {
         if (w <= 0 || std::abs(w - target) <= kFitTolerancePixels) break;
         t.SetLocalScale(t.localScale() * (target / w));
     }
+    engine::Log::Info("ScreenWidth fitted: " + std::to_string(StickerLoadingTool::ToScreenSpace(t, *arCamera)));
 }
 
 void ARInstantiateController::PlaceObject() {
     if (!placingGO) return;
     if (planeStateManager) planeStateManager->SetPlanesMode(PlanesStateManager::ARMode::visualize);
     placedObjects.push_back(placingGO);
+    const ARAnchor* anchor = AnchorOf(*placingGO);
+    engine::Log::Info("AR placement: " + placingGO->name() + " placed" +
+                      (anchor ? " on " + anchor->gameObject().name() : std::string(" without an anchor")) + ", " +
+                      std::to_string(PlacedObjects().size()) + " placed");
     if (isLookingForSurfaceTextShowing) HideLookingForSurfaceText();
     EndHolding();
 }
