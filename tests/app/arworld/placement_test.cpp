@@ -33,6 +33,7 @@
 #include "shell/analytics/facebook_initializer.h"
 #include "shell/events/complex_recording_controller.h"
 #include "sticker3d/sticker_data.h"
+#include "app/arworld/plane_world.h"
 #include "support/engine_fixture.h"
 #include "support/gltf_samples.h"
 #include "support/step_until.h"
@@ -43,48 +44,24 @@ using CRC = ComplexRecordingController;
 namespace fs = std::filesystem;
 
 namespace {
-PlaneSpec Plane(std::string id, engine::Vector3 at, float w, float h, engine::Vector3 euler = {},
-                PlaneAlignment alignment = PlaneAlignment::HorizontalUp) {
-    PlaneSpec p;
-    p.id = std::move(id);
-    p.alignment = alignment;
-    p.pose = {at, engine::Quaternion::Euler(euler)};
-    p.boundary = {{-w / 2, -h / 2}, {w / 2, -h / 2}, {w / 2, h / 2}, {-w / 2, h / 2}};
-    return p;
-}
+using ar_testing::Plane;
 
 class PlacementTest : public testing_support::EngineTest {
 protected:
     PlacementTest() { app::scenes::RegisterLayers(); }
 
     // A floor 2.4 m ahead of a camera 1.4 m up looking 30 degrees down, and what else the case adds.
-    void Build(std::vector<PlaneSpec> extra = {}, float yaw = 0) {
+    void Build(std::vector<PlaneSpec> extra = {}) {
         ARWorld world;
-        world.trackingStartsAfter = 0;
         world.planes = {Plane("floor", {0, 0, 2}, 4, 4)};
         for (auto& p : extra) world.planes.push_back(std::move(p));
-        ARWorldSource::Set(std::move(world));
-        GameObject::Create("ARSession").AddComponent<ARSession>();
-        auto& origin = GameObject::Create("XR Origin");
-        planes = &origin.AddComponent<ARPlaneManager>();
-        anchors = &origin.AddComponent<ARAnchorManager>();
-        auto& prefab = GameObject::Create("PlaneTemplate");
-        auto& filter = prefab.AddComponent<engine::MeshFilter>();
-        prefab.AddComponent<engine::MeshRenderer>();
-        auto& collider = prefab.AddComponent<engine::MeshCollider>();
-        auto& look = prefab.AddComponent<ARTracking::ARPlaneMaterialController>();
-        look.planeMF = &filter;
-        look.collider = &collider;
-        auto& material = engine::AssetStore::Create<engine::Material>("Unlit/Color");
-        look.horizontalPlane = look.horizontalEditing = look.verticalPlane = look.verticalEditing = &material;
-        prefab.SetActive(false);
-        planes->planePrefab = &prefab;
-        auto& state = GameObject::Create("PlanesStateManager").AddComponent<ARTracking::PlanesStateManager>();
-        state.arplaneManager = planes;
+        auto& state = ar_testing::BuildPlaneWorld(std::move(world));
+        planes = state.arplaneManager.get();
+        anchors = &planes->gameObject().AddComponent<ARAnchorManager>();
 
         auto& cameraObject = GameObject::Create("AR Camera");
         cameraObject.transform().SetPosition({0, 1.4f, 0});
-        cameraObject.transform().SetEulerAngles({30, yaw, 0});
+        cameraObject.transform().SetEulerAngles({30, 0, 0});
         camera = &cameraObject.AddComponent<engine::Camera>();
         auto& target = engine::AssetStore::Create<engine::RenderTexture>(180, 320, 24);
         target.Create();
