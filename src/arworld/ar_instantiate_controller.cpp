@@ -1,9 +1,500 @@
 #include "arworld/ar_instantiate_controller.h"
 
+#include <cmath>
+#include <string>
+
+#include "arworld/ar_objects_data.h"
+#include "arworld/collission_updater.h"
+#include "arworld/model_import_cleanup.h"
+#include "backend/endpoint/service_request.h"
+#include "backend/search/sticker3d_request_controller.h"
+#include "backend/sticker_loading_tool.h"
+#include "backend/store/object3d_loading_tool.h"
+#include "engine/anim/animation.h"
+#include "engine/core/log.h"
+#include "engine/core/transform.h"
+#include "engine/gfx/mesh_filter.h"
+#include "engine/gfx/skinned_mesh_renderer.h"
+#include "engine/gltf/gltf_importer.h"
+#include "engine/physics/layer_mask.h"
+#include "engine/physics/physics.h"
+#include "platform/ar/ar_anchor_manager.h"
+#include "shell/analytics/facebook_initializer.h"
+#include "shell/events/complex_recording_controller.h"
+#include "shell/executor/coroutine_executor.h"
+#include "ui/utils/ui_utils.h"
+
+using ARTracking::PlanesStateManager;
+using platform::ar::ARAnchor;
+using platform::ar::ARPlane;
+using CRC = ComplexRecordingController;
+
+namespace {
+void SetActive(const engine::Ref<engine::GameObject>& go, bool on) {
+    if (go) go->SetActive(on);
+}
+
+bool Finite(const engine::Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// Settings from the store with every vector that is not finite back at its default.
+Sticker3D::StickerData Checked(Sticker3D::StickerData data) {
+    const Sticker3D::StickerData defaults;
+    for (auto member : {&Sticker3D::StickerData::orientation, &Sticker3D::StickerData::finalRotation,
+                        &Sticker3D::StickerData::scale, &Sticker3D::StickerData::offset})
+        if (!Finite(data.*member)) {
+            engine::Log::Warning("StickerData: a vector that is not finite was replaced by its default");
+            data.*member = defaults.*member;
+        }
+    return data;
+}
+
+// Degrees brought into [0, 360).
+float Wrap360(float degrees) {
+    float d = std::fmod(degrees, 360.f);
+    return d < 0 ? d + 360.f : d;
+}
+
+float ClipSpeed(const std::string& name) {
+    std::string lower;
+    for (char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower == "excited") return 0.5f;
+    if (lower == "chearing") return 0.6f;
+    if (lower == "clapping") return 1.5f;
+    return 1;
+}
+
+ARAnchor* AnchorOf(engine::GameObject& go) {
+    auto* parent = go.transform().parent();
+    return parent ? parent->gameObject().GetComponent<ARAnchor>() : nullptr;
+}
+}  // namespace
+
+void ARInstantiateController::Awake() {
+    if (placeObjBtn) placeObjBtn->onClick.Add(this, &ARInstantiateController::PlaceObject);
+    if (removeObjBtn) removeObjBtn->onClick.Add(this, &ARInstantiateController::RemoveObject);
+    ForcePlaceObject.Create().Add(this, &ARInstantiateController::PlaceObject);
+}
+
+void ARInstantiateController::OnDestroy() {
+    if (placeObjBtn) placeObjBtn->onClick.Remove(this, &ARInstantiateController::PlaceObject);
+    if (removeObjBtn) removeObjBtn->onClick.Remove(this, &ARInstantiateController::RemoveObject);
+    if (auto* e = ForcePlaceObject.get()) e->Remove(this, &ARInstantiateController::PlaceObject);
+}
+
 void ARInstantiateController::OnEnable() {
-    ForcePlaceObject.Create().Add(this, &ARInstantiateController::PlaceObjectInHand);
+    CRC::ModelSelectedForSpawn.Create().Add(this, &ARInstantiateController::ContentSelectedHandler);
+    CRC::PlaceAvatar.Create().Add(this, &ARInstantiateController::PlaceAvatar);
+    for (auto* button : {moveB.get(), rotateB.get()}) {
+        if (!button) continue;
+        button->onClick.Clear();
+        button->onClick.Add(this, &ARInstantiateController::toggleMode);
+    }
+    subscribed_ = true;
+    SetActive(boundingB, false);
+    if (arCamera) arCamera->cullingMask = debugMode ? DebugPlanes : withPlanes;
+    if (planeStateManager) {
+        planeStateManager->SetPlanesMode(PlanesStateManager::ARMode::visualize);
+        planeStateManager->Enable(true);
+    }
 }
 
 void ARInstantiateController::OnDisable() {
-    if (auto* e = ForcePlaceObject.get()) e->Remove(this, &ARInstantiateController::PlaceObjectInHand);
+    if (subscribed_) {
+        if (auto* e = CRC::ModelSelectedForSpawn.get())
+            e->Remove(this, &ARInstantiateController::ContentSelectedHandler);
+        if (auto* e = CRC::PlaceAvatar.get()) e->Remove(this, &ARInstantiateController::PlaceAvatar);
+        for (auto* button : {moveB.get(), rotateB.get()})
+            if (button) button->onClick.Remove(this, &ARInstantiateController::toggleMode);
+        subscribed_ = false;
+    }
+    // Whatever is still loading is abandoned; its results are destroyed when they arrive.
+    ++ticket_;
+    Loading(false);
+    if (planeStateManager) planeStateManager->SetPlanesMode(PlanesStateManager::ARMode::visualize);
+    if (placingGO) DestroyHeld(*placingGO);
+    placingGO = nullptr;
+    for (auto it = placedObjects.rbegin(); it != placedObjects.rend(); ++it)
+        if (*it) DestroyHeld(**it);
+    placedObjects.clear();
+    SetActive(Placing3DBtns, false);
+    SetActive(rotationAxis, false);
+    SetActive(stickerLift, false);
+    SetActive(boundingB, false);
+    SetActive(DefaultBPanel, true);
+    HideLookingForSurfaceText();
+    if (planeStateManager) planeStateManager->Enable(false);
+}
+
+uint64_t ARInstantiateController::NewRequest() { return ++ticket_; }
+
+void ARInstantiateController::Loading(bool on) {
+    if (!on && !loadingShown_) return;  // the panel may be another loader's
+    loadingShown_ = on;
+    CRC::ShowLoadingPanel.RaiseIfExists(on);
+}
+
+void ARInstantiateController::ContentSelectedHandler(const RecordingContent& content) {
+    const auto id = Backend::ParseId(content.id);
+    if (!id) return;
+    auto* store = Backend::Object3DLoadingTool::Instance();
+    if (store->IsSaved(*id)) {
+        LoadModel(content);
+        return;
+    }
+    const uint64_t ticket = NewRequest();
+    Loading(true);
+    engine::Ref<ARInstantiateController> self(this);
+    auto failed = [self, ticket](const std::string& why) {
+        engine::Log::Warning("AR placement: model not loaded: " + why);
+        if (!self || !self->IsCurrent(ticket)) return;
+        CRC::ShowError.RaiseIfExists(std::nullopt, true);
+        self->Loading(false);
+    };
+    if (!srControll) {
+        failed("no service client");
+        return;
+    }
+    srControll->GetStickerById(
+        content.id,
+        [self, ticket, content, failed](const Backend::Object3d::Object3d& item) {
+            if (!self || !self->IsCurrent(ticket)) return;
+            Backend::Object3DLoadingTool::Instance()->Get3dObject(
+                item,
+                [self, ticket, content](const std::string&) {
+                    if (!self || !self->IsCurrent(ticket)) return;
+                    self->Loading(false);
+                    self->LoadModel(content);
+                },
+                nullptr, failed);
+        },
+        failed);
+}
+
+void ARInstantiateController::LoadModel(const RecordingContent& content) {
+    if (content.contentType != RecordingContentType::Object) return;
+    const uint64_t ticket = NewRequest();
+    lastID = -1;
+    const auto id = Backend::ParseId(content.id);
+    const auto entry = ARTracking::DB::ARObjectsData::Instance().GetObjectById(content.id);
+    if (entry.ObjectPrefab) {
+        Loading(false);
+        auto& instance = engine::GameObject::Instantiate(*entry.ObjectPrefab);
+        instance.SetActive(true);
+        StartPlacingGO(&instance, true);
+    } else {
+        auto* store = Backend::Object3DLoadingTool::Instance();
+        std::optional<std::filesystem::path> path;
+        if (id && store->IsSaved(*id)) path = store->getModelGLTForGLB(*id);
+        if (!path) {
+            Loading(false);
+            return;
+        }
+        lastID = *id;
+        std::string why;
+        auto settings = store->loadStickerData(*id, &why);
+        if (!why.empty()) engine::Log::Warning("AR placement: " + why);
+        lastStickerData = settings ? std::optional(Checked(*settings)) : std::nullopt;
+        ImportRequest request{ticket, *id, lastStickerData};
+        engine::Ref<ARInstantiateController> self(this);
+        store->LoadModelAsync(*path, [self, request](const engine::GltfImport& import) {
+            if (self)
+                self->OnImported(import, request);
+            else
+                ARTracking::DestroyImportedModel(import);
+        });
+        Loading(true);
+        changeMode(true);
+        firstPlace = true;
+    }
+    if (id) FacebookInitializer::FB_ModelUsedInCameraModeEvent.RaiseIfExists(*id, true);
+}
+
+void ARInstantiateController::OnImported(const engine::GltfImport& import, const ImportRequest& request) {
+    if (!IsCurrent(request.ticket)) {
+        engine::Log::Info("AR placement: model " + std::to_string(request.id) + " arrived too late and was dropped");
+        ARTracking::DestroyImportedModel(import);
+        return;
+    }
+    if (!import.ok() || !import.root()) {
+        ARTracking::DestroyImportedModel(import);
+        Loading(false);
+        CRC::ShowError.RaiseIfExists(std::nullopt, true);
+        RemoveObject();
+        return;
+    }
+    OnFinishAsync(import, request);
+}
+
+void ARInstantiateController::OnFinishAsync(const engine::GltfImport& import, const ImportRequest& request) {
+    engine::GameObject& obj = *import.root();
+    auto& t = obj.transform();
+    if (!import.clips().empty()) {
+        auto* player = obj.GetComponent<engine::Animation>();
+        if (!player) player = &obj.AddComponent<engine::Animation>();
+        for (const auto& clip : import.clips())
+            if (clip) player->AddClip(clip.get(), clip->name());
+        // The settings name no clip: the first one plays.
+        const auto& first = import.clips().front();
+        player->clip = first;
+        player->playAutomatically = true;
+        player->wrapMode = engine::WrapMode::Loop;
+        if (request.id == kDancerId)
+            for (const auto& state : player->states()) state->speed = ClipSpeed(state->name);
+        if (first) player->Play(first->name());
+    }
+    for (auto* filter : obj.GetComponentsInChildren<engine::MeshFilter>(true))
+        filter->gameObject().AddComponent<collissionUpdater>().Init(*filter);
+    for (auto* skinned : obj.GetComponentsInChildren<engine::SkinnedMeshRenderer>(true))
+        skinned->gameObject().AddComponent<collissionUpdater>().Init(*skinned);
+
+    auto& wrapper = engine::GameObject::Create("pivot-" + obj.name());
+    t.SetParent(&wrapper.transform(), true);
+    StickerLoadingTool::recursiveChangeLayer(wrapper.transform(), engine::LayerMask::NameToLayer("ARObject"));
+
+    if (const auto& settings = request.settings) {
+        const float f = StickerLoadingTool::getFitRatio(t, 0.1f, 5, boundingB.get(), true);
+        t.SetLocalScale(t.localScale() * f);
+        if (settings->stiackerDataVersion == 2) {
+            wrapper.transform().SetEulerAngles(settings->finalRotation);
+            t.RotateAround(t.position(), engine::Vector3::up, 180);
+            t.SetPosition(t.position() + engine::Vector3{0, f * settings->offset.y, 0});
+        } else if (settings->stiackerDataVersion == 1) {
+            const engine::Vector3 e = t.localEulerAngles();
+            const float ox = settings->orientation.x == -90 || settings->orientation.x == 90 ? 0 : settings->orientation.x;
+            const float oy = settings->orientation.y == 180 ? 0 : settings->orientation.y;
+            t.SetLocalRotation(engine::Quaternion::Euler(Wrap360(e.x) + ox, Wrap360(e.y) + oy, Wrap360(e.z)));
+            t.SetLocalScale(settings->scale * 0.1f);
+        }
+    }
+    StickerLoadingTool::getFitRatio(t, 0.1f, 50, boundingB.get(), true);
+    auto* record = wrapper.GetComponent<Velmorant::ARObjectController>();
+    if (!record) record = &wrapper.AddComponent<Velmorant::ARObjectController>();
+    record->initialRotation = wrapper.transform().eulerAngles();
+    StartPlacingGO(&wrapper, true);
+    Loading(false);
+}
+
+void ARInstantiateController::PlaceAvatar(engine::GameObject* avatar) {
+    if (!avatar) return;
+    auto* record = avatar->GetComponent<Velmorant::ARObjectController>();
+    if (!record) {
+        record = &avatar->AddComponent<Velmorant::ARObjectController>();
+        record->initialRotation = avatar->transform().eulerAngles();
+    }
+    StartPlacingGO(avatar, true);
+}
+
+void ARInstantiateController::StartPlacingGO(engine::GameObject* go, bool initial) {
+    if (!go || RecordingLock.get() || go == placingGO.get()) return;
+    if (placingGO) {
+        DestroyHeld(*placingGO);
+        CRC::ModelRemoved.RaiseIfExists();
+    }
+    placingGO = go;
+    if (initial) {
+        go->SetActive(false);
+        firstPlace = true;
+    }
+    if (placeObjBtn) placeObjBtn->SetInteractable(false);
+    SetActive(Placing3DBtns, true);
+    SetActive(DefaultBPanel, false);
+    if (!isLookingForSurfaceTextShowing) {
+        ShowBounds(true);
+        RefitBounds(0.1f, 5);
+    }
+    changeMode(true);
+    if (rotationAxis) {
+        rotationAxis->SetActive(false);
+        rotationAxis->transform().SetPositionAndRotation(go->transform().position(), go->transform().rotation());
+    }
+    auto players = go->GetComponentsInChildren<engine::Animation>(true);
+    SetActive(animationButton, !players.empty() && players.front()->GetClipCount() > 1);
+    if (initial) ShowLookingForSurfaceText();
+    if (planeStateManager) planeStateManager->SetPlanesMode(PlanesStateManager::ARMode::edit);
+    ResetPlaneTracking();
+    // A placed object taken into hand again goes back under an anchor on its plane.
+    if (lastRaycastedPlane && !AnchorOf(*go)) AttachToAnchor(*go, *lastRaycastedPlane);
+}
+
+void ARInstantiateController::RaycastAndPositionObject(const engine::Vector2& viewportPoint) {
+    if (!placingGO || !arCamera) return;
+    const engine::Ray ray = arCamera->ViewportPointToRay({viewportPoint.x, viewportPoint.y, 0});
+    engine::RaycastHit hit;
+    if (!engine::Physics::Raycast(ray, hit, kSurfaceRayLength, engine::LayerMask::GetMask({"arPlanesBlue"}))) return;
+    auto* plane = hit.collider->GetComponent<ARPlane>();
+    if (!plane || plane->alignment() == platform::ar::PlaneAlignment::Vertical) return;
+    lastRaycastedPlane = plane;
+    if (auto* look = hit.collider->GetComponent<ARTracking::ARPlaneMaterialController>()) look->PlayColorAnimation();
+
+    engine::GameObject& go = *placingGO;
+    go.SetActive(true);
+    go.transform().SetPosition(hit.point);
+    Detach(go);
+    AttachToAnchor(go, *plane);
+    if (placeObjBtn) placeObjBtn->SetInteractable(true);
+    HideLookingForSurfaceText();
+    if (rotationAxis) rotationAxis->transform().SetPosition(go.transform().position());
+
+    const float yaw = arCamera->transform().eulerAngles().y;
+    if (auto* record = go.GetComponent<Velmorant::ARObjectController>()) {
+        record->fixationPoint = hit.point;
+        if (record->CanAutoscale()) FitToScreen(go);
+        if (record->CanAutorotate()) {
+            const engine::Vector3 r = record->initialRotation;
+            go.transform().SetEulerAngles({r.x, r.y + yaw, r.z});
+        }
+    } else if (firstPlace) {
+        FitToScreen(go);
+        firstPlace = false;
+        const engine::Vector3 e = go.transform().eulerAngles();
+        go.transform().SetEulerAngles({e.x, e.y + yaw, e.z});
+    } else {
+        RefitBounds(0.05f, 5);
+    }
+    ShowBounds(true);
+}
+
+void ARInstantiateController::FitToScreen(engine::GameObject& go) {
+    auto& t = go.transform();
+    const float f = StickerLoadingTool::getFitRatio(t, 0.005f, 0.01f, boundingB.get(), true);
+    t.SetLocalScale(t.localScale() * f);
+    float w = StickerLoadingTool::ToScreenSpace(t, *arCamera);
+    if (w < 0) w = 250;
+    engine::Log::Info("ScreenWidth obj: " + std::to_string(w));
+    if (w == 0) return;
+    const float target = static_cast<float>(arCamera->pixelWidth() / 3);
+    t.SetLocalScale(t.localScale() * (target / w));
+    // The measured box grows towards the camera as the object grows, so the width seen in
+    // perspective is not proportional to the scale: a few more measured steps close the gap.
+    for (int pass = 0; pass < kFitRefinements; ++pass) {
+        w = StickerLoadingTool::ToScreenSpace(t, *arCamera);
+        if (w <= 0 || std::abs(w - target) <= kFitTolerancePixels) break;
+        t.SetLocalScale(t.localScale() * (target / w));
+    }
+    engine::Log::Info("ScreenWidth fitted: " + std::to_string(StickerLoadingTool::ToScreenSpace(t, *arCamera)));
+}
+
+void ARInstantiateController::PlaceObject() {
+    if (!placingGO) return;
+    if (planeStateManager) planeStateManager->SetPlanesMode(PlanesStateManager::ARMode::visualize);
+    placedObjects.push_back(placingGO);
+    const ARAnchor* anchor = AnchorOf(*placingGO);
+    engine::Log::Info("AR placement: " + placingGO->name() + " placed" +
+                      (anchor ? " on " + anchor->gameObject().name() : std::string(" without an anchor")) + ", " +
+                      std::to_string(PlacedObjects().size()) + " placed");
+    if (isLookingForSurfaceTextShowing) HideLookingForSurfaceText();
+    EndHolding();
+}
+
+void ARInstantiateController::RemoveObject() {
+    if (!placingGO) return;
+    DestroyHeld(*placingGO);
+    HideLookingForSurfaceText();
+    if (planeStateManager) planeStateManager->SetPlanesMode(PlanesStateManager::ARMode::visualize);
+    CRC::ModelRemoved.RaiseIfExists();
+    EndHolding();
+}
+
+// Nothing in hand: the default buttons back, handles hidden, planes shown.
+void ARInstantiateController::EndHolding() {
+    placingGO = nullptr;
+    SetActive(Placing3DBtns, false);
+    SetActive(DefaultBPanel, true);
+    changeMode(true);
+    SetActive(boundingB, false);
+    SetActive(stickerLift, false);
+    SetActive(rotationAxis, false);
+    if (planeStateManager) planeStateManager->SetPlanesMode(PlanesStateManager::ARMode::visualize);
+    ForceHidePlanes();
+}
+
+void ARInstantiateController::ForceHidePlanes() {
+    if (arCamera && planeStateManager) planeStateManager->SetPlanesMode(PlanesStateManager::ARMode::visualize);
+}
+
+void ARInstantiateController::ResetPlaneTracking() {
+    if (!arplaneManager) return;
+    if (gameObject().activeInHierarchy())
+        StartRoutine(EnablePlaneManagerLater());
+    else
+        arplaneManager->SetEnabled(true);
+}
+
+engine::Routine ARInstantiateController::EnablePlaneManagerLater() {
+    co_await engine::EndOfFrame{};
+    co_await engine::EndOfFrame{};
+    // Not after a switch to face tracking has turned the placement off meanwhile.
+    if (arplaneManager && isActiveAndEnabled()) arplaneManager->SetEnabled(true);
+}
+
+void ARInstantiateController::ShowLookingForSurfaceText() {
+    auto* executor = Executor::CoroutineExecutor::Instance();
+    if (fade_) executor->Stop(fade_);
+    fade_ = {};
+    if (lookingForSurfaceText)
+        fade_ = executor->Execute(UniUtils::UIUtils::AlphaFadeInEffect(lookingForSurfaceText, LookingForSurfaceFadeInTime));
+    isLookingForSurfaceTextShowing = true;
+}
+
+void ARInstantiateController::HideLookingForSurfaceText() {
+    if (placingGO) ShowBounds(true);
+    if (!isLookingForSurfaceTextShowing) return;
+    isLookingForSurfaceTextShowing = false;
+    auto* executor = Executor::CoroutineExecutor::Instance();
+    if (fade_) executor->Stop(fade_);
+    fade_ = {};
+    if (lookingForSurfaceText)
+        fade_ =
+            executor->Execute(UniUtils::UIUtils::AlphaFadeOutEffect(lookingForSurfaceText, LookingForSurfaceFadeOutTime));
+}
+
+void ARInstantiateController::Update() {
+    if (isLookingForSurfaceTextShowing) {
+        SetActive(boundingB, false);
+        SetActive(stickerLift, false);
+        RaycastAndPositionObject({0.5f, 0.5f});
+    }
+    if (placingGO) RefitBounds(0.03f, 5);
+    if (planeStateManager && planeStateManager->IsVisualizeMode()) {
+        auto placed = PlacedObjects();
+        planeStateManager->ActivateShadowsForPlanes(&placed);
+    }
+}
+
+std::vector<engine::GameObject*> ARInstantiateController::PlacedObjects() const {
+    std::vector<engine::GameObject*> out;
+    for (const auto& go : placedObjects)
+        if (go) out.push_back(go.get());
+    return out;
+}
+
+void ARInstantiateController::ShowBounds(bool on) {
+    SetActive(boundingB, on);
+    SetActive(stickerLift, on);
+}
+
+void ARInstantiateController::RefitBounds(float minSize, float maxSize) {
+    if (placingGO) StickerLoadingTool::getFitRatio(placingGO->transform(), minSize, maxSize, boundingB.get(), true);
+}
+
+// Off its anchor, whose object goes with it.
+void ARInstantiateController::Detach(engine::GameObject& go) {
+    if (ARAnchor* anchor = AnchorOf(go)) {
+        go.transform().SetParent(nullptr, true);
+        engine::Object::Destroy(&anchor->gameObject());
+    }
+}
+
+void ARInstantiateController::AttachToAnchor(engine::GameObject& go, ARPlane& plane) {
+    auto* anchors = arplaneManager ? arplaneManager->GetComponent<platform::ar::ARAnchorManager>() : nullptr;
+    if (!anchors) return;
+    ARAnchor* anchor = anchors->AttachAnchor(&plane, {go.transform().position(), go.transform().rotation()});
+    if (anchor) go.transform().SetParent(&anchor->transform(), true);
+}
+
+// Destroys an object of this controller with its anchor and, for a loaded model, its assets.
+void ARInstantiateController::DestroyHeld(engine::GameObject& go) {
+    Detach(go);
+    if (go.name().find("pivot-") != std::string::npos) StickerLoadingTool::recursiveDestroyTextures(go.transform());
+    engine::Object::Destroy(&go);
 }

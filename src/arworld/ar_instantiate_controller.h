@@ -1,25 +1,139 @@
 #pragma once
-// The AR placer, as far as the shutter and the face-mask engine use it: putting down the object in
-// hand and the lock that keeps placement and gestures still while a video is recorded. Placing
-// models is not here yet.
+// Places 3D content on detected planes: a stored model, a built-in catalogue object or an avatar is
+// taken into hand hidden, found a surface by a ray from the centre of the view, anchored to the
+// plane there, fitted to a third of the screen width and turned to the camera; the place button
+// (or ForcePlaceObject) puts it down, the remove button destroys it. Disabling destroys everything
+// placed, with the anchors.
+//
+// Every selection is a request with its own ticket, id and settings. Only the newest request acts
+// and touches the loading panel; a result that arrives for an older one, or after the controller
+// was disabled (which abandons the request), is destroyed with its assets.
 
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "arworld/planes_state_manager.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
+#include "engine/core/game_object.h"
 #include "engine/core/per_run.h"
+#include "engine/core/routine.h"
+#include "engine/gfx/camera.h"
+#include "engine/gui/selectable.h"
+#include "engine/gui/text.h"
+#include "engine/math/vector.h"
+#include "library/recording_content.h"
+#include "platform/ar/ar_plane.h"
+#include "platform/ar/ar_plane_manager.h"
+#include "sticker3d/sticker_data.h"
+
+namespace engine {
+class GltfImport;
+}
+namespace Backend {
+class Sticker3DRequestController;
+}
 
 class ARInstantiateController : public engine::Component {
 public:
-    // Raising it puts down the object that the user is placing, if any. Created by the enable step.
+    // Raising it puts down the object in hand, if any. Created when the first controller is.
     static inline engine::StaticEvent<> ForcePlaceObject;
-    // While set, no placement starts and placed objects ignore gestures.
+    // While set, no object is taken into hand and placed objects ignore gestures.
     static inline engine::PerRun<bool> RecordingLock;
 
-    // Recorded for callers: objects put down.
-    int forcePlaceCount = 0;
+    static constexpr float LookingForSurfaceFadeInTime = 1.0f;
+    static constexpr float LookingForSurfaceFadeOutTime = 0.5f;
+    static constexpr float MinModelSize = 0.02f;
+    static constexpr float MaxModelSize = 50.0f;
+    // The surface ray's length, metres.
+    static constexpr float kSurfaceRayLength = 10.0f;
+    // Model id whose dance clips play at their own speeds.
+    static constexpr int64_t kDancerId = 208102;
+    // Measured steps after the first screen fit, and the width they settle within, pixels.
+    static constexpr int kFitRefinements = 4;
+    static constexpr float kFitTolerancePixels = 0.25f;
 
+    // Scene settings; any of them may be unset.
+    engine::Ref<engine::Camera> arCamera;
+    engine::Ref<engine::Button> placeObjBtn, removeObjBtn, moveB, rotateB;
+    engine::Ref<engine::GameObject> Placing3DBtns, DefaultBPanel;
+    engine::Ref<engine::Text> lookingForSurfaceText;
+    engine::Ref<engine::GameObject> rotationAxis;  // the rotation gizmo
+    engine::Ref<engine::GameObject> boundingB;     // bounding-box display
+    engine::Ref<engine::GameObject> stickerLift;   // lift handle
+    engine::Ref<engine::GameObject> animationButton;
+    engine::Ref<Backend::Sticker3DRequestController> srControll;
+    engine::Ref<engine::GameObject> slidersPanel;
+    engine::Ref<ARTracking::PlanesStateManager> planeStateManager;
+    int withPlanes = -1, withPlanesRedOnly = -1, withPlanesBlueOnly = -1, DebugPlanes = -1;
+    engine::Ref<platform::ar::ARPlaneManager> arplaneManager;  // its object carries the anchor manager
+    bool debugMode = false;
+
+    // Run-time state.
+    engine::Ref<engine::GameObject> placingGO;
+    std::vector<engine::Ref<engine::GameObject>> placedObjects;
+    bool modeMove = true;
+    bool isLookingForSurfaceTextShowing = false;
+    std::optional<Sticker3D::StickerData> lastStickerData;
+    int64_t lastID = -1;
+    bool firstPlace = true;
+    engine::Ref<platform::ar::ARPlane> lastRaycastedPlane;
+
+    void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
+    void OnDestroy() override;
+    void Update() override;
+
+    void ContentSelectedHandler(const RecordingContent& content);
+    void LoadModel(const RecordingContent& content);
+    void PlaceAvatar(engine::GameObject* avatar);
+    void StartPlacingGO(engine::GameObject* go, bool initial);
+    void PlaceObject();
+    void RemoveObject();
+    void RemoveObjectIfPresent() { RemoveObject(); }
+    void ForceHidePlanes();
+    void ResetPlaneTracking();
+    void StopPlaneTracking() {}
+    void RaycastAndPositionObject(const engine::Vector2& viewportPoint);
+    void ShowLookingForSurfaceText();
+    void HideLookingForSurfaceText();
+    void changeMode(bool move) { modeMove = move; }
+    void toggleMode() { modeMove = !modeMove; }
+
+    // The placed objects still alive, oldest first.
+    std::vector<engine::GameObject*> PlacedObjects() const;
+
+    std::string typeName() const override { return "ARInstantiateController"; }
 
 private:
-    void PlaceObjectInHand() { ++forcePlaceCount; }
+    // What a model import was asked with.
+    struct ImportRequest {
+        uint64_t ticket = 0;
+        int64_t id = -1;
+        std::optional<Sticker3D::StickerData> settings;
+    };
+
+    uint64_t NewRequest();
+    bool IsCurrent(uint64_t ticket) const { return ticket == ticket_ && isActiveAndEnabled(); }
+    // Shows or hides the loading panel for the current request.
+    void Loading(bool on);
+    void OnImported(const engine::GltfImport& import, const ImportRequest& request);
+    void OnFinishAsync(const engine::GltfImport& import, const ImportRequest& request);
+    void FitToScreen(engine::GameObject& go);
+    void DestroyHeld(engine::GameObject& go);
+    void Detach(engine::GameObject& go);
+    void AttachToAnchor(engine::GameObject& go, platform::ar::ARPlane& plane);
+    void ShowBounds(bool on);
+    void RefitBounds(float minSize, float maxSize);
+    void EndHolding();
+    engine::Routine EnablePlaneManagerLater();
+
+    uint64_t ticket_ = 0;
+    bool loadingShown_ = false;
+    engine::RoutineHandle fade_;
+    bool subscribed_ = false;
 };

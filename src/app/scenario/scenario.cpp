@@ -91,7 +91,14 @@ std::string ReadArgument(ScenarioStep& step) {
         verb == "keyboard-cancel" || verb == "crop-cancel")
         return argument.empty() ? "" : verb + " takes no argument";
     if ((verb == "tap" || verb == "press") && argument.empty()) return verb + " needs a widget path";
-    if (verb == "open-camera" && argument != "front" && argument != "rear") return "open-camera needs front or rear";
+    if (verb == "open-camera" && argument != "front" && argument != "rear" && argument != "ar")
+        return "open-camera needs front, rear or ar";
+    if (verb == "choose-model") {
+        auto id = ParseWhole(argument);
+        if (!id || *id < 0) return "choose-model needs a model id, a whole number from 0 to 2^63 - 1, not '" + step.argument + "'";
+        step.id = *id;
+        return "";
+    }
     if (verb == "mask" && argument.empty()) return "mask needs a mask name";
     if (verb == "choose" && (argument.empty() || argument.find_first_of(" \t") != std::string_view::npos))
         return "choose needs one content id";
@@ -107,7 +114,7 @@ bool ParseScenario(std::string_view text, Scenario& out, std::string* error) {
                                                                  "press", "release", "wait-for", "wait-shared",
                                                                  "type", "submit", "focus", "keyboard-submit",
                                                                  "keyboard-cancel", "drag", "pinch", "twist",
-                                                                 "crop", "crop-cancel"};
+                                                                 "crop", "crop-cancel", "choose-model"};
     Scenario parsed;
     int lineNumber = 0;
     size_t pos = 0;

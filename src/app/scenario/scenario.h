@@ -7,6 +7,8 @@
 //   back
 //   log some text
 //   open-camera front          (or rear; the face tracker's camera, frames processed)
+//   open-camera ar             (the rear camera with plane tracking)
+//   choose-model 5001          (a 3D model chosen by id for placing, as the library does)
 //   mask FacePaint             (a mask template put on every face slot)
 //   choose 1001                (a mask chosen by id through the content hub, as the library does)
 //   screenshot ObjectsCamera shot.png
@@ -46,13 +48,14 @@ struct ScenarioStep {
     std::string verb;
     std::string argument;
     int line = 0;
-    // Read from the argument by the parser: wait-frames' count, the waits' seconds, and the object
-    // path of wait-for.
+    // Read from the argument by the parser: wait-frames' count, the waits' seconds, the object path
+    // of wait-for and the id of choose-model.
     long long frames = 0;
     double seconds = 0;
     std::string path;
     // drag's movement, pinch's pixels and twist's degrees (x), crop's selection.
     float x = 0, y = 0, width = 0, height = 0;
+    long long id = 0;  // choose-model's model id
 };
 
 struct Scenario {

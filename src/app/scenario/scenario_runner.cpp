@@ -108,6 +108,17 @@ engine::Routine ScenarioRunner::Play() {
             engine::Log::Info(step.argument);
         } else if (step.verb == "quit") {
             engine::Application::Quit();
+        } else if (step.verb == "open-camera" && step.argument == "ar") {
+            if (!ModeController::Instance || !ModeController::Instance->ARSupported) {
+                Fail(step, "AR is not available on this device");
+                break;
+            }
+            ModeController::Instance->OpenRecordingPanel(false, true, false, true);
+        } else if (step.verb == "choose-model") {
+            RecordingContent content;
+            content.id = std::to_string(step.id);
+            content.contentType = RecordingContentType::Object;
+            ComplexRecordingController::ModelSelectedForSpawn.RaiseIfExists(content);
         } else if (step.verb == "open-camera") {
             if (!OpenCamera(step.argument == "front")) {
                 Fail(step, "no face tracker in the scene");

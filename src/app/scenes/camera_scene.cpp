@@ -40,6 +40,13 @@
 #include "engine/gui/event_system.h"
 #include "shell/startup/small_components.h"
 #include "arworld/ar_instantiate_controller.h"
+#include "arworld/ar_light_conreoll.h"
+#include "arworld/ar_plane_material_controller.h"
+#include "arworld/planes_state_manager.h"
+#include "engine/gfx/shader.h"
+#include "engine/physics/layer_mask.h"
+#include "engine/physics/mesh_collider.h"
+#include "platform/ar/ar_camera_background.h"
 #include "arworld/ar_session_behaviour.h"
 #include "arworld/arkit_session_manaher.h"
 #include "arworld/object_placing_in_2d_manager.h"
@@ -139,6 +146,113 @@ FaceTracker::TrackerBasic& BuildFaceTracking(CamerasController& cc) {
     prompt.SetActive(false);
     return tracker;
 }
+// The detected planes' look: their colour, darker where a placed object casts its shadow.
+engine::Color PlaneColour(const engine::ShadingContext& c) {
+    if (!c.material) return engine::Color::white;
+    engine::Color colour = c.material->GetColor("_PlaneColor");
+    if (c.material->GetInt("UseShadow") == 1) colour = {colour.r * 0.55f, colour.g * 0.55f, colour.b * 0.55f, colour.a};
+    return colour;
+}
+
+void RegisterPlaneShader() {
+    if (engine::Shader::Find("Ostrel/ARPlane")) return;
+    engine::ShaderPass pass;
+    pass.blend = engine::BlendMode::AlphaBlend;
+    pass.zWrite = false;
+    pass.cull = engine::CullMode::Off;
+    pass.fragment = [](const engine::Varyings&, const engine::ShadingContext& c) { return PlaneColour(c); };
+    pass.spanFragment = [](const engine::Varyings*, int count, const engine::ShadingContext& c, engine::Color* out) {
+        const engine::Color colour = PlaneColour(c);
+        std::fill(out, out + count, colour);
+    };
+    engine::ShaderDefinition def;
+    def.name = "Ostrel/ARPlane";
+    def.renderQueue = engine::RenderQueue::Transparent;
+    def.properties.push_back({"_PlaneColor", engine::ShaderPropertyType::Vector, {1, 1, 1, 0.5f}});
+    def.properties.push_back({"UseShadow", engine::ShaderPropertyType::Float, {0, 0, 0, 0}});
+    def.passes.push_back(std::move(pass));
+    engine::Shader::Register(std::move(def));
+}
+
+// Plane tracking on "XR Origin": the AR camera with its pose driver, camera background and frame
+// light, the plane template, the plane states, and the placer with its buttons and prompt.
+void BuildARPlacement(ARKitSessionManaher& manager, GameObject& origin, GameObject& placerObject,
+                      engine::RenderTexture& screen) {
+    const int planeLayers = engine::LayerMask::GetMask({"Default", "arPlanesBlue", "arPlanesRed", "ARObject"});
+    auto& cameraObject = GameObject::Create("ARCamera", &origin.transform());
+    auto& camera = cameraObject.AddComponent<engine::Camera>();
+    camera.targetTexture = &screen;
+    camera.nearClipPlane = 0.01f;
+    camera.depth = 5;  // after the face-tracking cameras; its background one depth below
+    auto& frames = cameraObject.AddComponent<platform::ar::ARCameraManager>();
+    auto& pose = cameraObject.AddComponent<platform::ar::TrackedPoseDriver>();
+    cameraObject.AddComponent<platform::ar::ARCameraBackground>();
+    manager.arCamera = &camera;
+    manager.arCameraM = &frames;
+    manager.trackedPoseDriver = &pose;
+    manager.PlaneTrackingCameraMask = planeLayers;
+    manager.FaceTrackingCameraMask = engine::LayerMask::GetMask({"Default"});
+
+    auto& light = GameObject::Create("ARLight", &origin.transform());
+    light.AddComponent<engine::Light>();
+    light.AddComponent<ARLightConreoll>().arm = &frames;
+
+    RegisterPlaneShader();
+    auto look = [](float alpha) {
+        auto& m = engine::AssetStore::Create<engine::Material>("Ostrel/ARPlane");
+        m.SetColor("_PlaneColor", {1, 1, 1, alpha});
+        return &m;
+    };
+    auto& plane = GameObject::Create("ARPlaneTemplate");
+    plane.layer = engine::LayerMask::NameToLayer("arPlanesRed");  // until classified
+    auto& filter = plane.AddComponent<engine::MeshFilter>();
+    plane.AddComponent<engine::MeshRenderer>();
+    auto& colours = plane.AddComponent<ARTracking::ARPlaneMaterialController>();
+    colours.planeMF = &filter;
+    colours.collider = &plane.AddComponent<engine::MeshCollider>();
+    colours.horizontalPlane = colours.verticalPlane = look(0.6f);
+    colours.horizontalEditing = colours.verticalEditing = look(0.75f);
+    plane.SetActive(false);
+    manager.arPlaneManager->planePrefab = &plane;
+
+    auto& states = GameObject::Create("PlanesStateManager").AddComponent<ARTracking::PlanesStateManager>();
+    states.arplaneManager = manager.arPlaneManager;
+
+    auto& placer = *placerObject.GetComponent<ARInstantiateController>();
+    placer.arCamera = &camera;
+    placer.arplaneManager = manager.arPlaneManager;
+    placer.planeStateManager = &states;
+    placer.srControll = &placerObject.AddComponent<Backend::Sticker3DRequestController>();
+    placer.withPlanes = placer.DebugPlanes = planeLayers;
+    placer.withPlanesRedOnly = engine::LayerMask::GetMask({"Default", "arPlanesRed", "ARObject"});
+    placer.withPlanesBlueOnly = engine::LayerMask::GetMask({"Default", "arPlanesBlue", "ARObject"});
+    auto& canvas = engine::CreateUIObject("ARPlacementCanvas", &placerObject.transform());
+    canvas.AddComponent<engine::Canvas>().sortingOrder = 5;
+    auto button = [](const char* name, GameObject& parent, float x) -> engine::Button& {
+        auto& go = engine::CreateUIObject(name, &parent.transform());
+        auto& rect = *engine::AsRectTransform(go.transform());
+        rect.SetAnchorMin({x - 0.15f, 0.05f});
+        rect.SetAnchorMax({x + 0.15f, 0.12f});
+        rect.SetOffsetMin({0, 0});
+        rect.SetOffsetMax({0, 0});
+        go.AddComponent<engine::Image>();
+        return go.AddComponent<engine::Button>();
+    };
+    auto& placing = engine::CreateUIObject("Placing3DBtns", &canvas.transform());
+    placer.placeObjBtn = &button("Place", placing, 0.3f);
+    placer.removeObjBtn = &button("Remove", placing, 0.7f);
+    placing.SetActive(false);
+    placer.Placing3DBtns = &placing;
+    placer.DefaultBPanel = &engine::CreateUIObject("DefaultBPanel", &canvas.transform());
+    auto& prompt = engine::CreateUIObject("LookingForSurface", &canvas.transform());
+    auto& promptText = prompt.AddComponent<engine::Text>();
+    promptText.SetText("Point the camera at the floor");
+    promptText.alignment = engine::TextAnchor::MiddleCenter;
+    promptText.raycastTarget = false;
+    prompt.SetActive(false);
+    placer.lookingForSurfaceText = &promptText;
+}
+
 // What the mode hub switches: the camera screen's panel and button, the question pop-up, the AR
 // session with its tracking switch and the AR placer's object, the flat-view placer and the light.
 void BuildModeHubObjects(ModeController& modes, CamerasController& cc, FaceTracker::TrackerBasic& tracker) {
@@ -177,6 +291,8 @@ void BuildModeHubObjects(ModeController& modes, CamerasController& cc, FaceTrack
              manager.arPlaneManager.get(), manager.arAnchorManager.get(), manager.arPointCloudManager.get()})
         c->SetEnabled(false);
     manager.arInstantinateController = placer.GetComponent<ARInstantiateController>();
+    BuildARPlacement(manager, origin, placer, *cc.objectsCamera->targetTexture);
+    origin.transform().SetParent(&session.transform(), false);  // on only while a session runs
     manager.gameObject().SetActive(false);
     modes.sessionManager = &manager;
 

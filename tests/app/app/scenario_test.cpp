@@ -18,10 +18,11 @@ TEST(ScenarioParseTest, StepsCarryTheirLineAndTypedArguments) {
     app::Scenario s;
     std::string error;
     ASSERT_TRUE(app::ParseScenario("# comment\nwait-frames 3\n\nwait-seconds 0.5\ntap Canvas/OK\nback\n"
-                                   "wait-for Canvas/A Panel  86400\nwait-shared 0\nwait-seconds 0.001\nquit\n",
+                                   "wait-for Canvas/A Panel  86400\nwait-shared 0\nwait-seconds 0.001\n"
+                                   "open-camera ar\nchoose-model 9223372036854775807\nquit\n",
                                    s, &error))
         << error;
-    ASSERT_EQ(s.steps.size(), 8u);
+    ASSERT_EQ(s.steps.size(), 10u);
     EXPECT_EQ(s.steps[0].frames, 3);
     EXPECT_EQ(s.steps[1].seconds, 0.5);
     EXPECT_EQ(s.steps[2].argument, "Canvas/OK");
@@ -30,6 +31,8 @@ TEST(ScenarioParseTest, StepsCarryTheirLineAndTypedArguments) {
     EXPECT_EQ(s.steps[4].seconds, 86400);
     EXPECT_EQ(s.steps[5].seconds, 0);
     EXPECT_EQ(s.steps[6].seconds, 0.001);
+    EXPECT_EQ(s.steps[7].argument, "ar");
+    EXPECT_EQ(s.steps[8].id, 9223372036854775807LL);
 
     ASSERT_TRUE(app::ParseScenario("drag Canvas/A Text 200 -5.5\npinch Canvas/T -40\ntwist Canvas/T 10\n"
                                    "crop 0 12.5 300 300\ncrop-cancel\nkeyboard-submit\nkeyboard-cancel\n",
@@ -77,7 +80,11 @@ TEST(ScenarioParseTest, RefusesWhatTheRunnerCannotTake) {
         {"press", "press needs a widget path"},
         {"release now", "release takes no argument"},
         {"quit 1", "quit takes no argument"},
-        {"open-camera side", "open-camera needs front or rear"},
+        {"open-camera side", "open-camera needs front, rear or ar"},
+        {"choose-model", "choose-model needs a model id, a whole number from 0 to 2^63 - 1, not ''"},
+        {"choose-model -3", "not '-3'"},
+        {"choose-model 12ab", "not '12ab'"},
+        {"choose-model 9223372036854775808", "not '9223372036854775808'"},
         {"choose 10 01", "choose needs one content id"},
         {"screenshot ObjectsCamera", "screenshot needs a camera name and a file"},
         {"type", "type needs the text to type"},

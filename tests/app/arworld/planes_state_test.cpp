@@ -13,6 +13,7 @@
 #include "engine/physics/layer_mask.h"
 #include "platform/ar/ar_session.h"
 #include "platform/ar/ar_world.h"
+#include "app/arworld/plane_world.h"
 #include "support/engine_fixture.h"
 
 using namespace platform::ar;
@@ -21,39 +22,15 @@ using ARTracking::PlanesStateManager;
 using engine::GameObject;
 
 namespace {
-PlaneSpec Plane(std::string id, engine::Vector3 at, float w, float h, engine::Vector3 euler = {},
-                PlaneAlignment alignment = PlaneAlignment::HorizontalUp) {
-    PlaneSpec p;
-    p.id = std::move(id);
-    p.alignment = alignment;
-    p.pose = {at, engine::Quaternion::Euler(euler)};
-    p.boundary = {{-w / 2, -h / 2}, {w / 2, -h / 2}, {w / 2, h / 2}, {-w / 2, h / 2}};
-    return p;
-}
+using ar_testing::Plane;
 
 class PlanesStateTest : public testing_support::EngineTest {
 protected:
     PlanesStateTest() { app::scenes::RegisterLayers(); }
 
     void Build(ARWorld world) {
-        world.trackingStartsAfter = 0;
-        ARWorldSource::Set(std::move(world));
-        GameObject::Create("ARSession").AddComponent<ARSession>();
-        auto& origin = GameObject::Create("XR Origin");
-        planes = &origin.AddComponent<ARPlaneManager>();
-        auto& prefab = GameObject::Create("PlaneTemplate");
-        auto& filter = prefab.AddComponent<engine::MeshFilter>();
-        prefab.AddComponent<engine::MeshRenderer>();
-        auto& collider = prefab.AddComponent<engine::MeshCollider>();
-        auto& look = prefab.AddComponent<ARPlaneMaterialController>();
-        look.planeMF = &filter;
-        look.collider = &collider;
-        auto& material = engine::AssetStore::Create<engine::Material>("Unlit/Color");
-        look.horizontalPlane = look.horizontalEditing = look.verticalPlane = look.verticalEditing = &material;
-        prefab.SetActive(false);
-        planes->planePrefab = &prefab;
-        state = &GameObject::Create("PlanesStateManager").AddComponent<PlanesStateManager>();
-        state->arplaneManager = planes;
+        state = &ar_testing::BuildPlaneWorld(std::move(world));
+        planes = state->arplaneManager.get();
         state->SetPlanesMode(PlanesStateManager::ARMode::visualize);
         state->Enable(true);
     }

@@ -191,25 +191,26 @@ TEST_F(FaceMaskEngineTest, ClosingThePreviewDuringItsSetUpHidesThePanel) {
 TEST_F(FaceMaskEngineTest, EveryChoiceMakesBothPlacersPutDownTheObjectInHand) {
     SetUpScene();
     auto& flat = GameObject::Create("ObjectPlacingIn2DManager").AddComponent<ObjectPlacingIn2DManager>();
-    auto& ar = GameObject::Create("ARInstantiateController").AddComponent<ARInstantiateController>();
+    int arPutDown = 0;
+    ARInstantiateController::ForcePlaceObject.Create().Add([&arPutDown] { ++arPutDown; });
     RecordingContent model;
     model.id = "77";
     model.contentType = RecordingContentType::Object;
     CRC::MaskSelectedForSpawn->Raise(model);
     EXPECT_EQ(flat.forcePlaceCount, 1);
-    EXPECT_EQ(ar.forcePlaceCount, 1);
+    EXPECT_EQ(arPutDown, 1);
     EXPECT_EQ(Live(), 0);
     EXPECT_TRUE(masks->currentMaskID.empty());
     Choose("1001");
     EXPECT_EQ(flat.forcePlaceCount, 2);
-    EXPECT_EQ(ar.forcePlaceCount, 2);
+    EXPECT_EQ(arPutDown, 2);
     EXPECT_EQ(Live(), 4);
 
     // A disabled placer no longer listens.
-    ar.SetEnabled(false);
+    flat.SetEnabled(false);
     Choose("1002");
-    EXPECT_EQ(ar.forcePlaceCount, 2);
-    EXPECT_EQ(flat.forcePlaceCount, 3);
+    EXPECT_EQ(flat.forcePlaceCount, 2);
+    EXPECT_EQ(arPutDown, 3);
 }
 
 TEST_F(FaceMaskEngineTest, CatalogueFixUpsAdjustTheirTemplates) {
