@@ -5,7 +5,6 @@
 
 #include "arworld/ar_objects_data.h"
 #include "arworld/collission_updater.h"
-#include "arworld/model_import_cleanup.h"
 #include "backend/endpoint/service_request.h"
 #include "backend/search/sticker3d_request_controller.h"
 #include "backend/sticker_loading_tool.h"
@@ -200,7 +199,7 @@ void ARInstantiateController::LoadModel(const RecordingContent& content) {
             if (self)
                 self->OnImported(import, request);
             else
-                ARTracking::DestroyImportedModel(import);
+                StickerLoadingTool::DestroyImportedModel(import);
         });
         Loading(true);
         changeMode(true);
@@ -212,11 +211,11 @@ void ARInstantiateController::LoadModel(const RecordingContent& content) {
 void ARInstantiateController::OnImported(const engine::GltfImport& import, const ImportRequest& request) {
     if (!IsCurrent(request.ticket)) {
         engine::Log::Info("AR placement: model " + std::to_string(request.id) + " arrived too late and was dropped");
-        ARTracking::DestroyImportedModel(import);
+        StickerLoadingTool::DestroyImportedModel(import);
         return;
     }
     if (!import.ok() || !import.root()) {
-        ARTracking::DestroyImportedModel(import);
+        StickerLoadingTool::DestroyImportedModel(import);
         Loading(false);
         CRC::ShowError.RaiseIfExists(std::nullopt, true);
         RemoveObject();

@@ -18,6 +18,7 @@
 #include "engine/gfx/renderer.h"
 #include "engine/gfx/skinned_mesh_renderer.h"
 #include "engine/gfx/texture2d.h"
+#include "engine/gltf/gltf_importer.h"
 
 using engine::Bounds;
 using engine::Transform;
@@ -105,6 +106,15 @@ int32_t StickerLoadingTool::recursiveVertecCount(Transform& thisTransform) {
             count += s->sharedMesh->vertexCount();
     });
     return count;
+}
+
+void StickerLoadingTool::DestroyImportedModel(const engine::GltfImport& import) {
+    if (engine::GameObject* root = import.root().get()) {
+        recursiveDestroyTextures(root->transform());
+        engine::Object::DestroyImmediate(root);
+    }
+    for (const auto& asset : import.assets())
+        if (asset) engine::Object::DestroyImmediate(asset.get());
 }
 
 void StickerLoadingTool::recursiveDestroyTextures(Transform& cTransform) {

@@ -24,6 +24,7 @@
 #include "ui/core/singleton.h"
 
 namespace engine {
+class GltfImport;
 class Texture2D;
 }
 
@@ -120,6 +121,9 @@ public:
     static void recursiveChangeLayer(engine::Transform& cTransform, int layer);
     // Frees the meshes, clips, materials and textures a loader made for the object, at once.
     static void recursiveDestroyTextures(engine::Transform& cTransform);
+    // Frees a model nobody will show: its objects, what the loader made for them, and every asset
+    // its import created.
+    static void DestroyImportedModel(const engine::GltfImport& import);
     static int32_t recursiveVertecCount(engine::Transform& thisTransform);
     // Writes protoPath to path with its sides at most maxSize (-1: MaxTextureSize), even-sided when
     // scaled; copies it unchanged when it is small enough. False with error when it cannot.

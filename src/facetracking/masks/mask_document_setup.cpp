@@ -100,15 +100,6 @@ engine::Animation* AnimationOf(const engine::Ref<engine::GameObject>& object) {
 
 engine::Transform* FirstChild(engine::Transform* t) { return t && t->childCount() > 0 ? t->GetChild(0) : nullptr; }
 
-// Frees a model nobody will show, with the assets its import made.
-void DestroyModel(const engine::GltfImport& import) {
-    if (engine::GameObject* root = import.root().get()) {
-        StickerLoadingTool::recursiveDestroyTextures(root->transform());
-        engine::Object::DestroyImmediate(root);
-    }
-    for (const auto& asset : import.assets())
-        if (asset) engine::Object::DestroyImmediate(asset.get());
-}
 }  // namespace
 
 engine::Routine FaceMaskController::SetupNewMask(newMaskData document, std::optional<std::string> maskId,
@@ -198,7 +189,7 @@ engine::Routine FaceMaskController::SetupNewMask(newMaskData document, std::opti
             if (FaceMaskController* mask = self.get())
                 mask->onFinish(import);
             else
-                DestroyModel(import);
+                StickerLoadingTool::DestroyImportedModel(import);
         });
         while (!lastLoadingFineished && lastLoadingError.empty()) {
             if (isDestroying) {
@@ -222,12 +213,12 @@ engine::Routine FaceMaskController::SetupNewMask(newMaskData document, std::opti
 
 void FaceMaskController::onFinish(const engine::GltfImport& import) {
     if (md.layers.empty() || isDestroying) {
-        DestroyModel(import);
+        StickerLoadingTool::DestroyImportedModel(import);
         return;
     }
     std::string error;
     if (!PlaceLoadedModel(import, &error)) {
-        DestroyModel(import);
+        StickerLoadingTool::DestroyImportedModel(import);
         lastLoadingError = error;
         return;
     }
