@@ -130,19 +130,7 @@ TEST(EditorRoadTest, AnimatedStickerOnARecordedVideo) {
 
     const fs::path video = AlbumFile(run, "mp4");
     ASSERT_FALSE(video.empty()) << "no video in the album";
-    auto probe = testing_support::ProbeMedia(video, run);
-    ASSERT_TRUE(probe.is_object()) << "ffprobe cannot read " << video;
-    std::string kinds;
-    for (const auto& stream : probe["streams"]) {
-        kinds += stream.value("codec_type", "") + " ";
-        if (stream.value("codec_type", "") == "video") {
-            EXPECT_EQ(stream.value("codec_name", ""), "h264");
-            EXPECT_EQ(stream.value("width", 0), 608);
-            EXPECT_EQ(stream.value("height", 0), 1080);
-        }
-    }
-    EXPECT_EQ(kinds, "video audio ");
-    EXPECT_NEAR(std::stod(probe["format"].value("duration", "0")), 2.0, 0.25);
+    testing_support::ExpectRecording(video, run, 608, 1080, 2.0);
 
     // Frames early and late in the video: the sticker's magenta, then its yellow, in the middle.
     struct Frame {
