@@ -4,6 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
@@ -20,6 +23,25 @@ inline nlohmann::json ProbeMedia(const std::filesystem::path& file, const std::f
         return nullptr;
     std::ifstream in(out);
     return nlohmann::json::parse(in, nullptr, false);
+}
+
+// Expects an exported recording: H.264 of width x height followed by a sound stream, about
+// `seconds` long.
+inline void ExpectRecording(const std::filesystem::path& file, const std::filesystem::path& scratch, int width,
+                            int height, double seconds) {
+    auto probe = ProbeMedia(file, scratch);
+    ASSERT_TRUE(probe.is_object()) << "ffprobe cannot read " << file;
+    std::string kinds;
+    for (const auto& stream : probe["streams"]) {
+        kinds += stream.value("codec_type", "") + " ";
+        if (stream.value("codec_type", "") == "video") {
+            EXPECT_EQ(stream.value("codec_name", ""), "h264");
+            EXPECT_EQ(stream.value("width", 0), width);
+            EXPECT_EQ(stream.value("height", 0), height);
+        }
+    }
+    EXPECT_EQ(kinds, "video audio ");
+    EXPECT_NEAR(std::stod(probe["format"].value("duration", "0")), seconds, 0.25);
 }
 
 }  // namespace testing_support

@@ -87,6 +87,8 @@ std::string ReadArgument(ScenarioStep& step) {
     }
     if (verb == "focus" && argument != "lost" && argument != "gained") return "focus needs lost or gained";
     if (verb == "type" && argument.empty()) return "type needs the text to type";
+    if (verb == "gif-sticker" && (argument.empty() || argument.find_first_of(" \t") != std::string_view::npos))
+        return "gif-sticker needs one address";
     if (verb == "back" || verb == "release" || verb == "quit" || verb == "submit" || verb == "keyboard-submit" ||
         verb == "keyboard-cancel" || verb == "crop-cancel")
         return argument.empty() ? "" : verb + " takes no argument";
@@ -114,7 +116,7 @@ bool ParseScenario(std::string_view text, Scenario& out, std::string* error) {
                                                                  "press", "release", "wait-for", "wait-shared",
                                                                  "type", "submit", "focus", "keyboard-submit",
                                                                  "keyboard-cancel", "drag", "pinch", "twist",
-                                                                 "crop", "crop-cancel", "choose-model"};
+                                                                 "crop", "crop-cancel", "choose-model", "gif-sticker"};
     Scenario parsed;
     int lineNumber = 0;
     size_t pos = 0;

@@ -25,6 +25,8 @@
 //   crop 0 0 300 300           (the open cropping screen's selection x y width height in the picture's
 //                               pixels, from its lower left corner, confirmed)
 //   crop-cancel                (the open cropping screen cancelled)
+//   gif-sticker http://127.0.0.1:8080/files/a.gif  (an animated sticker whose GIF is at that address
+//                               handed to the editor as the picker's GIF list does)
 //   focus lost                 (or gained: the application loses or regains the focus)
 //   quit
 //

@@ -17,6 +17,8 @@
 #include "engine/gfx/render_texture.h"
 #include "engine/gui/ui_driver.h"
 #include "facetracking/masks/mask_slots.h"
+#include "backend/records/content_records.h"
+#include "capture/editor/postprocess_controller.h"
 #include "platform/cropper/image_cropper.h"
 #include "facetracking/tracker/tracker_basic.h"
 #include "shell/events/complex_recording_controller.h"
@@ -220,6 +222,20 @@ engine::Routine ScenarioRunner::Play() {
                 Fail(step, "no on-screen keyboard is open");
                 break;
             }
+            co_await engine::NextFrame{};
+        } else if (step.verb == "gif-sticker") {
+            auto* editor = engine::GameObject::FindObjectOfType<PostprocessController>();
+            if (!editor || !editor->postprocessPanel || !editor->postprocessPanel->activeInHierarchy()) {
+                Fail(step, "the editor is not open");
+                break;
+            }
+            // The address is fetched and checked like any sticker's.
+            Backend::Sticker sticker;
+            sticker.image.animated = true;
+            sticker.image.url = step.argument;
+            sticker.image.versions.fixed_height_small.url = step.argument;
+            sticker.image.versions.fixed_large.url = step.argument;
+            editor->OnGifSelectedInPanel(sticker);
             co_await engine::NextFrame{};
         } else if (step.verb == "focus") {
             if (auto* running = engine::Engine::Current()) running->SetFocus(step.argument == "gained");

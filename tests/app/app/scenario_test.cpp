@@ -102,6 +102,8 @@ TEST(ScenarioParseTest, RefusesWhatTheRunnerCannotTake) {
         {"crop -1e30 0 10 10", "crop needs x y width height"},
         {"crop-cancel now", "crop-cancel takes no argument"},
         {"keyboard-cancel x", "keyboard-cancel takes no argument"},
+        {"gif-sticker", "gif-sticker needs one address"},
+        {"gif-sticker http://127.0.0.1/a.gif b", "gif-sticker needs one address"},
     };
     for (const auto& c : cases) {
         app::Scenario s;

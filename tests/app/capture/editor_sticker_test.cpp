@@ -12,6 +12,7 @@
 #include "engine/data/files.h"
 #include "engine/data/paths.h"
 #include "engine/gfx/image_codec.h"
+#include "engine/media/gif_player.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -139,6 +140,18 @@ TEST_F(EditorStickerTest, AnimatedStickerIsAddedAtOnceAndGetsItsGifWhenItArrives
         EXPECT_EQ(fs::path(element->clipPath()).filename(), "preview.gif");
         EXPECT_EQ(element->sticker().id, c.id);
         EXPECT_FLOAT_EQ(element->loadingProgress(), 1);
+
+        // The editor's pause holds the element's GIF on its frame; resuming plays it on.
+        ASSERT_TRUE(Step([&] { return GifPlayer::isPlaying(element->PlayerID()); }));
+        editor->PausePlayback(true);
+        EXPECT_FALSE(GifPlayer::isPlaying(element->PlayerID()));
+        const int held = GifPlayer::frame(element->PlayerID());
+        Frames(12, 0.1);
+        EXPECT_EQ(GifPlayer::frame(element->PlayerID()), held);
+        editor->PausePlayback(false);
+        EXPECT_TRUE(GifPlayer::isPlaying(element->PlayerID()));
+        Frames(2, 0.1);
+        EXPECT_NE(GifPlayer::frame(element->PlayerID()), held);
     }
     EXPECT_EQ(Downloads("large.gif"), 0u) << "the editor shows the preview";
 }

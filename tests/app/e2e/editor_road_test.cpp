@@ -6,9 +6,13 @@
 #include <string>
 
 #include "app/ostrel_app.h"
+#include "devservice/dev_service.h"
+#include "devservice/service_routes.h"
 #include "engine/data/files.h"
 #include "engine/gfx/image_codec.h"
 #include "support/engine_fixture.h"
+#include "support/probe_media.h"
+#include "support/run_program.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -16,8 +20,8 @@ namespace fs = std::filesystem;
 const std::string kUi = "PostprocessCanvas/PostprocessUI";
 const std::string kText = "PostprocessCanvas/PostprocessPanel/Elements/TextTemplate(Clone)";
 
-fs::path AlbumPicture(const fs::path& run) {
-    const std::regex name(R"(VelmorantOstrel_\d{4}_\d{2}_\d{2}_\d{2}_\d{2}_\d{2}\.png)");
+fs::path AlbumFile(const fs::path& run, const std::string& extension) {
+    const std::regex name(R"(VelmorantOstrel_\d{4}_\d{2}_\d{2}_\d{2}_\d{2}_\d{2}\.)" + extension);
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(run / "gallery" / "Velmorant", ec))
         if (std::regex_match(entry.path().filename().string(), name)) return entry.path();
@@ -49,7 +53,7 @@ TEST(EditorRoadTest, TypedStyledMovedTextOnACroppedPhoto) {
     ASSERT_TRUE(app::ParseScenario(script, options.scenario.emplace(), &error)) << error;
     ASSERT_EQ(app::Run(options), 0) << engine::files::ReadTextFile(run / "ostrel.log").value_or("");
 
-    const fs::path picture = AlbumPicture(run);
+    const fs::path picture = AlbumFile(run, "png");
     ASSERT_FALSE(picture.empty()) << "no picture in the album";
     auto bytes = engine::files::ReadFile(picture, &error);
     ASSERT_TRUE(bytes) << error;
@@ -86,5 +90,77 @@ TEST(EditorRoadTest, TypedStyledMovedTextOnACroppedPhoto) {
     const double vx = sxx / n - cx * cx, vy = syy / n - cy * cy, cxy = sxy / n - cx * cy;
     const double axis = 0.5 * std::atan2(2 * cxy, vx - vy) * 180 / 3.14159265358979;
     EXPECT_NEAR(axis, -60, 8);
+    std::filesystem::remove_all(run);
+}
+
+// A user records two seconds of video, lays an animated sticker over it and saves: the album gets
+// a two-second H.264 video with its sound, at the recording's size, with the sticker in its frames.
+TEST(EditorRoadTest, AnimatedStickerOnARecordedVideo) {
+    auto run = testing_support::MakeTempFolder("editor-video-run");
+    const auto ffmpeg = testing_support::FindOnPath("ffmpeg");
+    ASSERT_TRUE(ffmpeg) << "ffmpeg";
+    // Magenta for half a second, then yellow: a colour the camera picture does not show.
+    const fs::path gif = run / "sticker.gif";
+    ASSERT_EQ(testing_support::RunProgram(
+                  *ffmpeg, {"-y", "-v", "error", "-f", "lavfi", "-i", "color=c=0xFF00FF:s=96x96:r=10:d=0.5", "-f",
+                            "lavfi", "-i", "color=c=0xFFFF00:s=96x96:r=10:d=0.5", "-filter_complex",
+                            "[0][1]concat=n=2:v=1", gif.string()}),
+              0);
+    devservice::DevService service;
+    devservice::ServiceRoutes routes(service);
+    routes.PutFile("sticker.gif", engine::files::ReadTextFile(gif).value_or(""), "image/gif");
+    std::string error;
+    ASSERT_TRUE(service.Start(&error)) << error;
+
+    app::RunOptions options;
+    ASSERT_TRUE(app::ParseRunOptions({"--run-dir", run.string(), "--screen", "360x640", "--server", routes.BaseUrl()},
+                                     options, &error))
+        << error;
+    const std::string shutter = "ComplexRecordingPanel/Shutter/Track/RecordingButton";
+    const std::string save = kUi + "/ControlPanel/Save/SaveButton";
+    const std::string script =
+        "wait-frames 2\nopen-camera front\nwait-seconds 2\n"
+        "press " + shutter + "\nwait-seconds 3\nrelease\nwait-for " + kUi + "/ControlPanel 60\n"
+        "gif-sticker " + routes.FileUrl("sticker.gif") + "\nwait-seconds 1\ntap " + kUi + "/Deselect\n"
+        "tap " + save + "\ntap " + save + "\nwait-shared 120\nquit\n";
+    ASSERT_TRUE(app::ParseScenario(script, options.scenario.emplace(), &error)) << error;
+    ASSERT_EQ(app::Run(options), 0) << engine::files::ReadTextFile(run / "ostrel.log").value_or("");
+    service.Stop();
+    EXPECT_TRUE(routes.violations().empty());
+
+    const fs::path video = AlbumFile(run, "mp4");
+    ASSERT_FALSE(video.empty()) << "no video in the album";
+    testing_support::ExpectRecording(video, run, 608, 1080, 2.0);
+
+    // Frames early and late in the video: the sticker's magenta, then its yellow, in the middle.
+    struct Frame {
+        const char* at;
+        int r, g, b;
+    } frames[] = {{"0.2", 255, 0, 255}, {"0.7", 255, 255, 0}};
+    for (const auto& f : frames) {
+        SCOPED_TRACE(f.at);
+        const fs::path png = run / (std::string("frame-") + f.at + ".png");
+        ASSERT_EQ(testing_support::RunProgram(*ffmpeg, {"-y", "-v", "error", "-ss", f.at, "-i", video.string(),
+                                                        "-frames:v", "1", png.string()}),
+                  0);
+        auto bytes = engine::files::ReadFile(png, &error);
+        ASSERT_TRUE(bytes) << error;
+        auto image = engine::DecodeImage(*bytes);
+        ASSERT_TRUE(image.ok) << image.error;
+        const size_t channels = image.pixels.size() / (static_cast<size_t>(image.width) * image.height);
+        double n = 0, sx = 0, sy = 0;
+        for (int y = 0; y < image.height; ++y)
+            for (int x = 0; x < image.width; ++x) {
+                const uint8_t* p = &image.pixels[(static_cast<size_t>(y) * image.width + x) * channels];
+                if (std::abs(p[0] - f.r) < 30 && std::abs(p[1] - f.g) < 30 && std::abs(p[2] - f.b) < 30) {
+                    ++n;
+                    sx += x;
+                    sy += y;
+                }
+            }
+        ASSERT_GT(n, 15000) << "the sticker's colour";
+        EXPECT_NEAR(sx / n / image.width, 0.5, 0.05);
+        EXPECT_NEAR(sy / n / image.height, 0.5, 0.05);
+    }
     std::filesystem::remove_all(run);
 }

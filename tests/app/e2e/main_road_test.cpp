@@ -166,19 +166,7 @@ TEST(MainRoadTest, DefaultRunSavesAPhotoAndAVideoIntoTheAlbum) {
 
     // The video: about two seconds of H.264 with a sound stream; a screen of 640 pixels records
     // with the long side 1080, 608 x 1080 for the full-screen frame.
-    auto probe = testing_support::ProbeMedia(video, run);
-    ASSERT_TRUE(probe.is_object()) << "ffprobe cannot read " << video;
-    std::string kinds;
-    for (const auto& stream : probe["streams"]) {
-        kinds += stream.value("codec_type", "") + " ";
-        if (stream.value("codec_type", "") == "video") {
-            EXPECT_EQ(stream.value("codec_name", ""), "h264");
-            EXPECT_EQ(stream.value("width", 0), 608);
-            EXPECT_EQ(stream.value("height", 0), 1080);
-        }
-    }
-    EXPECT_EQ(kinds, "video audio ");
-    EXPECT_NEAR(std::stod(probe["format"].value("duration", "0")), 2.0, 0.25);
+    testing_support::ExpectRecording(video, run, 608, 1080, 2.0);
 
     std::filesystem::remove_all(run);
 }

@@ -12,6 +12,7 @@
 #include "engine/gui/event_system.h"
 #include "engine/gui/image.h"
 #include "engine/gui/rect_transform.h"
+#include "engine/gui/ui_driver.h"
 #include "support/engine_fixture.h"
 #include "ui/input/graphic_raycaster_layer.h"
 #include "ui/input/mobile_input_manager.h"
@@ -154,6 +155,10 @@ TEST_F(MobileInputManagerTest, TouchScriptsRaiseTheirGestures) {
 // Touches over interface on the "UIdontCapturing" layer are skipped whole: no tap, no move.
 TEST_F(MobileInputManagerTest, TouchesOverExcludedInterfaceAreSkipped) {
     AddExcludedInterface();
+    // A label off the layer drawn over the button: the button below still counts.
+    auto& label = CreateUIObject("Label", &UiDriver::Find("Canvas/Button")->transform());
+    AsRectTransform(label.transform())->SetSizeDelta({100, 100});
+    label.AddComponent<Image>();
     EXPECT_EQ(Play({{{0, 50, 50, B}}, {{0, 90, 50, M, 40, 0}}, {{0, 90, 50, E}},
                     {{0, 300, 300, B}}, {{0, 300, 300, E}}}),
               std::vector<std::string>{"touch 300.00,300.00"});

@@ -11,12 +11,15 @@
 #include "engine/gui/event_system.h"
 #include "engine/gui/image.h"
 #include "engine/gui/rect_transform.h"
+#include "engine/gui/scroll_rect.h"
+#include "engine/gui/selectable.h"
 #include "engine/gui/text.h"
 #include "engine/gui/touch_screen_keyboard.h"
 #include "engine/gui/ui_driver.h"
 #include "support/engine_fixture.h"
 #include "ui/input/controll_panel_keyboard_positioner.h"
 #include "ui/input/custom_input_field.h"
+#include "ui/input/input_field_longpress_c.h"
 
 using namespace engine;
 
@@ -148,4 +151,102 @@ TEST_F(TextFieldsTest, KeyboardPositionerLiftsItsPanel) {
     Frames(2);
     EXPECT_EQ(rect.anchorMin(), Vector2(0, 0));
     EXPECT_EQ(rect.anchorMax(), Vector2(1, 0.1f));
+}
+
+namespace {
+// A list entry that is a button, holding a standard field that only a long press makes editable.
+class LongpressFieldTest : public TextFieldsTest {
+protected:
+    LongpressFieldTest() {
+        auto& list = CreateUIObject("List", &UiDriver::Find("Canvas")->transform());
+        auto& listRect = *AsRectTransform(list.transform());
+        listRect.SetAnchoredPosition({0, -250});
+        listRect.SetSizeDelta({300, 200});
+        list.AddComponent<Image>();
+        scroll = &list.AddComponent<ScrollRect>();
+        scroll->horizontal = false;
+        scroll->inertia = false;
+        auto& content = CreateUIObject("Content", &list.transform());
+        contentRect = AsRectTransform(content.transform());
+        contentRect->SetSizeDelta({300, 600});
+        scroll->content = contentRect;
+        auto& entry = CreateUIObject("Entry", &content.transform());
+        AsRectTransform(entry.transform())->SetSizeDelta({280, 80});
+        entry.AddComponent<Image>();
+        auto& button = entry.AddComponent<Button>();
+        button.onClick.Add([this] { log.push_back("clicked"); });
+        auto& fieldGo = CreateUIObject("Name", &entry.transform());
+        AsRectTransform(fieldGo.transform())->SetSizeDelta({280, 80});
+        fieldGo.AddComponent<Image>();
+        name = &fieldGo.AddComponent<InputField>();
+        name->textComponent = &CreateUIObject("Text", &fieldGo.transform()).AddComponent<Text>();
+        name->SetInteractable(false);
+        name->onEndEdit.Add([this](std::string t) { log.push_back("end " + t); });
+        longpress = &fieldGo.AddComponent<InputFieldLongpressC>();
+        longpress->input = name;
+        longpress->parentButton = &button;
+        Frames(1);
+        log.clear();
+    }
+    static constexpr const char* kPath = "Canvas/List/Content/Entry/Name";
+
+    ScrollRect* scroll = nullptr;
+    RectTransform* contentRect = nullptr;
+    InputField* name = nullptr;
+    InputFieldLongpressC* longpress = nullptr;
+};
+}  // namespace
+
+// Editing starts once the held time is past a second, not at it; an earlier release clicks the
+// entry's button. A press that drags the list keeps counting, and the list follows the finger.
+TEST_F(LongpressFieldTest, ALongPressEditsAndAShortOneClicksTheEntry) {
+    ASSERT_TRUE(UiDriver::Press(kPath));
+    while (!longpress->longpressSent() && longpress->time() < 2) {
+        const float before = longpress->time();
+        Frames(1, 0.25);
+        if (!longpress->longpressSent()) EXPECT_LE(longpress->time(), 1.0f) << "after " << before;
+    }
+    EXPECT_FLOAT_EQ(longpress->time(), 1.25f);
+    Frames(1);
+    EXPECT_TRUE(name->interactable());
+    EXPECT_TRUE(name->isFocused());
+    EXPECT_TRUE(TouchScreenKeyboard::visible());
+    ASSERT_TRUE(UiDriver::Release());
+    Frames(1);
+    TouchScreenKeyboard::Type("Bob");
+    Frames(1);
+    TouchScreenKeyboard::Submit();
+    Frames(1);
+    EXPECT_EQ(longpress->GetValue(), "Bob");
+    EXPECT_FALSE(name->interactable()) << "read-only again once the edit ended";
+    EXPECT_EQ(log, std::vector<std::string>{"end Bob"}) << "no click";
+
+    struct Case {
+        const char* label;
+        float dragY;
+        int frames;  // at 1/60 s
+        bool edits;
+    } cases[] = {{"tap", 0, 0, false},
+                 {"short drag", 60, 20, false},
+                 {"drag held past a second", 60, 70, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        log.clear();
+        const Vector2 before = contentRect->anchoredPosition();
+        if (c.frames == 0) {
+            ASSERT_TRUE(UiDriver::Tap(eng(), kPath));
+        } else {
+            ASSERT_TRUE(UiDriver::Drag(eng(), kPath, {0, c.dragY}, c.frames));
+            EXPECT_GT(contentRect->anchoredPosition().y, before.y + 30) << "the list scrolled";
+        }
+        Frames(1);
+        EXPECT_EQ(name->isFocused(), c.edits);
+        EXPECT_EQ(log, c.edits ? std::vector<std::string>{} : std::vector<std::string>{"clicked"});
+        if (c.edits) {
+            TouchScreenKeyboard::Cancel();
+            Frames(1);
+            EXPECT_FALSE(name->interactable());
+        }
+        longpress->SetValue("");
+    }
 }
