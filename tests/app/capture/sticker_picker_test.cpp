@@ -27,6 +27,7 @@
 #include "engine/gfx/texture2d.h"
 #include "engine/gui/canvas.h"
 #include "engine/gui/event_data.h"
+#include "engine/gui/image.h"
 #include "engine/gui/rect_transform.h"
 #include "engine/gui/scroll_rect.h"
 #include "support/engine_fixture.h"
@@ -249,5 +250,40 @@ TEST_F(StickerPickerTest, RecentRowKeepsOrderAndCapAndSurvivesACorruptFile) {
         ASSERT_TRUE(files::WriteFileAtomic(recent->RecentFilePath(), bad));
         EXPECT_TRUE(recent->GetRecentStickersFromSaving().empty());
     }
+}
+}  // namespace
+
+namespace {
+TEST_F(StickerPickerTest, CellsRetryFailedPreviewsAndDropAnswersForAnOlderSticker) {
+    Build();
+    StickerLoadingTool::Instance()->downloadTimeout = 5;
+    auto& go = CreateUIObject("Cell");
+    auto& cell = go.AddComponent<StickerUI>();
+    cell.rawImage = &CreateUIObject("Preview", &go.transform()).AddComponent<RawImage>();
+    cell.loadingProgress = &CreateUIObject("Loader", &go.transform()).AddComponent<Image>();
+    Backend::Sticker missing;
+    missing.id = 5;
+    missing.image.url = routes.FileUrl("missing.png");
+    missing.image.versions.fixed_height_small.url = missing.image.url;
+    missing.image.versions.fixed_width_small.url = missing.image.url;
+    cell.InitSticker(&missing, nullptr);
+    auto attempts = [&] {
+        size_t n = 0;
+        for (const auto& r : service.requests()) n += r.path == "/files/missing.png";
+        return n;
+    };
+    ASSERT_TRUE(Step([&] { return !cell.loadingProgress->gameObject().activeSelf(); }));
+    EXPECT_EQ(attempts(), 4u) << "the first try and three retries";
+    EXPECT_FALSE(cell.rawImage->gameObject().activeSelf()) << "a blank cell without a loader";
+
+    // An answer for the sticker the cell showed before is dropped with its texture.
+    auto& stale = Picture();
+    Ref<Texture2D> staleRef(stale);
+    cell.TextureReceived(&stale, 4);
+    EXPECT_FALSE(staleRef) << "destroyed";
+    EXPECT_FALSE(cell.rawImage->texture);
+    auto& fresh = Picture();
+    cell.TextureReceived(&fresh, 5);
+    EXPECT_EQ(cell.rawImage->texture.get(), &fresh);
 }
 }  // namespace
