@@ -10,6 +10,8 @@
 #include "engine/gfx/texture2d.h"
 #include "engine/gui/canvas.h"
 #include "engine/gui/font.h"
+#include "engine/gui/gradient_effect.h"
+#include "engine/gui/selectable.h"
 #include "engine/gui/outline.h"
 #include "engine/gui/image.h"
 #include "engine/gui/rect_transform.h"
@@ -190,4 +192,40 @@ TEST_F(CanvasDrawingTest, FontsChooseTheFaceAndOutlinesRingTheGlyphs) {
     EXPECT_EQ(count(serif, red), 0);
     outline.SetEnabled(false);
     EXPECT_EQ(count(picture(), red), 0);
+}
+
+TEST_F(CanvasDrawingTest, GradientsRunBetweenTheirColoursAndSelectablesTintTheirGraphic) {
+    Canvas& canvas = MakeCanvas(Canvas::RenderMode::WorldSpace);
+    auto& white = Halves({255, 255, 255, 255}, {255, 255, 255, 255});
+    GameObject& bar = Element(canvas, "bar", {100, 50}, {200, 100});
+    bar.AddComponent<RawImage>().texture = &white;
+    auto& gradient = bar.AddComponent<GradientEffect>();
+    gradient.color1 = Color::red;
+    gradient.color2 = Color::blue;
+    Camera& camera = MakeCamera();
+    camera.Render();
+    const RenderTexture& rt = *camera.targetTexture;
+    EXPECT_GT(Px(rt, 100, 97).r, 240) << "color1 at the top";
+    EXPECT_GT(Px(rt, 100, 2).b, 240) << "color2 at the bottom";
+    Color32 middle = Px(rt, 100, 50);
+    EXPECT_NEAR(middle.r, 128, 8);
+    EXPECT_NEAR(middle.b, 128, 8);
+
+    gradient.direction = GradientEffect::Direction::Horizontal;
+    camera.Render();
+    EXPECT_GT(Px(rt, 2, 50).r, 240) << "color1 on the left";
+    EXPECT_GT(Px(rt, 197, 50).b, 240);
+
+    // A disabled selectable tints its target graphic with the disabled colour; its own colour stays.
+    gradient.SetEnabled(false);
+    auto& button = bar.AddComponent<Button>();
+    button.targetGraphic = bar.GetComponent<RawImage>();
+    button.colors.disabledColor = Color(0.5f, 0.5f, 0.5f, 1);
+    button.SetInteractable(false);
+    camera.Render();
+    EXPECT_NEAR(Px(rt, 100, 50).g, 128, 2);
+    EXPECT_EQ(bar.GetComponent<RawImage>()->color, Color::white);
+    button.SetInteractable(true);
+    camera.Render();
+    EXPECT_EQ(Px(rt, 100, 50), (Color32{255, 255, 255, 255}));
 }

@@ -1,4 +1,5 @@
 #include "app/scenes/capture_objects.h"
+#include "app/scenes/sticker_picker_objects.h"
 #include "app/scenes/layers.h"
 
 #include "app/scenes/scene_settings.h"
@@ -249,8 +250,7 @@ PostprocessController& BuildPostprocessEditor(engine::Camera& overlaysCamera) {
     crop.imageCropper = &GameObject::Create("ImageCropper").AddComponent<TestImgCropping>();
     editor.postprocessCroppimgManager = &crop;
     BuildTextPanel(ui, editor.addTextButton->gameObject());
-    auto& picker = Ui("StickerPicker", canvasGo).AddComponent<StickersPanelController>();
-    picker.panel = &Hidden(Fill(Ui("PickerPanel", picker.gameObject())));
+    BuildStickerPicker(canvasGo, editor);
 
     // Element templates, kept inactive.
     auto& templates = Hidden(Ui("ElementTemplates", canvasGo));

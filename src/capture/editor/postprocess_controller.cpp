@@ -11,6 +11,8 @@
 #include "capture/editor/elements/video_sticker_postprocess.h"
 #include "capture/editor/postprocess_croppimg_manager.h"
 #include "capture/editor/postprocess_element.h"
+#include "capture/editor/picker/recent_stickers_pool.h"
+#include "capture/editor/picker/stickers_pool_manager.h"
 #include "capture/editor/stickers_panel_controller.h"
 #include "capture/editor/test_img_cropping.h"
 #include "capture/export/export_files.h"
@@ -52,6 +54,7 @@ engine::Texture2D* PostprocessController::previewTexture() const { return previe
 engine::Texture2D* PostprocessController::openedTexture() const { return opened_.get(); }
 
 void PostprocessController::Start() {
+    OnEnable();  // the picker may have been set after the editor was enabled
     SetActivePostprocElement(nullptr);
     TestImgCropping::OnImageCropped.Create().Add(this, &PostprocessController::OnImageCropped);
     if (addStickerButton) addStickerButton->onClick.Add(this, &PostprocessController::ShowStickerPanel);
@@ -60,6 +63,25 @@ void PostprocessController::Start() {
         deleteActivePostProcElButton->onClick.Add(this, &PostprocessController::DeleteActivePostProcEl);
     if (deactivatePostProcElButton)
         deactivatePostProcElButton->onClick.Add(this, &PostprocessController::DeselectActive);
+}
+
+void PostprocessController::OnEnable() {
+    engine::Ref<PostprocessController> self(this);
+    auto sticker = [self](const Backend::Sticker& s) {
+        if (self) self->OnStickerSelectedInPanel(s);
+    };
+    if (auto* grid = stickersPoolManager.get()) grid->onStickerSelected = sticker;
+    if (auto* recent = stickersRecentManager.get()) recent->onStickerSelected = sticker;
+    if (auto* grid = gifsPoolManager.get())
+        grid->onStickerSelected = [self](const Backend::Sticker& s) {
+            if (self) self->OnGifSelectedInPanel(s);
+        };
+}
+
+void PostprocessController::OnDisable() {
+    if (auto* grid = stickersPoolManager.get()) grid->onStickerSelected = nullptr;
+    if (auto* recent = stickersRecentManager.get()) recent->onStickerSelected = nullptr;
+    if (auto* grid = gifsPoolManager.get()) grid->onStickerSelected = nullptr;
 }
 
 void PostprocessController::OnDestroy() {
@@ -593,7 +615,7 @@ TextPostprocess* PostprocessController::AddText() {
 }
 
 void PostprocessController::OnStickerSelectedInPanel(const Backend::Sticker& sticker) {
-    // The recent list is not built yet; its entry is left out.
+    if (auto* recent = stickersRecentManager.get()) recent->PutStickerOnBeginning(sticker, true);
     AddSelectedSticker(sticker, false);
 }
 

@@ -44,7 +44,9 @@ struct OverlayData;
 }  // namespace FFPostprocess
 
 class PostprocessCroppimgManager;
+class RecentStickersPool;
 class SaveButton;
+class StickersPoolManager;
 class StickerPostprocess;
 class TextPostprocess;
 class VideoStickerPostprocess;
@@ -92,6 +94,10 @@ public:
     engine::Ref<engine::GameObject> bg1;
     engine::Ref<engine::GameObject> bg2;
     engine::Ref<engine::GameObject> hidablePanel;
+    // The picker's two grids and its recent row; their picks come here while the editor is enabled.
+    engine::Ref<StickersPoolManager> stickersPoolManager;
+    engine::Ref<StickersPoolManager> gifsPoolManager;
+    engine::Ref<RecentStickersPool> stickersRecentManager;
 
     // State.
     ProcessedContentTypeTool::ContentType currentType = ProcessedContentTypeTool::ContentType::Unknown;
@@ -106,6 +112,8 @@ public:
     static inline engine::StaticEvent<engine::RectTransform*> OnSetRectToImage{true};
 
     void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
     // Ways into the editor; each opens after 1 s on the frame loop. The texture becomes the editor's.
@@ -145,7 +153,7 @@ public:
     VideoStickerPostprocess* AddVideoSticker();
     VideoStickerPostprocess* AddGifSticker();
     TextPostprocess* AddText();
-    // The picker's choices. A still sticker is added once its full texture has arrived (a failed
+    // The picker's choices; a sticker-grid or recent-row pick is recorded as recent first. A still sticker is added once its full texture has arrived (a failed
     // download adds nothing); an animated one is added at once and receives its GIF when it arrives.
     // The GIF list's choices become GIF elements.
     void OnStickerSelectedInPanel(const Backend::Sticker& sticker);

@@ -22,6 +22,15 @@ public:
     void Release();
     bool IsCreated() const { return created_; }
 
+    // A created, cleared texture of that size from the run's pool of temporaries (made when none is
+    // free); hand it back with ReleaseTemporary. Null for a size outside 1..kMaxTextureSize.
+    static RenderTexture* GetTemporary(int width, int height, int depthBits = 0);
+    // Returns a texture from GetTemporary to the pool; anything else (or a second release) is left
+    // alone. A few free textures are kept for reuse, the rest destroyed.
+    static void ReleaseTemporary(RenderTexture* texture);
+    // Temporaries handed out and not yet released.
+    static int TemporariesInUse();
+
     int depth() const { return depthBits_; }
     bool hasDepth() const { return depthBits_ > 0; }
 

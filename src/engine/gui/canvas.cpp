@@ -11,6 +11,7 @@
 #include "engine/gfx/scene_renderer.h"
 #include "engine/gfx/texture.h"
 #include "engine/gui/glyph_cache.h"
+#include "engine/gui/gradient_effect.h"
 #include "engine/gui/image.h"
 #include "engine/gui/outline.h"
 #include "engine/gui/text.h"
@@ -93,13 +94,37 @@ void AddTextQuads(const Text& text, const RectTransform& rect, std::vector<Overl
 void CollectGraphics(const GameObject& object, std::vector<OverlayQuad>& out) {
     if (!object.activeInHierarchy()) return;
     if (const auto* rect = AsRectTransform(object.transform())) {
+        const GradientEffect* gradient = object.GetComponent<GradientEffect>();
+        if (gradient && !gradient->enabled()) gradient = nullptr;
         auto add = [&](const Texture* texture, Rect uv, Color color) {
             OverlayQuad quad;
             rect->GetWorldCorners(quad.corners);
             quad.texture = texture;
             quad.uv = uv;
             quad.color = color;
-            out.push_back(quad);
+            if (!gradient) {
+                out.push_back(quad);
+                return;
+            }
+            // Corners: bottom left, top left, top right, bottom right.
+            const auto c = quad.corners;
+            const bool vertical = gradient->direction == GradientEffect::Direction::Vertical;
+            for (int i = 0; i < GradientEffect::kBands; ++i) {
+                const float a = static_cast<float>(i) / GradientEffect::kBands;
+                const float b = static_cast<float>(i + 1) / GradientEffect::kBands;
+                OverlayQuad band = quad;
+                band.color = color * gradient->ColorAt((a + b) / 2);
+                if (vertical) {  // from the top down
+                    auto at = [&](const Vector3& top, const Vector3& bottom, float t) { return top + (bottom - top) * t; };
+                    band.corners = {at(c[1], c[0], b), at(c[1], c[0], a), at(c[2], c[3], a), at(c[2], c[3], b)};
+                    band.uv = Rect(uv.x, uv.y + uv.height * (1 - b), uv.width, uv.height * (b - a));
+                } else {  // from the left
+                    auto at = [&](const Vector3& left, const Vector3& right, float t) { return left + (right - left) * t; };
+                    band.corners = {at(c[0], c[3], a), at(c[1], c[2], a), at(c[1], c[2], b), at(c[0], c[3], b)};
+                    band.uv = Rect(uv.x + uv.width * a, uv.y, uv.width * (b - a), uv.height);
+                }
+                out.push_back(band);
+            }
         };
         for (Graphic* graphic : object.GetComponents<Graphic>()) {
             if (!graphic->enabled()) continue;
@@ -112,9 +137,9 @@ void CollectGraphics(const GameObject& object, std::vector<OverlayQuad>& out) {
                     float w = static_cast<float>(texture->width()), h = static_cast<float>(texture->height());
                     uv = Rect(r.x / w, r.y / h, r.width / w, r.height / h);
                 }
-                add(texture, uv, image->color);
+                add(texture, uv, image->color * image->tint);
             } else if (auto* raw = dynamic_cast<RawImage*>(graphic)) {
-                if (raw->texture) add(raw->texture.get(), raw->uvRect, raw->color);
+                if (raw->texture) add(raw->texture.get(), raw->uvRect, raw->color * raw->tint);
             } else if (auto* text = dynamic_cast<Text*>(graphic)) {
                 AddTextQuads(*text, *rect, out);
             }

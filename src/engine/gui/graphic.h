@@ -16,6 +16,8 @@ class RectTransform;
 class Graphic : public Component {
 public:
     Color color = Color::white;
+    // Multiplied into the colour when drawn; a Selectable's state tint.
+    Color tint = Color::white;
     bool raycastTarget = true;
 
     // The object's RectTransform; none on an object with a plain transform (never hit then).

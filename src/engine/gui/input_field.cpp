@@ -36,6 +36,7 @@ InputField::InputField(const InputField& other)
       text_(other.text_) {}
 
 void InputField::Remap(const CloneMap& map) {
+    Selectable::Remap(map);
     map.Remap(textComponent);
     map.Remap(placeholder);
 }
@@ -277,7 +278,10 @@ void InputField::EndEditByKey(KeyCode key) {
     DeactivateInputField();
 }
 
-void InputField::OnEnable() { UpdateLabel(); }
+void InputField::OnEnable() {
+    Selectable::OnEnable();
+    UpdateLabel();
+}
 
 void InputField::OnDisable() {
     DeactivateInputField();

@@ -7,10 +7,22 @@
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/gui/event_interfaces.h"
+#include "engine/math/color.h"
 
 namespace engine {
 
+class Graphic;
 class RectTransform;
+
+// The tints of a selectable's states, each multiplied by colorMultiplier.
+struct ColorBlock {
+    Color normalColor = Color::white;
+    Color highlightedColor{0.96f, 0.96f, 0.96f, 1};
+    Color pressedColor{0.78f, 0.78f, 0.78f, 1};
+    Color selectedColor{0.96f, 0.96f, 0.96f, 1};
+    Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+    float colorMultiplier = 1;
+};
 
 class Selectable : public Component,
                    public IPointerDownHandler,
@@ -22,7 +34,14 @@ class Selectable : public Component,
 public:
     Selectable() = default;
     // A copy takes the settings, not the pointer and selection state.
-    Selectable(const Selectable& other) : Component(other), interactable_(other.interactable_) {}
+    Selectable(const Selectable& other)
+        : Component(other), targetGraphic(other.targetGraphic), colors(other.colors), interactable_(other.interactable_) {}
+
+    // The graphic tinted by the state's colour (its tint, not its own colour); none: no tint.
+    Ref<Graphic> targetGraphic;
+    ColorBlock colors;
+    // Disabled, pressed, highlighted (pointer inside), selected, else normal.
+    Color CurrentStateColor() const;
 
     bool interactable() const { return interactable_; }
     // Turning it off drops the selection when this object holds it.
@@ -47,10 +66,15 @@ public:
     void OnDeselect(BaseEventData& eventData) override;
     void OnDisable() override;
 
+    void OnEnable() override { ApplyTint(); }
+    void Remap(const CloneMap& map) override;
+
     std::unique_ptr<Component> Clone() const override { return CloneAs<Selectable>(); }
     std::string typeName() const override { return "Selectable"; }
 
 protected:
+    void ApplyTint() const;
+
     bool interactable_ = true;
     bool pointerDown_ = false;
     bool pointerInside_ = false;

@@ -43,7 +43,10 @@ void Toggle::OnPointerClick(PointerEventData& eventData) {
     SetIsOn(!isOn_);
 }
 
-void Toggle::OnEnable() { ChangeGroup(group_.get(), false); }
+void Toggle::OnEnable() {
+    Selectable::OnEnable();
+    ChangeGroup(group_.get(), false);
+}
 
 void Toggle::OnDisable() {
     ChangeGroup(nullptr, false);
@@ -56,7 +59,10 @@ std::unique_ptr<Component> Toggle::Clone() const {
     return copy;
 }
 
-void Toggle::Remap(const CloneMap& map) { map.Remap(group_); }
+void Toggle::Remap(const CloneMap& map) {
+    Selectable::Remap(map);
+    map.Remap(group_);
+}
 
 std::vector<Toggle*> ToggleGroup::Members() const {
     std::vector<Toggle*> out;

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "engine/math/mathf.h"
 #include "engine/math/vector.h"
@@ -28,6 +31,17 @@ struct Color {
     // Perceived brightness (Rec. 601 weights).
     constexpr float grayscale() const { return 0.299f * r + 0.587f * g + 0.114f * b; }
     constexpr float maxColorComponent() const { return std::max(std::max(r, g), b); }
+
+    // Hue, saturation and value, each 0..1 (hue 0 and 1 are red). Alpha is not part of it.
+    static void RGBToHSV(const Color& rgb, float& h, float& s, float& v);
+    // Opaque; h wraps into 0..1, s and v are clamped to 0..1.
+    static Color HSVToRGB(float h, float s, float v);
+
+    // "RRGGBB" or "RRGGBBAA", upper case, without '#'; channels clamped and rounded to bytes.
+    std::string ToHex(bool withAlpha = false) const;
+    // "#RGB", "#RGBA", "#RRGGBB" or "#RRGGBBAA" (the '#' optional); alpha 1 when not given;
+    // nothing for any other text.
+    static std::optional<Color> FromHex(std::string_view text);
 
     static constexpr Color LerpUnclamped(const Color& x, const Color& y, float t) {
         return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
