@@ -1,6 +1,7 @@
 #include "app/scenes/scenes.h"
 #include "app/scenes/account_objects.h"
 #include "app/scenes/capture_objects.h"
+#include "app/scenes/filter_objects.h"
 #include "app/scenes/scene_settings.h"
 #include "capture/camera_view/video_plane_controller.h"
 #include "capture/orientation/orientation_notifier.h"
@@ -286,6 +287,7 @@ void BuildCameraScene(engine::Scene&) {
     capture.masks = GameObject::FindObjectOfType<FaceTracker::FaceMaskInstantiateController>(true);
     capture.onboarding = &onboarding;
     BuildCaptureObjects(capture);
+    BuildFilterObjects(*cc.objectsCamera);
     auto& overlays = MakeCamera("PostprocessCamera", true);
     overlays.orthographic = true;
     overlays.orthographicSize = engine::Screen::height() / 2.0f;

@@ -79,6 +79,7 @@ TEST(ScenarioParseTest, RefusesWhatTheRunnerCannotTake) {
         {"quit 1", "quit takes no argument"},
         {"open-camera side", "open-camera needs front or rear"},
         {"choose 10 01", "choose needs one content id"},
+        {"filter", "filter needs one filter name"},
         {"screenshot ObjectsCamera", "screenshot needs a camera name and a file"},
         {"type", "type needs the text to type"},
         {"submit now", "submit takes no argument"},

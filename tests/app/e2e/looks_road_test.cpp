@@ -1,0 +1,72 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <string>
+
+#include "app/ostrel_app.h"
+#include "engine/data/files.h"
+#include "engine/gfx/image_codec.h"
+#include "support/engine_fixture.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+const std::string kShutter = "ComplexRecordingPanel/Shutter/Track/RecordingButton";
+const std::string kEditor = "PostprocessCanvas/PostprocessUI/ControlPanel";
+
+engine::DecodedImage Load(const fs::path& path) {
+    std::string error;
+    auto bytes = engine::files::ReadFile(path, &error);
+    EXPECT_TRUE(bytes) << error;
+    return bytes ? engine::DecodeImage(*bytes) : engine::DecodedImage{};
+}
+
+// The largest difference between the colour channels of any pixel: 0 for a grey picture.
+int MostColour(const engine::DecodedImage& image) {
+    const size_t pixels = static_cast<size_t>(image.width) * image.height;
+    if (pixels == 0) return -1;
+    const size_t channels = image.pixels.size() / pixels;
+    int most = 0;
+    for (size_t i = 0; i < pixels; ++i) {
+        const uint8_t* p = &image.pixels[i * channels];
+        most = std::max(most, std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}));
+    }
+    return most;
+}
+
+fs::path FirstIn(const fs::path& folder) {
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) return entry.path();
+    return {};
+}
+}  // namespace
+
+// A grey camera filter over the front camera with a mask: the screenshot is grey, masks too;
+// choosing it again brings the colour back; chosen once more, the photo taken is grey too and
+// reaches the album so.
+TEST(LooksRoadTest, GreyFilterOnTheScreenAndInThePhoto) {
+    auto run = testing_support::MakeTempFolder("looks-run");
+    app::RunOptions options;
+    std::string error;
+    ASSERT_TRUE(app::ParseRunOptions({"--run-dir", run.string(), "--screen", "180x320"}, options, &error)) << error;
+    const std::string grey = (run / "grey.png").string(), colour = (run / "colour.png").string();
+    const std::string script = "wait-frames 2\nopen-camera front\nwait-seconds 2\nmask Silver\nfilter Grayscale\n"
+                               "wait-seconds 0.3\nscreenshot ObjectsCamera " + grey + "\n"
+                               "filter Grayscale\nwait-frames 1\nscreenshot ObjectsCamera " + colour + "\n"
+                               "filter Grayscale\nwait-frames 1\ntap " + kShutter + "\nwait-for " + kEditor + " 60\n"
+                               "tap " + kEditor + "/Save/SaveButton\nwait-shared 120\nquit\n";
+    ASSERT_TRUE(app::ParseScenario(script, options.scenario.emplace(), &error)) << error;
+    ASSERT_EQ(app::Run(options), 0) << engine::files::ReadTextFile(run / "ostrel.log").value_or("");
+
+    auto greyShot = Load(grey), colourShot = Load(colour);
+    EXPECT_EQ(MostColour(greyShot), 0);
+    EXPECT_GT(MostColour(colourShot), 60);
+    const fs::path photo = FirstIn(run / "gallery" / "Velmorant");
+    ASSERT_FALSE(photo.empty()) << "no photo in the album";
+    auto saved = Load(photo);
+    EXPECT_GT(saved.width, 0);
+    EXPECT_LT(MostColour(saved), 12) << photo;  // a JPEG of a grey picture stays grey within its rounding
+    fs::remove_all(run);
+}
