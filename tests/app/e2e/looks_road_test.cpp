@@ -36,6 +36,17 @@ int MostColour(const engine::DecodedImage& image) {
     return most;
 }
 
+// The share of colour values at full strength.
+double Saturated(const engine::DecodedImage& image) {
+    const size_t pixels = static_cast<size_t>(image.width) * image.height;
+    if (pixels == 0) return 0;
+    const size_t channels = image.pixels.size() / pixels;
+    size_t full = 0;
+    for (size_t i = 0; i < pixels; ++i)
+        for (size_t c = 0; c < 3; ++c) full += image.pixels[i * channels + c] >= 250;
+    return static_cast<double>(full) / (3.0 * pixels);
+}
+
 fs::path FirstIn(const fs::path& folder) {
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(folder, ec)) return entry.path();
@@ -68,5 +79,29 @@ TEST(LooksRoadTest, GreyFilterOnTheScreenAndInThePhoto) {
     auto saved = Load(photo);
     EXPECT_GT(saved.width, 0);
     EXPECT_LT(MostColour(saved), 12) << photo;  // a JPEG of a grey picture stays grey within its rounding
+    fs::remove_all(run);
+}
+
+// The glow button on: the screen still shows the camera picture, brighter, and so does the photo.
+TEST(LooksRoadTest, GlowKeepsTheCameraPictureInThePhoto) {
+    auto run = testing_support::MakeTempFolder("glow-run");
+    app::RunOptions options;
+    std::string error;
+    ASSERT_TRUE(app::ParseRunOptions({"--run-dir", run.string(), "--screen", "180x320"}, options, &error)) << error;
+    const std::string plain = (run / "plain.png").string(), shot = (run / "glow.png").string();
+    const std::string script = "wait-frames 2\nopen-camera front\nwait-seconds 2\n"
+                               "screenshot ObjectsCamera " + plain + "\n"
+                               "tap ComplexRecordingPanel/TopBar/GlowButton\nwait-frames 2\n"
+                               "screenshot ObjectsCamera " + shot + "\n"
+                               "tap " + kShutter + "\nwait-for " + kEditor + " 60\n"
+                               "tap " + kEditor + "/Save/SaveButton\nwait-shared 120\nquit\n";
+    ASSERT_TRUE(app::ParseScenario(script, options.scenario.emplace(), &error)) << error;
+    ASSERT_EQ(app::Run(options), 0) << engine::files::ReadTextFile(run / "ostrel.log").value_or("");
+    auto glowing = Load(shot);
+    EXPECT_GT(MostColour(glowing), 60) << "the camera picture on the screen";
+    EXPECT_GT(Saturated(glowing), Saturated(Load(plain)) + 0.1) << "bright parts glow";
+    const fs::path photo = FirstIn(run / "gallery" / "Velmorant");
+    ASSERT_FALSE(photo.empty()) << "no photo in the album";
+    EXPECT_GT(MostColour(Load(photo)), 60) << "the camera picture in the photo";
     fs::remove_all(run);
 }
