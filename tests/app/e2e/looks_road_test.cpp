@@ -105,3 +105,24 @@ TEST(LooksRoadTest, GlowKeepsTheCameraPictureInThePhoto) {
     EXPECT_GT(MostColour(Load(photo)), 60) << "the camera picture in the photo";
     fs::remove_all(run);
 }
+
+// The size button, then Square: the next photo is as high as it is wide.
+TEST(LooksRoadTest, SquareAspectGivesASquarePhoto) {
+    auto run = testing_support::MakeTempFolder("square-run");
+    app::RunOptions options;
+    std::string error;
+    ASSERT_TRUE(app::ParseRunOptions({"--run-dir", run.string(), "--screen", "180x320"}, options, &error)) << error;
+    const std::string script = "wait-frames 2\nopen-camera front\nwait-seconds 2\n"
+                               "tap ComplexRecordingPanel/TopBar/SizeButton\nwait-seconds 0.5\n"
+                               "tap ComplexRecordingPanel/SizePanel/List/Square\nwait-seconds 0.5\n"
+                               "tap " + kShutter + "\nwait-for " + kEditor + " 60\n"
+                               "tap " + kEditor + "/Save/SaveButton\nwait-shared 120\nquit\n";
+    ASSERT_TRUE(app::ParseScenario(script, options.scenario.emplace(), &error)) << error;
+    ASSERT_EQ(app::Run(options), 0) << engine::files::ReadTextFile(run / "ostrel.log").value_or("");
+    const fs::path photo = FirstIn(run / "gallery" / "Velmorant");
+    ASSERT_FALSE(photo.empty()) << "no photo in the album";
+    auto saved = Load(photo);
+    EXPECT_GT(saved.width, 0);
+    EXPECT_EQ(saved.width, saved.height);
+    fs::remove_all(run);
+}
