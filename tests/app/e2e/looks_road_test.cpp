@@ -47,6 +47,23 @@ double Saturated(const engine::DecodedImage& image) {
     return static_cast<double>(full) / (3.0 * pixels);
 }
 
+// Runs the front camera on a small screen through `steps`, then takes a photo and saves it from the
+// editor; false (with the run's log) when the run failed.
+bool RunThenSavePhoto(const fs::path& run, const std::string& steps) {
+    app::RunOptions options;
+    std::string error;
+    if (!app::ParseRunOptions({"--run-dir", run.string(), "--screen", "180x320"}, options, &error) ||
+        !app::ParseScenario("wait-frames 2\nopen-camera front\nwait-seconds 2\n" + steps + "tap " + kShutter +
+                                "\nwait-for " + kEditor + " 60\ntap " + kEditor + "/Save/SaveButton\nwait-shared 120\nquit\n",
+                            options.scenario.emplace(), &error)) {
+        ADD_FAILURE() << error;
+        return false;
+    }
+    if (app::Run(options) == 0) return true;
+    ADD_FAILURE() << engine::files::ReadTextFile(run / "ostrel.log").value_or("");
+    return false;
+}
+
 fs::path FirstIn(const fs::path& folder) {
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(folder, ec)) return entry.path();
@@ -59,17 +76,10 @@ fs::path FirstIn(const fs::path& folder) {
 // reaches the album so.
 TEST(LooksRoadTest, GreyFilterOnTheScreenAndInThePhoto) {
     auto run = testing_support::MakeTempFolder("looks-run");
-    app::RunOptions options;
-    std::string error;
-    ASSERT_TRUE(app::ParseRunOptions({"--run-dir", run.string(), "--screen", "180x320"}, options, &error)) << error;
     const std::string grey = (run / "grey.png").string(), colour = (run / "colour.png").string();
-    const std::string script = "wait-frames 2\nopen-camera front\nwait-seconds 2\nmask Silver\nfilter Grayscale\n"
-                               "wait-seconds 0.3\nscreenshot ObjectsCamera " + grey + "\n"
-                               "filter Grayscale\nwait-frames 1\nscreenshot ObjectsCamera " + colour + "\n"
-                               "filter Grayscale\nwait-frames 1\ntap " + kShutter + "\nwait-for " + kEditor + " 60\n"
-                               "tap " + kEditor + "/Save/SaveButton\nwait-shared 120\nquit\n";
-    ASSERT_TRUE(app::ParseScenario(script, options.scenario.emplace(), &error)) << error;
-    ASSERT_EQ(app::Run(options), 0) << engine::files::ReadTextFile(run / "ostrel.log").value_or("");
+    ASSERT_TRUE(RunThenSavePhoto(run, "mask Silver\nfilter Grayscale\nwait-seconds 0.3\nscreenshot ObjectsCamera " +
+                                          grey + "\nfilter Grayscale\nwait-frames 1\nscreenshot ObjectsCamera " +
+                                          colour + "\nfilter Grayscale\nwait-frames 1\n"));
 
     auto greyShot = Load(grey), colourShot = Load(colour);
     EXPECT_EQ(MostColour(greyShot), 0);
@@ -85,18 +95,10 @@ TEST(LooksRoadTest, GreyFilterOnTheScreenAndInThePhoto) {
 // The glow button on: the screen still shows the camera picture, brighter, and so does the photo.
 TEST(LooksRoadTest, GlowKeepsTheCameraPictureInThePhoto) {
     auto run = testing_support::MakeTempFolder("glow-run");
-    app::RunOptions options;
-    std::string error;
-    ASSERT_TRUE(app::ParseRunOptions({"--run-dir", run.string(), "--screen", "180x320"}, options, &error)) << error;
     const std::string plain = (run / "plain.png").string(), shot = (run / "glow.png").string();
-    const std::string script = "wait-frames 2\nopen-camera front\nwait-seconds 2\n"
-                               "screenshot ObjectsCamera " + plain + "\n"
-                               "tap ComplexRecordingPanel/TopBar/GlowButton\nwait-frames 2\n"
-                               "screenshot ObjectsCamera " + shot + "\n"
-                               "tap " + kShutter + "\nwait-for " + kEditor + " 60\n"
-                               "tap " + kEditor + "/Save/SaveButton\nwait-shared 120\nquit\n";
-    ASSERT_TRUE(app::ParseScenario(script, options.scenario.emplace(), &error)) << error;
-    ASSERT_EQ(app::Run(options), 0) << engine::files::ReadTextFile(run / "ostrel.log").value_or("");
+    ASSERT_TRUE(RunThenSavePhoto(run, "screenshot ObjectsCamera " + plain +
+                                          "\ntap ComplexRecordingPanel/TopBar/GlowButton\nwait-frames 2\n"
+                                          "screenshot ObjectsCamera " + shot + "\n"));
     auto glowing = Load(shot);
     EXPECT_GT(MostColour(glowing), 60) << "the camera picture on the screen";
     EXPECT_GT(Saturated(glowing), Saturated(Load(plain)) + 0.1) << "bright parts glow";
@@ -109,16 +111,8 @@ TEST(LooksRoadTest, GlowKeepsTheCameraPictureInThePhoto) {
 // The size button, then Square: the next photo is as high as it is wide.
 TEST(LooksRoadTest, SquareAspectGivesASquarePhoto) {
     auto run = testing_support::MakeTempFolder("square-run");
-    app::RunOptions options;
-    std::string error;
-    ASSERT_TRUE(app::ParseRunOptions({"--run-dir", run.string(), "--screen", "180x320"}, options, &error)) << error;
-    const std::string script = "wait-frames 2\nopen-camera front\nwait-seconds 2\n"
-                               "tap ComplexRecordingPanel/TopBar/SizeButton\nwait-seconds 0.5\n"
-                               "tap ComplexRecordingPanel/SizePanel/List/Square\nwait-seconds 0.5\n"
-                               "tap " + kShutter + "\nwait-for " + kEditor + " 60\n"
-                               "tap " + kEditor + "/Save/SaveButton\nwait-shared 120\nquit\n";
-    ASSERT_TRUE(app::ParseScenario(script, options.scenario.emplace(), &error)) << error;
-    ASSERT_EQ(app::Run(options), 0) << engine::files::ReadTextFile(run / "ostrel.log").value_or("");
+    ASSERT_TRUE(RunThenSavePhoto(run, "tap ComplexRecordingPanel/TopBar/SizeButton\nwait-seconds 0.5\n"
+                                      "tap ComplexRecordingPanel/SizePanel/List/Square\nwait-seconds 0.5\n"));
     const fs::path photo = FirstIn(run / "gallery" / "Velmorant");
     ASSERT_FALSE(photo.empty()) << "no photo in the album";
     auto saved = Load(photo);
