@@ -104,6 +104,8 @@ std::string ReadArgument(ScenarioStep& step) {
     if (verb == "mask" && argument.empty()) return "mask needs a mask name";
     if (verb == "choose" && (argument.empty() || argument.find_first_of(" \t") != std::string_view::npos))
         return "choose needs one content id";
+    if (verb == "filter" && (argument.empty() || argument.find_first_of(" \t") != std::string_view::npos))
+        return "filter needs one filter name";
     if (verb == "screenshot" && argument.find(' ') == std::string_view::npos)
         return "screenshot needs a camera name and a file";
     return "";
@@ -112,7 +114,7 @@ std::string ReadArgument(ScenarioStep& step) {
 
 bool ParseScenario(std::string_view text, Scenario& out, std::string* error) {
     static const std::set<std::string, std::less<>> verbs = {"wait-frames", "wait-seconds", "tap", "back", "log", "quit",
-                                                                 "open-camera", "mask", "choose", "screenshot",
+                                                                 "open-camera", "mask", "choose", "filter", "screenshot",
                                                                  "press", "release", "wait-for", "wait-shared",
                                                                  "type", "submit", "focus", "keyboard-submit",
                                                                  "keyboard-cancel", "drag", "pinch", "twist",

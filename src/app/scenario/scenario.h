@@ -11,6 +11,7 @@
 //   choose-model 5001          (a 3D model chosen by id for placing, as the library does)
 //   mask FacePaint             (a mask template put on every face slot)
 //   choose 1001                (a mask chosen by id through the content hub, as the library does)
+//   filter Grayscale           (a camera filter chosen by name; the same name again removes it)
 //   screenshot ObjectsCamera shot.png
 //   press Canvas/Shutter/Button  (a finger put down on the widget and held)
 //   release                      (the held finger lifted)

@@ -136,6 +136,12 @@ engine::Routine ScenarioRunner::Play() {
             content.id = step.argument;
             content.contentType = RecordingContentType::Mask;
             ComplexRecordingController::MaskSelectedForSpawn.RaiseIfExists(content);
+        } else if (step.verb == "filter") {
+            // As a filter tile does: the same name again takes the filter off.
+            RecordingContent content;
+            content.id = step.argument;
+            content.contentType = RecordingContentType::Filter;
+            ComplexRecordingController::RaiseSelectionFor(content);
         } else if (step.verb == "screenshot") {
             // Drawn at the end of this frame.
             co_await engine::EndOfFrame{};

@@ -2,6 +2,8 @@
 #include "app/scenes/account_objects.h"
 #include "app/scenes/upload_objects.h"
 #include "app/scenes/capture_objects.h"
+#include "app/scenes/filter_objects.h"
+#include "app/scenes/options_objects.h"
 #include "app/scenes/scene_settings.h"
 #include "capture/camera_view/video_plane_controller.h"
 #include "capture/orientation/orientation_notifier.h"
@@ -400,6 +402,8 @@ void BuildCameraScene(engine::Scene&) {
     capture.masks = GameObject::FindObjectOfType<FaceTracker::FaceMaskInstantiateController>(true);
     capture.onboarding = &onboarding;
     BuildCaptureObjects(capture);
+    BuildFilterObjects(*cc.objectsCamera);
+    BuildCaptureOptions({modes.complexRecordingPanel.get(), cc.videoCamera.get(), &tracker});
     auto& overlays = MakeCamera("PostprocessCamera", true);
     overlays.orthographic = true;
     overlays.orthographicSize = engine::Screen::height() / 2.0f;

@@ -24,6 +24,18 @@
 namespace engine {
 
 class RenderTexture;
+class RendererData;
+
+// Implemented by components on a camera's object that take part in each of its renders (live,
+// photo, recording): OnPreRender before anything is drawn, and it may change the camera's target;
+// OnPostRender after the meshes, the overlays and the renderer's features. Only enabled components
+// are called, in component order.
+class CameraRenderCallbacks {
+public:
+    virtual ~CameraRenderCallbacks() = default;
+    virtual void OnPreRender() {}
+    virtual void OnPostRender() {}
+};
 
 // What is cleared before a camera draws. There is no sky: Skybox clears to backgroundColor as
 // SolidColor does.
@@ -40,6 +52,8 @@ public:
     int cullingMask = -1;  // bit n draws objects on layer n
     Color backgroundColor{0, 0, 0, 0};
     Ref<RenderTexture> targetTexture;
+    // Full-screen features run over the target after the camera's meshes and overlays; none when unset.
+    Ref<RendererData> rendererData;
     CameraClearFlags clearFlags = CameraClearFlags::Skybox;
     // Whether the application may render this camera in high dynamic range; the software renderer
     // writes 8-bit targets either way.

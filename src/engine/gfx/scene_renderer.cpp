@@ -14,6 +14,7 @@
 #include "engine/gfx/render_texture.h"
 #include "engine/gfx/render_workers.h"
 #include "engine/gfx/renderer.h"
+#include "engine/gfx/renderer_features.h"
 #include "engine/gfx/sampler.h"
 #include "engine/gfx/shader.h"
 #include "engine/gfx/skinned_mesh_renderer.h"
@@ -170,6 +171,24 @@ void QueueDraw(const DrawItem& item, const std::vector<ClipVertex>& vertices, co
     }
 }
 
+// The enabled callbacks on the camera's object, gathered before the render so that one added or
+// removed by a callback takes effect from the next render.
+std::vector<Ref<Component>> RenderCallbacks(const Camera& camera) {
+    std::vector<Ref<Component>> out;
+    for (const auto& component : camera.gameObject().components())
+        if (component->enabled() && dynamic_cast<CameraRenderCallbacks*>(component.get()))
+            out.emplace_back(component.get());
+    return out;
+}
+
+template <class Call>
+void RunCallbacks(const std::vector<Ref<Component>>& callbacks, Call call) {
+    for (const Ref<Component>& ref : callbacks)
+        if (Component* component = ref.get(); component && component->enabled())
+            call(*dynamic_cast<CameraRenderCallbacks*>(component));
+}
+
+void DrawCamera(Camera& camera, RenderTexture* texture);
 }  // namespace
 
 void SceneRenderer::EnsureInstalled() {
@@ -190,8 +209,19 @@ void SceneRenderer::RenderAll() {
 }
 
 void SceneRenderer::RenderCamera(Camera& camera) {
+    if (!camera.targetTexture) return;
+    const auto callbacks = RenderCallbacks(camera);
+    RunCallbacks(callbacks, [](CameraRenderCallbacks& c) { c.OnPreRender(); });
     RenderTexture* texture = camera.targetTexture.get();
-    if (!texture || !texture->Create()) return;
+    if (texture && texture->Create()) {
+        DrawCamera(camera, texture);
+        if (RendererData* data = camera.rendererData.get()) data->Execute(camera, *texture);
+    }
+    RunCallbacks(callbacks, [](CameraRenderCallbacks& c) { c.OnPostRender(); });
+}
+
+namespace {
+void DrawCamera(Camera& camera, RenderTexture* texture) {
 
     Scratch& scratch = TheScratch();
     const Matrix4x4 viewProjection = camera.projectionMatrix() * camera.worldToCameraMatrix();
@@ -253,6 +283,7 @@ void SceneRenderer::RenderCamera(Camera& camera) {
     });
     texture->IncrementUpdateCount();
 }
+}  // namespace
 
 void SceneRenderer::SetOverlaySource(OverlaySource source) { overlaySource.get() = std::move(source); }
 

@@ -86,6 +86,7 @@ TEST(ScenarioParseTest, RefusesWhatTheRunnerCannotTake) {
         {"choose-model 12ab", "not '12ab'"},
         {"choose-model 9223372036854775808", "not '9223372036854775808'"},
         {"choose 10 01", "choose needs one content id"},
+        {"filter", "filter needs one filter name"},
         {"screenshot ObjectsCamera", "screenshot needs a camera name and a file"},
         {"type", "type needs the text to type"},
         {"submit now", "submit takes no argument"},

@@ -1,0 +1,37 @@
+#include "app/scenes/filter_objects.h"
+
+#include "capture/filters/camera_filters_controller.h"
+#include "capture/filters/filter_controller.h"
+#include "engine/core/asset.h"
+#include "engine/core/game_object.h"
+#include "engine/gfx/camera.h"
+#include "engine/gfx/material.h"
+#include "engine/gfx/renderer_features.h"
+
+using engine::GameObject;
+
+namespace app::scenes {
+namespace {
+// A filter template, kept inactive, that draws the picture through the named shader.
+GameObject& FilterTemplate(const char* name, const char* shader, GameObject& parent) {
+    auto& go = GameObject::Create(name, &parent.transform());
+    go.SetActive(false);
+    go.AddComponent<FilterController>().filerMat = &engine::AssetStore::Create<engine::Material>(shader);
+    return go;
+}
+}  // namespace
+
+void BuildFilterObjects(engine::Camera& last) {
+    auto& renderer = engine::AssetStore::Create<engine::RendererData>();
+    renderer.SetName("ForwardRenderer");
+    renderer.AddFeature<engine::FullScreenBlitFeature>(CameraFiltersController::kFeatureName).SetActive(false);
+    last.rendererData = &renderer;
+
+    auto& go = GameObject::Create("CameraFiltersController");
+    auto& filters = go.AddComponent<CameraFiltersController>();
+    filters.rendererData = &renderer;
+    auto& templates = GameObject::Create("FilterTemplates", &go.transform());
+    filters.filterTemplates["Grayscale"] = &FilterTemplate("Grayscale", "Hidden/Grayscale", templates);
+}
+
+}  // namespace app::scenes

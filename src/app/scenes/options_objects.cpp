@@ -1,0 +1,160 @@
+#include "app/scenes/options_objects.h"
+
+#include "capture/filters/fast_mobile_bloom.h"
+#include "capture/options/glow_controllrer.h"
+#include "capture/options/recording_toggles_controller.h"
+#include "capture/options/screen_size_picker_controller.h"
+#include "engine/gui/scroll_snap.h"
+#include "engine/gui/text.h"
+#include "engine/gui/toggle.h"
+#include "facetracking/tracker/tracker_basic.h"
+#include "engine/core/application.h"
+#include "engine/core/asset.h"
+#include "engine/core/game_object.h"
+#include "engine/gfx/camera.h"
+#include "engine/gfx/material.h"
+#include "engine/gfx/texture2d.h"
+#include "engine/gui/image.h"
+#include "engine/gui/rect_transform.h"
+#include "engine/gui/selectable.h"
+#include "engine/gui/sprite.h"
+
+using engine::GameObject;
+
+namespace app::scenes {
+namespace {
+// The top bar: glow and size buttons on the left (the account button sits on the right).
+// Laid out for a screen 1920 pixels high, as the rest of the camera screen.
+float Units(float size) { return size * static_cast<float>(engine::Screen::height()) / 1920.0f; }
+
+GameObject& Place(GameObject& go, float x, float y, float width, float height) {
+    auto& rect = *engine::AsRectTransform(go.transform());
+    rect.SetAnchorMin({x, y});
+    rect.SetAnchorMax({x, y});
+    rect.SetSizeDelta({Units(width), Units(height)});
+    rect.SetAnchoredPosition({0, 0});
+    return go;
+}
+
+engine::Sprite* Plain(engine::Color color) {
+    auto& texture = engine::AssetStore::Create<engine::Texture2D>(1, 1);
+    texture.SetPixel(0, 0, color);
+    texture.Apply();
+    return engine::Sprite::Create(&texture, engine::Rect{0, 0, 1, 1});
+}
+
+void BuildGlow(GameObject& topBar, engine::Camera& camera) {
+    auto& bloom = camera.gameObject().AddComponent<FastMobileBloom>();
+    bloom._cam = &camera;
+    bloom.fastBloomMaterial = &engine::AssetStore::Create<engine::Material>(FastMobileBloom::EnsureShader());
+    auto& go = Place(engine::CreateUIObject("GlowButton", &topBar.transform()), 0.1f, 0.5f, 120, 120);
+    auto& glow = go.AddComponent<glowControllrer>();
+    glow.fmb = &bloom;
+    glow.bg = &go.AddComponent<engine::Image>();
+    glow.Active = Plain(engine::Color{1, 0.85f, 0.2f, 1});
+    glow.Inactive = Plain(engine::Color{0.5f, 0.5f, 0.5f, 1});
+    engine::Ref<glowControllrer> ref = &glow;
+    go.AddComponent<engine::Button>().onClick.Add([ref] {
+        if (ref) ref->toggleGlow();
+    });
+}
+engine::RectTransform& Band(GameObject& go, float y, float pivotY) {
+    auto& rect = *engine::AsRectTransform(go.transform());
+    rect.SetAnchorMin({0, y});
+    rect.SetAnchorMax({1, y});
+    rect.SetPivot({0.5f, pivotY});
+    rect.SetSizeDelta({0, 0});
+    rect.SetAnchoredPosition({0, 0});
+    return rect;
+}
+
+GameObject& Labelled(const char* name, GameObject& parent, const char* label) {
+    auto& go = engine::CreateUIObject(name, &parent.transform());
+    go.AddComponent<engine::Image>().color = engine::Color{0.1f, 0.1f, 0.1f, 0.8f};
+    auto& text = engine::CreateUIObject("Label", &go.transform());
+    auto& textRect = *engine::AsRectTransform(text.transform());
+    textRect.SetAnchorMin({0, 0});
+    textRect.SetAnchorMax({1, 1});
+    auto& t = text.AddComponent<engine::Text>();
+    t.SetText(label);
+    t.alignment = engine::TextAnchor::MiddleCenter;
+    t.color = engine::Color::white;
+    t.raycastTarget = false;
+    return go;
+}
+
+// The recording frame (the capture road's rectangle), centred across the screen's width, with a
+// bar above and below it; the size button and its panel of aspects in a snapping list.
+void BuildSizePicker(GameObject& panel, GameObject& topBar) {
+    auto& go = engine::CreateUIObject("ScreenSizePicker", &panel.transform());
+    go.SetActive(false);
+    auto& picker = go.AddComponent<ScreenSizePickerController>();
+    if (engine::Transform* frame = panel.transform().Find("CaptureFrame"))
+        picker.recordingRect = &Band(frame->gameObject(), 0.5f, 0.5f);
+    for (auto [name, y] : {std::pair{"VisualizerTop", 1.0f}, std::pair{"VisualizerBottom", 0.0f}}) {
+        auto& bar = engine::CreateUIObject(name, &panel.transform());
+        auto& image = bar.AddComponent<engine::Image>();
+        image.color = engine::Color{0, 0, 0, 0.6f};
+        image.raycastTarget = false;
+        (y > 0.5f ? picker.visualizerTopPart : picker.visualizerBottomPart) = &Band(bar, y, y);
+    }
+
+    auto& sizes = Place(engine::CreateUIObject("SizePanel", &panel.transform()), 0.5f, 0.85f, 1080, 160);
+    sizes.AddComponent<engine::Image>().color = engine::Color{0, 0, 0, 0.4f};
+    picker.sizePickingPanel = &sizes;
+    auto& list = engine::CreateUIObject("List", &sizes.transform());
+    auto& snap = list.AddComponent<engine::ScrollSnap>();
+    snap.pageSize = Units(125);
+    picker.scrollSnap = &snap;
+    // The fifth item is the one shown after start.
+    const std::pair<const char*, ScreenSizeAspects> aspects[] = {{"Square", ScreenSizeAspects::Square},
+                                                                 {"16x9", ScreenSizeAspects::s16x9},
+                                                                 {"3x4", ScreenSizeAspects::s3x4},
+                                                                 {"4x3", ScreenSizeAspects::s4x3},
+                                                                 {"Original", ScreenSizeAspects::Original}};
+    for (const auto& [name, aspect] : aspects) {
+        auto& itemGo = Place(Labelled(name, list, name), 0.5f, 0.5f, 120, 120);
+        auto& item = itemGo.AddComponent<SizePicikngItem>();
+        item.aspect = aspect;
+        item.button = &itemGo.AddComponent<engine::Button>();
+        item.button->onClick.Add(&item, &SizePicikngItem::ButtonClickHandler);
+        picker.items.emplace_back(&item);
+    }
+    go.SetActive(true);
+
+    auto& sizeButton = Place(Labelled("SizeButton", topBar, "Size"), 0.3f, 0.5f, 160, 120);
+    auto& top = topBar.AddComponent<TopButtonControlls>();
+    top.screenSizePicerrC = &picker;
+    top.ScreenSizePickButton = &sizeButton.AddComponent<engine::Button>();
+    top.ScreenSizePickButton->onClick.Add(&top, &TopButtonControlls::ScreenSizeClickHandler);
+}
+
+// The toggle bar on the left: mirroring (front camera only), gyro and AR.
+void BuildToggles(GameObject& panel, FaceTracker::TrackerBasic* tracker) {
+    auto& go = engine::CreateUIObject("RecordingToggles", &panel.transform());
+    go.SetActive(false);
+    auto& toggles = go.AddComponent<RecordingTogglesController>();
+    toggles.tracker = tracker;
+    auto& bar = Place(engine::CreateUIObject("TogglesBar", &go.transform()), 0.08f, 0.7f, 140, 480);
+    toggles.objectsParent = &bar;
+    auto make = [&](const char* name, float y, engine::Ref<GameObject>& obj, engine::Ref<engine::Toggle>& toggle) {
+        auto& t = Place(Labelled(name, bar, name), 0.5f, y, 120, 120);
+        obj = &t;
+        toggle = &t.AddComponent<engine::Toggle>();
+    };
+    make("Mirroring", 0.85f, toggles.mirroringObj, toggles.mirroringToggle);
+    make("Gyro", 0.5f, toggles.gyroObj, toggles.gyroToggle);
+    make("AR", 0.15f, toggles.arObj, toggles.arToggle);
+    if (tracker) toggles.mirroringToggle->SetIsOnWithoutNotify(tracker->Data.isMirrored);
+    go.SetActive(true);
+}
+}  // namespace
+
+void BuildCaptureOptions(const OptionsSetup& setup) {
+    auto& topBar = Place(engine::CreateUIObject("TopBar", &setup.panel->transform()), 0.5f, 0.95f, 1080, 140);
+    if (setup.glowCamera) BuildGlow(topBar, *setup.glowCamera);
+    BuildSizePicker(*setup.panel, topBar);
+    BuildToggles(*setup.panel, setup.tracker);
+}
+
+}  // namespace app::scenes
