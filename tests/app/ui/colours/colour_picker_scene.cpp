@@ -4,6 +4,7 @@
 #include "engine/gui/canvas.h"
 #include "engine/gui/event_system.h"
 #include "engine/gui/image.h"
+#include "engine/gui/layout_group.h"
 #include "engine/gui/rect_transform.h"
 #include "engine/gui/slider.h"
 #include "ui/colours/pointer_handler.h"
@@ -39,11 +40,95 @@ ColorBarTone& MakeTone(const char* name, Transform* parent, Vector2 at, ColorBar
     return tone;
 }
 
+GameObject& Swatch(const char* name, Transform* parent) {
+    GameObject& go = Box(name, parent, {80, 80}, {0, 0});
+    auto& item = go.AddComponent<ColorSample>();
+    item.bg = &go.AddComponent<Image>();
+    item.sample = &Box("Sample", &go.transform(), {60, 60}, {0, 0}).AddComponent<Image>();
+    GameObject& mask = Box("Mask", &go.transform(), {60, 60}, {0, 0});
+    item.textureMask = &mask;
+    item.tSample = &mask.AddComponent<RawImage>();
+    item.activeColor = Color::white;
+    item.inactiveColor = Color::gray;
+    return go;
+}
+
 }  // namespace
+
+Picker BuildPicker(std::vector<Color> defaultColors, std::vector<Color> paletteColors) {
+    GameObject::Create("EventSystem").AddComponent<EventSystem>();
+    Picker p;
+    p.canvas = &CreateUIObject("Canvas");
+    p.canvas->AddComponent<Canvas>();
+    GameObject& pickerObject = Box("Picker", &p.canvas->transform(), {1000, 1600}, {0, 0});
+    pickerObject.SetActive(false);
+    auto& c = pickerObject.AddComponent<ColorPickerController>();
+    p.picker = &c;
+    Transform* root = &pickerObject.transform();
+    GameObject& templates = Box("Templates", root, {10, 10}, {0, 0});
+    templates.SetActive(false);
+    c.colorSamplePref = &Swatch("Swatch", &templates.transform());
+    c.resetColorItemPref = &Swatch("Reset", &templates.transform());
+    c.backButtonPref = &Swatch("Back", &templates.transform());
+    c.colorWheelItemPref = &Swatch("WheelItem", &templates.transform());
+    GameObject& setter = Box("Setter", &templates.transform(), {60, 60}, {0, 0});
+    auto& setterItem = setter.AddComponent<ColorSetterSample>();
+    setterItem.color = &setter.AddComponent<Image>();
+    setterItem.button = &setter.AddComponent<Button>();
+    c.colorSetterItemPref = &setter;
+    GameObject& tSetter = Box("TextureSetter", &templates.transform(), {60, 60}, {0, 0});
+    auto& tSetterItem = tSetter.AddComponent<TextureSetterSample>();
+    tSetterItem.texturePreview = &tSetter.AddComponent<RawImage>();
+    tSetterItem.button = &tSetter.AddComponent<Button>();
+    c.textureSetterItemPref = &tSetter;
+    GameObject& sliderItem = Box("MaterialSlider", &templates.transform(), {400, 40}, {0, 0});
+    auto& bs = sliderItem.AddComponent<Velmorant::Avatars::UI::BSSlider>();
+    bs.slider = &sliderItem.AddComponent<Slider>();
+    bs.title = &Box("Title", &sliderItem.transform(), {400, 40}, {0, 40}).AddComponent<Text>();
+    bs.secondTitle = &Box("Second", &sliderItem.transform(), {400, 40}, {0, -40}).AddComponent<Text>();
+    c.sliderPrefab = &sliderItem;
+
+    GameObject& row = Box("Row", root, {1000, 100}, {0, -700});
+    row.AddComponent<HorizontalLayoutGroup>();
+    c.container = AsRectTransform(row.transform());
+    GameObject& colorSetter = Box("ColorSetter", root, {1000, 200}, {0, -500});
+    c.colorSetter = &colorSetter;
+    c.csContainer = AsRectTransform(Box("Entries", &colorSetter.transform(), {1000, 100}, {0, 0}).transform());
+    c.triangle = AsRectTransform(Box("Triangle", &colorSetter.transform(), {20, 20}, {0, -80}).transform());
+    colorSetter.SetActive(false);
+    GameObject& textureSetter = Box("TextureSetter", root, {1000, 200}, {0, -500});
+    c.textureSetter = &textureSetter;
+    c.tContainer = AsRectTransform(Box("Entries", &textureSetter.transform(), {1000, 100}, {0, 0}).transform());
+    c.textureTriangle = AsRectTransform(Box("Triangle", &textureSetter.transform(), {20, 20}, {0, -80}).transform());
+    textureSetter.SetActive(false);
+    GameObject& alpha = Box("Alpha", root, {600, 60}, {0, -400});
+    c.alphaPicker = &alpha;
+    c.alphaSlider = &alpha.AddComponent<Slider>();
+    c.alphaSlider->SetValueWithoutNotify(1);
+    GameObject& wheels = Box("Wheels", root, {800, 800}, {0, 200});
+    c.wheelContainer = AsRectTransform(wheels.transform());
+    c.colorWheelPanel = &wheels;
+
+    Samplers bar = BuildSamplers();
+    GameObject& barTemplate = bar.bar->gameObject();
+    barTemplate.transform().SetParent(&templates.transform(), false);
+    c.colorBarPrefab = &barTemplate;
+    bar.canvas->SetActive(false);
+
+    for (int i = 0; i < 3; ++i) {
+        auto& t = AssetStore::Create<Texture2D>(4 + i, 4);
+        p.textures.push_back(&t);
+        c.defaultTextures.emplace_back(&t);
+    }
+    c.defaultColors = std::move(defaultColors);
+    c.colorSetterColors = std::move(paletteColors);
+    pickerObject.SetActive(true);
+    return p;
+}
 
 Samplers BuildSamplers() {
     Samplers s;
-    GameObject::Create("EventSystem").AddComponent<EventSystem>();
+    if (!EventSystem::current()) GameObject::Create("EventSystem").AddComponent<EventSystem>();
     s.canvas = &CreateUIObject("Canvas");
     s.canvas->AddComponent<Canvas>();
     Transform* root = &s.canvas->transform();
