@@ -38,6 +38,7 @@ void ColorPickerController::Remap(const engine::CloneMap& map) {
     map.Remap(csContainer);
     map.Remap(triangle);
     map.Remap(alphaSlider);
+    map.Remap(alphaHandler);
     map.Remap(tContainer);
     map.Remap(textureTriangle);
     map.Remap(colorWheelPanel);
@@ -67,8 +68,8 @@ void ColorPickerController::Start() {
             }
         }
     }
-    if (usesAlpha && alphaSlider)
-        alphaSlider->onValueChanged.Add([this](float) {}, this);  // the value is read on release
+    if (usesAlpha && alphaHandler)
+        alphaHandler->InitHandler(nullptr, [this] { OnAlphaChanged.Raise(alphaSlider ? alphaSlider->value() : 1); });
     StartRoutine(TapAfterTwoFrames(this));
     if (colorWheelApplyButton) colorWheelApplyButton->onClick.Add(this, &ColorPickerController::ApplyColorWheelColor);
 }

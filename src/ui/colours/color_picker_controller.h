@@ -18,6 +18,7 @@
 #include "ui/colours/bs_slider.h"
 #include "ui/colours/color_sample.h"
 #include "ui/colours/color_sampler_base.h"
+#include "ui/colours/dragable_handler.h"
 #include "ui/colours/makeup_layer_parameters.h"
 
 namespace Velmorant::UI {
@@ -35,6 +36,7 @@ public:
     engine::Ref<engine::RectTransform> csContainer;
     engine::Ref<engine::RectTransform> triangle;
     engine::Ref<engine::Slider> alphaSlider;
+    engine::Ref<DragableHandler> alphaHandler;
     engine::Ref<engine::GameObject> textureSetterItemPref;
     engine::Ref<engine::RectTransform> tContainer;
     engine::Ref<engine::RectTransform> textureTriangle;

@@ -8,6 +8,7 @@
 #include "colour_picker_scene.h"
 #include "engine/core/engine.h"
 #include "engine/gui/ui_driver.h"
+#include "shell/gestures/global_events.h"
 #include "support/engine_fixture.h"
 #include "ui/colours/color_bar.h"
 
@@ -155,4 +156,27 @@ TEST_F(ColorPickerTest, HidingReportsEverySamplerOnceUnlessToldNot) {
     picker().Initialize({kRed}, 1, nullptr);
     picker().ApplyColorWheelColor();
     EXPECT_EQ(picked.size(), 1u) << "not applied before the panel was opened";
+}
+
+TEST_F(ColorPickerTest, AlphaIsReportedOnceWhenItsHandleIsReleased) {
+    std::vector<float> alphas;
+    picker().OnAlphaChanged.Add([&](float a) { alphas.push_back(a); });
+    ASSERT_TRUE(UiDriver::Drag(eng(), "Canvas/Picker/Alpha/Handle", {-150, 0}));
+    ASSERT_EQ(alphas.size(), 1u);
+    EXPECT_NEAR(alphas[0], 0.25f, 0.01f);
+    ASSERT_TRUE(UiDriver::Tap(eng(), "Canvas/Picker/Alpha/Handle"));
+    ASSERT_EQ(alphas.size(), 2u);
+    EXPECT_NEAR(alphas[1], 0.5f, 0.01f);
+}
+
+TEST_F(ColorPickerTest, ATouchOutsideThePaletteClosesItAndOneInsideKeepsIt) {
+    ASSERT_TRUE(UiDriver::LongPress(eng(), RowPath(2), 0.7));
+    ASSERT_TRUE(picker().colorSetter->activeSelf());
+    auto* events = GlobalEvents::Instance();
+    ASSERT_NE(events, nullptr);
+    const Rect inside = picker().csContainer->ScreenRect();
+    events->FingerMoveStarted.Raise({inside.x + 1, inside.y + 1});
+    EXPECT_TRUE(picker().colorSetter->activeSelf());
+    events->FingerMoveStarted.Raise({inside.x + 1, inside.y - 50});
+    EXPECT_FALSE(picker().paletteOpen());
 }

@@ -105,6 +105,10 @@ Picker BuildPicker(std::vector<Color> defaultColors, std::vector<Color> paletteC
     c.alphaPicker = &alpha;
     c.alphaSlider = &alpha.AddComponent<Slider>();
     c.alphaSlider->SetValueWithoutNotify(1);
+    GameObject& alphaHandle = Box("Handle", &alpha.transform(), {60, 60}, {0, 0});
+    alphaHandle.AddComponent<Image>();
+    c.alphaHandler = &alphaHandle.AddComponent<DragableHandler>();
+    c.alphaHandler->slider = c.alphaSlider;
     GameObject& wheels = Box("Wheels", root, {800, 800}, {0, 200});
     c.wheelContainer = AsRectTransform(wheels.transform());
     c.colorWheelPanel = &wheels;
