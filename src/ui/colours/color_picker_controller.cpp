@@ -34,6 +34,7 @@ T* Spawn(const engine::Ref<engine::GameObject>& prefab, engine::Transform* paren
 void ColorPickerController::Remap(const engine::CloneMap& map) {
     map.Remap(container);
     map.Remap(alphaPicker);
+    map.Remap(alphaPickerPreviewGradient);
     map.Remap(wheelContainer);
     map.Remap(csContainer);
     map.Remap(triangle);
@@ -145,6 +146,11 @@ void ColorPickerController::SelectColor(int id, engine::Color color) {
     ClosePalettes();
     currentSample = id;
     MarkRow(id);
+    if (alphaPickerPreviewGradient) {
+        alphaPickerPreviewGradient->color1 = color;
+        alphaPickerPreviewGradient->SetEnabled(false);  // off and on again redraws
+        alphaPickerPreviewGradient->SetEnabled(true);
+    }
     if (usesAlpha && alphaSlider) color.a = alphaSlider->value();
     OnColorPicked.Raise({color});
     if (useBars && !colorSamplesAdjustable.empty())

@@ -12,6 +12,7 @@
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/gfx/texture.h"
+#include "engine/gui/gradient_effect.h"
 #include "engine/gui/rect_transform.h"
 #include "engine/gui/slider.h"
 #include "engine/math/color.h"
@@ -27,6 +28,7 @@ class ColorPickerController : public engine::Component {
 public:
     engine::Ref<engine::RectTransform> container;
     engine::Ref<engine::GameObject> alphaPicker;
+    engine::Ref<engine::GradientEffect> alphaPickerPreviewGradient;
     engine::Ref<engine::RectTransform> wheelContainer;
     bool showTexturePicker = true;
     bool showColorWheel = false;

@@ -59,6 +59,7 @@ TEST_F(ColorPickerTest, TappingASwatchPicksItsColourWithTheSliderAlpha) {
     EXPECT_NEAR(bar->h, 0, 1e-4);
     EXPECT_NEAR(bar->s, 1, 1e-4);
     EXPECT_EQ(picker().GetCurrentColor(), Color(1, 0, 0, 0.25f));
+    EXPECT_EQ(picker().alphaPickerPreviewGradient->color1, Color(1, 0, 0, 1)) << "with the swatch's own alpha";
 }
 
 TEST_F(ColorPickerTest, LongPressOpensThePaletteAndAPickChangesThatSwatch) {

@@ -3,6 +3,7 @@
 #include "engine/core/asset.h"
 #include "engine/gui/canvas.h"
 #include "engine/gui/event_system.h"
+#include "engine/gui/gradient_effect.h"
 #include "engine/gui/image.h"
 #include "engine/gui/layout_group.h"
 #include "engine/gui/rect_transform.h"
@@ -105,6 +106,7 @@ Picker BuildPicker(std::vector<Color> defaultColors, std::vector<Color> paletteC
     c.alphaPicker = &alpha;
     c.alphaSlider = &alpha.AddComponent<Slider>();
     c.alphaSlider->SetValueWithoutNotify(1);
+    c.alphaPickerPreviewGradient = &Box("Preview", &alpha.transform(), {600, 60}, {0, 0}).AddComponent<GradientEffect>();
     GameObject& alphaHandle = Box("Handle", &alpha.transform(), {60, 60}, {0, 0});
     alphaHandle.AddComponent<Image>();
     c.alphaHandler = &alphaHandle.AddComponent<DragableHandler>();
