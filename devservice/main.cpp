@@ -1,7 +1,7 @@
 // devservice: the loopback service on its own, for offline runs of the application.
 //   devservice [--port N] [--fault 'METHOD PATH=KIND[:ARGUMENT]']...
 // --port 0 or none: a free port; the URL is printed on stdout. Each --fault switches a fault on for a
-// route (see devservice/fault_spec.h). The companion application's token, which GET api/profile
+// route (see devservice/fault_rule.h). The companion application's token, which GET api/profile
 // accepts, comes from the environment variable OSTREL_DEVSERVICE_COMPANION_TOKEN (not the command
 // line, which other users can read in the process list). Runs until SIGINT or SIGTERM.
 
@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "devservice/dev_service.h"
-#include "devservice/fault_spec.h"
+#include "devservice/fault_rule.h"
 #include "devservice/service_routes.h"
 
 namespace {
@@ -44,7 +44,7 @@ int Refuse(const std::string& why) {
 
 int main(int argc, char** argv) {
     int port = 0;
-    std::vector<devservice::FaultSpec> faults;
+    std::vector<devservice::FaultRule> faults;
     for (int i = 1; i < argc; ++i) {
         std::string option = argv[i];
         if (option == "--help" || option == "-h") {
@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
                 return Refuse("--port needs 0 to 65535, not '" + value + "'");
         } else {
             std::string error;
-            if (!devservice::ParseFaultSpec(value, faults.emplace_back(), &error))
+            if (!devservice::ParseFaultRule(value, faults.emplace_back(), &error))
                 return Refuse("--fault '" + value + "': " + error);
         }
     }

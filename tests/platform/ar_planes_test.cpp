@@ -22,8 +22,8 @@ using namespace platform::ar;
 using engine::GameObject;
 
 namespace {
-PlaneSpec Square(std::string id, double appearAt, engine::Vector3 at, float half = 0.5f) {
-    PlaneSpec p;
+PlaneEntry Square(std::string id, double appearAt, engine::Vector3 at, float half = 0.5f) {
+    PlaneEntry p;
     p.id = std::move(id);
     p.appearAt = appearAt;
     p.pose.position = at;

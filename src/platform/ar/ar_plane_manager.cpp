@@ -125,10 +125,10 @@ void ARPlaneManager::Sync() {
             p->trackingState_ = TrackingState::None;
             change.removed.push_back(p.get());
         }
-        for (const PlaneSpec& spec : world.planes) {
-            const PlaneAtTime state = PlaneStateAt(spec, t);
-            const bool wanted = state.present && Detects(requestedDetectionMode, spec.alignment);
-            ARPlane* plane = GetPlane(spec.id);
+        for (const PlaneEntry& entry : world.planes) {
+            const PlaneAtTime state = PlaneStateAt(entry, t);
+            const bool wanted = state.present && Detects(requestedDetectionMode, entry.alignment);
+            ARPlane* plane = GetPlane(entry.id);
             if (!wanted) {
                 if (plane) {
                     plane->trackingState_ = TrackingState::None;
@@ -137,14 +137,14 @@ void ARPlaneManager::Sync() {
                 continue;
             }
             const bool added = !plane;
-            if (added) plane = CreatePlane(spec.id);
+            if (added) plane = CreatePlane(entry.id);
             kept.push_back(plane);
             if (!added && plane->changes_ == state.changes) continue;
             const bool boundaryChanged = plane->boundaryChanges_ != state.boundaryChanges;
             plane->changes_ = state.changes;
             plane->boundaryChanges_ = state.boundaryChanges;
-            plane->alignment_ = spec.alignment;
-            plane->trackingState_ = spec.trackingState;
+            plane->alignment_ = entry.alignment;
+            plane->trackingState_ = entry.trackingState;
             plane->transform().SetLocalPosition(state.pose.position);
             plane->transform().SetLocalRotation(state.pose.rotation);
             if (boundaryChanged) {
@@ -163,10 +163,10 @@ void ARPlaneManager::Sync() {
         }
         trackables_ = std::move(kept);
         // The plane that takes another in may come later in detection order.
-        for (const PlaneSpec& spec : world.planes)
-            if (ARPlane* plane = GetPlane(spec.id); plane && spec.subsumedBy && !plane->subsumedBy_ &&
-                                                    PlaneStateAt(spec, t).subsumed)
-                plane->subsumedBy_ = GetPlane(spec.subsumedBy->id);
+        for (const PlaneEntry& entry : world.planes)
+            if (ARPlane* plane = GetPlane(entry.id); plane && entry.subsumedBy && !plane->subsumedBy_ &&
+                                                    PlaneStateAt(entry, t).subsumed)
+                plane->subsumedBy_ = GetPlane(entry.subsumedBy->id);
     }
     Raise(change);
 }

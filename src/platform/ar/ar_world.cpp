@@ -44,7 +44,7 @@ Pose PoseTrack::Sample(double t) const {
             engine::Quaternion::Slerp(engine::Quaternion::Euler(a.euler), engine::Quaternion::Euler(b.euler), f)};
 }
 
-std::optional<double> PlaneSpec::RemovedAt() const {
+std::optional<double> PlaneEntry::RemovedAt() const {
     std::optional<double> at = removeAt;
     if (subsumedBy) {
         double end = subsumedBy->at + subsumedBy->removeDelay;
@@ -53,7 +53,7 @@ std::optional<double> PlaneSpec::RemovedAt() const {
     return at;
 }
 
-PlaneAtTime PlaneStateAt(const PlaneSpec& plane, double t) {
+PlaneAtTime PlaneStateAt(const PlaneEntry& plane, double t) {
     PlaneAtTime s;
     auto removed = plane.RemovedAt();
     s.present = t >= plane.appearAt && !(removed && t >= *removed);
@@ -75,7 +75,7 @@ PlaneAtTime PlaneStateAt(const PlaneSpec& plane, double t) {
     return s;
 }
 
-const PlaneSpec* ARWorld::FindPlane(std::string_view id) const {
+const PlaneEntry* ARWorld::FindPlane(std::string_view id) const {
     for (const auto& p : planes)
         if (p.id == id) return &p;
     return nullptr;

@@ -40,7 +40,7 @@ struct PlaneSubsumption {
     double removeDelay = 0.5;
 };
 
-struct PlaneSpec {
+struct PlaneEntry {
     std::string id;
     PlaneAlignment alignment = PlaneAlignment::HorizontalUp;
     double appearAt = 0;
@@ -98,13 +98,13 @@ struct ARWorld {
     double trackingStartsAfter = 0.1;
     PoseTrack camera{{PoseKey{}}};       // world-facing, under "XR Origin"
     PoseTrack frontCamera{{PoseKey{}}};  // user-facing
-    std::vector<PlaneSpec> planes;       // in detection order
+    std::vector<PlaneEntry> planes;       // in detection order
     std::vector<LightKey> light;         // in time order
     GyroSpec gyro;
     std::vector<ProbeSpec> probes;
     std::vector<OrientationKey> orientation;  // in time order
 
-    const PlaneSpec* FindPlane(std::string_view id) const;
+    const PlaneEntry* FindPlane(std::string_view id) const;
     // The light key in force at t (the last at or before it), or null.
     const LightKey* LightAt(double t) const;
     // The gyroscope's attitude at t, or none without a gyroscope.
@@ -120,7 +120,7 @@ struct PlaneAtTime {
     int boundaryChanges = 0;  // updates with a boundary applied so far
     int changes = 0;          // updates (and the subsumption) applied so far
 };
-PlaneAtTime PlaneStateAt(const PlaneSpec& plane, double t);
+PlaneAtTime PlaneStateAt(const PlaneEntry& plane, double t);
 
 // The world the device profile named, for this run (the bundled room until set).
 class ARWorldSource {

@@ -165,10 +165,10 @@ std::string ReadId(const Json& v, const std::string& where) {
     return id;
 }
 
-PlaneSpec ReadPlane(const Json& v, const std::string& where) {
+PlaneEntry ReadPlane(const Json& v, const std::string& where) {
     OnlyKeys(v, where, {"id", "alignment", "appearAt", "pose", "boundary", "updates", "subsumedBy", "removeAt",
                         "trackingState"});
-    PlaneSpec plane;
+    PlaneEntry plane;
     auto required = [&](std::string_view key) -> const Json& {
         const Json* j = Find(v, key);
         if (!j) Refuse(Member(where, key), "required");

@@ -51,7 +51,7 @@ protected:
     PlacementTest() { app::scenes::RegisterLayers(); }
 
     // A floor 2.4 m ahead of a camera 1.4 m up looking 30 degrees down, and what else the case adds.
-    void Build(std::vector<PlaneSpec> extra = {}) {
+    void Build(std::vector<PlaneEntry> extra = {}) {
         ARWorld world;
         world.planes = {Plane("floor", {0, 0, 2}, 4, 4)};
         for (auto& p : extra) world.planes.push_back(std::move(p));
@@ -180,7 +180,7 @@ TEST_F(PlacementTest, EachNewObjectIsFittedAndTurnedOnItsFirstHit) {
 
 // A vertical plane in the way is passed over; the search goes on until the floor shows.
 TEST_F(PlacementTest, VerticalPlanesAreNotStoodOn) {
-    PlaneSpec wall = Plane("wall", {0, 1, 1.2f}, 3, 2, {-90, 0, 0}, PlaneAlignment::Vertical);
+    PlaneEntry wall = Plane("wall", {0, 1, 1.2f}, 3, 2, {-90, 0, 0}, PlaneAlignment::Vertical);
     wall.removeAt = 0.5;
     Build({wall});
     ASSERT_EQ(engine::LayerMask::LayerToName(planes->GetPlane("wall")->gameObject().layer), "arPlanesBlue");

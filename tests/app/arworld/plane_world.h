@@ -18,9 +18,9 @@
 namespace ar_testing {
 
 // A w x h rectangle centred on the plane's origin.
-inline platform::ar::PlaneSpec Plane(std::string id, engine::Vector3 at, float w, float h, engine::Vector3 euler = {},
+inline platform::ar::PlaneEntry Plane(std::string id, engine::Vector3 at, float w, float h, engine::Vector3 euler = {},
                                      platform::ar::PlaneAlignment alignment = platform::ar::PlaneAlignment::HorizontalUp) {
-    platform::ar::PlaneSpec p;
+    platform::ar::PlaneEntry p;
     p.id = std::move(id);
     p.alignment = alignment;
     p.pose = {at, engine::Quaternion::Euler(euler)};

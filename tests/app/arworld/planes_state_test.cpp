@@ -50,11 +50,11 @@ TEST_F(PlanesStateTest, ClassifiesAndColoursPlanes) {
     const engine::Color high{0.2f, 0.6f, 1, 0.6f}, red{1, 0, 0, 1};
     struct Case {
         const char* name;
-        std::vector<PlaneSpec> planes;
+        std::vector<PlaneEntry> planes;
         std::string target, layer;
         engine::Color colour;
     };
-    PlaneSpec subsumed = Plane("t", {0, 0, 0}, 1, 1);
+    PlaneEntry subsumed = Plane("t", {0, 0, 0}, 1, 1);
     subsumed.subsumedBy = PlaneSubsumption{"big", 0, 5};
     const Case cases[] = {
         {"single plane", {Plane("t", {0, 1, 0}, 1, 1)}, "t", "arPlanesBlue", high},

@@ -1,4 +1,4 @@
-#include "devservice/fault_spec.h"
+#include "devservice/fault_rule.h"
 
 #include <charconv>
 #include <cmath>
@@ -11,7 +11,7 @@ bool Whole(std::string_view text, int& out) {
 }
 }  // namespace
 
-bool ParseFaultSpec(std::string_view text, FaultSpec& out, std::string* error) {
+bool ParseFaultRule(std::string_view text, FaultRule& out, std::string* error) {
     auto fail = [&](const std::string& why) {
         if (error) *error = why;
         return false;
@@ -20,15 +20,15 @@ bool ParseFaultSpec(std::string_view text, FaultSpec& out, std::string* error) {
     size_t eq = text.find('=');
     if (space == std::string_view::npos || eq == std::string_view::npos || eq < space)
         return fail("a fault is 'METHOD PATH=KIND', e.g. 'GET api/media=status:500'");
-    FaultSpec spec;
-    spec.method = std::string(text.substr(0, space));
-    if (spec.method != "GET" && spec.method != "POST" && spec.method != "PUT" && spec.method != "PATCH" &&
-        spec.method != "DELETE")
-        return fail("unknown method '" + spec.method + "' (GET, POST, PUT, PATCH or DELETE)");
+    FaultRule rule;
+    rule.method = std::string(text.substr(0, space));
+    if (rule.method != "GET" && rule.method != "POST" && rule.method != "PUT" && rule.method != "PATCH" &&
+        rule.method != "DELETE")
+        return fail("unknown method '" + rule.method + "' (GET, POST, PUT, PATCH or DELETE)");
     std::string_view path = text.substr(space + 1, eq - space - 1);
     if (!path.empty() && path.front() == '/') path.remove_prefix(1);
     if (path.empty()) return fail("the fault names no path");
-    spec.path = std::string(path);
+    rule.path = std::string(path);
 
     std::string_view what = text.substr(eq + 1);
     size_t colon = what.find(':');
@@ -42,14 +42,14 @@ bool ParseFaultSpec(std::string_view text, FaultSpec& out, std::string* error) {
             return fail("status needs a code from 200 to 599, as in status:500 or status:500:BODY");
         std::string body = bodyAt == std::string_view::npos ? "" : std::string(argument.substr(bodyAt + 1));
         bool json = !body.empty() && (body.front() == '{' || body.front() == '[');
-        spec.fault = Fault::StatusCode(code, body, json ? "application/json" : "text/plain");
+        rule.fault = Fault::StatusCode(code, body, json ? "application/json" : "text/plain");
     } else if (kind == "success") {
         if (!Whole(argument, code) || (code != 201 && code != 204))
             return fail("success needs 201 or 204, as in success:201");
-        spec.fault = Fault::SuccessCode(code);
+        rule.fault = Fault::SuccessCode(code);
     } else if (kind == "stall") {
         if (!hasArgument) {
-            spec.fault = Fault::Stall();
+            rule.fault = Fault::Stall();
         } else {
             double seconds = 0;
             auto [end, ec] = std::from_chars(argument.data(), argument.data() + argument.size(), seconds);
@@ -57,16 +57,16 @@ bool ParseFaultSpec(std::string_view text, FaultSpec& out, std::string* error) {
                 !std::isfinite(seconds) || seconds <= 0 || seconds > kMostStallSeconds)
                 return fail("stall needs more than 0 and at most 86400 seconds, as in stall:30 (or stall alone: "
                             "until the service stops)");
-            spec.fault = Fault::Stall(seconds);
+            rule.fault = Fault::Stall(seconds);
         }
     } else if (kind == "empty-body" || kind == "garbage" || kind == "truncated") {
         if (hasArgument) return fail(std::string(kind) + " takes no argument");
-        spec.fault = kind == "empty-body" ? Fault::EmptyBody() : kind == "garbage" ? Fault::Garbage() : Fault::Truncated();
+        rule.fault = kind == "empty-body" ? Fault::EmptyBody() : kind == "garbage" ? Fault::Garbage() : Fault::Truncated();
     } else {
         return fail("unknown fault '" + std::string(kind) +
                     "' (status:CODE[:BODY], empty-body, garbage, truncated, success:201|204, stall[:SECONDS])");
     }
-    out = std::move(spec);
+    out = std::move(rule);
     return true;
 }
 

@@ -3,14 +3,14 @@
 #include <limits>
 #include <string>
 
-#include "devservice/fault_spec.h"
+#include "devservice/fault_rule.h"
 #include "devservice/service_routes.h"
 #include "net/web_fixture.h"
 
 using devservice::Fault;
-using devservice::FaultSpec;
+using devservice::FaultRule;
 
-TEST(FaultSpecTest, ReadsEveryKindTheTestsUse) {
+TEST(FaultRuleTest, ReadsEveryKindTheTestsUse) {
     const double forever = std::numeric_limits<double>::infinity();
     struct Case {
         const char* text;
@@ -36,20 +36,20 @@ TEST(FaultSpecTest, ReadsEveryKindTheTestsUse) {
         {"GET files/*=stall", "GET", "files/*", Fault::Kind::Stall, 0, forever, "", "text/plain"},
     };
     for (const auto& c : cases) {
-        FaultSpec spec;
+        FaultRule rule;
         std::string error;
-        ASSERT_TRUE(devservice::ParseFaultSpec(c.text, spec, &error)) << c.text << ": " << error;
-        EXPECT_EQ(spec.method, c.method) << c.text;
-        EXPECT_EQ(spec.path, c.path) << c.text;
-        EXPECT_EQ(spec.fault.kind, c.kind) << c.text;
-        EXPECT_EQ(spec.fault.status, c.status) << c.text;
-        EXPECT_EQ(spec.fault.seconds, c.seconds) << c.text;
-        EXPECT_EQ(spec.fault.body, c.body) << c.text;
-        EXPECT_EQ(spec.fault.contentType, c.contentType) << c.text;
+        ASSERT_TRUE(devservice::ParseFaultRule(c.text, rule, &error)) << c.text << ": " << error;
+        EXPECT_EQ(rule.method, c.method) << c.text;
+        EXPECT_EQ(rule.path, c.path) << c.text;
+        EXPECT_EQ(rule.fault.kind, c.kind) << c.text;
+        EXPECT_EQ(rule.fault.status, c.status) << c.text;
+        EXPECT_EQ(rule.fault.seconds, c.seconds) << c.text;
+        EXPECT_EQ(rule.fault.body, c.body) << c.text;
+        EXPECT_EQ(rule.fault.contentType, c.contentType) << c.text;
     }
 }
 
-TEST(FaultSpecTest, RefusesWhatItDoesNotKnow) {
+TEST(FaultRuleTest, RefusesWhatItDoesNotKnow) {
     struct Case {
         const char* text;
         const char* error;
@@ -72,9 +72,9 @@ TEST(FaultSpecTest, RefusesWhatItDoesNotKnow) {
         {"GET files/*=garbage:1", "garbage takes no argument"},
     };
     for (const auto& c : cases) {
-        FaultSpec spec;
+        FaultRule rule;
         std::string error;
-        EXPECT_FALSE(devservice::ParseFaultSpec(c.text, spec, &error)) << c.text;
+        EXPECT_FALSE(devservice::ParseFaultRule(c.text, rule, &error)) << c.text;
         EXPECT_NE(error.find(c.error), std::string::npos) << c.text << ": " << error;
     }
 }
@@ -87,10 +87,10 @@ class ServiceFaultTest : public net_testing::WebTest {};
 // does not serve is refused instead of quietly adding a route.
 TEST_F(ServiceFaultTest, AFaultFromItsTextAnswersARealRequest) {
     devservice::ServiceRoutes routes(service);
-    FaultSpec spec;
+    FaultRule rule;
     std::string error;
-    ASSERT_TRUE(devservice::ParseFaultSpec("GET api/albums/*=status:503:down", spec, &error)) << error;
-    ASSERT_TRUE(routes.SetFault(spec.method, spec.path, spec.fault, &error)) << error;
+    ASSERT_TRUE(devservice::ParseFaultRule("GET api/albums/*=status:503:down", rule, &error)) << error;
+    ASSERT_TRUE(routes.SetFault(rule.method, rule.path, rule.fault, &error)) << error;
     for (const char* base : {"", "/staging"}) {
         auto r = Run(engine::WebRequest::Get(service.Url(std::string(base) + "/api/albums/7")));
         EXPECT_EQ(r->responseCode(), 503) << base;

@@ -20,13 +20,13 @@ namespace devservice {
 
 inline constexpr double kMostStallSeconds = 86400;
 
-struct FaultSpec {
+struct FaultRule {
     std::string method;
     std::string path;  // without a leading "/"
     Fault fault;
 };
 
 // False with a one-line error for anything else: an unknown method or kind, a code or time out of range.
-bool ParseFaultSpec(std::string_view text, FaultSpec& out, std::string* error);
+bool ParseFaultRule(std::string_view text, FaultRule& out, std::string* error);
 
 }  // namespace devservice
