@@ -34,7 +34,8 @@ std::string ReadArgument(ScenarioStep& step) {
         step.frames = *frames;
         return "";
     }
-    if (verb == "wait-seconds" || verb == "wait-shared") return seconds(argument, "");
+    if (verb == "wait-seconds" || verb == "wait-shared" || verb == "gif-save") return seconds(argument, "");
+    if (verb == "gif-record") return seconds(argument, "a length");
     if (verb == "wait-for") {
         size_t last = argument.find_last_of(" \t");
         if (last == std::string_view::npos) return "wait-for needs an object path and a number of seconds";
@@ -118,7 +119,8 @@ bool ParseScenario(std::string_view text, Scenario& out, std::string* error) {
                                                                  "press", "release", "wait-for", "wait-shared",
                                                                  "type", "submit", "focus", "keyboard-submit",
                                                                  "keyboard-cancel", "drag", "pinch", "twist",
-                                                                 "crop", "crop-cancel", "choose-model", "gif-sticker"};
+                                                                 "crop", "crop-cancel", "choose-model", "gif-sticker",
+                                                                 "gif-record", "gif-save"};
     Scenario parsed;
     int lineNumber = 0;
     size_t pos = 0;

@@ -28,6 +28,8 @@
 //   crop-cancel                (the open cropping screen cancelled)
 //   gif-sticker http://127.0.0.1:8080/files/a.gif  (an animated sticker whose GIF is at that address
 //                               handed to the editor as the picker's GIF list does)
+//   gif-record 3               (a GIF of the editor's GIF camera, sized and timed for that many seconds)
+//   gif-save 60                (the GIF stopped and saved, at most 60 s of real time; status texts logged)
 //   focus lost                 (or gained: the application loses or regains the focus)
 //   quit
 //

@@ -19,6 +19,7 @@
 #include "facetracking/masks/mask_slots.h"
 #include "backend/records/content_records.h"
 #include "capture/editor/postprocess_controller.h"
+#include "capture/gif/pro_gif_conroller.h"
 #include "platform/cropper/image_cropper.h"
 #include "facetracking/tracker/tracker_basic.h"
 #include "shell/events/complex_recording_controller.h"
@@ -66,6 +67,13 @@ bool ScenarioRunner::PutMask(const std::string& name) {
     engine::GameObject* parent = engine::GameObject::Find("FaceMasks");
     auto masks = FaceTracker::SpawnMaskOnAllSlots(found->gameObject(), parent ? &parent->transform() : nullptr);
     return !masks.empty();
+}
+
+void ScenarioRunner::LogGifStatus(const ProGifConroller& gif, std::string& last) {
+    const engine::Text* text = gif.progressText.get();
+    std::string now = text && text->gameObject().activeInHierarchy() ? text->text() : "";
+    if (now != last && !now.empty()) engine::Log::Info("gif status: " + now);
+    last = now;
 }
 
 bool ScenarioRunner::Screenshot(const std::string& argument, std::string* error) {
@@ -243,6 +251,39 @@ engine::Routine ScenarioRunner::Play() {
             sticker.image.versions.fixed_large.url = step.argument;
             editor->OnGifSelectedInPanel(sticker);
             co_await engine::NextFrame{};
+        } else if (step.verb == "gif-record") {
+            auto* gif = engine::GameObject::FindObjectOfType<ProGifConroller>();
+            if (!gif) {
+                Fail(step, "no GIF controller");
+                break;
+            }
+            gif->SetFPSbyLengs(static_cast<float>(step.seconds));
+            gif->StartGifRecording();
+            if (!gif->recorder()) {
+                Fail(step, "the GIF recording did not start");
+                break;
+            }
+        } else if (step.verb == "gif-save") {
+            auto* gif = engine::GameObject::FindObjectOfType<ProGifConroller>();
+            if (!gif || !gif->recorder()) {
+                Fail(step, "no GIF is being recorded");
+                break;
+            }
+            const std::string before = gif->m_CurrentGifPath;
+            gif->StopRecordingGif();
+            // The controller drops its recorder once the file is saved or has failed.
+            auto deadline = RealDeadline(step.seconds);
+            std::string status;
+            waitingInRealTime_ = true;
+            while (gif->recorder() && std::chrono::steady_clock::now() < deadline) {
+                co_await engine::NextFrame{};
+                LogGifStatus(*gif, status);
+            }
+            waitingInRealTime_ = false;
+            if (gif->recorder() || gif->m_CurrentGifPath == before) {
+                Fail(step, "the GIF was not saved within " + step.argument + " s");
+                break;
+            }
         } else if (step.verb == "focus") {
             if (auto* running = engine::Engine::Current()) running->SetFocus(step.argument == "gained");
             co_await engine::NextFrame{};

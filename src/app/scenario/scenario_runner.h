@@ -7,6 +7,8 @@
 #include "app/scenario/scenario.h"
 #include "engine/core/component.h"
 
+class ProGifConroller;
+
 namespace app {
 
 class ScenarioRunner : public engine::Component {
@@ -30,6 +32,8 @@ private:
     bool OpenCamera(bool front);
     bool PutMask(const std::string& name);
     bool Screenshot(const std::string& argument, std::string* error);
+    // Logs the GIF's status line when it changes.
+    static void LogGifStatus(const ProGifConroller& gif, std::string& last);
     std::vector<std::filesystem::path> screenshots_;
     std::vector<std::filesystem::path> shared_;
     bool finished_ = false;

@@ -3,6 +3,8 @@
 #include "app/scenes/upload_objects.h"
 #include "app/scenes/capture_objects.h"
 #include "app/scenes/filter_objects.h"
+#include "app/scenes/gif_objects.h"
+#include "capture/editor/postprocess_controller.h"
 #include "app/scenes/options_objects.h"
 #include "app/scenes/scene_settings.h"
 #include "capture/camera_view/video_plane_controller.h"
@@ -410,7 +412,8 @@ void BuildCameraScene(engine::Scene&) {
     overlays.transform().SetPosition({engine::Screen::width() / 2.0f, engine::Screen::height() / 2.0f, -10});
     overlays.cullingMask = 1 << kEditorLayer;
     overlays.SetEnabled(false);  // renders only when the export asks
-    BuildPostprocessEditor(overlays);
+    auto& editor = BuildPostprocessEditor(overlays);
+    BuildGifObjects(*cc.imageGifCamera, *editor.canvasRect->gameObject().GetComponent<engine::Canvas>());
 
     auto& misc = GameObject::Create("Services");
     misc.AddComponent<CacheCleaner>();
