@@ -6,7 +6,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
-#include "engine/core/per_run.h"
+#include "engine/core/end_of_frame_list.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/render_texture.h"
 #include "engine/media/mp4_recorder.h"
@@ -15,26 +15,7 @@
 namespace engine {
 namespace {
 
-// The live inputs of this engine run, captured by one end-of-frame hook.
-std::vector<CameraInput*>& LiveInputs() {
-    static const PerRun<std::vector<CameraInput*>> inputs;
-    return inputs.get();
-}
-
-void EnsureHook() {
-    static const PerRun<bool> installed;
-    Engine* engine = Engine::Current();
-    if (!engine || installed.get()) return;
-    installed.get() = true;
-    engine->AddPhaseHook(FramePhase::EndOfFrame, [] {
-        // By index over a copy: an input may be disposed while another captures.
-        auto inputs = LiveInputs();
-        for (CameraInput* input : inputs) {
-            auto& live = LiveInputs();
-            if (std::find(live.begin(), live.end(), input) != live.end()) input->CaptureFrame();
-        }
-    });
-}
+using LiveInputs = EndOfFrameList<CameraInput, &CameraInput::CaptureFrame>;
 
 }  // namespace
 
@@ -49,8 +30,7 @@ CameraInput::CameraInput(std::shared_ptr<MP4Recorder> recorder, std::shared_ptr<
     auto& target = AssetStore::Create<RenderTexture>(recorder_->width(), recorder_->height(), 24);
     target.SetName("CameraInput target");
     target_ = target;
-    EnsureHook();
-    LiveInputs().push_back(this);
+    LiveInputs::Add(this);
 }
 
 CameraInput::~CameraInput() { Dispose(); }
@@ -58,8 +38,7 @@ CameraInput::~CameraInput() { Dispose(); }
 void CameraInput::Dispose() {
     if (disposed_) return;
     disposed_ = true;
-    auto& live = LiveInputs();
-    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+    LiveInputs::Remove(this);
     if (target_) Object::DestroyImmediate(target_.get());
     target_.reset();
 }

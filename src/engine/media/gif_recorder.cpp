@@ -12,7 +12,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/main_thread_queue.h"
-#include "engine/core/per_run.h"
+#include "engine/core/end_of_frame_list.h"
 #include "engine/core/time.h"
 #include "engine/data/file_listing.h"
 #include "engine/data/files.h"
@@ -30,30 +30,8 @@ bool Fail(std::string* error, std::string message) {
     return false;
 }
 
-// The recorders of this engine run that are recording, ticked by one end-of-frame hook.
-std::vector<GifRecorder*>& LiveRecorders() {
-    static const PerRun<std::vector<GifRecorder*>> recorders;
-    return recorders.get();
-}
-
-void EnsureHook() {
-    static const PerRun<bool> installed;
-    Engine* engine = Engine::Current();
-    if (!engine || installed.get()) return;
-    installed.get() = true;
-    engine->AddPhaseHook(FramePhase::EndOfFrame, [] {
-        auto recorders = LiveRecorders();  // a callback may stop or destroy a recorder
-        for (GifRecorder* recorder : recorders) {
-            auto& live = LiveRecorders();
-            if (std::find(live.begin(), live.end(), recorder) != live.end()) recorder->Tick();
-        }
-    });
-}
-
-void Unlist(GifRecorder* recorder) {
-    auto& live = LiveRecorders();
-    live.erase(std::remove(live.begin(), live.end(), recorder), live.end());
-}
+// The recorders that are recording.
+using LiveRecorders = EndOfFrameList<GifRecorder, &GifRecorder::Tick>;
 
 std::string DefaultName() {
     using namespace std::chrono;
@@ -125,7 +103,7 @@ struct GifRecorder::SaveJob {
 GifRecorder::GifRecorder(Ref<Camera> camera) : camera_(std::move(camera)), ring_(std::make_unique<Ring>()) {}
 
 GifRecorder::~GifRecorder() {
-    Unlist(this);
+    LiveRecorders::Remove(this);
     job_.reset();  // cancels and joins a save in progress
     if (ring_->target) Object::DestroyImmediate(ring_->target.get());
 }
@@ -171,8 +149,7 @@ bool GifRecorder::Record(std::function<void()> onDurationReached, std::function<
     durationReported_ = false;
     skipFrame_ = Time::frameCount();
     state_ = State::Recording;
-    EnsureHook();
-    LiveRecorders().push_back(this);
+    LiveRecorders::Add(this);
     return true;
 }
 
@@ -189,11 +166,11 @@ void GifRecorder::Resume() {
 void GifRecorder::Stop() {
     if (state_ != State::Recording && state_ != State::Paused) return;
     state_ = State::Stopped;
-    Unlist(this);
+    LiveRecorders::Remove(this);
 }
 
 void GifRecorder::Clear() {
-    Unlist(this);
+    LiveRecorders::Remove(this);
     ring_->frames.Reset(0, 0);
     if (state_ != State::Saving) state_ = State::Idle;
 }
