@@ -92,6 +92,10 @@ void ProGifConroller::StopRecordingGif() {
         Log::Warning("StopRecordingGif: no GIF is being recorded");
         return;
     }
+    if (recorder_->state() == engine::GifRecorder::State::Saving) {
+        Log::Warning("StopRecordingGif: the GIF is already being saved");
+        return;
+    }
     engine::Ref<ProGifConroller> self = this;
     engine::GifSaveCallbacks callbacks;
     callbacks.onPreProcessingDone = [] { Log::Info("On recorder pre-processing done."); };

@@ -116,6 +116,7 @@ TEST_F(GifCaptureTest, RecordsSavesIntoTheAlbumAndAnnounces) {
     EXPECT_EQ(text_->text(), ProGifConroller::kRecordingText);
     Seconds(1.2);
     gif_->StopRecordingGif();
+    gif_->StopRecordingGif();  // a second tap while saving leaves the save alone
     ASSERT_TRUE(testing_support::StepUntil(eng(), [&] {
         if (text_->gameObject().activeSelf()) texts.push_back(text_->text());
         return !announced.empty();
