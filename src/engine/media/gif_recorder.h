@@ -9,7 +9,7 @@
 // quantises and encodes them (gif_encoder) and writes the file under a temporary name moved into
 // place. Pre-processing done, progress, saved and failed reach the callbacks on the main thread
 // through the main-thread queue. Destroying the recorder cancels a save in progress: its file is
-// not written and no further callback runs.
+// not written and no further callback is posted.
 //
 // Main thread, except where said.
 
