@@ -9,6 +9,7 @@
 #include "capture/shutter/recording_button.h"
 #include "engine/core/application.h"
 #include "engine/core/asset.h"
+#include "engine/core/log.h"
 #include "engine/gfx/texture2d.h"
 #include "facetracking/catalogue/mask_data.h"
 #include "facetracking/masks/face_masks_ui_controller.h"
@@ -146,6 +147,7 @@ void RecordingContentPanelController::ShowRow(RecordingContentList* list, Kind s
     recordingContentScrollView->Show(list, &RecordingContentPanelController::OnContentSelectedRaise, [self, shown] {
         if (!self) return;
         self->currentRecordingContent = shown;
+        engine::Log::Info("Content row in: " + std::to_string(static_cast<int>(shown)));
         OnShowedContent.RaiseIfExists(shown);
     });
 }

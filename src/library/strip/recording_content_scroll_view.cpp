@@ -73,6 +73,10 @@ void RecordingContentScrollView::Show(RecordingContentList* list, Selection onSe
             return a->lastUseTimestamp > b->lastUseTimestamp;
         });
 
+    std::string ids;
+    for (const auto& r : shown_) ids += " " + r->id;
+    engine::Log::Info("RC shown:" + ids);
+
     const size_t tiles = std::min(shown_.size(), static_cast<size_t>(std::max(objLimit, 0)));
     for (size_t i = 0; i < tiles; ++i)
         if (auto* tile = MakeTile(shown_[i])) recordingContentUis.push_back(tile);
