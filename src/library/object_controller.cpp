@@ -12,6 +12,7 @@
 #include "engine/gfx/texture2d.h"
 #include "facetracking/catalogue/mask_data.h"
 #include "library/content_id.h"
+#include "library/content_records.h"
 #include "library/last_use.h"
 #include "library/stored_content_list.h"
 #include "shell/events/complex_recording_controller.h"
@@ -49,16 +50,11 @@ void ObjectController::Awake() {
     if (!instance) instance = this;
 }
 
+// Never unsubscribed: the events drop listeners whose object is gone.
 void ObjectController::Start() {
     using CRC = ComplexRecordingController;
     if (auto* e = CRC::MaskSelectedForSpawn.get()) e->Add(this, &ObjectController::MaskPickedHandler);
     if (auto* e = CRC::ModelSelectedForSpawn.get()) e->Add(this, &ObjectController::ModelPickedHandler);
-}
-
-void ObjectController::OnDestroy() {
-    using CRC = ComplexRecordingController;
-    if (auto* e = CRC::MaskSelectedForSpawn.get()) e->Remove(this, &ObjectController::MaskPickedHandler);
-    if (auto* e = CRC::ModelSelectedForSpawn.get()) e->Remove(this, &ObjectController::ModelPickedHandler);
 }
 
 void ObjectController::Initialize() {
@@ -102,13 +98,7 @@ bool ObjectController::LoadStored(Kind kind, RecordingContentList& list) {
         engine::Log::Warning(std::string("Recently used: stored list ") + key + " is unreadable (" + error + ")");
         return false;
     }
-    for (const auto& item : *items) {
-        auto record = std::make_shared<RecordingContent>();
-        record->id = std::to_string(item.id);
-        record->contentType = kind;
-        record->lastUseTimestamp = item.lastUseTime;
-        list.push_back(std::move(record));
-    }
+    for (const auto& item : *items) list.push_back(MakeRecord(kind, std::to_string(item.id), item.lastUseTime));
     return !list.empty();
 }
 
@@ -122,10 +112,7 @@ bool ObjectController::CheckOldData(Kind kind, RecordingContentList& list) {
         const auto lastUse = ReadLastUseKey(*id);
         if (!lastUse) continue;
         found = true;
-        auto record = std::make_shared<RecordingContent>();
-        record->id = std::to_string(*id);
-        record->contentType = kind;
-        record->lastUseTimestamp = *lastUse;
+        auto record = MakeRecord(kind, std::to_string(*id), *lastUse);
         record->isDefault = kind == Kind::Mask && CheckMaskIsDefault(*id);
         list.push_back(std::move(record));
     }
@@ -140,20 +127,13 @@ void ObjectController::LoadDefault(Kind kind, RecordingContentList& list) {
     for (size_t i = 0; i < subs.size() && i < count; ++i) {
         const auto id = ParseContentId(subs[i].filename().string());
         if (!id || Contains(list, std::to_string(*id))) continue;
-        list.push_back(NewRecord(kind, *id, ReadLastUseKey(*id).value_or(0)));
-    }
-}
-
-void ObjectController::LoadFilters(RecordingContentList& list) {
-    for (auto& filter : CameraFiltersData::Instance().GetFilters()) {
-        auto record = std::make_shared<RecordingContent>();
-        record->id = filter.UniqueName;
-        record->contentType = Kind::Filter;
-        record->previewImage = filter.Preview();
-        record->additionalText = filter.PreviewName;
+        auto record = MakeRecord(kind, std::to_string(*id), ReadLastUseKey(*id).value_or(0));
+        GiveBlankPreview(*record, srControll.get());
         list.push_back(std::move(record));
     }
 }
+
+void ObjectController::LoadFilters(RecordingContentList& list) { AppendFilterRecords(list); }
 
 void ObjectController::SortObjects() {
     SortByLastUse(LastUsedModels);
@@ -161,27 +141,10 @@ void ObjectController::SortObjects() {
     SortByLastUse(LastUsedAvatarHeads);
 }
 
-RecordingContentPtr ObjectController::NewRecord(Kind kind, int64_t id, double lastUse) {
-    auto record = std::make_shared<RecordingContent>();
-    record->id = std::to_string(id);
-    record->contentType = kind;
-    record->lastUseTimestamp = lastUse;
-    RecordingContentList one{record};
-    LoadTexturesByType(kind, one);
-    return record;
-}
-
 void ObjectController::LoadTexturesByType(Kind kind, RecordingContentList& list) {
     if (kind == Kind::None) return;
-    auto* store = Backend::Object3DLoadingTool::Instance();
-    for (auto& record : list) {
-        if (!record || record->previewTexture) continue;
-        auto& texture = engine::AssetStore::Create<engine::Texture2D>(2, 2);
-        record->previewTexture = &texture;
-        if (kind == Kind::Filter) continue;
-        if (const auto id = ParseContentId(record->id); id && store)
-            store->GetTexturePreviewById(*id, texture, kind, srControll.get(), nullptr);
-    }
+    for (auto& record : list)
+        if (record && !record->previewTexture) GiveBlankPreview(*record, srControll.get());
 }
 
 void ObjectController::RecordUse(Kind kind, const RecordingContent& content) {

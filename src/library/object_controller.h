@@ -39,7 +39,6 @@ public:
 
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
 
     void Initialize();
     void LoadObjects();
@@ -71,6 +70,5 @@ public:
 private:
     void RecordUse(RecordingContentType kind, const RecordingContent& content);
     bool LoadStored(RecordingContentType kind, RecordingContentList& list);
-    RecordingContentPtr NewRecord(RecordingContentType kind, int64_t id, double lastUse);
     static void RecordThroughInstance(RecordingContentType kind, const RecordingContent& content);
 };

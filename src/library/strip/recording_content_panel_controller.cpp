@@ -15,6 +15,7 @@
 #include "facetracking/masks/face_masks_ui_controller.h"
 #include "facetracking/tracker/tracker_basic.h"
 #include "library/content_id.h"
+#include "library/content_records.h"
 #include "library/strip/horizontal_slide.h"
 #include "library/strip/recording_content_scroll_view.h"
 #include "shell/modes/picking_controller.h"
@@ -76,32 +77,19 @@ void RecordingContentPanelController::UpdateMasksList() {
     std::vector<MaskData> catalogue = FaceMasksData::Instance().GetMasks();
     std::stable_sort(catalogue.begin(), catalogue.end(),
                      [](const MaskData& a, const MaskData& b) { return a.lastUseTS > b.lastUseTS; });
-    auto* store = Backend::Object3DLoadingTool::Instance();
     for (const auto& mask : catalogue) {
-        if (mask.Skip) continue;
         const auto id = ContentIdText(mask.id);
-        if (!id) continue;
-        auto record = std::make_shared<RecordingContent>();
-        record->id = *id;
-        record->contentType = Kind::Mask;
+        if (mask.Skip || !id) continue;
+        auto record = MakeRecord(Kind::Mask, *id);
         record->isDefault = true;
-        auto& texture = engine::AssetStore::Create<engine::Texture2D>(2, 2);
-        record->previewTexture = &texture;
-        if (store) store->GetTexturePreviewById(mask.id, texture, Kind::Mask, srController.get(), nullptr);
+        GiveBlankPreview(*record, srController.get());
         masks.push_back(std::move(record));
     }
 }
 
 void RecordingContentPanelController::UpdateFiltersList() {
     filters.clear();
-    for (auto& filter : CameraFiltersData::Instance().GetFilters()) {
-        auto record = std::make_shared<RecordingContent>();
-        record->id = filter.UniqueName;
-        record->contentType = Kind::Filter;
-        record->previewImage = filter.Preview();
-        record->additionalText = filter.PreviewName;
-        filters.push_back(std::move(record));
-    }
+    AppendFilterRecords(filters);
 }
 
 void RecordingContentPanelController::MasksPressed() {

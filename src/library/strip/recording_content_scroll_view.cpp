@@ -10,6 +10,7 @@
 #include "engine/data/file_listing.h"
 #include "engine/gfx/texture2d.h"
 #include "library/content_id.h"
+#include "library/content_records.h"
 #include "library/last_use.h"
 #include "library/strip/horizontal_slide.h"
 #include "library/strip/recording_content_panel_controller.h"
@@ -28,14 +29,8 @@ void SetActive(const engine::Ref<engine::GameObject>& go, bool on) {
 // A record of a stored item with a blank preview the store is asked to fill.
 RecordingContentPtr StoredRecord(Kind kind, int64_t id, double lastUse,
                                  Backend::Sticker3DRequestController* client) {
-    auto record = std::make_shared<RecordingContent>();
-    record->id = std::to_string(id);
-    record->contentType = kind;
-    record->lastUseTimestamp = lastUse;
-    auto& texture = engine::AssetStore::Create<engine::Texture2D>(2, 2);
-    record->previewTexture = &texture;
-    if (auto* store = Backend::Object3DLoadingTool::Instance())
-        store->GetTexturePreviewById(id, texture, kind, client, nullptr);
+    auto record = MakeRecord(kind, std::to_string(id), lastUse);
+    GiveBlankPreview(*record, client);
     return record;
 }
 }  // namespace

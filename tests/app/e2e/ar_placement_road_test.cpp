@@ -71,14 +71,31 @@ Picture Load(const fs::path& file) {
 }
 
 int Brightness(const std::array<int, 3>& c) { return c[0] + c[1] + c[2]; }
+
+// The service offering the standing cube as model 5001.
+void OfferCube(devservice::ServiceRoutes& routes, const fs::path& work) {
+    routes.PutFile("archives/5001.zip", StandingCubeArchive(work), "application/zip");
+    routes.AddMedia({.id = 5001, .title = "Cube", .archive = "archives/5001.zip"});
+}
+
+// Plays the script on a 360 x 640 device in `device` against the service; the run's log.
+std::string Play(const fs::path& device, const std::string& baseUrl, const std::string& script) {
+    app::RunOptions options;
+    std::string error;
+    EXPECT_TRUE(app::ParseRunOptions({"--run-dir", device.string(), "--screen", "360x640", "--server", baseUrl},
+                                     options, &error))
+        << error;
+    EXPECT_TRUE(app::ParseScenario(script, options.scenario.emplace(), &error)) << error;
+    EXPECT_EQ(app::Run(options), 0);
+    return engine::files::ReadTextFile(device / "ostrel.log").value_or("");
+}
 }  // namespace
 
 TEST(ARPlacementRoadTest, ModelFromTheServiceStandsOnTheFloorUnderTheCentre) {
     auto run = testing_support::MakeTempFolder("ar-run");
     devservice::DevService service;
     devservice::ServiceRoutes routes(service);
-    routes.PutFile("archives/5001.zip", StandingCubeArchive(run / "package"), "application/zip");
-    routes.AddMedia({.id = 5001, .title = "Cube", .archive = "archives/5001.zip"});
+    OfferCube(routes, run / "package");
     std::string error;
     ASSERT_TRUE(service.Start(&error)) << error;
 
@@ -89,14 +106,8 @@ TEST(ARPlacementRoadTest, ModelFromTheServiceStandsOnTheFloorUnderTheCentre) {
                                "wait-for " + buttons + " 30\nwait-frames 3\nscreenshot ARCamera " + held.string() +
                                "\ntap " + buttons + "/Place\nwait-frames 3\nscreenshot ARCamera " + placed.string() +
                                "\nchoose-model 999\nwait-for ErrorCanvas/ErrorMessage 30\nquit\n";
-    app::RunOptions options;
-    ASSERT_TRUE(app::ParseRunOptions({"--run-dir", (run / "device").string(), "--screen", "360x640", "--server",
-                                      routes.BaseUrl()},
-                                     options, &error))
-        << error;
-    ASSERT_TRUE(app::ParseScenario(script, options.scenario.emplace(), &error)) << error;
-    ASSERT_EQ(app::Run(options), 0);
-    const std::string log = engine::files::ReadTextFile(run / "device" / "ostrel.log").value_or("");
+    const std::string log = Play(run / "device", routes.BaseUrl(), script);
+    ASSERT_FALSE(::testing::Test::HasFailure());
 
     std::vector<std::string> asked;
     for (const auto& r : service.requests()) asked.push_back(r.method + " " + r.path);
@@ -141,8 +152,7 @@ TEST(ARPlacementRoadTest, TheStripAndTheRecentlyUsedListsOverTwoRuns) {
     auto run = testing_support::MakeTempFolder("strip-run");
     devservice::DevService service;
     devservice::ServiceRoutes routes(service);
-    routes.PutFile("archives/5001.zip", StandingCubeArchive(run / "package"), "application/zip");
-    routes.AddMedia({.id = 5001, .title = "Cube", .archive = "archives/5001.zip"});
+    OfferCube(routes, run / "package");
     std::string error;
     ASSERT_TRUE(service.Start(&error)) << error;
     const fs::path persistent = run / "device/persistent";
@@ -150,17 +160,7 @@ TEST(ARPlacementRoadTest, TheStripAndTheRecentlyUsedListsOverTwoRuns) {
     ASSERT_TRUE(engine::files::WriteFileAtomic(persistent / "LocalMasks/88/maskData.json", std::string_view("{}")));
 
     const std::string strip = "ComplexRecordingPanel/ContentStrip/";
-    auto play = [&](const std::string& script) {
-        app::RunOptions options;
-        std::string why;
-        EXPECT_TRUE(app::ParseRunOptions({"--run-dir", (run / "device").string(), "--screen", "360x640", "--server",
-                                          routes.BaseUrl()},
-                                         options, &why))
-            << why;
-        EXPECT_TRUE(app::ParseScenario(script, options.scenario.emplace(), &why)) << why;
-        EXPECT_EQ(app::Run(options), 0);
-        return engine::files::ReadTextFile(run / "device" / "ostrel.log").value_or("");
-    };
+    auto play = [&](const std::string& script) { return Play(run / "device", routes.BaseUrl(), script); };
     const std::string log = play("wait-frames 3\ntap " + strip + "MainButtons/Masks\nwait-seconds 0.95\nlog masks shown?\n"
                                  "tap " + strip + "Back\nwait-seconds 1\nopen-camera ar\nwait-seconds 1.5\ntap " + strip +
                                  "MainButtons/Objects\nwait-seconds 1\nchoose-model 5001\nwait-for "
