@@ -260,4 +260,29 @@ TEST_F(ContentStripTest, TilesDestroyOnlyTexturesTheyMade) {
     EXPECT_TRUE(cut->texture());
 }
 
+TEST_F(ContentStripTest, AddingOneRecordPutsItFirstOrOnlyStoresItsUse) {
+    Build(0);
+    RecordingContentList list{Record("1", Kind::Object, 1), Record("2", Kind::Object, 2), Record("3", Kind::Object, 3),
+                              Record("4", Kind::Object, 4)};
+    std::vector<std::string> selected;
+    row->Show(&list, [&](const RecordingContentPtr& r) { selected.push_back(r->id); }, nullptr);
+    LastUseClock::Set(777);
+    row->addNewSticker(Record("9", Kind::Object));
+    EXPECT_THAT(TileIds(), ElementsAre("9", "4", "3", "2", "1"));
+    EXPECT_EQ(row->recordingContentUis[0]->transform().GetSiblingIndex(), 3);
+    EXPECT_EQ(engine::Prefs::GetString("9"), "777");
+
+    LastUseClock::Set(888);
+    auto again = Record("3", Kind::Object);
+    row->addNewSticker(again);
+    EXPECT_EQ(row->recordingContentUis.size(), 5u);
+    EXPECT_DOUBLE_EQ(again->lastUseTimestamp, 888);
+    EXPECT_EQ(engine::Prefs::GetString("3"), "888");
+    EXPECT_THAT(selected, ElementsAre("9", "3"));
+
+    row->RemoveSticker(9);
+    EXPECT_THAT(TileIds(), ElementsAre("4", "3", "2", "1"));
+    EXPECT_FALSE(engine::Prefs::HasKey("9"));
+}
+
 }  // namespace
