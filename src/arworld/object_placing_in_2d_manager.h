@@ -23,11 +23,14 @@ public:
     // Recorded for callers: objects put down and clear-outs.
     int forcePlaceCount = 0;
     int destroyAllCount = 0;
+    int removeIfPresentCount = 0;
 
     void OnEnable() override;
     void OnDisable() override;
 
     void DestroyAllModels();
+    // Removes the object in hand; this placer holds none yet, so only the call is recorded.
+    void RemoveObjectIfPresent() { ++removeIfPresentCount; }
     void SetupForARKit();
     void SetupForNonAR();
 

@@ -1,8 +1,10 @@
 #pragma once
-// One selectable content item of the camera screen.
+// One selectable content item of the camera screen. Lists, tiles and events share records by
+// reference through RecordingContentPtr.
 
-#include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/object.h"
 
@@ -23,11 +25,15 @@ enum class RecordingContentType {
 };
 
 struct RecordingContent {
-    std::string id;  // the item's service id in decimal
+    // The service's id in decimal, or a filter's or built-in AR object's unique name.
+    std::string id;
     RecordingContentType contentType = RecordingContentType::None;
     engine::Ref<engine::Sprite> previewImage;
     engine::Ref<engine::Texture2D> previewTexture;
-    std::string caption;
-    int64_t lastUseTime = 0;
-    bool isDefault = false;
+    std::string additionalText;  // caption under the tile
+    double lastUseTimestamp = 0;  // milliseconds since the last-use epoch; 0 when unknown
+    bool isDefault = false;       // a mask of the built-in catalogue
 };
+
+using RecordingContentPtr = std::shared_ptr<RecordingContent>;
+using RecordingContentList = std::vector<RecordingContentPtr>;

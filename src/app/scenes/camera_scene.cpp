@@ -2,6 +2,7 @@
 #include "app/scenes/account_objects.h"
 #include "app/scenes/upload_objects.h"
 #include "app/scenes/capture_objects.h"
+#include "app/scenes/content_objects.h"
 #include "app/scenes/filter_objects.h"
 #include "app/scenes/gif_objects.h"
 #include "capture/editor/postprocess_controller.h"
@@ -406,6 +407,7 @@ void BuildCameraScene(engine::Scene&) {
     BuildCaptureObjects(capture);
     BuildFilterObjects(*cc.objectsCamera);
     BuildCaptureOptions({modes.complexRecordingPanel.get(), cc.videoCamera.get(), &tracker});
+    BuildContentObjects(modes);
     auto& overlays = MakeCamera("PostprocessCamera", true);
     overlays.orthographic = true;
     overlays.orthographicSize = engine::Screen::height() / 2.0f;

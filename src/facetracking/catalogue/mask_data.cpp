@@ -1,4 +1,5 @@
 #include "facetracking/catalogue/mask_data.h"
+#include "library/last_use.h"
 
 #include <charconv>
 #include <chrono>
@@ -94,12 +95,7 @@ engine::Sprite* MaskData::Preview() {
     return preview_.get();
 }
 
-double MaskData::CurrentMaskStamp() {
-    using namespace std::chrono;
-    // 2020-01-01 08:00:00 UTC
-    const sys_seconds epoch = sys_days{year{2020} / January / 1} + hours{8};
-    return duration<double, std::milli>(system_clock::now() - epoch).count();
-}
+double MaskData::CurrentMaskStamp() { return LastUseClock::Now(); }
 
 fs::path MaskData::GetLocalMasksFolderPath() {
     fs::path folder = Persistent() / "LocalMasks";

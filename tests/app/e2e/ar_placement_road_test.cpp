@@ -16,6 +16,8 @@
 #include "engine/core/engine.h"
 #include "engine/data/files.h"
 #include "engine/data/json.h"
+#include "engine/data/paths.h"
+#include "engine/data/prefs.h"
 #include "engine/gfx/image_codec.h"
 #include "sticker3d/sticker_data.h"
 #include "support/engine_fixture.h"
@@ -69,14 +71,31 @@ Picture Load(const fs::path& file) {
 }
 
 int Brightness(const std::array<int, 3>& c) { return c[0] + c[1] + c[2]; }
+
+// The service offering the standing cube as model 5001.
+void OfferCube(devservice::ServiceRoutes& routes, const fs::path& work) {
+    routes.PutFile("archives/5001.zip", StandingCubeArchive(work), "application/zip");
+    routes.AddMedia({.id = 5001, .title = "Cube", .archive = "archives/5001.zip"});
+}
+
+// Plays the script on a 360 x 640 device in `device` against the service; the run's log.
+std::string Play(const fs::path& device, const std::string& baseUrl, const std::string& script) {
+    app::RunOptions options;
+    std::string error;
+    EXPECT_TRUE(app::ParseRunOptions({"--run-dir", device.string(), "--screen", "360x640", "--server", baseUrl},
+                                     options, &error))
+        << error;
+    EXPECT_TRUE(app::ParseScenario(script, options.scenario.emplace(), &error)) << error;
+    EXPECT_EQ(app::Run(options), 0);
+    return engine::files::ReadTextFile(device / "ostrel.log").value_or("");
+}
 }  // namespace
 
 TEST(ARPlacementRoadTest, ModelFromTheServiceStandsOnTheFloorUnderTheCentre) {
     auto run = testing_support::MakeTempFolder("ar-run");
     devservice::DevService service;
     devservice::ServiceRoutes routes(service);
-    routes.PutFile("archives/5001.zip", StandingCubeArchive(run / "package"), "application/zip");
-    routes.AddMedia({.id = 5001, .title = "Cube", .archive = "archives/5001.zip"});
+    OfferCube(routes, run / "package");
     std::string error;
     ASSERT_TRUE(service.Start(&error)) << error;
 
@@ -87,14 +106,8 @@ TEST(ARPlacementRoadTest, ModelFromTheServiceStandsOnTheFloorUnderTheCentre) {
                                "wait-for " + buttons + " 30\nwait-frames 3\nscreenshot ARCamera " + held.string() +
                                "\ntap " + buttons + "/Place\nwait-frames 3\nscreenshot ARCamera " + placed.string() +
                                "\nchoose-model 999\nwait-for ErrorCanvas/ErrorMessage 30\nquit\n";
-    app::RunOptions options;
-    ASSERT_TRUE(app::ParseRunOptions({"--run-dir", (run / "device").string(), "--screen", "360x640", "--server",
-                                      routes.BaseUrl()},
-                                     options, &error))
-        << error;
-    ASSERT_TRUE(app::ParseScenario(script, options.scenario.emplace(), &error)) << error;
-    ASSERT_EQ(app::Run(options), 0);
-    const std::string log = engine::files::ReadTextFile(run / "device" / "ostrel.log").value_or("");
+    const std::string log = Play(run / "device", routes.BaseUrl(), script);
+    ASSERT_FALSE(::testing::Test::HasFailure());
 
     std::vector<std::string> asked;
     for (const auto& r : service.requests()) asked.push_back(r.method + " " + r.path);
@@ -129,5 +142,46 @@ TEST(ARPlacementRoadTest, ModelFromTheServiceStandsOnTheFloorUnderTheCentre) {
     // Placed, the floor shows the shadow: the plain look, white at 0.6 over the picture, is at least
     // 153 in every channel without it (the new look's colour comes with the next plane change).
     for (int channel : after.at(90, 300)) EXPECT_LT(channel, 150);
+    if (!::testing::Test::HasFailure()) fs::remove_all(run);
+}
+
+// The content strip on a fresh run folder: the defaults seeded, the masks row in within a second
+// with the user's mask first, a model in hand removed by back, and the chosen model first in the
+// stored list that the next run loads.
+TEST(ARPlacementRoadTest, TheStripAndTheRecentlyUsedListsOverTwoRuns) {
+    auto run = testing_support::MakeTempFolder("strip-run");
+    devservice::DevService service;
+    devservice::ServiceRoutes routes(service);
+    OfferCube(routes, run / "package");
+    std::string error;
+    ASSERT_TRUE(service.Start(&error)) << error;
+    const fs::path persistent = run / "device/persistent";
+    fs::create_directories(persistent / "LocalMasks/88");
+    ASSERT_TRUE(engine::files::WriteFileAtomic(persistent / "LocalMasks/88/maskData.json", std::string_view("{}")));
+
+    const std::string strip = "ComplexRecordingPanel/ContentStrip/";
+    auto play = [&](const std::string& script) { return Play(run / "device", routes.BaseUrl(), script); };
+    const std::string log = play("wait-frames 3\ntap " + strip + "MainButtons/Masks\nwait-seconds 0.95\nlog masks shown?\n"
+                                 "tap " + strip + "Back\nwait-seconds 1\nopen-camera ar\nwait-seconds 1.5\ntap " + strip +
+                                 "MainButtons/Objects\nwait-seconds 1\nchoose-model 5001\nwait-for "
+                                 "ARInstantiateController/ARPlacementCanvas/Placing3DBtns 30\nlog in hand\ntap " +
+                                 strip + "Back\nwait-frames 3\nquit\n");
+    for (const char* folder : {"3DObjects/7001", "3DObjects/7003", "Avatars/Bodies/7102", "Avatars/Heads/7201",
+                               "Avatars/Animations/7301", "LocalMasks/1001"})
+        EXPECT_TRUE(fs::is_directory(persistent / folder)) << folder;
+    const auto masksIn = log.find("Content row in: 1"), deadline = log.find("masks shown?");
+    ASSERT_NE(masksIn, std::string::npos) << log;
+    EXPECT_LT(masksIn, deadline);
+    EXPECT_THAT(log, HasSubstr("RC shown: 88 1001 1002 1003"));
+    EXPECT_THAT(log.substr(log.find("in hand")), HasSubstr("Model Removed received"));
+
+    engine::Paths::Configure(persistent, run / "device/cache", run / "device/streaming");
+    engine::Prefs::ResetForRestart();
+    EXPECT_EQ(engine::Prefs::GetString("7001"), "100");
+    EXPECT_EQ(engine::Prefs::GetString("1003"), "998");
+    EXPECT_THAT(engine::Prefs::GetString("LastUsedObject"), ::testing::StartsWith(R"({"items":[{"id":5001,)"));
+
+    const std::string second = play("wait-frames 3\nquit\n");
+    EXPECT_THAT(second, HasSubstr("Recently used LastUsedObject: 4, first 5001"));
     if (!::testing::Test::HasFailure()) fs::remove_all(run);
 }

@@ -9,6 +9,7 @@
 #include "app/backend/sample_packages.h"
 #include "backend/endpoint/sticker_loading_data.h"
 #include "backend/uploads/object_uploading_handler.h"
+#include "engine/data/prefs.h"
 #include "engine/gui/text.h"
 #include "library/object_controller.h"
 #include "shell/analytics/facebook_initializer.h"
@@ -31,6 +32,7 @@ protected:
         backend_testing::WriteText(zip, packages.Mask());
         backend_testing::WriteText(preview, backend_testing::PngBytes(8, 8));
         hub = &GameObject::Create("ModeController").AddComponent<ModeController>();
+        GameObject::Create("ObjectController").AddComponent<ObjectController>();
         hub->sucessUploadPanel = &Popup("Success");
         hub->errorUploading = &Popup("Failure");
         FacebookInitializer::FB_MediaUploaded.Create().Add(
@@ -73,9 +75,12 @@ TEST_F(ModeHubUploadsTest, AnUploadIsReportedOnceWhateverTheModeSwitches) {
     EXPECT_EQ(Shown(hub->sucessUploadPanel.get()), "Mask \"Title\" Uploaded to \"Masks - Private\" Album");
     ASSERT_EQ(reported.size(), 1u);
     EXPECT_EQ(reported[0].first, FacebookInitializer::UploadMediaType::Mask);
-    ASSERT_EQ(ObjectController::RecentlyUsed().size(), 1u);
-    EXPECT_EQ(ObjectController::RecentlyUsed()[0].id, reported[0].second);
-    EXPECT_EQ(ObjectController::RecentlyUsed()[0].contentType, RecordingContentType::Mask);
+    ASSERT_TRUE(ObjectController::instance);
+    const auto& masks = ObjectController::instance->LastUsedMasks;
+    ASSERT_EQ(masks.size(), 1u);
+    EXPECT_EQ(masks[0]->id, reported[0].second);
+    EXPECT_EQ(masks[0]->contentType, RecordingContentType::Mask);
+    EXPECT_THAT(engine::Prefs::GetString("LastUsedMasks"), ::testing::HasSubstr(reported[0].second));
 }
 
 TEST_F(ModeHubUploadsTest, AFailedUploadHidesNoLaterOne) {

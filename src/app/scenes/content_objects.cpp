@@ -1,0 +1,119 @@
+#include "app/scenes/content_objects.h"
+
+#include "app/scenes/ui_build.h"
+#include "arworld/ar_instantiate_controller.h"
+#include "backend/search/sticker3d_request_controller.h"
+#include "capture/shutter/recording_button.h"
+#include "engine/gui/layout_group.h"
+#include "facetracking/masks/face_masks_ui_controller.h"
+#include "library/initial_sticker_loader.h"
+#include "library/object_controller.h"
+#include "library/strip/recording_content_panel_controller.h"
+#include "library/strip/recording_content_scroll_view.h"
+#include "shell/modes/mode_controller.h"
+#include "shell/modes/picking_controller.h"
+#include "ui/popups/question_panel.h"
+
+namespace app::scenes {
+namespace {
+using engine::GameObject;
+using namespace ui;
+
+// Seconds of one slide of the strip: the category row out and a row in take under a second.
+constexpr float kSlideSeconds = 0.45f;
+
+// The default content shipped with the application, as its scene object lists it.
+void AddDefaults(InitialStickerLoader& loader) {
+    for (int64_t id : {7001, 7002, 7003}) loader.stickerIds.emplace_back().id = id;
+    loader.defaultBodiesIDs = {7101, 7102};
+    loader.defaultHeadsIDs = {7201, 7202};
+    loader.defaultAnimationsIDs = {7301};
+}
+
+RecordingContentUI& BuildTileTemplate(GameObject& parent) {
+    auto& tile = Place(Ui("RecordingContentTile", parent), 0.5f, 0.5f, 180, 180);
+    auto& ui = tile.AddComponent<RecordingContentUI>();
+    ui.contentImage = &tile.AddComponent<engine::RawImage>();
+    ui.contentButton = &tile.AddComponent<engine::Button>();
+    auto& border = Fill(Ui("Border", tile));
+    ui.borderImage = &border.AddComponent<engine::Image>();
+    ui.borderImage->raycastTarget = false;
+    border.SetActive(false);
+    auto& caption = Place(Ui("Caption", tile), 0.5f, -0.1f, 180, 40).AddComponent<engine::Text>();
+    caption.raycastTarget = false;
+    ui.additionalText = &caption;
+    tile.SetActive(false);
+    return ui;
+}
+}  // namespace
+
+void BuildContentObjects(ModeController& modes) {
+    auto& storeObject = GameObject::Create("ObjectController");
+    auto& store = storeObject.AddComponent<ObjectController>();
+    store.srControll = &storeObject.AddComponent<Backend::Sticker3DRequestController>();
+    auto& loader = GameObject::Create("InitialStickerLoader").AddComponent<InitialStickerLoader>();
+    AddDefaults(loader);
+    loader.oController = &store;
+
+    auto& picking = GameObject::Create("PickingController").AddComponent<PickingController>();
+    auto& panel = *modes.complexRecordingPanel;
+    auto& root = Fill(Ui("ContentStrip", panel));
+    root.SetActive(false);
+    auto& strip = root.AddComponent<RecordingContentPanelController>();
+    auto& row = root.AddComponent<RecordingContentScrollView>();
+    strip.pickingController = &picking;
+    strip.panelMovingTime = kSlideSeconds;
+    strip.srController = store.srControll;
+    strip.TrackerMasks = modes.tracker;
+    if (modes.arInstanceC) strip.arInst = modes.arInstanceC->GetComponent<ARInstantiateController>();
+    strip.o2dPManager = modes.object2dController;
+    strip.recordingButton = GameObject::FindObjectOfType<RecordingButton>(true);
+    strip.fmUIController = GameObject::FindObjectOfType<FaceTracker::FaceMasksUIController>(true);
+    strip.recordingContentScrollView = &row;
+
+    auto& buttons = Place(Ui("MainButtons", root), 0.5f, 0.3f, 1000, 140);
+    strip.mainButtons = engine::AsRectTransform(buttons.transform());
+    strip.masksButton = &MakeButton("Masks", buttons, 0.15f, 0.5f, 220, 120);
+    strip.filtersButton = &MakeButton("Filters", buttons, 0.4f, 0.5f, 220, 120);
+    strip.objectsButton = &MakeButton("Objects", buttons, 0.65f, 0.5f, 220, 120);
+    strip.exitButton = &MakeButton("Exit", buttons, 0.9f, 0.5f, 140, 120);
+    strip.modesSwitchBackButton = &MakeButton("Back", root, 0.08f, 0.38f, 120, 100);
+    strip.modesSwitchMasksButton = &MakeButton("SwitchToMasks", root, 0.92f, 0.38f, 120, 100);
+    strip.modesSwitchObjectsButton = &MakeButton("SwitchToObjects", root, 0.92f, 0.38f, 120, 100);
+    strip.modesSwitchMasksButton->gameObject().SetActive(false);
+    strip.modesSwitchObjectsButton->gameObject().SetActive(false);
+
+    auto& question = Ui("FromArQuestion", root);
+    auto& ask = question.AddComponent<QuestionPanel>();
+    ask.okButton = &MakeButton("Ok", question, 0.35f, 0.5f);
+    ask.cancelButton = &MakeButton("Cancel", question, 0.65f, 0.5f);
+    question.SetActive(false);
+    strip.fromArPanel = &ask;
+
+    auto& rowPanel = Place(Ui("Row", root), 0.5f, 0.3f, 1080, 220);
+    rowPanel.SetActive(false);
+    row.scrollViewPanel = engine::AsRectTransform(rowPanel.transform());
+    auto& content = Fill(Ui("Content", rowPanel));
+    auto& layout = content.AddComponent<engine::HorizontalLayoutGroup>();
+    layout.SetSpacing(Units(20));
+    layout.SetChildControlWidth(false);
+    layout.SetChildControlHeight(false);
+    layout.SetChildForceExpandWidth(false);
+    row.contentParent = engine::AsRectTransform(content.transform());
+    row.masksLabel = &Label("MasksLabel", rowPanel, 0.5f, 1.1f, "Masks").gameObject();
+    row.filtersLabel = &Label("FiltersLabel", rowPanel, 0.5f, 1.1f, "Filters").gameObject();
+    row.objectsLabel = &Label("ObjectsLabel", rowPanel, 0.5f, 1.1f, "Objects").gameObject();
+    row.AR_nonAR_btn = &MakeButton("ARSwitch", root, 0.2f, 0.45f, 160, 100).gameObject();
+    row.glow_btn = &MakeButton("Glow", root, 0.8f, 0.45f, 160, 100).gameObject();
+    row.AR_nonAR_btn->SetActive(false);
+    row.glow_btn->SetActive(false);
+    row.tileTemplate = &BuildTileTemplate(root);
+    row.recordingContentPanelController = &strip;
+    row.srControll = store.srControll;
+    row.objLimit = 30;
+    row.panelMovingTime = kSlideSeconds;
+    row.defaultPosition = 0;
+    root.SetActive(true);
+}
+
+}  // namespace app::scenes
