@@ -783,6 +783,31 @@ Response ServiceRoutes::ImageById(const Request& r, const std::string&) {
     return ServiceError(404, "id", "Image not found");
 }
 
+namespace {
+
+// A sticker's image record: its sizes and, when animated, the GIF flag and the MP4 renditions.
+Json StickerImage(Json image, const StickerItem& s, const std::string& videoUrl) {
+    const int w = std::max(1, s.width), h = std::max(1, s.height);
+    const auto scaled = [](int side, int num, int den) { return std::max(1, (side * num + den / 2) / den); };
+    image["width"] = w;
+    image["height"] = h;
+    image["animated"] = s.animated;
+    struct Size {
+        const char* name;
+        int width, height;
+    };
+    for (const Size& size : {Size{"fixed_large", w, h}, Size{"fixed_width_small", 200, scaled(200, h, w)},
+                             Size{"fixed_height_small", scaled(100, w, h), 100}}) {
+        Json& version = image["versions"][size.name];
+        version["width"] = size.width;
+        version["height"] = size.height;
+        if (s.animated) version["mp4"] = videoUrl;
+    }
+    return image;
+}
+
+}  // namespace
+
 Response ServiceRoutes::SearchStickers(const Request& r, const std::string& base) {
     Response answer;
     if (!bases_.empty() && base != bases_.front()) {
@@ -812,7 +837,8 @@ Response ServiceRoutes::SearchStickers(const Request& r, const std::string& base
         asItem.id = s.id;
         asItem.title = s.title;
         asItem.type = s.type;
-        Json j = ObjectJson(asItem, Json::parse(ImageJson(s.image)), "");
+        const std::string video = s.video.empty() ? "" : FileUrl(s.video);
+        Json j = ObjectJson(asItem, StickerImage(Json::parse(ImageJson(s.image)), s, video), "");
         j.erase("rotation_fix");
         j.erase("media_3d_attachment_url");
         j.erase("authorName");

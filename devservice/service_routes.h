@@ -64,13 +64,18 @@ struct AlbumEntry {
     std::string coverImage;  // file name of the cover image
 };
 
-// A 2D sticker or GIF.
+// A 2D sticker or GIF. An animated one's image is a GIF and its renditions carry `video`'s URL as
+// their mp4; the renditions' sizes follow width x height (fixed_large), 200 wide and 100 high.
 struct StickerItem {
     int64_t id = 0;
     std::string title;
     std::string type = "sticker";  // "sticker" or "gif"
     std::string provider = "velmorant";
     std::string image;  // file name of its small renditions
+    bool animated = false;
+    std::string video;  // file name of its MP4 rendition ("" for none)
+    int width = 512;
+    int height = 512;
 };
 
 // An avatar component (head, body, hair, animation...).

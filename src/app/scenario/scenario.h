@@ -12,7 +12,8 @@
 //   mask FacePaint             (a mask template put on every face slot)
 //   choose 1001                (a mask chosen by id through the content hub, as the library does)
 //   filter Grayscale           (a camera filter chosen by name; the same name again removes it)
-//   screenshot ObjectsCamera shot.png
+//   screenshot ObjectsCamera shot.png  (a camera that draws only on demand, such as
+//                               PostprocessCamera, is drawn for the shot)
 //   press Canvas/Shutter/Button  (a finger put down on the widget and held)
 //   release                      (the held finger lifted)
 //   wait-for Canvas/Panel 10   (until the object is active, at most 10 s of real time)

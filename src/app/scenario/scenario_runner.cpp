@@ -83,11 +83,22 @@ bool ScenarioRunner::Screenshot(const std::string& argument, std::string* error)
     engine::Camera* camera = nullptr;
     for (auto* c : engine::GameObject::FindObjectsOfType<engine::Camera>())
         if (c->gameObject().name() == cameraName) camera = c;
-    if (!camera || !camera->targetTexture) {
-        *error = "no camera '" + cameraName + "' drawing into a texture";
+    if (!camera) {
+        *error = "no camera '" + cameraName + "'";
         return false;
     }
-    auto png = engine::EncodeToPNG(*camera->targetTexture);
+    std::vector<uint8_t> png;
+    if (camera->targetTexture) {
+        png = engine::EncodeToPNG(*camera->targetTexture);
+    } else if (auto* shot = engine::RenderTexture::GetTemporary(engine::Screen::width(),
+                                                                 engine::Screen::height(), 24)) {
+        // A camera that draws only on demand (the editor's) is drawn for the shot.
+        camera->targetTexture = engine::Ref<engine::RenderTexture>(*shot);
+        camera->Render();
+        camera->targetTexture.reset();
+        png = engine::EncodeToPNG(*shot);
+        engine::RenderTexture::ReleaseTemporary(shot);
+    }
     if (png.empty()) {
         *error = "cannot encode the picture of '" + cameraName + "'";
         return false;

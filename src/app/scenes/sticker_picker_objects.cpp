@@ -119,8 +119,10 @@ StickersPanelController& BuildStickerPicker(GameObject& canvas, PostprocessContr
     templates.SetActive(false);
     StickerUI& cell = CellTemplate(templates);
 
-    // The recent row, and the mode row shown instead of it when fully open.
-    GameObject& recentArea = Area("RecentRow", panel, {0, 0.8f}, {1, 0.86f});
+    // The recent row, and the mode row shown when fully open. Opening fully raises the grids' top
+    // and the recent row by 0.16 of the panel: the grids then take the recent row's place, just
+    // below the mode row.
+    GameObject& recentArea = Area("RecentRow", panel, {0, 0.64f}, {1, 0.8f});
     picker.recentPanel = engine::AsRectTransform(recentArea.transform());
     recentArea.AddComponent<engine::RectMask2D>();
     auto& recentScroll = recentArea.AddComponent<engine::ScrollRect>();
@@ -154,7 +156,7 @@ StickersPanelController& BuildStickerPicker(GameObject& canvas, PostprocessContr
     label.raycastTarget = false;
     field.textComponent = &label;
 
-    GameObject& gridsArea = Area("Grids", panel, {0, 0}, {1, 0.8f});
+    GameObject& gridsArea = Area("Grids", panel, {0, 0}, {1, 0.64f});
     picker.stickersScrollView = engine::AsRectTransform(gridsArea.transform());
     StickersPoolManager& stickers = Grid("StickersGrid", gridsArea, Backend::StickerType::Sticker, cell);
     StickersPoolManager& gifs = Grid("GifsGrid", gridsArea, Backend::StickerType::Gif, cell);

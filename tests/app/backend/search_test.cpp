@@ -231,7 +231,15 @@ TEST_F(SearchTest, StickerSearchesGoToProductionAndANewSearchStartsAtItsFirstPag
                            .title = "Star " + std::to_string(i),
                            .image = "stickers/" + std::to_string(i) + ".png"});
     routes.AddSticker({.id = 9, .title = "Star gif", .image = "stickers/9.gif"});
-    routes.AddSticker({.id = 10, .title = "Star", .type = "gif", .provider = "giphy", .image = "g/10.gif"});
+    routes.AddSticker({.id = 10,
+                       .title = "Star",
+                       .type = "gif",
+                       .provider = "giphy",
+                       .image = "g/10.gif",
+                       .animated = true,
+                       .video = "g/10.mp4",
+                       .width = 64,
+                       .height = 48});
     // Distinct servers from the settings file: staging is selected, the 2D search still goes to
     // production.
     engine_.reset();
@@ -284,6 +292,22 @@ TEST_F(SearchTest, StickerSearchesGoToProductionAndANewSearchStartsAtItsFirstPag
     ASSERT_TRUE(StepUntil([&] { return gifs.has_value(); }));
     ASSERT_EQ(gifs->collection.size(), 1u);
     EXPECT_EQ(gifs->collection[0].id, 10);
+    // An animated record: the GIF flag, the MP4 rendition on every version and sizes of its aspect.
+    const auto& image = gifs->collection[0].image;
+    EXPECT_TRUE(image.animated);
+    EXPECT_EQ(image.url, routes.FileUrl("g/10.gif"));
+    EXPECT_EQ(std::make_pair(image.width, image.height), std::make_pair(64, 48));
+    struct Version {
+        const Rendition* version;
+        int width, height;
+    };
+    for (const Version& v : {Version{&image.versions.fixed_large, 64, 48},
+                             Version{&image.versions.fixed_width_small, 200, 150},
+                             Version{&image.versions.fixed_height_small, 133, 100}}) {
+        EXPECT_EQ(v.version->url, routes.FileUrl("g/10.gif"));
+        EXPECT_EQ(v.version->mp4, routes.FileUrl("g/10.mp4"));
+        EXPECT_EQ(std::make_pair(v.version->width, v.version->height), std::make_pair(v.width, v.height));
+    }
     EXPECT_EQ(SearchRequestController::GetStaticLinksFromStickersJSON(&*gifs), std::vector<std::string>{});
     EXPECT_TRUE(SearchRequestController::GetStaticLinksFromStickersJSON(nullptr).empty());
 

@@ -30,7 +30,10 @@
 #include "engine/gui/image.h"
 #include "engine/gui/rect_transform.h"
 #include "engine/gui/scroll_rect.h"
+#include "engine/gfx/render_texture.h"
+#include "engine/media/video_player.h"
 #include "support/engine_fixture.h"
+#include "support/run_program.h"
 #include "support/step_until.h"
 
 using namespace engine;
@@ -286,4 +289,60 @@ TEST_F(StickerPickerTest, CellsRetryFailedPreviewsAndDropAnswersForAnOlderSticke
     cell.TextureReceived(&fresh, 5);
     EXPECT_EQ(cell.rawImage->texture.get(), &fresh);
 }
+
+// An animated sticker's cell plays its MP4 preview into a picture of the video's size that the
+// preview surface shows, sized to cover the cell; refilling the cell with a still drops that picture
+// and the covering size.
+TEST_F(StickerPickerTest, AnimatedCellsShowTheirPlayingVideoPreview) {
+    const auto ffmpeg = testing_support::FindOnPath("ffmpeg");
+    ASSERT_TRUE(ffmpeg) << "ffmpeg";
+    const fs::path mp4 = root() / "g.mp4";
+    ASSERT_EQ(testing_support::RunProgram(*ffmpeg, {"-y", "-v", "error", "-f", "lavfi", "-i",
+                                                    "testsrc=size=48x32:rate=10", "-t", "1", "-pix_fmt",
+                                                    "yuv420p", mp4.string()}),
+              0);
+    routes.PutFile("g.mp4", files::ReadTextFile(mp4).value_or(""), "video/mp4");
+    Build();
+    picker->ShowStickersPanel();
+    auto& go = CreateUIObject("Cell");
+    AsRectTransform(go.transform())->SetSizeDelta({100, 100});
+    auto& cell = go.AddComponent<StickerUI>();
+    cell.mainRect = AsRectTransform(go.transform());
+    auto& preview = CreateUIObject("Preview", &go.transform());
+    auto& previewRect = *AsRectTransform(preview.transform());
+    previewRect.SetAnchorMin({0, 0});
+    previewRect.SetAnchorMax({1, 1});
+    previewRect.SetSizeDelta({0, 0});
+    cell.rawImage = &preview.AddComponent<RawImage>();
+    cell.loadingProgress = &CreateUIObject("Loader", &go.transform()).AddComponent<Image>();
+    Backend::Sticker gif;
+    gif.id = 9;
+    gif.image.animated = true;
+    gif.image.url = routes.FileUrl("g.gif");
+    gif.image.versions.fixed_large.mp4 = routes.FileUrl("g.mp4");
+    cell.InitSticker(&gif, nullptr);
+    ASSERT_TRUE(Step([&] { return cell.player() && cell.player()->isPlaying(); }));
+    auto* surface = dynamic_cast<RenderTexture*>(cell.rawImage->texture.get());
+    ASSERT_TRUE(surface) << "the preview surface shows the player's picture";
+    EXPECT_EQ(cell.player()->targetTexture.get(), surface);
+    EXPECT_EQ(std::make_pair(surface->width(), surface->height()), std::make_pair(48, 32));
+    const int64_t first = cell.player()->frame();
+    Frames(30);
+    EXPECT_NE(cell.player()->frame(), first) << "it plays as the clock runs";
+    EXPECT_TRUE(cell.rawImage->gameObject().activeSelf());
+    // A landscape video covers the cell: the cell's height, the video's aspect, centred.
+    const Rect shown = previewRect.rect();
+    EXPECT_FLOAT_EQ(shown.width, 150);
+    EXPECT_FLOAT_EQ(shown.height, 100);
+    EXPECT_FLOAT_EQ(shown.x + shown.width / 2, 0);
+
+    Ref<RenderTexture> dropped(*surface);
+    Backend::Sticker still;
+    still.id = 10;
+    cell.InitSticker(&still, nullptr);
+    EXPECT_FALSE(dropped) << "destroyed with its player";
+    EXPECT_FALSE(cell.rawImage->texture);
+    EXPECT_FLOAT_EQ(previewRect.rect().width, 100) << "a still fills the cell again";
+}
 }  // namespace
+

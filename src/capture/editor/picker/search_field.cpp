@@ -18,6 +18,7 @@ void SearchField::Start() {
 }
 
 void SearchField::OnEnable() {
+    OnDisable();  // the scene builder enables it again once its field is set: listen once
     if (auto* field = searchInputField.get())
         changeListener_ = field->onValueChanged.Add([this](std::string text) { SearchStickers(std::move(text)); }, this);
 }

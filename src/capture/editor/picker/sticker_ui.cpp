@@ -2,9 +2,11 @@
 
 #include "backend/sticker_loading_tool.h"
 #include "capture/editor/stickers_panel_controller.h"
+#include "engine/core/asset.h"
 #include "engine/core/clone_map.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/gfx/render_texture.h"
 #include "engine/gfx/texture2d.h"
 #include "engine/gui/image.h"
 #include "engine/gui/rect_transform.h"
@@ -48,6 +50,7 @@ void StickerUI::InitSticker(const Backend::Sticker* sticker, Selected onStickerS
         engine::Object::DestroyImmediate(p);
     }
     player_.reset();
+    DropVideoSurface();
     DropTexture();
     if (auto* b = button.get()) {
         b->onClick.Clear();
@@ -132,7 +135,9 @@ void StickerUI::OnVideoPath(const std::string& path, int64_t forId) {
     engine::RawImage* raw = rawImage.get();
     if (!raw) return;
     if (!player_) {
-        auto& p = raw->gameObject().AddComponent<engine::VideoPlayer>();
+        // On the cell: the preview surface stays hidden (and would not update a player) until the
+        // video is prepared.
+        auto& p = gameObject().AddComponent<engine::VideoPlayer>();
         p.prepareCompleted.Add([this](engine::VideoPlayer*) { OnVideoPrepared(); }, this);
         player_ = &p;
     }
@@ -148,13 +153,28 @@ void StickerUI::OnVideoPrepared() {
     engine::VideoPlayer* p = player_.get();
     engine::RawImage* raw = rawImage.get();
     if (!p || !raw) return;
+    // The player draws into a picture of the video's size, which the preview surface shows.
+    if (p->width() > 0 && p->height() > 0) {
+        if (!videoSurface_ || videoSurface_->width() != p->width() || videoSurface_->height() != p->height()) {
+            DropVideoSurface();
+            auto& surface = engine::AssetStore::Create<engine::RenderTexture>(p->width(), p->height(), 0);
+            surface.Create();
+            videoSurface_ = &surface;
+        }
+        p->targetTexture = videoSurface_.get();
+        raw->texture = videoSurface_.get();
+    }
     raw->gameObject().SetActive(true);
     if (auto* area = mainRect.get(); area && p->width() > 0 && p->height() > 0) {
         const engine::Rect cell = area->rect();
         const float aspect = static_cast<float>(p->width()) / static_cast<float>(p->height());
         engine::Vector2 size = p->width() < p->height() ? engine::Vector2{cell.width, cell.width / aspect}
                                                           : engine::Vector2{cell.height * aspect, cell.height};
-        if (auto* rt = engine::AsRectTransform(raw->transform())) rt->SetSizeDelta(size);
+        if (auto* rt = engine::AsRectTransform(raw->transform())) {
+            if (!stillSizeDelta_) stillSizeDelta_ = rt->sizeDelta();
+            rt->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Horizontal, size.x);
+            rt->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Vertical, size.y);
+        }
     }
     if (StickersPanelController::IsPanelShown.get())
         p->Play();
@@ -189,11 +209,23 @@ void StickerUI::DropTexture() {
     texture_.reset();
 }
 
+void StickerUI::DropVideoSurface() {
+    auto* raw = rawImage.get();
+    if (auto* rt = raw ? engine::AsRectTransform(raw->transform()) : nullptr; rt && stillSizeDelta_)
+        rt->SetSizeDelta(*stillSizeDelta_);  // a still fills the surface as laid out
+    stillSizeDelta_.reset();
+    if (!videoSurface_) return;
+    if (raw && raw->texture.get() == videoSurface_.get()) raw->texture.reset();
+    engine::Object::DestroyImmediate(videoSurface_.get());
+    videoSurface_.reset();
+}
+
 void StickerUI::OnDestroy() {
     if (listening_) {
         if (auto* e = StickersPanelController::PanelShown.get()) e->Remove(this, &StickerUI::PlaySource);
         if (auto* e = StickersPanelController::PanelHidden.get()) e->Remove(this, &StickerUI::StopSource);
     }
+    DropVideoSurface();
     DropTexture();
 }
 

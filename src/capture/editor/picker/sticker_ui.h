@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "backend/records/content_records.h"
@@ -16,6 +17,7 @@ class Button;
 class Image;
 class RawImage;
 class RectTransform;
+class RenderTexture;
 class Texture2D;
 class VideoPlayer;
 }  // namespace engine
@@ -56,9 +58,12 @@ private:
     void OnVideoPath(const std::string& path, int64_t forId);
     void OnVideoPrepared();
     void DropTexture();
+    void DropVideoSurface();
 
     engine::Ref<engine::VideoPlayer> player_;
     engine::Ref<engine::Texture2D> texture_;  // the shown still preview (owned)
+    engine::Ref<engine::RenderTexture> videoSurface_;  // the video preview's picture (owned)
+    std::optional<engine::Vector2> stillSizeDelta_;     // the surface's layout before a video sized it
     bool listening_ = false;
 };
 

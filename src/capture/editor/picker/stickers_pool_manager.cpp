@@ -12,6 +12,7 @@ void StickersPoolManager::Remap(const engine::CloneMap& map) {
 }
 
 void StickersPoolManager::OnEnable() {
+    OnDisable();  // the scene builder enables it again once its grid is set: listen once
     if (auto* grid = infiniteScroll.get()) {
         fillListener_ = grid->OnFill.Add([this](int i, PoolableElement* cell) { FillSticker(i, cell); }, this);
         endListener_ = grid->onEndListReached.Add([this] { LoadNextPage(); }, this);
