@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 
+#include "arworld/animation/animation_picker_controller.h"
+#include "arworld/animation/clip_in_place.h"
 #include "arworld/ar_objects_data.h"
 #include "arworld/collission_updater.h"
 #include "arworld/custom_planes/ar_plane_convex_custom.h"
@@ -322,6 +324,14 @@ void ARInstantiateController::StartPlacingGO(engine::GameObject* go, bool initia
     }
     auto players = go->GetComponentsInChildren<engine::Animation>(true);
     SetActive(animationButton, !players.empty() && players.front()->GetClipCount() > 1);
+    if (!players.empty()) {
+        std::vector<std::string> names;
+        for (const auto& state : players.front()->states()) names.push_back(state->name);
+        engine::Ref<ARInstantiateController> self(this);
+        AnimationPickerController::UpdateAnimations.RaiseIfExists(names, [self](const std::string& name) {
+            if (self && self->placingGO) ARTracking::PlayClipInPlace(*self->placingGO, name);
+        });
+    }
     if (initial) ShowLookingForSurfaceText();
     if (planeStateManager) planeStateManager->SetPlanesMode(PlanesStateManager::ARMode::edit);
     ResetPlaneTracking();
@@ -391,6 +401,7 @@ void ARInstantiateController::FitToScreen(engine::GameObject& go) {
 
 void ARInstantiateController::PlaceObject() {
     if (!placingGO) return;
+    AnimationPickerController::HideAnimationPanel.RaiseIfExists();
     if (planeStateManager) planeStateManager->SetPlanesMode(PlanesStateManager::ARMode::visualize);
     placedObjects.push_back(placingGO);
     const ARAnchor* anchor = AnchorOf(*placingGO);
@@ -406,6 +417,7 @@ void ARInstantiateController::RemoveObject() {
     DestroyHeld(*placingGO);
     HideLookingForSurfaceText();
     if (planeStateManager) planeStateManager->SetPlanesMode(PlanesStateManager::ARMode::visualize);
+    AnimationPickerController::HideAnimationPanel.RaiseIfExists();
     CRC::ModelRemoved.RaiseIfExists();
     EndHolding();
 }

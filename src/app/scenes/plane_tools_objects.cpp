@@ -1,5 +1,6 @@
 #include "app/scenes/plane_tools_objects.h"
 
+#include "arworld/ar_instantiate_controller.h"
 #include "arworld/ar_plane_material_controller.h"
 #include "arworld/custom_planes/ar_plane_convex_custom.h"
 #include "arworld/custom_planes/ar_plane_edit_button.h"
@@ -13,6 +14,10 @@
 #include "engine/gfx/mesh_filter.h"
 #include "engine/gfx/primitives.h"
 #include "engine/gfx/renderer.h"
+#include "engine/gui/image.h"
+#include "engine/gui/rect_transform.h"
+#include "engine/gui/selectable.h"
+#include "engine/gui/text.h"
 #include "engine/physics/layer_mask.h"
 #include "engine/physics/mesh_collider.h"
 #include "engine/physics/sphere_collider.h"
@@ -86,6 +91,25 @@ void BuildPlaneTools(GameObject& planeTemplate, GameObject& holder, engine::Came
         look->arplaneTools = &tools;
         look->transparentMaterial = &Look("PlaneUnderCustomPlane", {1, 1, 1, 0});
     }
+}
+
+void BuildEnvironmentEditPanel(GameObject& canvas, ARInstantiateController& placer) {
+    auto& panel = engine::CreateUIObject("EnviromentEditPanel", &canvas.transform());
+    auto& done = engine::CreateUIObject("Done", &panel.transform());
+    auto& rect = *engine::AsRectTransform(done.transform());
+    rect.SetAnchorMin({0.35f, 0.05f});
+    rect.SetAnchorMax({0.65f, 0.12f});
+    rect.SetOffsetMin({0, 0});
+    rect.SetOffsetMax({0, 0});
+    done.AddComponent<engine::Image>();
+    placer.ExitEnviromentEditModeB = &done.AddComponent<engine::Button>();
+    auto& label = engine::CreateUIObject("Label", &done.transform());
+    auto& text = label.AddComponent<engine::Text>();
+    text.SetText("Done");
+    text.alignment = engine::TextAnchor::MiddleCenter;
+    text.raycastTarget = false;
+    panel.SetActive(false);
+    placer.EnviromentEditPanel = &panel;
 }
 
 }  // namespace app::scenes

@@ -6,11 +6,15 @@ namespace engine {
 class Camera;
 class GameObject;
 }  // namespace engine
+class ARInstantiateController;
 
 namespace app::scenes {
 
 // Gives the plane template (with its ARPlaneMaterialController) its ARPlaneTools; the templates sit
 // under `holder`, inactive. Materials use the shader "Ostrel/ARPlane".
 void BuildPlaneTools(engine::GameObject& planeTemplate, engine::GameObject& holder, engine::Camera& arCamera);
+
+// The environment-edit screen on the placer's canvas: a panel with the button that ends it.
+void BuildEnvironmentEditPanel(engine::GameObject& canvas, ARInstantiateController& placer);
 
 }  // namespace app::scenes
