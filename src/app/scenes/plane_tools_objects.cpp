@@ -51,22 +51,22 @@ void BuildPlaneTools(GameObject& planeTemplate, GameObject& holder, engine::Came
     // The button floats a little over the middle of the plane; its disc faces the camera.
     auto& button = GameObject::Create("ARPlaneEditButton", &holder.transform());
     button.transform().SetLocalPosition({0, 0.05f, 0});
-    auto& disc = TouchPart("Button", button, engine::Primitives::Sphere(), Look("EditButton", {1, 1, 1, 0.95f}), 0.12f);
+    auto& disc = TouchPart("Button", button, engine::Primitives::Sphere(), Look("EditButton", {0.15f, 0.45f, 1, 0.95f}), 0.15f);
     auto& edit = button.AddComponent<Velmorant::ARPLaneEditButton>();
     edit.buttonObject = &disc;
     edit.viewCamera = &arCamera;
     button.SetActive(false);
 
-    // A corner handle: twice its camera distance in scale, so the 1 cm ball shows at 2 cm per metre.
+    // A corner handle: twice its camera distance in scale, so the 2 cm ball shows 4 cm wide per metre.
     auto& corner = GameObject::Create("CustomOcclusionCorner", &holder.transform());
-    TouchPart("Handle", corner, engine::Primitives::Sphere(), Look("CornerHandle", {1, 0.55f, 0.1f, 1}), 0.01f);
+    TouchPart("Handle", corner, engine::Primitives::Sphere(), Look("CornerHandle", {1, 0.55f, 0.1f, 1}), 0.02f);
     corner.AddComponent<Velmorant::CustomOcclusionCorner>().viewCamera = &arCamera;
     corner.SetActive(false);
 
     auto& custom = GameObject::Create("ARPlaneConvexCustom", &holder.transform());
     custom.layer = blue;
     custom.AddComponent<engine::MeshFilter>();
-    custom.AddComponent<engine::MeshRenderer>();
+    auto& customLook = custom.AddComponent<engine::MeshRenderer>();
     custom.AddComponent<engine::MeshCollider>();
     auto& shadow = GameObject::Create("Shadow", &custom.transform());
     shadow.layer = blue;
@@ -77,6 +77,8 @@ void BuildPlaneTools(GameObject& planeTemplate, GameObject& holder, engine::Came
     plane.bPlaneTransform = &shadow.transform();
     plane.editMaterial = &Look("CustomPlaneEditVertical", {0.35f, 0.9f, 0.5f, 0.6f});
     plane.editHorizontalMaterial = &Look("CustomPlaneEdit", {0.35f, 0.9f, 0.5f, 0.6f});
+    // The look a new custom plane keeps until the planes' mode next changes.
+    customLook.SetSharedMaterial(&Look("CustomPlaneNew", {0.35f, 0.9f, 0.5f, 0.6f}));
     plane.occlusionMaterial = &Look("CustomPlaneOcclusionVertical", {0, 0, 0, 0});
     plane.horizontalMaterial = &Look("CustomPlaneOcclusion", {0, 0, 0, 0});
     plane.cornerTemplate = &corner;
