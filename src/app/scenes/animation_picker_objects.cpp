@@ -1,5 +1,6 @@
 #include "app/scenes/animation_picker_objects.h"
 
+#include "app/scenes/ui_build.h"
 #include "arworld/animation/animation_item.h"
 #include "arworld/animation/animation_picker_controller.h"
 #include "arworld/animation/model_controll_button.h"
@@ -18,14 +19,6 @@ using engine::GameObject;
 
 namespace {
 engine::RectTransform& Rect(GameObject& go) { return *engine::AsRectTransform(go.transform()); }
-
-void Stretch(GameObject& go, engine::Vector2 min, engine::Vector2 max) {
-    auto& r = Rect(go);
-    r.SetAnchorMin(min);
-    r.SetAnchorMax(max);
-    r.SetOffsetMin({0, 0});
-    r.SetOffsetMax({0, 0});
-}
 }  // namespace
 
 AnimationPickerController& BuildAnimationPicker(GameObject& parent, GameObject& buttonParent) {
@@ -35,10 +28,10 @@ AnimationPickerController& BuildAnimationPicker(GameObject& parent, GameObject& 
 
     // Across the screen above the placing buttons; the list's pages a third of its width apart.
     auto& panel = engine::CreateUIObject("AnimationPanel", &canvas.transform());
-    Stretch(panel, {0, 0.14f}, {1, 0.24f});
+    ui::Span(panel, {0, 0.14f}, {1, 0.24f});
     panel.AddComponent<engine::Image>().color = {0, 0, 0, 0.45f};
     auto& list = engine::CreateUIObject("List", &panel.transform());
-    Stretch(list, {0, 0}, {1, 1});
+    ui::Fill(list);
     auto& snap = list.AddComponent<engine::ScrollSnap>();
     const float page = static_cast<float>(engine::Screen::width()) / 3;
     const float high = static_cast<float>(engine::Screen::height()) * 0.1f;
@@ -53,7 +46,7 @@ AnimationPickerController& BuildAnimationPicker(GameObject& parent, GameObject& 
     auto& clip = item.AddComponent<ARTracking::AnimationItem>();
     clip.button = &item.AddComponent<engine::Button>();
     auto& title = engine::CreateUIObject("Title", &item.transform());
-    Stretch(title, {0, 0}, {1, 1});
+    ui::Fill(title);
     auto& text = title.AddComponent<engine::Text>();
     text.alignment = engine::TextAnchor::MiddleCenter;
     text.raycastTarget = false;
@@ -64,12 +57,7 @@ AnimationPickerController& BuildAnimationPicker(GameObject& parent, GameObject& 
     item.SetActive(false);
     picker.itemTemplate = &item;
 
-    auto& button = engine::CreateUIObject("Animations", &buttonParent.transform());
-    auto& b = Rect(button);
-    b.SetAnchorMin({0.42f, 0.05f});
-    b.SetAnchorMax({0.58f, 0.12f});
-    b.SetOffsetMin({0, 0});
-    b.SetOffsetMax({0, 0});
+    auto& button = ui::Span(ui::Ui("Animations", buttonParent), {0.42f, 0.05f}, {0.58f, 0.12f});
     auto& look = button.AddComponent<ModelControllButton>();
     look.img = &button.AddComponent<engine::Image>();
     button.AddComponent<engine::Button>();

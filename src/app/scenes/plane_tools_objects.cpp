@@ -1,5 +1,6 @@
 #include "app/scenes/plane_tools_objects.h"
 
+#include "app/scenes/ui_build.h"
 #include "arworld/ar_instantiate_controller.h"
 #include "arworld/ar_plane_material_controller.h"
 #include "arworld/custom_planes/ar_plane_convex_custom.h"
@@ -96,21 +97,14 @@ void BuildPlaneTools(GameObject& planeTemplate, GameObject& holder, engine::Came
 }
 
 void BuildEnvironmentEditPanel(GameObject& canvas, ARInstantiateController& placer) {
-    auto& panel = engine::CreateUIObject("EnviromentEditPanel", &canvas.transform());
-    auto& done = engine::CreateUIObject("Done", &panel.transform());
-    auto& rect = *engine::AsRectTransform(done.transform());
-    rect.SetAnchorMin({0.35f, 0.05f});
-    rect.SetAnchorMax({0.65f, 0.12f});
-    rect.SetOffsetMin({0, 0});
-    rect.SetOffsetMax({0, 0});
+    auto& panel = ui::Panel("EnviromentEditPanel", canvas);
+    auto& done = ui::Span(ui::Ui("Done", panel), {0.35f, 0.05f}, {0.65f, 0.12f});
     done.AddComponent<engine::Image>();
     placer.ExitEnviromentEditModeB = &done.AddComponent<engine::Button>();
-    auto& label = engine::CreateUIObject("Label", &done.transform());
-    auto& text = label.AddComponent<engine::Text>();
+    auto& text = ui::Fill(ui::Ui("Label", done)).AddComponent<engine::Text>();
     text.SetText("Done");
     text.alignment = engine::TextAnchor::MiddleCenter;
     text.raycastTarget = false;
-    panel.SetActive(false);
     placer.EnviromentEditPanel = &panel;
 }
 
