@@ -88,14 +88,18 @@ void ARPlaneConvexCustom::GenerateBoundaryUVs(engine::Mesh& built) {
         shortest = std::min(shortest, u);
     }
     built.SetUV2(std::move(feather));
-    if (auto* renderer = Renderer(); renderer && renderer->sharedMaterial())
-        renderer->sharedMaterial()->SetFloat("_ShortestUVMapping", shortest);
+    shortestUV_ = shortest;
+    // Only the plane's own copy: the template's look is shared by every new custom plane.
+    if (currentMaterial) currentMaterial->SetFloat("_ShortestUVMapping", shortestUV_);
 }
 
 void ARPlaneConvexCustom::SetMaterialCopy(engine::Material* templateMaterial) {
     if (currentMaterial) engine::Object::Destroy(currentMaterial.get());
     currentMaterial = nullptr;
-    if (templateMaterial) currentMaterial = &engine::AssetStore::Create<engine::Material>(*templateMaterial);
+    if (templateMaterial) {
+        currentMaterial = &engine::AssetStore::Create<engine::Material>(*templateMaterial);
+        currentMaterial->SetFloat("_ShortestUVMapping", shortestUV_);
+    }
     if (auto* renderer = Renderer()) renderer->SetSharedMaterial(currentMaterial.get());
 }
 

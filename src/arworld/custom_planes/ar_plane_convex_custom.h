@@ -72,6 +72,7 @@ private:
     engine::MeshRenderer* Renderer() const { return GetComponent<engine::MeshRenderer>(); }
     void SetMaterialCopy(engine::Material* templateMaterial);
     bool vertical() const { return planeOrientation == CustomOcclusionPlane::PlaneOrientation::vertical; }
+    float shortestUV_ = 1;  // the smallest feathering coordinate of the last mesh
 };
 
 }  // namespace Velmorant
