@@ -3,13 +3,19 @@
 #include <cmath>
 #include <string>
 
+#include "arworld/animation/animation_picker_controller.h"
+#include "arworld/animation/clip_in_place.h"
 #include "arworld/ar_objects_data.h"
 #include "arworld/collission_updater.h"
+#include "arworld/custom_planes/ar_plane_convex_custom.h"
+#include "arworld/custom_planes/draggable.h"
+#include "arworld/custom_planes/plane_of_collider.h"
 #include "backend/endpoint/service_request.h"
 #include "backend/search/sticker3d_request_controller.h"
 #include "backend/sticker_loading_tool.h"
 #include "backend/store/object3d_loading_tool.h"
 #include "engine/anim/animation.h"
+#include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "engine/gfx/mesh_filter.h"
@@ -21,6 +27,7 @@
 #include "shell/analytics/facebook_initializer.h"
 #include "shell/events/complex_recording_controller.h"
 #include "shell/executor/coroutine_executor.h"
+#include "shell/side_panel/side_panel_controller.h"
 #include "ui/utils/ui_utils.h"
 
 using ARTracking::PlanesStateManager;
@@ -81,6 +88,10 @@ void ARInstantiateController::OnDestroy() {
 }
 
 void ARInstantiateController::OnEnable() {
+    planeCreated.Create().Add(this, &ARInstantiateController::OnCustomPlaneAdded);
+    planeRemoved.Create().Add(this, &ARInstantiateController::OnCustomPlaneRemoved);
+    ClearPlanes();
+    CRC::EditEnviroment.Create().Add(this, &ARInstantiateController::EditEnviroment);
     CRC::ModelSelectedForSpawn.Create().Add(this, &ARInstantiateController::ContentSelectedHandler);
     CRC::PlaceAvatar.Create().Add(this, &ARInstantiateController::PlaceAvatar);
     for (auto* button : {moveB.get(), rotateB.get()}) {
@@ -102,6 +113,11 @@ void ARInstantiateController::OnDisable() {
         if (auto* e = CRC::ModelSelectedForSpawn.get())
             e->Remove(this, &ARInstantiateController::ContentSelectedHandler);
         if (auto* e = CRC::PlaceAvatar.get()) e->Remove(this, &ARInstantiateController::PlaceAvatar);
+        if (auto* e = CRC::EditEnviroment.get()) e->Remove(this, &ARInstantiateController::EditEnviroment);
+        if (auto* e = planeCreated.get()) e->Remove(this, &ARInstantiateController::OnCustomPlaneAdded);
+        if (auto* e = planeRemoved.get()) e->Remove(this, &ARInstantiateController::OnCustomPlaneRemoved);
+        if (ExitEnviromentEditModeB)
+            ExitEnviromentEditModeB->onClick.Remove(this, &ARInstantiateController::ExitEnviromentEditMode);
         for (auto* button : {moveB.get(), rotateB.get()})
             if (button) button->onClick.Remove(this, &ARInstantiateController::toggleMode);
         subscribed_ = false;
@@ -308,6 +324,14 @@ void ARInstantiateController::StartPlacingGO(engine::GameObject* go, bool initia
     }
     auto players = go->GetComponentsInChildren<engine::Animation>(true);
     SetActive(animationButton, !players.empty() && players.front()->GetClipCount() > 1);
+    if (!players.empty()) {
+        std::vector<std::string> names;
+        for (const auto& state : players.front()->states()) names.push_back(state->name);
+        engine::Ref<ARInstantiateController> self(this);
+        AnimationPickerController::UpdateAnimations.RaiseIfExists(names, [self](const std::string& name) {
+            if (self && self->placingGO) ARTracking::PlayClipInPlace(*self->placingGO, name);
+        });
+    }
     if (initial) ShowLookingForSurfaceText();
     if (planeStateManager) planeStateManager->SetPlanesMode(PlanesStateManager::ARMode::edit);
     ResetPlaneTracking();
@@ -320,8 +344,10 @@ void ARInstantiateController::RaycastAndPositionObject(const engine::Vector2& vi
     const engine::Ray ray = arCamera->ViewportPointToRay({viewportPoint.x, viewportPoint.y, 0});
     engine::RaycastHit hit;
     if (!engine::Physics::Raycast(ray, hit, kSurfaceRayLength, engine::LayerMask::GetMask({"arPlanesBlue"}))) return;
-    auto* plane = hit.collider->GetComponent<ARPlane>();
-    if (!plane || plane->alignment() == platform::ar::PlaneAlignment::Vertical) return;
+    // A detected plane, or the plane a custom plane laid over it stands for.
+    const auto resolved = Velmorant::ResolvePlane(*hit.collider);
+    ARPlane* plane = resolved.plane;
+    if (!plane || (!resolved.custom && plane->alignment() == platform::ar::PlaneAlignment::Vertical)) return;
     lastRaycastedPlane = plane;
     if (auto* look = hit.collider->GetComponent<ARTracking::ARPlaneMaterialController>()) look->PlayColorAnimation();
 
@@ -375,6 +401,7 @@ void ARInstantiateController::FitToScreen(engine::GameObject& go) {
 
 void ARInstantiateController::PlaceObject() {
     if (!placingGO) return;
+    AnimationPickerController::HideAnimationPanel.RaiseIfExists();
     if (planeStateManager) planeStateManager->SetPlanesMode(PlanesStateManager::ARMode::visualize);
     placedObjects.push_back(placingGO);
     const ARAnchor* anchor = AnchorOf(*placingGO);
@@ -390,6 +417,7 @@ void ARInstantiateController::RemoveObject() {
     DestroyHeld(*placingGO);
     HideLookingForSurfaceText();
     if (planeStateManager) planeStateManager->SetPlanesMode(PlanesStateManager::ARMode::visualize);
+    AnimationPickerController::HideAnimationPanel.RaiseIfExists();
     CRC::ModelRemoved.RaiseIfExists();
     EndHolding();
 }
@@ -448,6 +476,7 @@ void ARInstantiateController::HideLookingForSurfaceText() {
 }
 
 void ARInstantiateController::Update() {
+    if (planeStateManager && planeStateManager->IsPlanesEditMode()) PlaneEditTouchTest();
     if (isLookingForSurfaceTextShowing) {
         SetActive(boundingB, false);
         SetActive(stickerLift, false);
@@ -496,4 +525,49 @@ void ARInstantiateController::DestroyHeld(engine::GameObject& go) {
     Detach(go);
     if (go.name().find("pivot-") != std::string::npos) StickerLoadingTool::recursiveDestroyTextures(go.transform());
     engine::Object::Destroy(&go);
+}
+
+void ARInstantiateController::PlaneEditTouchTest() {
+    if (!arCamera || engine::Input::touchCount() == 0) return;
+    const engine::Touch touch = engine::Input::GetTouch(0);
+    if (touch.phase == engine::TouchPhase::Began) Velmorant::BeginDragAt(*arCamera, touch.position);
+}
+
+void ARInstantiateController::OnCustomPlaneAdded(Velmorant::ARPlaneConvexCustom* plane) {
+    if (plane) customPlanes.emplace_back(plane);
+}
+
+void ARInstantiateController::OnCustomPlaneRemoved(Velmorant::ARPlaneConvexCustom* plane) {
+    std::erase_if(customPlanes, [plane](const auto& p) { return !p || p.get() == plane; });
+}
+
+void ARInstantiateController::ClearPlanes() {
+    for (auto& plane : customPlanes) {
+        if (!plane) continue;
+        plane->DestroyPlane();
+        engine::Object::Destroy(&plane->gameObject());
+    }
+    customPlanes.clear();
+}
+
+void ARInstantiateController::EditEnviroment() {
+    SetActive(DefaultBPanel, false);
+    SetActive(EnviromentEditPanel, true);
+    if (ExitEnviromentEditModeB) {
+        ExitEnviromentEditModeB->onClick.Remove(this, &ARInstantiateController::ExitEnviromentEditMode);
+        ExitEnviromentEditModeB->onClick.Add(this, &ARInstantiateController::ExitEnviromentEditMode);
+    }
+    NewUI::SIdePanelController::HideSideButtons.RaiseIfExists();
+    SetActive(BottomPanel, false);
+    if (planeStateManager) planeStateManager->SetPlanesMode(PlanesStateManager::ARMode::editPlanes);
+}
+
+void ARInstantiateController::ExitEnviromentEditMode() {
+    SetActive(DefaultBPanel, true);
+    SetActive(EnviromentEditPanel, false);
+    if (ExitEnviromentEditModeB)
+        ExitEnviromentEditModeB->onClick.Remove(this, &ARInstantiateController::ExitEnviromentEditMode);
+    NewUI::SIdePanelController::ShowSideButtons.RaiseIfExists();
+    SetActive(BottomPanel, true);
+    if (planeStateManager) planeStateManager->SetPlanesMode(PlanesStateManager::ARMode::visualize);
 }

@@ -36,6 +36,9 @@ class GltfImport;
 namespace Backend {
 class Sticker3DRequestController;
 }
+namespace Velmorant {
+class ARPlaneConvexCustom;
+}
 
 class ARInstantiateController : public engine::Component {
 public:
@@ -43,6 +46,9 @@ public:
     static inline engine::StaticEvent<> ForcePlaceObject;
     // While set, no object is taken into hand and placed objects ignore gestures.
     static inline engine::PerRun<bool> RecordingLock;
+    // Raised by the plane tools when a custom plane is made or removed; created on enable.
+    static inline engine::StaticEvent<Velmorant::ARPlaneConvexCustom*> planeCreated;
+    static inline engine::StaticEvent<Velmorant::ARPlaneConvexCustom*> planeRemoved;
 
     static constexpr float LookingForSurfaceFadeInTime = 1.0f;
     static constexpr float LookingForSurfaceFadeOutTime = 0.5f;
@@ -60,6 +66,8 @@ public:
     engine::Ref<engine::Camera> arCamera;
     engine::Ref<engine::Button> placeObjBtn, removeObjBtn, moveB, rotateB;
     engine::Ref<engine::GameObject> Placing3DBtns, DefaultBPanel;
+    engine::Ref<engine::GameObject> EnviromentEditPanel, BottomPanel;  // environment-edit screen
+    engine::Ref<engine::Button> ExitEnviromentEditModeB;
     engine::Ref<engine::Text> lookingForSurfaceText;
     engine::Ref<engine::GameObject> rotationAxis;  // the rotation gizmo
     engine::Ref<engine::GameObject> boundingB;     // bounding-box display
@@ -81,6 +89,7 @@ public:
     int64_t lastID = -1;
     bool firstPlace = true;
     engine::Ref<platform::ar::ARPlane> lastRaycastedPlane;
+    std::vector<engine::Ref<Velmorant::ARPlaneConvexCustom>> customPlanes;
 
     void Awake() override;
     void OnEnable() override;
@@ -103,6 +112,14 @@ public:
     void HideLookingForSurfaceText();
     void changeMode(bool move) { modeMove = move; }
     void toggleMode() { modeMove = !modeMove; }
+
+    void OnCustomPlaneAdded(Velmorant::ARPlaneConvexCustom* plane);
+    void OnCustomPlaneRemoved(Velmorant::ARPlaneConvexCustom* plane);
+    // Dismantles every custom plane announced so far.
+    void ClearPlanes();
+    // The environment-edit screen: planes in editPlanes mode, touches on their handles and buttons.
+    void EditEnviroment();
+    void ExitEnviromentEditMode();
 
     // The placed objects still alive, oldest first.
     std::vector<engine::GameObject*> PlacedObjects() const;
@@ -131,6 +148,8 @@ private:
     void RefitBounds(float minSize, float maxSize);
     void EndHolding();
     engine::Routine EnablePlaneManagerLater();
+    // A touch that has just begun starts the drag of the plane handle or edit button under it.
+    void PlaneEditTouchTest();
 
     uint64_t ticket_ = 0;
     bool loadingShown_ = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "arworld/custom_planes/ar_plane_tools.h"
 #include "engine/core/asset.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
@@ -20,21 +21,44 @@ bool ARPlaneMaterialController::IsVertical() {
     return thisPlane && thisPlane->alignment() == platform::ar::PlaneAlignment::Vertical;
 }
 
+Velmorant::ARPlaneTools* ARPlaneMaterialController::GetTools() {
+    if (!arplaneTools) arplaneTools = GetComponent<Velmorant::ARPlaneTools>();
+    return arplaneTools.get();
+}
+
 void ARPlaneMaterialController::SetMode(Mode newMode, bool force) {
     if (newMode == currentMode && !force) return;
-    // Custom planes (the plane tools) are not part of the camera screen yet: a plane never carries any.
-    engine::Log::Info(gameObject().name() + " - False");
+    auto* tools = GetTools();
+    const bool custom = tools && tools->HasCustomPlane();
+    engine::Log::Info(gameObject().name() + " - " + (custom ? "True" : "False"));
+    if (!thisPlane) thisPlane = GetComponent<platform::ar::ARPlane>();
     currentMode = newMode;
+    const bool shown = newMode == Mode::visualize || newMode == Mode::edit || newMode == Mode::editPlanes;
+    if (custom && shown) {
+        if (newMode != Mode::editPlanes) tools->RemoveEditButton();
+        SetModeWithCustomPlane();
+        for (auto* plane : tools->GetCustomPlanes()) plane->SetPlaneMode(newMode);
+        return;
+    }
     const bool vertical = IsVertical();
     engine::Material* look = nullptr;
     switch (newMode) {
         case Mode::editPlanes:
+            if (tools) tools->ShowEditButton();
+            look = (vertical ? verticalEditing : horizontalEditing).get();
+            break;
         case Mode::edit: look = (vertical ? verticalEditing : horizontalEditing).get(); break;
         case Mode::visualize: look = (vertical ? verticalPlane : horizontalPlane).get(); break;
         default: return;
     }
+    if (newMode != Mode::editPlanes && tools) tools->RemoveEditButton();
     if (collider) collider->SetEnabled(true);
     SetMaterial(look);
+}
+
+void ARPlaneMaterialController::SetModeWithCustomPlane() {
+    SetMaterial(transparentMaterial.get());
+    if (collider) collider->SetEnabled(false);
 }
 
 void ARPlaneMaterialController::SetMaterial(engine::Material* templateMaterial) {
@@ -82,6 +106,10 @@ void ARPlaneMaterialController::SetLayer(int layer) {
 }
 
 void ARPlaneMaterialController::ActivateShadows(bool on) {
+    if (auto* tools = GetTools(); tools && tools->HasCustomPlane()) {
+        for (auto* plane : tools->GetCustomPlanes()) plane->SetShadows(on);
+        return;
+    }
     if (instance_) instance_->SetInt("UseShadow", on ? 1 : 0);
     if (!occlusionMeshMF) return;
     auto& occluder = occlusionMeshMF->gameObject();
@@ -108,6 +136,7 @@ std::unique_ptr<engine::Component> ARPlaneMaterialController::Clone() const {
     auto copy = std::make_unique<ARPlaneMaterialController>();
     copy->AnimationTargetColor = AnimationTargetColor;
     copy->halfDuration = halfDuration;
+    copy->arplaneTools = arplaneTools;
     copy->collider = collider;
     copy->planeMF = planeMF;
     copy->occlusionMeshMF = occlusionMeshMF;
@@ -121,6 +150,7 @@ std::unique_ptr<engine::Component> ARPlaneMaterialController::Clone() const {
 }
 
 void ARPlaneMaterialController::Remap(const engine::CloneMap& map) {
+    map.Remap(arplaneTools);
     map.Remap(collider);
     map.Remap(planeMF);
     map.Remap(occlusionMeshMF);

@@ -21,6 +21,10 @@ namespace CustomOcclusionPlane {
 enum class PlaneMode { none = 0, visualize = 1, edit = 2, editPlanes = 3, occlusion = 4 };
 }
 
+namespace Velmorant {
+class ARPlaneTools;
+}
+
 namespace ARTracking {
 
 class ARPlaneMaterialController : public engine::Component {
@@ -31,6 +35,7 @@ public:
     bool isPlayingAnimation = false;
     engine::Color AnimationTargetColor{1, 1, 1, 1};
     float halfDuration = 0.5f;
+    engine::Ref<Velmorant::ARPlaneTools> arplaneTools;  // looked up on first use
     engine::Ref<engine::MeshCollider> collider;
     engine::Ref<engine::MeshFilter> planeMF;
     engine::Ref<engine::MeshFilter> occlusionMeshMF;
@@ -48,6 +53,11 @@ public:
     void ActivateShadows(bool on);
     engine::Vector3 GetNormalDirection() const;
     bool IsInited() const { return inited; }
+    Velmorant::ARPlaneTools* GetTools();
+    // The look of a plane that has just got a custom plane: transparent, its collider off.
+    void SetModeWithCustomPlane();
+    // The plane's own look again, once its custom planes are gone.
+    void SetStandaloneMode() { SetMode(currentMode, true); }
     // The material instance the plane draws with, or null.
     engine::Material* material() const { return instance_.get(); }
 

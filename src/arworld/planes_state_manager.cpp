@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "arworld/ar_objects_data.h"
+#include "arworld/custom_planes/ar_plane_tools.h"
+#include "arworld/custom_planes/plane_of_collider.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/gfx/renderer.h"
@@ -64,10 +66,18 @@ void PlanesStateManager::UpdatePlanesColorsAndPos() {
         if (!look) continue;
         if (currentMode != ARMode::none) look->SetMode(static_cast<CustomOcclusionPlane::PlaneMode>(currentMode));
         const bool subsumed = plane->subsumedBy() != nullptr;
+        auto* tools = look->GetTools();
+        // A plane taken in by another hands its custom planes to the one that took it in.
+        if (subsumed && tools && tools->HasCustomPlane())
+            if (auto* other = plane->subsumedBy()->GetComponent<Velmorant::ARPlaneTools>()) tools->TransferPlanes(*other);
         if (plane->alignment() == PlaneAlignment::Vertical) {
             const bool placeable = !subsumed && area > restrictionCoef && minSide > 0.4f * restrictionCoef;
             look->SetLayer(placeable ? blue : red);
             look->SetColor(placeable ? highC : redC);
+            if (!placeable && tools) {
+                tools->RemoveEditButton();
+                tools->RemoveCustomPlanes();
+            }
             continue;
         }
         const float y = plane->transform().position().y;
@@ -83,6 +93,9 @@ void PlanesStateManager::UpdatePlanesColorsAndPos() {
         if (!placeable) {
             look->SetLayer(red);
             look->SetColor(redC);
+            if (tools) tools->RemoveEditButton();
+            // Handed over above: the plane's own look again.
+            if (subsumed && tools) tools->RemoveCustomPlanes();
             continue;
         }
         if (area <= 1) {
@@ -96,6 +109,7 @@ void PlanesStateManager::UpdatePlanesColorsAndPos() {
                                                            minPlaneDistance * restrictionCoef, 1 << blue))
             if (hit.collider && !BelongsTo(*hit.collider, *plane)) below = true;
         look->SetLayer(below ? red : blue);
+        if (below && tools) tools->RemoveEditButton();
     }
 }
 
@@ -124,8 +138,10 @@ void PlanesStateManager::ActivateShadowsForPlanes(const std::vector<engine::Game
         bool found = false;
         for (engine::Collider* c : engine::Physics::OverlapSphere(at, 0.2f)) {
             if (c->gameObject().layer != blue) continue;
-            auto* plane = c->GetComponent<ARPlane>();
-            if (!plane || plane->alignment() == PlaneAlignment::Vertical) continue;
+            const auto resolved = Velmorant::ResolvePlane(*c);
+            if (!resolved.plane) continue;
+            if (resolved.custom) resolved.custom->SetShadows(true);
+            if (resolved.plane->alignment() == PlaneAlignment::Vertical) continue;
             if (auto* look = c->GetComponent<ARPlaneMaterialController>()) look->ActivateShadows(true);
             found = true;
             break;
@@ -133,7 +149,12 @@ void PlanesStateManager::ActivateShadowsForPlanes(const std::vector<engine::Game
         if (found) continue;
         engine::RaycastHit hit;
         if (engine::Physics::Raycast(engine::Ray(at, engine::Vector3::down), hit, engine::Mathf::Infinity, 1 << blue))
-            if (auto* look = hit.collider->GetComponent<ARPlaneMaterialController>()) look->ActivateShadows(true);
+        {
+            if (auto* look = hit.collider->GetComponent<ARPlaneMaterialController>())
+                look->ActivateShadows(true);
+            else if (auto* custom = hit.collider->GetComponent<Velmorant::ARPlaneConvexCustom>())
+                custom->SetShadows(true);
+        }
     }
 }
 

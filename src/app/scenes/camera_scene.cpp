@@ -7,6 +7,8 @@
 #include "app/scenes/gif_objects.h"
 #include "capture/editor/postprocess_controller.h"
 #include "app/scenes/options_objects.h"
+#include "app/scenes/animation_picker_objects.h"
+#include "app/scenes/plane_tools_objects.h"
 #include "app/scenes/scene_settings.h"
 #include "capture/camera_view/video_plane_controller.h"
 #include "capture/orientation/orientation_notifier.h"
@@ -48,6 +50,7 @@
 #include "arworld/ar_light_conreoll.h"
 #include "arworld/ar_plane_material_controller.h"
 #include "arworld/planes_state_manager.h"
+#include "arworld/animation/animation_picker_controller.h"
 #include "engine/gfx/shader.h"
 #include "engine/physics/layer_mask.h"
 #include "engine/physics/mesh_collider.h"
@@ -256,6 +259,9 @@ void BuildARPlacement(ARKitSessionManaher& manager, GameObject& origin, GameObje
     promptText.raycastTarget = false;
     prompt.SetActive(false);
     placer.lookingForSurfaceText = &promptText;
+    app::scenes::BuildPlaneTools(plane, placerObject, camera);
+    app::scenes::BuildEnvironmentEditPanel(canvas, placer);
+    placer.animationButton = &app::scenes::BuildAnimationPicker(placerObject, placing).animationButton->gameObject();
 }
 
 // What the mode hub switches: the camera screen's panel and button, the question pop-up, the AR

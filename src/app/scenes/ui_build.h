@@ -30,15 +30,18 @@ inline engine::GameObject& Place(engine::GameObject& go, float x, float y, float
     return go;
 }
 
-// Stretched over the parent.
-inline engine::GameObject& Fill(engine::GameObject& go) {
+// Stretched over the part of the parent between the anchors, fractions of its rectangle.
+inline engine::GameObject& Span(engine::GameObject& go, engine::Vector2 anchorMin, engine::Vector2 anchorMax) {
     auto& rect = *engine::AsRectTransform(go.transform());
-    rect.SetAnchorMin({0, 0});
-    rect.SetAnchorMax({1, 1});
+    rect.SetAnchorMin(anchorMin);
+    rect.SetAnchorMax(anchorMax);
     rect.SetOffsetMin({0, 0});
     rect.SetOffsetMax({0, 0});
     return go;
 }
+
+// Stretched over the parent.
+inline engine::GameObject& Fill(engine::GameObject& go) { return Span(go, {0, 0}, {1, 1}); }
 
 // A hidden panel over the whole parent.
 inline engine::GameObject& Panel(const char* name, engine::GameObject& parent) {

@@ -6,6 +6,7 @@
 #include "engine/core/application.h"
 #include "engine/core/time.h"
 #include "shell/gestures/global_events.h"
+#include "shell/gestures/opening_tap.h"
 
 using namespace engine;
 
@@ -119,11 +120,7 @@ void ScreenSizePickerController::StopListening() {
 }
 
 void ScreenSizePickerController::OnTap(Vector2 position) {
-    // A tap is raised DelayBetweenTaps after its finger lifted, in the first frame due (one more
-    // when the due time falls on a frame's edge): a tap raised by then is the one that opened it.
-    auto* gestures = GlobalEvents::Instance();
-    const double delay = gestures ? gestures->DelayBetweenTaps : 0;
-    if (Time::time() <= openedAt_ + delay + 2 * Time::deltaTime() + 1e-6) return;
+    if (IsOpeningTap(openedAt_)) return;
     RectTransform* area = sizePickingPanel ? AsRectTransform(sizePickingPanel->transform()) : nullptr;
     if (area && area->ContainsScreenPoint(position)) return;
     HideSizes();

@@ -59,13 +59,7 @@ protected:
         planes = state.arplaneManager.get();
         anchors = &planes->gameObject().AddComponent<ARAnchorManager>();
 
-        auto& cameraObject = GameObject::Create("AR Camera");
-        cameraObject.transform().SetPosition({0, 1.4f, 0});
-        cameraObject.transform().SetEulerAngles({30, 0, 0});
-        camera = &cameraObject.AddComponent<engine::Camera>();
-        auto& target = engine::AssetStore::Create<engine::RenderTexture>(180, 320, 24);
-        target.Create();
-        camera->targetTexture = &target;
+        camera = &ar_testing::MakeARCamera();
 
         auto& placerObject = GameObject::Create("Placer");
         placerObject.SetActive(false);

@@ -8,7 +8,10 @@
 #include "arworld/planes_state_manager.h"
 #include "engine/core/asset.h"
 #include "engine/core/game_object.h"
+#include "engine/core/transform.h"
+#include "engine/gfx/camera.h"
 #include "engine/gfx/material.h"
+#include "engine/gfx/render_texture.h"
 #include "engine/gfx/mesh_filter.h"
 #include "engine/physics/mesh_collider.h"
 #include "platform/ar/ar_plane_manager.h"
@@ -49,6 +52,18 @@ inline ARTracking::PlanesStateManager& BuildPlaneWorld(platform::ar::ARWorld wor
     auto& state = GameObject::Create("PlanesStateManager").AddComponent<ARTracking::PlanesStateManager>();
     state.arplaneManager = &planes;
     return state;
+}
+
+// "AR Camera" 1.4 m up looking 30 degrees down, drawing into a 180 x 320 picture.
+inline engine::Camera& MakeARCamera() {
+    auto& cameraObject = engine::GameObject::Create("AR Camera");
+    cameraObject.transform().SetPosition({0, 1.4f, 0});
+    cameraObject.transform().SetEulerAngles({30, 0, 0});
+    auto& camera = cameraObject.AddComponent<engine::Camera>();
+    auto& target = engine::AssetStore::Create<engine::RenderTexture>(180, 320, 24);
+    target.Create();
+    camera.targetTexture = &target;
+    return camera;
 }
 
 }  // namespace ar_testing

@@ -1,0 +1,70 @@
+#include "app/scenes/animation_picker_objects.h"
+
+#include "app/scenes/ui_build.h"
+#include "arworld/animation/animation_item.h"
+#include "arworld/animation/animation_picker_controller.h"
+#include "arworld/animation/model_controll_button.h"
+#include "engine/core/application.h"
+#include "engine/core/game_object.h"
+#include "engine/gui/canvas.h"
+#include "engine/gui/image.h"
+#include "engine/gui/outline.h"
+#include "engine/gui/rect_transform.h"
+#include "engine/gui/scroll_snap.h"
+#include "engine/gui/selectable.h"
+#include "engine/gui/text.h"
+
+namespace app::scenes {
+using engine::GameObject;
+
+namespace {
+engine::RectTransform& Rect(GameObject& go) { return *engine::AsRectTransform(go.transform()); }
+}  // namespace
+
+AnimationPickerController& BuildAnimationPicker(GameObject& parent, GameObject& buttonParent) {
+    auto& canvas = engine::CreateUIObject("AnimationPickerCanvas", &parent.transform());
+    canvas.AddComponent<engine::Canvas>().sortingOrder = 6;
+    auto& picker = canvas.AddComponent<AnimationPickerController>();
+
+    // Across the screen above the placing buttons; the list's pages a third of its width apart.
+    auto& panel = engine::CreateUIObject("AnimationPanel", &canvas.transform());
+    ui::Span(panel, {0, 0.14f}, {1, 0.24f});
+    panel.AddComponent<engine::Image>().color = {0, 0, 0, 0.45f};
+    auto& list = engine::CreateUIObject("List", &panel.transform());
+    ui::Fill(list);
+    auto& snap = list.AddComponent<engine::ScrollSnap>();
+    const float page = static_cast<float>(engine::Screen::width()) / 3;
+    const float high = static_cast<float>(engine::Screen::height()) * 0.1f;
+    snap.pageSize = page;
+    picker.panel = &panel;
+    picker.scrollSnap = &snap;
+
+    auto& item = engine::CreateUIObject("AnimationItem", &canvas.transform());
+    Rect(item).SetSizeDelta({page - 8, high - 8});
+    auto& image = item.AddComponent<engine::Image>();
+    image.color = {1, 1, 1, 0.15f};
+    auto& clip = item.AddComponent<ARTracking::AnimationItem>();
+    clip.button = &item.AddComponent<engine::Button>();
+    auto& title = engine::CreateUIObject("Title", &item.transform());
+    ui::Fill(title);
+    auto& text = title.AddComponent<engine::Text>();
+    text.alignment = engine::TextAnchor::MiddleCenter;
+    text.raycastTarget = false;
+    clip.title = &text;
+    clip.outline = &title.AddComponent<engine::Outline>();
+    clip.activeColor = {1, 0.85f, 0.2f, 1};
+    clip.inactiveColor = {1, 1, 1, 0.7f};
+    item.SetActive(false);
+    picker.itemTemplate = &item;
+
+    auto& button = ui::Span(ui::Ui("Animations", buttonParent), {0.42f, 0.05f}, {0.58f, 0.12f});
+    auto& look = button.AddComponent<ModelControllButton>();
+    look.img = &button.AddComponent<engine::Image>();
+    button.AddComponent<engine::Button>();
+    look.Activate(false);
+    button.SetActive(false);
+    picker.animationButton = &look;
+    return picker;
+}
+
+}  // namespace app::scenes
