@@ -21,6 +21,7 @@
 #include "shell/analytics/facebook_initializer.h"
 #include "shell/events/complex_recording_controller.h"
 #include "shell/executor/coroutine_executor.h"
+#include "tools/debug/debug_configuration_switcher.h"
 #include "ui/utils/ui_utils.h"
 
 using ARTracking::PlanesStateManager;
@@ -30,6 +31,9 @@ using CRC = ComplexRecordingController;
 
 namespace {
 void SetActive(const engine::Ref<engine::GameObject>& go, bool on) {
+    if (go) go->SetActive(on);
+}
+void SetActive(engine::GameObject* go, bool on) {
     if (go) go->SetActive(on);
 }
 
@@ -72,12 +76,20 @@ void ARInstantiateController::Awake() {
     if (placeObjBtn) placeObjBtn->onClick.Add(this, &ARInstantiateController::PlaceObject);
     if (removeObjBtn) removeObjBtn->onClick.Add(this, &ARInstantiateController::RemoveObject);
     ForcePlaceObject.Create().Add(this, &ARInstantiateController::PlaceObject);
+    if (auto* e = DEBUG_ConfigurationSwitcher::DebugPlaneDistanceChanged.get())
+        e->Add(this, &ARInstantiateController::DEBUG_ChangeDistande);
+    if (auto* e = DEBUG_ConfigurationSwitcher::DebugTogglePlaneVisability.get())
+        e->Add(this, &ARInstantiateController::DEBUG_ToggleVisability);
 }
 
 void ARInstantiateController::OnDestroy() {
     if (placeObjBtn) placeObjBtn->onClick.Remove(this, &ARInstantiateController::PlaceObject);
     if (removeObjBtn) removeObjBtn->onClick.Remove(this, &ARInstantiateController::RemoveObject);
     if (auto* e = ForcePlaceObject.get()) e->Remove(this, &ARInstantiateController::PlaceObject);
+    if (auto* e = DEBUG_ConfigurationSwitcher::DebugPlaneDistanceChanged.get())
+        e->Remove(this, &ARInstantiateController::DEBUG_ChangeDistande);
+    if (auto* e = DEBUG_ConfigurationSwitcher::DebugTogglePlaneVisability.get())
+        e->Remove(this, &ARInstantiateController::DEBUG_ToggleVisability);
 }
 
 void ARInstantiateController::OnEnable() {
@@ -88,6 +100,7 @@ void ARInstantiateController::OnEnable() {
         button->onClick.Clear();
         button->onClick.Add(this, &ARInstantiateController::toggleMode);
     }
+    SubscribeGestures(true);
     subscribed_ = true;
     SetActive(boundingB, false);
     if (arCamera) arCamera->cullingMask = debugMode ? DebugPlanes : withPlanes;
@@ -104,6 +117,7 @@ void ARInstantiateController::OnDisable() {
         if (auto* e = CRC::PlaceAvatar.get()) e->Remove(this, &ARInstantiateController::PlaceAvatar);
         for (auto* button : {moveB.get(), rotateB.get()})
             if (button) button->onClick.Remove(this, &ARInstantiateController::toggleMode);
+        SubscribeGestures(false);
         subscribed_ = false;
     }
     // Whatever is still loading is abandoned; its results are destroyed when they arrive.
@@ -116,8 +130,8 @@ void ARInstantiateController::OnDisable() {
         if (*it) DestroyHeld(**it);
     placedObjects.clear();
     SetActive(Placing3DBtns, false);
-    SetActive(rotationAxis, false);
-    SetActive(stickerLift, false);
+    SetActive(Gizmo(), false);
+    SetActive(Lift(), false);
     SetActive(boundingB, false);
     SetActive(DefaultBPanel, true);
     HideLookingForSurfaceText();
@@ -303,11 +317,12 @@ void ARInstantiateController::StartPlacingGO(engine::GameObject* go, bool initia
     }
     changeMode(true);
     if (rotationAxis) {
-        rotationAxis->SetActive(false);
+        rotationAxis->activateControll(arCamera.get());
+        rotationAxis->gameObject().SetActive(false);
         rotationAxis->transform().SetPositionAndRotation(go->transform().position(), go->transform().rotation());
     }
     auto players = go->GetComponentsInChildren<engine::Animation>(true);
-    SetActive(animationButton, !players.empty() && players.front()->GetClipCount() > 1);
+    SetUIState(players.empty() ? 0 : players.front()->GetClipCount());
     if (initial) ShowLookingForSurfaceText();
     if (planeStateManager) planeStateManager->SetPlanesMode(PlanesStateManager::ARMode::edit);
     ResetPlaneTracking();
@@ -401,8 +416,8 @@ void ARInstantiateController::EndHolding() {
     SetActive(DefaultBPanel, true);
     changeMode(true);
     SetActive(boundingB, false);
-    SetActive(stickerLift, false);
-    SetActive(rotationAxis, false);
+    SetActive(Lift(), false);
+    SetActive(Gizmo(), false);
     if (planeStateManager) planeStateManager->SetPlanesMode(PlanesStateManager::ARMode::visualize);
     ForceHidePlanes();
 }
@@ -450,9 +465,13 @@ void ARInstantiateController::HideLookingForSurfaceText() {
 void ARInstantiateController::Update() {
     if (isLookingForSurfaceTextShowing) {
         SetActive(boundingB, false);
-        SetActive(stickerLift, false);
+        SetActive(Lift(), false);
         RaycastAndPositionObject({0.5f, 0.5f});
     }
+    if (planeStateManager && planeStateManager->IsPlanesEditMode())
+        PlaneEditTouchTest();
+    else
+        TapTest();
     if (placingGO) RefitBounds(0.03f, 5);
     if (planeStateManager && planeStateManager->IsVisualizeMode()) {
         auto placed = PlacedObjects();
@@ -469,7 +488,7 @@ std::vector<engine::GameObject*> ARInstantiateController::PlacedObjects() const 
 
 void ARInstantiateController::ShowBounds(bool on) {
     SetActive(boundingB, on);
-    SetActive(stickerLift, on);
+    SetActive(Lift(), on);
 }
 
 void ARInstantiateController::RefitBounds(float minSize, float maxSize) {
