@@ -11,6 +11,8 @@
 #include "app/scenes/layers.h"
 #include "arworld/ar_instantiate_controller.h"
 #include "arworld/ar_objects_data.h"
+#include "arworld/i_draggable.h"
+#include "shell/events/complex_recording_controller.h"
 #include "engine/anim/animation.h"
 #include "engine/anim/animation_clip.h"
 #include "engine/core/application.h"
@@ -341,4 +343,49 @@ TEST_F(GesturesTest, ChangeAnimationKeepsThePose) {
     placer->ChangeAnimation("Walk");  // nothing in hand: nothing happens
     Seconds(0.5);
     EXPECT_NEAR_V(model.transform().position(), modelAt, 1e-5f);
+}
+
+namespace {
+// A corner handle as the custom planes make them: records the drags it is handed.
+class RecordingCorner : public engine::Component, public IDraggable {
+public:
+    std::vector<Vector2> begun;
+    void BeginDrag(Vector2 at) override { begun.push_back(at); }
+};
+}  // namespace
+
+// The environment-edit screen: planes in edit mode, touches on a draggable's collider on
+// "arPlanesBlue" hand it the drag (the interface does not block them), placed objects cannot be
+// picked; leaving it restores the screen and the planes.
+TEST_F(GesturesTest, EnvironmentEditHandsTouchesToDraggables) {
+    Build(0, false);
+    placer->DefaultBPanel = &GameObject::Create("DefaultBPanel");
+    placer->EnviromentEditPanel = &GameObject::Create("EnviromentEditPanel");
+    placer->EnviromentEditPanel->SetActive(false);
+    auto& exit = engine::CreateUIObject("Exit");
+    placer->ExitEnviromentEditModeB = &exit.AddComponent<engine::Button>();
+    auto& corner = GameObject::Create("Corner");
+    auto& recorder = corner.AddComponent<RecordingCorner>();
+    auto& knob = GameObject::Create("Knob", &corner.transform());
+    knob.layer = engine::LayerMask::NameToLayer("arPlanesBlue");
+    knob.AddComponent<engine::BoxCollider>();
+    knob.transform().SetPosition({-0.5f, 0.1f, 2.8f});
+    knob.transform().SetLocalScale(Vector3::one * 0.2f);
+
+    ComplexRecordingController::EditEnviroment.RaiseIfExists();
+    EXPECT_TRUE(placer->planeStateManager->IsPlanesEditMode());
+    EXPECT_TRUE(placer->EnviromentEditPanel->activeSelf());
+    EXPECT_FALSE(placer->DefaultBPanel->activeSelf());
+    const Vector2 onKnob = OnScreen(knob.transform().position());
+    ASSERT_TRUE(UiDriver::TouchAt(eng(), onKnob));
+    ASSERT_TRUE(UiDriver::TouchAt(eng(), BoxOnScreen()));
+    EXPECT_EQ(recorder.begun, (std::vector<Vector2>{onKnob}));
+    EXPECT_EQ(placer->placingGO.get(), nullptr) << "no picking while editing";
+
+    placer->ExitEnviromentEditModeB->onClick.Raise();
+    EXPECT_TRUE(placer->planeStateManager->IsVisualizeMode());
+    EXPECT_FALSE(placer->EnviromentEditPanel->activeSelf());
+    EXPECT_TRUE(placer->DefaultBPanel->activeSelf());
+    ASSERT_TRUE(UiDriver::TouchAt(eng(), onKnob));
+    EXPECT_EQ(recorder.begun.size(), 1u);
 }
