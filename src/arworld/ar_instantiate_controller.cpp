@@ -1,6 +1,7 @@
 #include "arworld/ar_instantiate_controller.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "arworld/ar_objects_data.h"
@@ -64,6 +65,12 @@ float ClipSpeed(const std::string& name) {
     if (lower == "chearing") return 0.6f;
     if (lower == "clapping") return 1.5f;
     return 1;
+}
+
+std::string Triple(const engine::Vector3& v) {
+    char text[96];
+    std::snprintf(text, sizeof text, "(%.3f, %.3f, %.3f)", v.x, v.y, v.z);
+    return text;
 }
 
 ARAnchor* AnchorOf(engine::GameObject& go) {
@@ -395,7 +402,7 @@ void ARInstantiateController::PlaceObject() {
     const ARAnchor* anchor = AnchorOf(*placingGO);
     engine::Log::Info("AR placement: " + placingGO->name() + " placed" +
                       (anchor ? " on " + anchor->gameObject().name() : std::string(" without an anchor")) + ", " +
-                      std::to_string(PlacedObjects().size()) + " placed");
+                      std::to_string(PlacedObjects().size()) + " placed, " + PoseText(*placingGO));
     if (isLookingForSurfaceTextShowing) HideLookingForSurfaceText();
     EndHolding();
 }
@@ -477,6 +484,11 @@ void ARInstantiateController::Update() {
         auto placed = PlacedObjects();
         planeStateManager->ActivateShadowsForPlanes(&placed);
     }
+}
+
+std::string ARInstantiateController::PoseText(engine::GameObject& go) {
+    const auto& t = go.transform();
+    return "at " + Triple(t.position()) + " scale " + Triple(t.localScale()) + " turned " + Triple(t.eulerAngles());
 }
 
 std::vector<engine::GameObject*> ARInstantiateController::PlacedObjects() const {

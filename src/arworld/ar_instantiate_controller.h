@@ -132,6 +132,8 @@ public:
     void DEBUG_ToggleVisability();
     void DEBUG_ChangeDistande(float newD);
 
+    // Where an object stands, its scale and turn, as the log shows them.
+    static std::string PoseText(engine::GameObject& go);
     // The placed objects still alive, oldest first.
     std::vector<engine::GameObject*> PlacedObjects() const;
 

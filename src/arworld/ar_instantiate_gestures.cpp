@@ -131,7 +131,10 @@ void ARInstantiateController::MoveStart(engine::Vector2) {
     if (!touches.empty() && OverInterface(touches[0].position)) moveRotateBlocked = true;
 }
 
-void ARInstantiateController::MoveEnd() { moveRotateBlocked = false; }
+void ARInstantiateController::MoveEnd() {
+    moveRotateBlocked = false;
+    if (placingGO) engine::Log::Info("AR placement: " + placingGO->name() + " in hand " + PoseText(*placingGO));
+}
 
 void ARInstantiateController::moveHandler(engine::Vector2 delta) {
     if (RecordingLock.get() || !placingGO || moveRotateBlocked) return;

@@ -1,5 +1,6 @@
 #include "app/scenes/scenes.h"
 #include "app/scenes/account_objects.h"
+#include "app/scenes/ar_hands_objects.h"
 #include "app/scenes/upload_objects.h"
 #include "app/scenes/capture_objects.h"
 #include "app/scenes/filter_objects.h"
@@ -253,6 +254,7 @@ void BuildARPlacement(ARKitSessionManaher& manager, GameObject& origin, GameObje
     promptText.raycastTarget = false;
     prompt.SetActive(false);
     placer.lookingForSurfaceText = &promptText;
+    BuildARHands(placer, placing, origin);
 }
 
 // What the mode hub switches: the camera screen's panel and button, the question pop-up, the AR
