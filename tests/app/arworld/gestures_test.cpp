@@ -190,6 +190,12 @@ TEST_F(GesturesTest, DragsByWhereTheyBegin) {
              t.DragFrom(t.BoxOnScreen(), {kDpi, 0});
          },
          {0, 0, 0}},
+        {"but a touch on the floor still moves it there", 0, false,
+         [](GesturesTest& t) {
+             ARInstantiateController::RecordingLock.get() = true;
+             t.DragFrom(t.OnScreen(t.object->transform().position() + Vector3{0.3f, 0, 0}), {-kDpi, 0});
+         },
+         {0.3f, 0, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
