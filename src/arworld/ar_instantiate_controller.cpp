@@ -1,6 +1,7 @@
 #include "arworld/ar_instantiate_controller.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "arworld/animation/animation_picker_controller.h"
@@ -28,6 +29,7 @@
 #include "shell/events/complex_recording_controller.h"
 #include "shell/executor/coroutine_executor.h"
 #include "shell/side_panel/side_panel_controller.h"
+#include "tools/debug/debug_configuration_switcher.h"
 #include "ui/utils/ui_utils.h"
 
 using ARTracking::PlanesStateManager;
@@ -37,6 +39,9 @@ using CRC = ComplexRecordingController;
 
 namespace {
 void SetActive(const engine::Ref<engine::GameObject>& go, bool on) {
+    if (go) go->SetActive(on);
+}
+void SetActive(engine::GameObject* go, bool on) {
     if (go) go->SetActive(on);
 }
 
@@ -69,6 +74,12 @@ float ClipSpeed(const std::string& name) {
     return 1;
 }
 
+std::string Triple(const engine::Vector3& v) {
+    char text[96];
+    std::snprintf(text, sizeof text, "(%.3f, %.3f, %.3f)", v.x, v.y, v.z);
+    return text;
+}
+
 ARAnchor* AnchorOf(engine::GameObject& go) {
     auto* parent = go.transform().parent();
     return parent ? parent->gameObject().GetComponent<ARAnchor>() : nullptr;
@@ -79,12 +90,20 @@ void ARInstantiateController::Awake() {
     if (placeObjBtn) placeObjBtn->onClick.Add(this, &ARInstantiateController::PlaceObject);
     if (removeObjBtn) removeObjBtn->onClick.Add(this, &ARInstantiateController::RemoveObject);
     ForcePlaceObject.Create().Add(this, &ARInstantiateController::PlaceObject);
+    if (auto* e = DEBUG_ConfigurationSwitcher::DebugPlaneDistanceChanged.get())
+        e->Add(this, &ARInstantiateController::DEBUG_ChangeDistande);
+    if (auto* e = DEBUG_ConfigurationSwitcher::DebugTogglePlaneVisability.get())
+        e->Add(this, &ARInstantiateController::DEBUG_ToggleVisability);
 }
 
 void ARInstantiateController::OnDestroy() {
     if (placeObjBtn) placeObjBtn->onClick.Remove(this, &ARInstantiateController::PlaceObject);
     if (removeObjBtn) removeObjBtn->onClick.Remove(this, &ARInstantiateController::RemoveObject);
     if (auto* e = ForcePlaceObject.get()) e->Remove(this, &ARInstantiateController::PlaceObject);
+    if (auto* e = DEBUG_ConfigurationSwitcher::DebugPlaneDistanceChanged.get())
+        e->Remove(this, &ARInstantiateController::DEBUG_ChangeDistande);
+    if (auto* e = DEBUG_ConfigurationSwitcher::DebugTogglePlaneVisability.get())
+        e->Remove(this, &ARInstantiateController::DEBUG_ToggleVisability);
 }
 
 void ARInstantiateController::OnEnable() {
@@ -99,6 +118,7 @@ void ARInstantiateController::OnEnable() {
         button->onClick.Clear();
         button->onClick.Add(this, &ARInstantiateController::toggleMode);
     }
+    SubscribeGestures(true);
     subscribed_ = true;
     SetActive(boundingB, false);
     if (arCamera) arCamera->cullingMask = debugMode ? DebugPlanes : withPlanes;
@@ -120,6 +140,7 @@ void ARInstantiateController::OnDisable() {
             ExitEnviromentEditModeB->onClick.Remove(this, &ARInstantiateController::ExitEnviromentEditMode);
         for (auto* button : {moveB.get(), rotateB.get()})
             if (button) button->onClick.Remove(this, &ARInstantiateController::toggleMode);
+        SubscribeGestures(false);
         subscribed_ = false;
     }
     // Whatever is still loading is abandoned; its results are destroyed when they arrive.
@@ -132,8 +153,8 @@ void ARInstantiateController::OnDisable() {
         if (*it) DestroyHeld(**it);
     placedObjects.clear();
     SetActive(Placing3DBtns, false);
-    SetActive(rotationAxis, false);
-    SetActive(stickerLift, false);
+    SetActive(Gizmo(), false);
+    SetActive(Lift(), false);
     SetActive(boundingB, false);
     SetActive(DefaultBPanel, true);
     HideLookingForSurfaceText();
@@ -319,17 +340,18 @@ void ARInstantiateController::StartPlacingGO(engine::GameObject* go, bool initia
     }
     changeMode(true);
     if (rotationAxis) {
-        rotationAxis->SetActive(false);
+        rotationAxis->activateControll(arCamera.get());
+        rotationAxis->gameObject().SetActive(false);
         rotationAxis->transform().SetPositionAndRotation(go->transform().position(), go->transform().rotation());
     }
     auto players = go->GetComponentsInChildren<engine::Animation>(true);
-    SetActive(animationButton, !players.empty() && players.front()->GetClipCount() > 1);
+    SetUIState(players.empty() ? 0 : players.front()->GetClipCount());
     if (!players.empty()) {
         std::vector<std::string> names;
         for (const auto& state : players.front()->states()) names.push_back(state->name);
         engine::Ref<ARInstantiateController> self(this);
         AnimationPickerController::UpdateAnimations.RaiseIfExists(names, [self](const std::string& name) {
-            if (self && self->placingGO) ARTracking::PlayClipInPlace(*self->placingGO, name);
+            if (self) self->ChangeAnimation(name);
         });
     }
     if (initial) ShowLookingForSurfaceText();
@@ -407,7 +429,7 @@ void ARInstantiateController::PlaceObject() {
     const ARAnchor* anchor = AnchorOf(*placingGO);
     engine::Log::Info("AR placement: " + placingGO->name() + " placed" +
                       (anchor ? " on " + anchor->gameObject().name() : std::string(" without an anchor")) + ", " +
-                      std::to_string(PlacedObjects().size()) + " placed");
+                      std::to_string(PlacedObjects().size()) + " placed, " + PoseText(*placingGO));
     if (isLookingForSurfaceTextShowing) HideLookingForSurfaceText();
     EndHolding();
 }
@@ -429,8 +451,8 @@ void ARInstantiateController::EndHolding() {
     SetActive(DefaultBPanel, true);
     changeMode(true);
     SetActive(boundingB, false);
-    SetActive(stickerLift, false);
-    SetActive(rotationAxis, false);
+    SetActive(Lift(), false);
+    SetActive(Gizmo(), false);
     if (planeStateManager) planeStateManager->SetPlanesMode(PlanesStateManager::ARMode::visualize);
     ForceHidePlanes();
 }
@@ -476,17 +498,25 @@ void ARInstantiateController::HideLookingForSurfaceText() {
 }
 
 void ARInstantiateController::Update() {
-    if (planeStateManager && planeStateManager->IsPlanesEditMode()) PlaneEditTouchTest();
     if (isLookingForSurfaceTextShowing) {
         SetActive(boundingB, false);
-        SetActive(stickerLift, false);
+        SetActive(Lift(), false);
         RaycastAndPositionObject({0.5f, 0.5f});
     }
+    if (planeStateManager && planeStateManager->IsPlanesEditMode())
+        PlaneEditTouchTest();
+    else
+        TapTest();
     if (placingGO) RefitBounds(0.03f, 5);
     if (planeStateManager && planeStateManager->IsVisualizeMode()) {
         auto placed = PlacedObjects();
         planeStateManager->ActivateShadowsForPlanes(&placed);
     }
+}
+
+std::string ARInstantiateController::PoseText(engine::GameObject& go) {
+    const auto& t = go.transform();
+    return "at " + Triple(t.position()) + " scale " + Triple(t.localScale()) + " turned " + Triple(t.eulerAngles());
 }
 
 std::vector<engine::GameObject*> ARInstantiateController::PlacedObjects() const {
@@ -498,7 +528,7 @@ std::vector<engine::GameObject*> ARInstantiateController::PlacedObjects() const 
 
 void ARInstantiateController::ShowBounds(bool on) {
     SetActive(boundingB, on);
-    SetActive(stickerLift, on);
+    SetActive(Lift(), on);
 }
 
 void ARInstantiateController::RefitBounds(float minSize, float maxSize) {

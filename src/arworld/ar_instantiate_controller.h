@@ -8,6 +8,11 @@
 // Every selection is a request with its own ticket, id and settings. Only the newest request acts
 // and touches the loading panel; a result that arrives for an older one, or after the controller
 // was disabled (which abandons the request), is destroyed with its assets.
+//
+// Touches: a tap on a placed object takes it into hand again; with one in hand a touch on it or
+// on the lift handle makes the following drag slide it on the floor or lift it, and a touch
+// elsewhere in move mode moves it there. In rotate mode drags turn it about the gizmo's axis.
+// A pinch adds to its scale. Gestures that begin over the interface do not move it.
 
 #include <cstdint>
 #include <memory>
@@ -16,6 +21,8 @@
 #include <vector>
 
 #include "arworld/planes_state_manager.h"
+#include "arworld/rotation_object_ctrl.h"
+#include "arworld/sticker_lift.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/game_object.h"
@@ -28,6 +35,7 @@
 #include "library/recording_content.h"
 #include "platform/ar/ar_plane.h"
 #include "platform/ar/ar_plane_manager.h"
+#include "shell/gestures/global_events.h"
 #include "sticker3d/sticker_data.h"
 
 namespace engine {
@@ -69,10 +77,10 @@ public:
     engine::Ref<engine::GameObject> EnviromentEditPanel, BottomPanel;  // environment-edit screen
     engine::Ref<engine::Button> ExitEnviromentEditModeB;
     engine::Ref<engine::Text> lookingForSurfaceText;
-    engine::Ref<engine::GameObject> rotationAxis;  // the rotation gizmo
+    engine::Ref<rotationObjectCtrl> rotationAxis;  // the rotation gizmo
     engine::Ref<engine::GameObject> boundingB;     // bounding-box display
-    engine::Ref<engine::GameObject> stickerLift;   // lift handle
-    engine::Ref<engine::GameObject> animationButton;
+    engine::Ref<::stickerLift> stickerLift;        // lift handle
+    engine::Ref<engine::GameObject> animationButton;  // carries a button
     engine::Ref<Backend::Sticker3DRequestController> srControll;
     engine::Ref<engine::GameObject> slidersPanel;
     engine::Ref<ARTracking::PlanesStateManager> planeStateManager;
@@ -84,6 +92,8 @@ public:
     engine::Ref<engine::GameObject> placingGO;
     std::vector<engine::Ref<engine::GameObject>> placedObjects;
     bool modeMove = true;
+    bool liftMode = false, objectHeld = false, animationMode = false, moveRotateBlocked = false;
+    int debugCurrVisability = 0;
     bool isLookingForSurfaceTextShowing = false;
     std::optional<Sticker3D::StickerData> lastStickerData;
     int64_t lastID = -1;
@@ -110,8 +120,6 @@ public:
     void RaycastAndPositionObject(const engine::Vector2& viewportPoint);
     void ShowLookingForSurfaceText();
     void HideLookingForSurfaceText();
-    void changeMode(bool move) { modeMove = move; }
-    void toggleMode() { modeMove = !modeMove; }
 
     void OnCustomPlaneAdded(Velmorant::ARPlaneConvexCustom* plane);
     void OnCustomPlaneRemoved(Velmorant::ARPlaneConvexCustom* plane);
@@ -121,6 +129,24 @@ public:
     void EditEnviroment();
     void ExitEnviromentEditMode();
 
+    // Touches and gestures on the object in hand.
+    void MoveStart(engine::Vector2 position);
+    void MoveEnd();
+    void moveHandler(engine::Vector2 delta);  // inches since the previous move
+    void PinchHandler(float change);          // inches since the previous report
+    void toggleMode();
+    void changeMode(bool newMode);
+    void SetUIState(int animCount);
+    void ShowAnimationsPanel();
+    void SetAnimationPickingMode();
+    // Plays the named clip of the object in hand in a loop, keeping it (and its first child) in place.
+    void ChangeAnimation(const std::string& name);
+    void ShowAvatarAnimationsPanel();
+    void DEBUG_ToggleVisability();
+    void DEBUG_ChangeDistande(float newD);
+
+    // Where an object stands, its scale and turn, as the log shows them.
+    static std::string PoseText(engine::GameObject& go);
     // The placed objects still alive, oldest first.
     std::vector<engine::GameObject*> PlacedObjects() const;
 
@@ -150,9 +176,17 @@ private:
     engine::Routine EnablePlaneManagerLater();
     // A touch that has just begun starts the drag of the plane handle or edit button under it.
     void PlaneEditTouchTest();
+    void SubscribeGestures(bool on);
+    engine::GameObject* Gizmo() const { return rotationAxis ? &rotationAxis->gameObject() : nullptr; }
+    engine::GameObject* Lift() const { return stickerLift ? &stickerLift->gameObject() : nullptr; }
+    // Each frame's touch tests: picking and moving by tap, or handing corners their drags.
+    void TapTest();
+    // The placed object under a screen point, or none.
+    engine::GameObject* PickObject(engine::Vector2 screen) const;
 
     uint64_t ticket_ = 0;
     bool loadingShown_ = false;
     engine::RoutineHandle fade_;
     bool subscribed_ = false;
+    engine::Ref<GlobalEvents> gestures_;  // the recogniser the gesture handlers listen to
 };

@@ -8,6 +8,7 @@
 #include "engine/core/game_object.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/light.h"
+#include "engine/gfx/line_renderer.h"
 #include "engine/gfx/material.h"
 #include "engine/gfx/mesh.h"
 #include "engine/gfx/mesh_filter.h"
@@ -534,4 +535,34 @@ TEST_F(RenderTest, SkinnedBonesMoveTheirVerticesAndInstantiateRemapsTheBones) {
     rig.upper->SetLocalPosition({0, 2, 0});
     copied->BakeMesh(baked);
     EXPECT_EQ(baked.vertices()[1], Vector3(2, 2, 0));
+}
+
+// A line lies as a thin ribbon through its points, world-space points staying put when the object
+// moves and local ones moving with it; fewer than two points draw nothing.
+TEST_F(RenderTest, LineRendererDrawsAThinRibbonThroughItsPoints) {
+    Camera& camera = MakeCamera(40, 40, true);
+    camera.orthographicSize = 2;  // 10 pixels a unit
+    camera.transform().SetPosition({0, 5, 0});
+    camera.transform().SetEulerAngles({90, 0, 0});  // looking down; screen up is world +z
+    GameObject& go = GameObject::Create("line");
+    auto& line = go.AddComponent<LineRenderer>();
+    line.SetSharedMaterial(&Textured(&Solid(Color32(255, 255, 255, 255))));
+    line.widthMultiplier = 0.2f;
+    line.SetPositions({{-1, 0, 0}, {1, 0, 0}, {1, 0, 1}});
+    go.transform().SetPosition({0, 0, -1});
+    camera.Render();
+    const RenderTexture& rt = *camera.targetTexture;
+    const Color32 white(255, 255, 255, 255);
+    EXPECT_EQ(Px(rt, 20, 20), white) << "on the first segment";
+    EXPECT_EQ(Px(rt, 29, 25), white) << "on the second";
+    EXPECT_EQ(Px(rt, 20, 23), kBackground) << "beside the line";
+
+    line.useWorldSpace = false;  // the same points now under the object, one unit back
+    camera.Render();
+    EXPECT_EQ(Px(rt, 20, 10), white);
+    EXPECT_EQ(Px(rt, 20, 20), kBackground);
+
+    line.SetPositionCount(1);
+    EXPECT_EQ(line.GetPosition(0), Vector3(-1, 0, 0));
+    EXPECT_EQ(line.drawnMesh(), nullptr);
 }

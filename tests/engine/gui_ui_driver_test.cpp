@@ -195,3 +195,45 @@ TEST_F(UiDriverTest, GesturesMoveFingersFrameByFrame) {
     EXPECT_FALSE(UiDriver::Drag("Canvas/Panel/OK", {1, 1}, 0));
     EXPECT_FALSE(UiDriver::Twist("Canvas/Nothing", 10));
 }
+
+// The gestures at screen positions start where they are told, hit whatever is there (the button
+// here), end where they are told, and refuse positions off the screen.
+TEST_F(UiDriverTest, GesturesAtScreenPositions) {
+    auto& recorder = GameObject::Create("recorder").AddComponent<TouchRecorder>();
+    const Vector2 centre = AsRectTransform(UiDriver::Find("Canvas/Panel/OK")->transform())->ScreenRect().center();
+    ASSERT_TRUE(UiDriver::TouchAt(eng(), centre));
+    EXPECT_EQ(clicks, 1);
+    ASSERT_EQ(recorder.frames.size(), 2u);
+    EXPECT_EQ(recorder.frames[1][0].phase, TouchPhase::Ended);
+
+    recorder.frames.clear();
+    ASSERT_TRUE(UiDriver::Drag(eng(), Vector2{100, 100}, Vector2{260, 60}, 4));
+    ASSERT_EQ(recorder.frames.size(), 6u);
+    EXPECT_EQ(recorder.frames.front()[0].position, Vector2(100, 100));
+    EXPECT_EQ(recorder.frames.back()[0].position, Vector2(260, 60));
+    EXPECT_EQ(recorder.frames[2][0].deltaPosition, Vector2(40, -10));
+
+    auto distance = [](const std::vector<Touch>& t) { return (t[0].position - t[1].position).magnitude(); };
+    recorder.frames.clear();
+    ASSERT_TRUE(UiDriver::Pinch(eng(), Vector2{500, 400}, 320, 160, 4));
+    ASSERT_EQ(recorder.frames.size(), 6u);
+    EXPECT_NEAR(distance(recorder.frames.front()), 320, 1e-3);
+    EXPECT_NEAR(distance(recorder.frames.back()), 160, 1e-3);
+    EXPECT_EQ((recorder.frames.back()[0].position + recorder.frames.back()[1].position) * 0.5f, Vector2(500, 400));
+
+    recorder.frames.clear();
+    ASSERT_TRUE(UiDriver::Twist(eng(), Vector2{500, 400}, 100, 45, 3));
+    auto up = [](const std::vector<Touch>& t) { return t[0].position - t[1].position; };
+    Vector2 a = up(recorder.frames.front()), b = up(recorder.frames.back());
+    EXPECT_NEAR(a.magnitude(), 200, 1e-2);
+    EXPECT_NEAR(b.x, 200 * std::sin(3.14159265f / 4), 1e-2) << "the upper finger turned to the right";
+
+    LogCapture log;
+    EXPECT_FALSE(UiDriver::TouchAt({-1, 10}));
+    EXPECT_FALSE(UiDriver::Drag(Vector2{10, 10}, Vector2{10, 900}));
+    EXPECT_FALSE(UiDriver::Pinch(Vector2{100, 400}, 100, 300)) << "the left finger would start off the screen";
+    EXPECT_FALSE(UiDriver::Twist(Vector2{500, 400}, 0, 10));
+    ASSERT_TRUE(UiDriver::TouchAt({10, 10}));
+    EXPECT_FALSE(UiDriver::TouchAt({20, 10})) << "one touch at a time";
+    Frames(2);
+}

@@ -1,7 +1,9 @@
 #include "app/scenario/scenario.h"
 
 #include <cmath>
+#include <optional>
 #include <set>
+#include <vector>
 
 #include "app/numbers.h"
 
@@ -11,6 +13,19 @@ std::string_view Trim(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
     return s;
+}
+
+// Every word of the text as a finite number within the gesture limit, or none.
+std::optional<std::vector<float>> Numbers(std::string_view text) {
+    std::vector<float> out;
+    while (!text.empty()) {
+        size_t space = text.find_first_of(" \t");
+        auto value = ParseFinite(text.substr(0, space));
+        if (!value || std::abs(*value) > kScenarioMostGesture) return std::nullopt;
+        out.push_back(static_cast<float>(*value));
+        text = space == std::string_view::npos ? std::string_view() : Trim(text.substr(space));
+    }
+    return out;
 }
 
 // kScenarioLeastSeconds and kScenarioMostSeconds, as a person reads them.
@@ -42,7 +57,27 @@ std::string ReadArgument(ScenarioStep& step) {
         step.path = std::string(Trim(argument.substr(0, last)));
         return seconds(argument.substr(last + 1), "an object path and ");
     }
+    if (verb == "touch") {
+        auto numbers = Numbers(argument);
+        if (!numbers || numbers->size() != 2) return "touch needs x y screen pixels, not '" + step.argument + "'";
+        step.atScreen = true;
+        step.x = (*numbers)[0];
+        step.y = (*numbers)[1];
+        return "";
+    }
     if (verb == "drag" || verb == "pinch" || verb == "twist") {
+        if (auto numbers = Numbers(argument); numbers && numbers->size() == 5) {
+            const double frames = (*numbers)[4];
+            if (frames != std::floor(frames) || frames < 1 || frames > 600)
+                return verb + " needs 1 to 600 frames, not '" + std::string(argument.substr(argument.find_last_of(" \t") + 1)) + "'";
+            step.atScreen = true;
+            step.x = (*numbers)[0];
+            step.y = (*numbers)[1];
+            step.a = (*numbers)[2];
+            step.b = (*numbers)[3];
+            step.frames = static_cast<long long>(frames);
+            return "";
+        }
         // The widget path, then the numbers: drag takes two, the others one.
         const int count = verb == "drag" ? 2 : 1;
         const char* what = verb == "drag" ? "a widget path and x y pixels"
@@ -118,7 +153,7 @@ bool ParseScenario(std::string_view text, Scenario& out, std::string* error) {
                                                                  "open-camera", "mask", "choose", "filter", "screenshot",
                                                                  "press", "release", "wait-for", "wait-shared",
                                                                  "type", "submit", "focus", "keyboard-submit",
-                                                                 "keyboard-cancel", "drag", "pinch", "twist",
+                                                                 "keyboard-cancel", "drag", "pinch", "twist", "touch",
                                                                  "crop", "crop-cancel", "choose-model", "gif-sticker",
                                                                  "gif-record", "gif-save"};
     Scenario parsed;

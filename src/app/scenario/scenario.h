@@ -24,6 +24,12 @@
 //   drag Canvas/Item 200 0     (one finger from the widget's centre, moved by x y pixels)
 //   pinch Canvas/Item 120      (two fingers on the widget moved apart by that many pixels; negative: together)
 //   twist Canvas/Item 10       (two fingers on the widget turned by that many degrees, clockwise)
+//   touch 180 300              (a tap at a screen position, pixels from the lower left)
+//   drag 180 300 340 300 10    (one finger from x1 y1 to x2 y2 over that many frames)
+//   pinch 180 320 200 360 10   (two fingers about cx cy going from d0 to d1 pixels apart)
+//   twist 180 320 100 45 10    (two fingers r pixels from cx cy turned by that many degrees)
+//                               The screen forms take five numbers (frames 1 to 600); the widget
+//                               forms start with a path.
 //   crop 0 0 300 300           (the open cropping screen's selection x y width height in the picture's
 //                               pixels, from its lower left corner, confirmed)
 //   crop-cancel                (the open cropping screen cancelled)
@@ -61,6 +67,10 @@ struct ScenarioStep {
     std::string path;
     // drag's movement, pinch's pixels and twist's degrees (x), crop's selection.
     float x = 0, y = 0, width = 0, height = 0;
+    // The screen forms of touch, drag, pinch and twist: the point (x, y), then drag's end point,
+    // pinch's two distances or twist's radius and degrees (a, b), over `frames` frames.
+    bool atScreen = false;
+    float a = 0, b = 0;
     long long id = 0;  // choose-model's model id
 };
 

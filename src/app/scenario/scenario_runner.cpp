@@ -211,6 +211,18 @@ engine::Routine ScenarioRunner::Play() {
             }
             shared_.push_back(page->pathToResult);
             engine::Log::Info("shared: " + page->pathToResult);
+        } else if (step.atScreen) {
+            const engine::Vector2 at{step.x, step.y};
+            const int frames = step.verb == "touch" ? 0 : static_cast<int>(step.frames);
+            bool queued = step.verb == "touch"   ? engine::UiDriver::TouchAt(at)
+                          : step.verb == "drag"  ? engine::UiDriver::Drag(at, {step.a, step.b}, frames)
+                          : step.verb == "pinch" ? engine::UiDriver::Pinch(at, step.a, step.b, frames)
+                                                 : engine::UiDriver::Twist(at, step.a, step.b, frames);
+            if (!queued) {
+                Fail(step, "cannot " + step.verb + " at " + step.argument);
+                break;
+            }
+            for (int i = 0; i < frames + 2; ++i) co_await engine::NextFrame{};
         } else if (step.verb == "drag" || step.verb == "pinch" || step.verb == "twist") {
             constexpr int kGestureFrames = 10;
             bool queued = step.verb == "drag"    ? engine::UiDriver::Drag(step.path, {step.x, step.y}, kGestureFrames)

@@ -1,5 +1,6 @@
 #include "app/scenes/scenes.h"
 #include "app/scenes/account_objects.h"
+#include "app/scenes/ar_hands_objects.h"
 #include "app/scenes/upload_objects.h"
 #include "app/scenes/capture_objects.h"
 #include "app/scenes/content_objects.h"
@@ -259,6 +260,7 @@ void BuildARPlacement(ARKitSessionManaher& manager, GameObject& origin, GameObje
     promptText.raycastTarget = false;
     prompt.SetActive(false);
     placer.lookingForSurfaceText = &promptText;
+    BuildARHands(placer, placing, origin);
     app::scenes::BuildPlaneTools(plane, placerObject, camera);
     app::scenes::BuildEnvironmentEditPanel(canvas, placer);
     placer.animationButton = &app::scenes::BuildAnimationPicker(placerObject, placing).animationButton->gameObject();

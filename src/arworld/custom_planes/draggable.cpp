@@ -1,5 +1,7 @@
 #include "arworld/custom_planes/draggable.h"
 
+#include "arworld/screen_pointer.h"
+
 #include "engine/core/application.h"
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
@@ -28,8 +30,7 @@ bool BeginDragAt(const engine::Camera& camera, engine::Vector2 screenPosition) {
 }
 
 engine::Ray TouchRay(const engine::Camera& camera, engine::Vector2 screenPosition) {
-    const float w = static_cast<float>(engine::Screen::width()), h = static_cast<float>(engine::Screen::height());
-    return camera.ViewportPointToRay({screenPosition.x / w, screenPosition.y / h, 0});
+    return ARTracking::ScreenRay(camera, screenPosition);
 }
 
 engine::Camera* ViewCamera(engine::Camera* preferred) { return preferred ? preferred : engine::Camera::main(); }

@@ -184,13 +184,33 @@ namespace {
 // Where each finger is after step i of n; the fingers go down at step 0 and are lifted at step n.
 using FingerPath = std::function<Vector2(int finger, float t)>;
 
-bool QueueGesture(std::string_view what, std::string_view path, int fingers, int frames, const FingerPath& at) {
-    if (frames < 1 || frames > 600) {
-        Log::Error("UiDriver." + std::string(what) + ": frames must be 1 to 600, not " + std::to_string(frames));
+bool FramesInRange(std::string_view what, int frames) {
+    if (frames >= 1 && frames <= 600) return true;
+    Log::Error("UiDriver." + std::string(what) + ": frames must be 1 to 600, not " + std::to_string(frames));
+    return false;
+}
+
+// Nothing under way, an engine running, and every point on the screen; logs otherwise.
+bool FreeAt(std::string_view what, std::initializer_list<Vector2> points) {
+    std::string prefix = "UiDriver." + std::string(what) + ": ";
+    if (!Engine::Current()) {
+        Log::Error(prefix + "no engine runs");
         return false;
     }
-    auto centre = TouchPoint(what, path);
-    if (!centre) return false;
+    if (!taps->queued.empty() || taps->held) {
+        Log::Error(prefix + "the previous touch has not finished");
+        return false;
+    }
+    for (Vector2 p : points)
+        if (!(p.x >= 0 && p.y >= 0 && p.x < static_cast<float>(Screen::width()) &&
+              p.y < static_cast<float>(Screen::height()))) {
+            Log::Error(prefix + "(" + std::to_string(p.x) + ", " + std::to_string(p.y) + ") is off the screen");
+            return false;
+        }
+    return true;
+}
+
+void QueueAt(Vector2 centre, int fingers, int frames, const FingerPath& at) {
     Hook();
     auto touches = [&](int step, TouchPhase phase) {
         std::vector<Touch> out;
@@ -198,9 +218,9 @@ bool QueueGesture(std::string_view what, std::string_view path, int fingers, int
             Touch t;
             t.fingerId = UiDriver::kFingerId + f;
             t.phase = phase;
-            t.position = *centre + at(f, static_cast<float>(step) / static_cast<float>(frames));
+            t.position = centre + at(f, static_cast<float>(step) / static_cast<float>(frames));
             if (phase == TouchPhase::Moved)
-                t.deltaPosition = t.position - (*centre + at(f, static_cast<float>(step - 1) / static_cast<float>(frames)));
+                t.deltaPosition = t.position - (centre + at(f, static_cast<float>(step - 1) / static_cast<float>(frames)));
             out.push_back(t);
         }
         return out;
@@ -208,7 +228,27 @@ bool QueueGesture(std::string_view what, std::string_view path, int fingers, int
     Input::SetTouches(touches(0, TouchPhase::Began));
     for (int step = 1; step <= frames; ++step) taps->queued.push_back(touches(step, TouchPhase::Moved));
     taps->queued.push_back(touches(frames, TouchPhase::Ended));
+}
+
+bool QueueGesture(std::string_view what, std::string_view path, int fingers, int frames, const FingerPath& at) {
+    if (!FramesInRange(what, frames)) return false;
+    auto centre = TouchPoint(what, path);
+    if (!centre) return false;
+    QueueAt(*centre, fingers, frames, at);
     return true;
+}
+
+Vector2 PairApart(int finger, float distance) {
+    const float half = distance / 2;
+    return {finger == 0 ? -half : half, 0};
+}
+
+// The upper finger `radius` above the centre turned clockwise by `degrees`, the lower opposite.
+Vector2 PairTurned(int finger, float radius, float degrees) {
+    // Clockwise on a screen whose y grows upward is a negative mathematical angle.
+    float a = (90.0f - degrees) * 3.14159265358979f / 180.0f;
+    Vector2 top{radius * std::cos(a), radius * std::sin(a)};
+    return finger == 0 ? top : top * -1.0f;
 }
 
 bool Stepped(Engine& engine, bool queued, int frames) {
@@ -223,20 +263,14 @@ bool UiDriver::Drag(std::string_view path, Vector2 delta, int frames) {
 
 bool UiDriver::Pinch(std::string_view path, float pixels, int frames) {
     const float start = std::max(2 * Screen::dpi(), Screen::dpi() - pixels);
-    return QueueGesture("Pinch", path, 2, frames, [start, pixels](int finger, float t) {
-        float half = (start + pixels * t) / 2;
-        return Vector2{finger == 0 ? -half : half, 0};
-    });
+    return QueueGesture("Pinch", path, 2, frames,
+                        [start, pixels](int finger, float t) { return PairApart(finger, start + pixels * t); });
 }
 
 bool UiDriver::Twist(std::string_view path, float degrees, int frames) {
     const float radius = Screen::dpi();
-    return QueueGesture("Twist", path, 2, frames, [radius, degrees](int finger, float t) {
-        // Clockwise on a screen whose y grows upward is a negative mathematical angle.
-        float a = (90.0f - degrees * t) * 3.14159265358979f / 180.0f;
-        Vector2 top{radius * std::cos(a), radius * std::sin(a)};
-        return finger == 0 ? top : top * -1.0f;
-    });
+    return QueueGesture("Twist", path, 2, frames,
+                        [radius, degrees](int finger, float t) { return PairTurned(finger, radius, degrees * t); });
 }
 
 bool UiDriver::Drag(Engine& engine, std::string_view path, Vector2 delta, int frames) {
@@ -247,6 +281,55 @@ bool UiDriver::Pinch(Engine& engine, std::string_view path, float pixels, int fr
 }
 bool UiDriver::Twist(Engine& engine, std::string_view path, float degrees, int frames) {
     return Stepped(engine, Twist(path, degrees, frames), frames);
+}
+
+bool UiDriver::TouchAt(Vector2 pos) {
+    if (!FreeAt("TouchAt", {pos})) return false;
+    InjectTap(pos);
+    return true;
+}
+
+bool UiDriver::Drag(Vector2 from, Vector2 to, int frames) {
+    if (!FramesInRange("Drag", frames) || !FreeAt("Drag", {from, to})) return false;
+    QueueAt(from, 1, frames, [delta = to - from](int, float t) { return delta * t; });
+    return true;
+}
+
+bool UiDriver::Pinch(Vector2 center, float d0, float d1, int frames) {
+    if (!(d0 > 0 && d1 > 0)) {
+        Log::Error("UiDriver.Pinch: the finger distances must be positive");
+        return false;
+    }
+    const Vector2 widest{std::max(d0, d1) / 2, 0};
+    if (!FramesInRange("Pinch", frames) || !FreeAt("Pinch", {center - widest, center + widest})) return false;
+    QueueAt(center, 2, frames, [d0, d1](int finger, float t) { return PairApart(finger, d0 + (d1 - d0) * t); });
+    return true;
+}
+
+bool UiDriver::Twist(Vector2 center, float r, float degrees, int frames) {
+    if (!(r > 0)) {
+        Log::Error("UiDriver.Twist: the radius must be positive");
+        return false;
+    }
+    if (!FramesInRange("Twist", frames) || !FreeAt("Twist", {center + Vector2{-r, -r}, center + Vector2{r, r}}))
+        return false;
+    QueueAt(center, 2, frames, [r, degrees](int finger, float t) { return PairTurned(finger, r, degrees * t); });
+    return true;
+}
+
+bool UiDriver::TouchAt(Engine& engine, Vector2 pos) {
+    if (!TouchAt(pos)) return false;
+    engine.StepFrames(2);
+    return true;
+}
+bool UiDriver::Drag(Engine& engine, Vector2 from, Vector2 to, int frames) {
+    return Stepped(engine, Drag(from, to, frames), frames);
+}
+bool UiDriver::Pinch(Engine& engine, Vector2 center, float d0, float d1, int frames) {
+    return Stepped(engine, Pinch(center, d0, d1, frames), frames);
+}
+bool UiDriver::Twist(Engine& engine, Vector2 center, float r, float degrees, int frames) {
+    return Stepped(engine, Twist(center, r, degrees, frames), frames);
 }
 
 bool UiDriver::LongPress(Engine& engine, std::string_view path, double seconds) {

@@ -49,6 +49,20 @@ public:
     static bool Drag(Engine& engine, std::string_view path, Vector2 delta, int frames = 10);
     static bool Pinch(Engine& engine, std::string_view path, float pixels, int frames = 10);
     static bool Twist(Engine& engine, std::string_view path, float degrees, int frames = 10);
+    // The same gestures at screen positions (pixels from the lower left), hitting whatever is
+    // there: interface or scene. Positions must lie on the screen.
+    // A tap at `pos`: down in the next frame, up in the frame after.
+    static bool TouchAt(Vector2 pos);
+    // One finger from `from` to `to`.
+    static bool Drag(Vector2 from, Vector2 to, int frames = 10);
+    // Two fingers side by side about `center`, `d0` pixels apart at first and `d1` at the end.
+    static bool Pinch(Vector2 center, float d0, float d1, int frames = 10);
+    // Two fingers one above the other, `r` pixels from `center`, turned by `degrees` (clockwise).
+    static bool Twist(Vector2 center, float r, float degrees, int frames = 10);
+    static bool TouchAt(Engine& engine, Vector2 pos);
+    static bool Drag(Engine& engine, Vector2 from, Vector2 to, int frames = 10);
+    static bool Pinch(Engine& engine, Vector2 center, float d0, float d1, int frames = 10);
+    static bool Twist(Engine& engine, Vector2 center, float r, float degrees, int frames = 10);
     // Presses, holds for `seconds` of stepped time and releases.
     static bool LongPress(Engine& engine, std::string_view path, double seconds);
 

@@ -1,10 +1,12 @@
 #pragma once
-// Managers of the AR framework that the application only switches on and off: point clouds,
-// occlusion and environment probes. The simulated world has none of their data.
+// Managers of the AR framework that the application only switches on and off: point clouds and
+// occlusion. The simulated world has none of their data. (Environment probes:
+// ar_environment_probe_manager.h.)
 
 #include <memory>
 
 #include "engine/core/component.h"
+#include "platform/ar/ar_environment_probe_manager.h"
 
 namespace platform::ar {
 
@@ -18,12 +20,6 @@ class AROcclusionManager : public engine::Component {
 public:
     std::unique_ptr<Component> Clone() const override { return CloneAs<AROcclusionManager>(); }
     std::string typeName() const override { return "AROcclusionManager"; }
-};
-
-class AREnvironmentProbeManager : public engine::Component {
-public:
-    std::unique_ptr<Component> Clone() const override { return CloneAs<AREnvironmentProbeManager>(); }
-    std::string typeName() const override { return "AREnvironmentProbeManager"; }
 };
 
 }  // namespace platform::ar

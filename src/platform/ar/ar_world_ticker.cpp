@@ -5,6 +5,7 @@
 #include "engine/core/time.h"
 #include "platform/ar/ar_anchor_manager.h"
 #include "platform/ar/ar_camera_manager.h"
+#include "platform/ar/ar_environment_probe_manager.h"
 #include "platform/ar/ar_plane_manager.h"
 #include "platform/ar/ar_session.h"
 #include "platform/ar/tracked_pose_driver.h"
@@ -18,6 +19,7 @@ struct Lists {
     std::vector<engine::Ref<ARAnchorManager>> anchorManagers;
     std::vector<engine::Ref<ARCameraManager>> cameraManagers;
     std::vector<engine::Ref<TrackedPoseDriver>> poseDrivers;
+    std::vector<engine::Ref<AREnvironmentProbeManager>> probeManagers;
 };
 engine::PerRun<Lists> lists;
 
@@ -36,6 +38,7 @@ std::vector<engine::Ref<ARPlaneManager>>& ARWorldTicker::planeManagers() { retur
 std::vector<engine::Ref<ARAnchorManager>>& ARWorldTicker::anchorManagers() { return lists->anchorManagers; }
 std::vector<engine::Ref<ARCameraManager>>& ARWorldTicker::cameraManagers() { return lists->cameraManagers; }
 std::vector<engine::Ref<TrackedPoseDriver>>& ARWorldTicker::poseDrivers() { return lists->poseDrivers; }
+std::vector<engine::Ref<AREnvironmentProbeManager>>& ARWorldTicker::probeManagers() { return lists->probeManagers; }
 
 void ARWorldTicker::EnsureHook() {
     auto* engine = engine::Engine::Current();
@@ -63,6 +66,8 @@ void ARWorldTicker::Tick() {
         if (m->isActiveAndEnabled()) m->DeliverFrame(t);
     for (auto* d : Snapshot(lists->poseDrivers))
         if (d->isActiveAndEnabled()) d->Apply(t);
+    for (auto* m : Snapshot(lists->probeManagers))
+        if (m->isActiveAndEnabled()) m->Sync(t);
 }
 
 }  // namespace platform::ar

@@ -1,6 +1,6 @@
 #pragma once
 // Steps the simulated AR framework once per engine frame in the input phase: the active session,
-// then the enabled plane managers, anchor managers, camera managers and pose drivers, in the order
+// then the enabled plane managers, anchor managers, camera managers, pose drivers and probe managers, in the order
 // they were enabled. Internal to platform/ar.
 
 #include <vector>
@@ -14,6 +14,7 @@ class ARPlaneManager;
 class ARAnchorManager;
 class ARCameraManager;
 class TrackedPoseDriver;
+class AREnvironmentProbeManager;
 
 class ARWorldTicker {
 public:
@@ -25,6 +26,7 @@ public:
     static std::vector<engine::Ref<ARAnchorManager>>& anchorManagers();
     static std::vector<engine::Ref<ARCameraManager>>& cameraManagers();
     static std::vector<engine::Ref<TrackedPoseDriver>>& poseDrivers();
+    static std::vector<engine::Ref<AREnvironmentProbeManager>>& probeManagers();
 
     // Puts a component at the end of its list, where it stays until destroyed (dead entries are
     // dropped on the way); the tick skips those not enabled.

@@ -17,6 +17,9 @@ public:
     static inline engine::StaticEvent<float, float, float> DebugSliderChanged;
     static inline engine::StaticEvent<float, float> DebugSliderChanged2;
     static inline engine::StaticEvent<float, float, float, float> DebugEyesSliderChanged;
+    // The plane toggle and the plane distance control of the developer panel.
+    static inline engine::StaticEvent<> DebugTogglePlaneVisability;
+    static inline engine::StaticEvent<float> DebugPlaneDistanceChanged;
 
     void Awake() override;
     // Re-initialises the tracker with the chosen configuration file.

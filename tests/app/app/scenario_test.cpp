@@ -46,6 +46,24 @@ TEST(ScenarioParseTest, StepsCarryTheirLineAndTypedArguments) {
     EXPECT_EQ(s.steps[3].y, 12.5f);
     EXPECT_EQ(s.steps[3].width, 300);
     EXPECT_EQ(s.steps[3].height, 300);
+    EXPECT_FALSE(s.steps[0].atScreen);
+
+    // Five numbers are the screen forms; the widget forms keep working beside them.
+    ASSERT_TRUE(app::ParseScenario("touch 10 20.5\ndrag 1 2 3 4 10\npinch 180 320 200 360 5\ntwist 1 2 50 -30 600\n"
+                                   "drag Canvas/A 3 4\n",
+                                   s, &error))
+        << error;
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(s.steps[i].atScreen) << i;
+    EXPECT_EQ(s.steps[0].y, 20.5f);
+    EXPECT_EQ(s.steps[1].a, 3);
+    EXPECT_EQ(s.steps[1].b, 4);
+    EXPECT_EQ(s.steps[1].frames, 10);
+    EXPECT_EQ(s.steps[2].x, 180);
+    EXPECT_EQ(s.steps[2].b, 360);
+    EXPECT_EQ(s.steps[3].b, -30);
+    EXPECT_EQ(s.steps[3].frames, 600);
+    EXPECT_FALSE(s.steps[4].atScreen);
+    EXPECT_EQ(s.steps[4].path, "Canvas/A");
 }
 
 // Every number a step takes is read once, here: what the runner could not take is refused with the
@@ -97,6 +115,11 @@ TEST(ScenarioParseTest, RefusesWhatTheRunnerCannotTake) {
         {"drag Canvas/Item 1e9 0", "not '1e9'"},
         {"pinch Canvas/Item nan", "pinch needs a widget path and pixels (at most 100000), not 'nan'"},
         {"twist Canvas/Item", "twist needs a widget path and degrees"},
+        {"touch 10", "touch needs x y screen pixels"},
+        {"touch Canvas/Item", "touch needs x y screen pixels"},
+        {"drag 1 2 3 4 0", "drag needs 1 to 600 frames, not '0'"},
+        {"pinch 1 2 3 4 2.5", "pinch needs 1 to 600 frames"},
+        {"twist 1 2 3 4 601", "twist needs 1 to 600 frames"},
         {"crop 0 0 0 10", "crop needs x y width height"},
         {"crop 0 0 10", "crop needs x y width height"},
         {"crop 0 0 10 10 10", "crop takes four numbers"},

@@ -10,6 +10,9 @@
 #include "engine/gfx/camera.h"
 #include "engine/gfx/color_space.h"
 #include "engine/gfx/primitives.h"
+#include "engine/gfx/skinned_mesh_renderer.h"
+#include "engine/core/asset.h"
+#include <cmath>
 #include "support/engine_fixture.h"
 #include "support/near_vector.h"
 
@@ -105,4 +108,29 @@ TEST_F(ARLightTest, PlainMeshColliderKeepsItsFirstFit) {
     Frames(30);
     EXPECT_EQ(keeper.bc->size, filter.sharedMesh->bounds().size());
     EXPECT_EQ(keeper.bc->center, filter.sharedMesh->bounds().center);
+}
+
+// A skinned mesh's collider follows the renderer's box every 11th frame: a change shows within 11
+// frames, and not on every frame.
+TEST_F(ARLightTest, SkinnedColliderFollowsWithinElevenFrames) {
+    auto& go = GameObject::Create("Skin");
+    auto& mesh = engine::AssetStore::Create<engine::Mesh>(engine::Primitives::Cube());
+    auto& skinned = go.AddComponent<engine::SkinnedMeshRenderer>();
+    skinned.sharedMesh = &mesh;
+    go.transform().SetLocalScale({2, 2, 2});
+    auto& keeper = go.AddComponent<collissionUpdater>();
+    keeper.Init(skinned);
+    EXPECT_NEAR(keeper.bc->size.x, 1, 1e-5) << "the world box in the object's own axes";
+    Frames(3);  // the animation is under way when the mesh grows
+    for (float grown : {3.0f, 5.0f}) {
+        mesh.SetBounds(engine::Bounds({0, 0, 0}, {grown, 1, 1}));
+        int lag = 0;
+        while (std::abs(keeper.bc->size.x - grown) > 1e-4f && lag <= collissionUpdater::kRefitFrames) {
+            Frames(1);
+            ++lag;
+        }
+        EXPECT_LE(lag, collissionUpdater::kRefitFrames);
+        EXPECT_GT(lag, 1) << "refitted every frame";
+        Frames(2);
+    }
 }

@@ -1,0 +1,14 @@
+#pragma once
+// The handles of the object in hand on planes: the move and rotate buttons, the animations
+// button, the bounding box, the lift handle and the rotation gizmo, and the probe softening.
+
+#include "engine/core/game_object.h"
+
+class ARInstantiateController;
+
+namespace app::scenes {
+
+// `buttons` is the placing panel; `origin` the AR framework's "XR Origin".
+void BuildARHands(ARInstantiateController& placer, engine::GameObject& buttons, engine::GameObject& origin);
+
+}  // namespace app::scenes
