@@ -69,6 +69,7 @@ cam::CameraSource CameraSourceOf(const DeviceProfile& profile) {
         source.kind = ext == ".png" || ext == ".jpg" || ext == ".jpeg" ? cam::SourceKind::Image : cam::SourceKind::Video;
         source.path = profile.cameraSource;
     }
+    source.warmUpFrames = profile.cameraWarmUpFrames;
     return source;
 }
 
@@ -167,6 +168,9 @@ bool CheckDeviceProfile(const DeviceProfile& profile, std::string* error) {
     if (profile.arCheckFrames < 0 || profile.arCheckFrames > kMostArCheckFrames)
         return fail("arCheckFrames " + std::to_string(profile.arCheckFrames) + ": must be 0 to " +
                     std::to_string(kMostArCheckFrames));
+    if (profile.cameraWarmUpFrames < 0 || profile.cameraWarmUpFrames > kMostCameraWarmUpFrames)
+        return fail("cameraWarmUpFrames " + std::to_string(profile.cameraWarmUpFrames) + ": must be 0 to " +
+                    std::to_string(kMostCameraWarmUpFrames));
     cam::PermissionPolicy permission;
     if (!ParsePermission(profile.cameraPermission, permission))
         return fail("unknown camera permission '" + profile.cameraPermission + "'");
