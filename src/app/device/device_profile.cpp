@@ -17,6 +17,7 @@
 #include "app/scenes/scene_settings.h"
 #include "platform/ar/ar_availability.h"
 #include "platform/ar/ar_world_file.h"
+#include "platform/ar/gyroscope_device.h"
 #include "platform/camera/camera_system.h"
 #include "platform/gallery/gallery.h"
 #include "platform/media/audio_input_device.h"
@@ -221,6 +222,7 @@ bool ApplyDeviceProfile(const DeviceProfile& profile, std::string* error) {
     if (!engine::Paths::Configure(profile.persistentFolder(), profile.cacheFolder(), profile.streamingFolder(), error))
         return false;
     platform::ar::ARWorldSource::Set(std::move(world));
+    platform::ar::GyroscopeDevice::Install();
     engine::Screen::Configure(profile.screenWidth, profile.screenHeight, profile.screenDpi);
     engine::Application::SetPlatform(profile.platform);
     platform::ar::ARAvailability::ConfigureDevice(arState, profile.arCheckFrames);

@@ -51,6 +51,7 @@
 #include "platform/ar/ar_camera_background.h"
 #include "arworld/ar_session_behaviour.h"
 #include "arworld/arkit_session_manaher.h"
+#include "arworld/gyro_camera.h"
 #include "arworld/object_placing_in_2d_manager.h"
 #include "engine/gfx/light.h"
 #include "engine/gui/selectable.h"
@@ -300,6 +301,11 @@ void BuildModeHubObjects(ModeController& modes, CamerasController& cc, FaceTrack
 
     auto& flat = GameObject::Create("ObjectPlacingIn2DManager").AddComponent<ObjectPlacingIn2DManager>();
     flat.placedObjects = &GameObject::Create("PlacedObjects");
+    // The gyro toggle turns the placed objects' gyroscope parent on and off.
+    auto& gyro = flat.placedObjects->AddComponent<GyroCamera>();
+    gyro.SetCamera(cc.objectsCamera.get());
+    gyro.SetTrackerBasic(&tracker);
+    gyro.SetEnabled(false);
     flat.arCamera = &cc.mainCamera->transform();
     modes.object2dController = &flat;
 
@@ -403,7 +409,8 @@ void BuildCameraScene(engine::Scene&) {
     capture.onboarding = &onboarding;
     BuildCaptureObjects(capture);
     BuildFilterObjects(*cc.objectsCamera);
-    BuildCaptureOptions({modes.complexRecordingPanel.get(), cc.videoCamera.get(), &tracker});
+    BuildCaptureOptions({modes.complexRecordingPanel.get(), cc.videoCamera.get(), &tracker,
+                         modes.object2dController->placedObjects->GetComponent<GyroCamera>()});
     auto& overlays = MakeCamera("PostprocessCamera", true);
     overlays.orthographic = true;
     overlays.orthographicSize = engine::Screen::height() / 2.0f;
