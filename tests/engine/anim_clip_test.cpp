@@ -53,6 +53,35 @@ TEST(AnimationCurveTest, EvaluatesHermiteSegmentsAndHoldsTheEnds) {
     EXPECT_EQ(curve.length(), 2);
 }
 
+TEST(AnimationCurveTest, WrapModesRepeatOrBounceTheKeyedSpan) {
+    // 10 at t = 1 rising to 20 at t = 3.
+    struct Case {
+        WrapMode pre, post;
+        float time, value;
+    };
+    const Case cases[] = {
+        {WrapMode::Clamp, WrapMode::Clamp, 7, 20},
+        {WrapMode::Clamp, WrapMode::Clamp, -7, 10},
+        {WrapMode::Clamp, WrapMode::Loop, 3.5f, 12.5f},
+        {WrapMode::Clamp, WrapMode::Loop, 9, 10},       // three spans on: the start again
+        {WrapMode::Clamp, WrapMode::PingPong, 3.5f, 17.5f},
+        {WrapMode::Clamp, WrapMode::PingPong, 5.5f, 12.5f},  // on its way up again
+        {WrapMode::Loop, WrapMode::Clamp, 0.5f, 17.5f},
+        {WrapMode::PingPong, WrapMode::Clamp, 0.5f, 12.5f},
+        {WrapMode::PingPong, WrapMode::Clamp, -1, 20},
+        {WrapMode::ClampForever, WrapMode::ClampForever, 8, 20},
+    };
+    for (const Case& c : cases) {
+        AnimationCurve curve = AnimationCurve::Linear(1, 10, 3, 20);
+        curve.preWrapMode = c.pre;
+        curve.postWrapMode = c.post;
+        EXPECT_NEAR(curve.Evaluate(c.time), c.value, 1e-4) << "t " << c.time;
+    }
+    AnimationCurve single({Keyframe(2, 7)});
+    single.postWrapMode = WrapMode::Loop;
+    EXPECT_EQ(single.Evaluate(5), 7) << "a single key has no span to repeat";
+}
+
 TEST_F(ClipTest, SamplingSetsTheBoundPropertiesAndAResetClipRestoresThePose) {
     GameObject& root = GameObject::Create("root");
     GameObject& arm = GameObject::Create("arm", &root.transform());

@@ -65,3 +65,22 @@ TEST_F(InputTest, HeldKeysLastUntilReleased) {
     EXPECT_FALSE(Input::GetKey(KeyCode::Escape));
     EXPECT_TRUE(Input::GetKeyUp(KeyCode::Escape));
 }
+
+TEST_F(InputTest, GyroscopeReadsOnlyWhenPresentAndSwitchedOn) {
+    const Quaternion turned = Quaternion::Euler(10, 20, 30);
+    Input::SetGyroAttitude(turned);
+    Input::SetGyroEnabled(true);
+    EXPECT_FALSE(Input::gyro().enabled) << "no gyroscope: it stays off";
+    EXPECT_EQ(Input::gyro().attitude, Quaternion::identity);
+
+    Input::SetGyroSupported(true);
+    EXPECT_FALSE(Input::gyro().enabled) << "present but not switched on";
+    Input::SetGyroEnabled(true);
+    EXPECT_TRUE(Input::gyro().enabled);
+    EXPECT_EQ(Input::gyro().attitude, turned);
+
+    Input::SetGyroSupported(false);
+    EXPECT_FALSE(Input::gyro().enabled) << "taking it away switches it off";
+    Input::SetGyroSupported(true);
+    EXPECT_FALSE(Input::gyro().enabled);
+}

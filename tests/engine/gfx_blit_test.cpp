@@ -111,3 +111,33 @@ TEST_F(BlitTest, ReadPixelsCopiesARegionIntoATextureOfAnyFormat) {
     Texture2D& whole = Graphics::ToTexture2D(rt);
     EXPECT_EQ(whole.GetPixels32(), rt.GetPixels32());
 }
+
+TEST_F(BlitTest, FragmentsReadTheMaterialsVectorArrays) {
+    // Each pixel takes the array entry its red level picks; a missing entry draws magenta.
+    ShaderDefinition lookup{"Test/ArrayLookup", RenderQueue::Geometry, {{"_MainTex", ShaderPropertyType::Texture, {}}}, {}};
+    ShaderPass pass;
+    SetFragment(pass, [](const Varyings& in, const ShadingContext& c) {
+        const auto table = c.material->GetVectorArray("_Table");
+        const size_t i = static_cast<size_t>(c.mainTexture.Sample(in.uv).r * 3 + 0.5f);
+        if (i >= table.size()) return Color::magenta;
+        const Vector4& v = table[i];
+        return Color(v.x, v.y, v.z, v.w);
+    });
+    pass.zTest = pass.zWrite = false;
+    pass.cull = CullMode::Off;
+    lookup.passes.push_back(pass);
+    ASSERT_NE(Shader::Register(std::move(lookup)), nullptr);
+
+    Texture2D& src = Strip({{0, 0, 0, 255}, {85, 0, 0, 255}, {170, 0, 0, 255}, {255, 0, 0, 255}});
+    RenderTexture& dst = AssetStore::Create<RenderTexture>(4, 1, 0);
+    Material& m = AssetStore::Create<Material>("Test/ArrayLookup");
+    const std::vector<Vector4> table{{0, 0, 1, 1}, {0, 1, 0, 1}, {1, 1, 1, 1}};
+    m.SetVectorArray("_Table", table);
+    EXPECT_TRUE(m.HasProperty("_Table"));
+    EXPECT_TRUE(m.GetVectorArray("_Other").empty());
+    Material copy(m);
+    m.SetVectorArray("_Table", std::vector<Vector4>{{1, 0, 0, 1}});
+    Graphics::Blit(src, dst, &copy);
+    EXPECT_EQ(Row(dst, 0), (std::vector<Color32>{{0, 0, 255, 255}, {0, 255, 0, 255}, {255, 255, 255, 255}, {255, 0, 255, 255}}))
+        << "a copy keeps the arrays it was made with";
+}

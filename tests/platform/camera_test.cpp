@@ -498,6 +498,19 @@ TEST_F(CameraVideoTest, VideoAdvancesWithTimeAndLoops) {
     EXPECT_EQ(Shown(camera), 5);
 }
 
+TEST_F(CameraVideoTest, WarmUpSkipsTheVideoFramesItCovers) {
+    DeviceConfig device = FileDevice("video", SourceKind::Video, clip_, 60);
+    device.source.warmUpFrames = 12;
+    CameraSystem::Configure({device});
+    CameraTexture& camera = Camera("video", 60, 160, 120);
+    ASSERT_TRUE(camera.Play());
+    Frames(72);  // twelve video frames at 10 a second
+    EXPECT_EQ(camera.width(), CameraTexture::kWarmUpSide);
+    Frames(1);
+    ASSERT_EQ(camera.width(), 160);
+    EXPECT_EQ(Shown(camera), 2) << "frame 12 of the looping clip";
+}
+
 TEST_F(CameraVideoTest, VideoRotationIsReported) {
     engine::VideoDecoder decoder;
     ASSERT_TRUE(decoder.Open(rotated_));
@@ -565,3 +578,26 @@ TEST_F(CameraVideoTest, VideoFramesAreTheRequestedSizeCroppedNotStretched) {
 }
 
 }  // namespace
+
+TEST_F(CameraTest, WarmUpShowsASmallPlaceholderBeforeTheRealFrames) {
+    DeviceConfig device = PatternDevice("front", true, 60, PatternKind::Gradient);
+    device.source.warmUpFrames = 3;
+    CameraSystem::Configure({device});
+    CameraTexture& camera = Camera("front", 60);
+    ASSERT_TRUE(camera.Play());
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(camera.width(), CameraTexture::kWarmUpSide) << i;
+        EXPECT_EQ(camera.height(), CameraTexture::kWarmUpSide) << i;
+        Frames(1);
+        EXPECT_TRUE(camera.didUpdateThisFrame()) << "a placeholder frame arrives " << i;
+    }
+    EXPECT_EQ(camera.width(), CameraTexture::kWarmUpSide);
+    Frames(1);
+    EXPECT_EQ(camera.width(), 64);
+    EXPECT_EQ(camera.height(), 48);
+    EXPECT_EQ(Pixels(camera), PatternFrame(PatternKind::Gradient, 3)) << "the frame due now, not the first";
+
+    camera.Stop();
+    ASSERT_TRUE(camera.Play());
+    EXPECT_EQ(camera.width(), CameraTexture::kWarmUpSide) << "each start warms up again";
+}

@@ -17,6 +17,7 @@
 #include "app/scenes/scene_settings.h"
 #include "platform/ar/ar_availability.h"
 #include "platform/ar/ar_world_file.h"
+#include "platform/ar/gyroscope_device.h"
 #include "platform/camera/camera_system.h"
 #include "platform/gallery/gallery.h"
 #include "platform/media/audio_input_device.h"
@@ -69,6 +70,7 @@ cam::CameraSource CameraSourceOf(const DeviceProfile& profile) {
         source.kind = ext == ".png" || ext == ".jpg" || ext == ".jpeg" ? cam::SourceKind::Image : cam::SourceKind::Video;
         source.path = profile.cameraSource;
     }
+    source.warmUpFrames = profile.cameraWarmUpFrames;
     return source;
 }
 
@@ -167,6 +169,9 @@ bool CheckDeviceProfile(const DeviceProfile& profile, std::string* error) {
     if (profile.arCheckFrames < 0 || profile.arCheckFrames > kMostArCheckFrames)
         return fail("arCheckFrames " + std::to_string(profile.arCheckFrames) + ": must be 0 to " +
                     std::to_string(kMostArCheckFrames));
+    if (profile.cameraWarmUpFrames < 0 || profile.cameraWarmUpFrames > kMostCameraWarmUpFrames)
+        return fail("cameraWarmUpFrames " + std::to_string(profile.cameraWarmUpFrames) + ": must be 0 to " +
+                    std::to_string(kMostCameraWarmUpFrames));
     cam::PermissionPolicy permission;
     if (!ParsePermission(profile.cameraPermission, permission))
         return fail("unknown camera permission '" + profile.cameraPermission + "'");
@@ -217,6 +222,7 @@ bool ApplyDeviceProfile(const DeviceProfile& profile, std::string* error) {
     if (!engine::Paths::Configure(profile.persistentFolder(), profile.cacheFolder(), profile.streamingFolder(), error))
         return false;
     platform::ar::ARWorldSource::Set(std::move(world));
+    platform::ar::GyroscopeDevice::Install();
     engine::Screen::Configure(profile.screenWidth, profile.screenHeight, profile.screenDpi);
     engine::Application::SetPlatform(profile.platform);
     platform::ar::ARAvailability::ConfigureDevice(arState, profile.arCheckFrames);

@@ -26,6 +26,8 @@ struct DeviceProfile {
     std::string streamingAssets;                // empty: the package's bundled assets
     // What the front and rear cameras see: "pattern" (a generated picture), or an image or video file.
     std::string cameraSource = "pattern";
+    // Frames a started camera shows a 16 x 16 placeholder before its real frames.
+    int cameraWarmUpFrames = 0;
     std::string cameraPermission = "granted";   // granted, denied, ask-and-grant, ask-and-deny
     // The face tracker's configuration; empty: scripted faces for the pattern, detection for files.
     std::string trackerConfig;
@@ -34,7 +36,7 @@ struct DeviceProfile {
     // The phone's Android side: launch intent, companion application, provider sign-ins.
     platform::android::AndroidSettings android;
     ENGINE_FIELDS(DeviceProfile, screenWidth, screenHeight, screenDpi, platform, arAvailability, arCheckFrames,
-                  arWorld, gyroscope, runFolder, streamingAssets, cameraSource, cameraPermission, trackerConfig, microphoneSource,
+                  arWorld, gyroscope, runFolder, streamingAssets, cameraSource, cameraWarmUpFrames, cameraPermission, trackerConfig, microphoneSource,
                   android)
 
     std::filesystem::path persistentFolder() const { return std::filesystem::path(runFolder) / "persistent"; }
@@ -53,6 +55,7 @@ inline constexpr int kMostScreenSide = 4096;
 inline constexpr float kLeastScreenDpi = 50;
 inline constexpr float kMostScreenDpi = 1000;
 inline constexpr int kMostArCheckFrames = 600;
+inline constexpr int kMostCameraWarmUpFrames = 600;
 
 // Everything the profile names is usable: numbers in range, known words, a camera picture or
 // video that opens and decodes, a microphone WAV that reads, a tracker configuration among the

@@ -122,6 +122,8 @@ std::string ReadArgument(ScenarioStep& step) {
         return "";
     }
     if (verb == "focus" && argument != "lost" && argument != "gained") return "focus needs lost or gained";
+    if (verb == "orientation" && !ParseOrientation(argument))
+        return "orientation needs portrait, landscape-left, landscape-right or portrait-upside-down";
     if (verb == "type" && argument.empty()) return "type needs the text to type";
     if (verb == "gif-sticker" && (argument.empty() || argument.find_first_of(" \t") != std::string_view::npos))
         return "gif-sticker needs one address";
@@ -148,6 +150,15 @@ std::string ReadArgument(ScenarioStep& step) {
 }
 }  // namespace
 
+std::optional<engine::DeviceOrientation> ParseOrientation(std::string_view word) {
+    using O = engine::DeviceOrientation;
+    if (word == "portrait") return O::Portrait;
+    if (word == "landscape-left") return O::LandscapeLeft;
+    if (word == "landscape-right") return O::LandscapeRight;
+    if (word == "portrait-upside-down") return O::PortraitUpsideDown;
+    return std::nullopt;
+}
+
 bool ParseScenario(std::string_view text, Scenario& out, std::string* error) {
     static const std::set<std::string, std::less<>> verbs = {"wait-frames", "wait-seconds", "tap", "back", "log", "quit",
                                                                  "open-camera", "mask", "choose", "filter", "screenshot",
@@ -155,7 +166,7 @@ bool ParseScenario(std::string_view text, Scenario& out, std::string* error) {
                                                                  "type", "submit", "focus", "keyboard-submit",
                                                                  "keyboard-cancel", "drag", "pinch", "twist", "touch",
                                                                  "crop", "crop-cancel", "choose-model", "gif-sticker",
-                                                                 "gif-record", "gif-save"};
+                                                                 "gif-record", "gif-save", "orientation"};
     Scenario parsed;
     int lineNumber = 0;
     size_t pos = 0;

@@ -38,15 +38,19 @@
 //   gif-record 3               (a GIF of the editor's GIF camera, sized and timed for that many seconds)
 //   gif-save 60                (the GIF stopped and saved, at most 60 s of real time; status texts logged)
 //   focus lost                 (or gained: the application loses or regains the focus)
+//   orientation landscape-left (or portrait, landscape-right, portrait-upside-down: the device turned)
 //   quit
 //
 // Blank lines and lines starting with '#' are ignored. The executable starts the steps once the
 // camera scene has come up. Waits are 0, or 0.001 to 86400 seconds (a day); wait-frames counts 0 to
 // 10000000 frames. Gestures move up to 100000 pixels or degrees; crop sizes are 1 to 16384.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "engine/core/input.h"
 
 namespace app {
 
@@ -55,6 +59,9 @@ inline constexpr double kScenarioMostSeconds = 86400;
 inline constexpr long long kScenarioMostFrames = 10'000'000;
 inline constexpr double kScenarioMostGesture = 100'000;
 inline constexpr double kScenarioMostCropSide = 16'384;
+
+// The orientation verb's words: portrait, landscape-left, landscape-right, portrait-upside-down.
+std::optional<engine::DeviceOrientation> ParseOrientation(std::string_view word);
 
 struct ScenarioStep {
     std::string verb;

@@ -155,6 +155,8 @@ engine::Routine ScenarioRunner::Play() {
             content.id = step.argument;
             content.contentType = RecordingContentType::Mask;
             ComplexRecordingController::MaskSelectedForSpawn.RaiseIfExists(content);
+        } else if (step.verb == "orientation") {
+            engine::Input::SetDeviceOrientation(*ParseOrientation(step.argument));
         } else if (step.verb == "filter") {
             // As a filter tile does: the same name again takes the filter off.
             RecordingContent content;

@@ -58,6 +58,7 @@
 #include "platform/ar/ar_camera_background.h"
 #include "arworld/ar_session_behaviour.h"
 #include "arworld/arkit_session_manaher.h"
+#include "arworld/gyro_camera.h"
 #include "arworld/object_placing_in_2d_manager.h"
 #include "engine/gfx/light.h"
 #include "engine/gui/selectable.h"
@@ -311,6 +312,11 @@ void BuildModeHubObjects(ModeController& modes, CamerasController& cc, FaceTrack
 
     auto& flat = GameObject::Create("ObjectPlacingIn2DManager").AddComponent<ObjectPlacingIn2DManager>();
     flat.placedObjects = &GameObject::Create("PlacedObjects");
+    // The gyro toggle turns the placed objects' gyroscope parent on and off.
+    auto& gyro = flat.placedObjects->AddComponent<GyroCamera>();
+    gyro.SetCamera(cc.objectsCamera.get());
+    gyro.SetTrackerBasic(&tracker);
+    gyro.SetEnabled(false);
     flat.arCamera = &cc.mainCamera->transform();
     modes.object2dController = &flat;
 
@@ -414,7 +420,8 @@ void BuildCameraScene(engine::Scene&) {
     capture.onboarding = &onboarding;
     BuildCaptureObjects(capture);
     BuildFilterObjects(*cc.objectsCamera);
-    BuildCaptureOptions({modes.complexRecordingPanel.get(), cc.videoCamera.get(), &tracker});
+    BuildCaptureOptions({modes.complexRecordingPanel.get(), cc.videoCamera.get(), &tracker,
+                         modes.object2dController->placedObjects->GetComponent<GyroCamera>()});
     BuildContentObjects(modes);
     auto& overlays = MakeCamera("PostprocessCamera", true);
     overlays.orthographic = true;

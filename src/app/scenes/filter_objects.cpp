@@ -2,6 +2,9 @@
 
 #include "capture/filters/camera_filters_controller.h"
 #include "capture/filters/filter_controller.h"
+#include "capture/filters/filter_game_boy_params.h"
+#include "capture/filters/filter_property_animation.h"
+#include "capture/filters/filter_shaders.h"
 #include "engine/core/asset.h"
 #include "engine/core/game_object.h"
 #include "engine/gfx/camera.h"
@@ -32,6 +35,18 @@ void BuildFilterObjects(engine::Camera& last) {
     filters.rendererData = &renderer;
     auto& templates = GameObject::Create("FilterTemplates", &go.transform());
     filters.filterTemplates["Grayscale"] = &FilterTemplate("Grayscale", "Hidden/Grayscale", templates);
+
+    CameraFilters::RegisterFilterShaders();
+    auto& gameBoy = FilterTemplate("GameBoy", CameraFilters::kPaletteShader, templates);
+    gameBoy.AddComponent<FilterGameBoyParams>();
+    filters.filterTemplates["GameBoy"] = &gameBoy;
+    // The corners darken and brighten again once a second.
+    auto& vignette = FilterTemplate("Vignette", CameraFilters::kVignetteShader, templates);
+    auto& pulse = vignette.AddComponent<FilterPropertyAnimation>();
+    pulse.AnimationProperty = "_Intensity";
+    pulse.aCurve = engine::AnimationCurve::Linear(0, 0.2f, 0.5f, 0.9f);
+    pulse.aCurve.postWrapMode = engine::WrapMode::PingPong;
+    filters.filterTemplates["Vignette"] = &vignette;
 }
 
 }  // namespace app::scenes

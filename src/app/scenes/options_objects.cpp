@@ -130,11 +130,12 @@ void BuildSizePicker(GameObject& panel, GameObject& topBar) {
 }
 
 // The toggle bar on the left: mirroring (front camera only), gyro and AR.
-void BuildToggles(GameObject& panel, FaceTracker::TrackerBasic* tracker) {
+void BuildToggles(GameObject& panel, FaceTracker::TrackerBasic* tracker, GyroCamera* gyroCamera) {
     auto& go = engine::CreateUIObject("RecordingToggles", &panel.transform());
     go.SetActive(false);
     auto& toggles = go.AddComponent<RecordingTogglesController>();
     toggles.tracker = tracker;
+    toggles.gyroCamera = gyroCamera;
     auto& bar = Place(engine::CreateUIObject("TogglesBar", &go.transform()), 0.08f, 0.7f, 140, 480);
     toggles.objectsParent = &bar;
     auto make = [&](const char* name, float y, engine::Ref<GameObject>& obj, engine::Ref<engine::Toggle>& toggle) {
@@ -154,7 +155,7 @@ void BuildCaptureOptions(const OptionsSetup& setup) {
     auto& topBar = Place(engine::CreateUIObject("TopBar", &setup.panel->transform()), 0.5f, 0.95f, 1080, 140);
     if (setup.glowCamera) BuildGlow(topBar, *setup.glowCamera);
     BuildSizePicker(*setup.panel, topBar);
-    BuildToggles(*setup.panel, setup.tracker);
+    BuildToggles(*setup.panel, setup.tracker, setup.gyroCamera);
 }
 
 }  // namespace app::scenes

@@ -9,6 +9,7 @@ class GameObject;
 namespace FaceTracker {
 class TrackerBasic;
 }
+class GyroCamera;
 
 namespace app::scenes {
 
@@ -16,6 +17,7 @@ struct OptionsSetup {
     engine::GameObject* panel = nullptr;       // the camera screen's panel
     engine::Camera* glowCamera = nullptr;      // the camera picture's camera
     FaceTracker::TrackerBasic* tracker = nullptr;
+    GyroCamera* gyroCamera = nullptr;          // switched by the gyro toggle
 };
 
 void BuildCaptureOptions(const OptionsSetup& setup);

@@ -4,6 +4,7 @@
 
 #include "engine/core/log.h"
 #include "platform/ffmpeg/ffmpeg_runner.h"
+#include "platform/tasks/background_tasks.h"
 
 namespace BackgroundFFMPEG {
 
@@ -127,7 +128,18 @@ void BackgroundFFMPEGController::CheckQueue() {
     engine::Log::Info("\n\n\nAFTER Set currWorkingCommand to null!!!\n\n\n");
 }
 
+void BackgroundFFMPEGController::OnApplicationFocus(bool focused) {
+    if (!focused && backgroundTask_ == 0) {
+        backgroundTask_ = platform::BackgroundTasks::Begin();
+    } else if (focused && backgroundTask_ != 0) {
+        platform::BackgroundTasks::End(backgroundTask_);
+        backgroundTask_ = 0;
+    }
+}
+
 void BackgroundFFMPEGController::OnDestroy() {
+    if (backgroundTask_ != 0) platform::BackgroundTasks::End(backgroundTask_);
+    backgroundTask_ = 0;
     runner_.reset();  // ends a running command
     currWorkingCommand.reset();
     executionQueue.clear();

@@ -3,6 +3,7 @@
 // argument array with a time limit, never a shell); its messages are parked in the job's locked
 // queue and handed to its callbacks on the main thread, classified by their markers.
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -62,6 +63,8 @@ public:
                          TextCallback onProgress, TextCallback onFailure, TextCallback staticCallback = {});
     void Update() override;
     void OnDestroy() override;
+    // Losing focus begins the platform's background task; regaining it ends that task.
+    void OnApplicationFocus(bool focused) override;
 
     size_t queued() const { return executionQueue.size(); }
     bool working() const { return currWorkingCommand != nullptr; }
@@ -75,6 +78,7 @@ private:
     std::deque<std::unique_ptr<BackgroundWorkerData>> executionQueue;
     std::unique_ptr<BackgroundWorkerData> currWorkingCommand;
     std::unique_ptr<platform::FFmpegRunner> runner_;
+    int64_t backgroundTask_ = 0;
 };
 
 }  // namespace BackgroundFFMPEG

@@ -11,15 +11,6 @@
 using namespace engine;
 
 namespace {
-ShaderPass FullScreen(auto shade) {
-    ShaderPass pass;
-    SetFragment(pass, std::move(shade));
-    pass.zWrite = false;
-    pass.zTest = false;
-    pass.cull = CullMode::Off;
-    return pass;
-}
-
 // Four taps around the pixel, `_Spread` source texels away on both axes.
 Color FourTaps(const Varyings& in, const ShadingContext& c) {
     const TextureSampler& s = c.mainTexture;
@@ -42,12 +33,12 @@ const Shader* FastMobileBloom::EnsureShader() {
                              {"_ThresholdParams", ShaderPropertyType::Vector, {1, -0.25f, 0, 0}},
                              {"_BloomIntensity", ShaderPropertyType::Float, {1, 0, 0, 0}}};
     // 0: copy; 1 and 2: the blur's down and up steps; 3: the picture plus its bright part, blurred.
-    definition.passes.push_back(FullScreen([](const Varyings& in, const ShadingContext& c) {
+    definition.passes.push_back(FullScreenPass([](const Varyings& in, const ShadingContext& c) {
         return c.mainTexture.Sample(in.uv);
     }));
-    definition.passes.push_back(FullScreen(FourTaps));
-    definition.passes.push_back(FullScreen(FourTaps));
-    ShaderPass combine = FullScreen([](const Varyings& in, const ShadingContext& c) { return c.mainTexture.Sample(in.uv); });
+    definition.passes.push_back(FullScreenPass(FourTaps));
+    definition.passes.push_back(FullScreenPass(FourTaps));
+    ShaderPass combine = FullScreenPass([](const Varyings& in, const ShadingContext& c) { return c.mainTexture.Sample(in.uv); });
     combine.spanFragment = [](const Varyings* in, int count, const ShadingContext& c, Color* out) {
         const Material* m = c.material;
         Texture* bloomTexture = m ? m->GetTexture("_BloomTex") : nullptr;

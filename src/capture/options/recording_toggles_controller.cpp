@@ -1,5 +1,6 @@
 #include "capture/options/recording_toggles_controller.h"
 
+#include "arworld/gyro_camera.h"
 #include "facetracking/tracker/tracker_basic.h"
 #include "library/recording_content.h"
 
@@ -33,7 +34,10 @@ void RecordingTogglesController::MirroringToggleValueChangedHandler(bool on) {
     tracker->Data.isMirrored = on;
 }
 
-void RecordingTogglesController::GyroToggleValueChangedHandler(bool on) { OnGyroChanged.Raise(on); }
+void RecordingTogglesController::GyroToggleValueChangedHandler(bool on) {
+    OnGyroChanged.Raise(on);
+    if (gyroCamera) gyroCamera->SetEnabled(on);
+}
 
 void RecordingTogglesController::ArToggleValueChangedHandler(bool on) { OnARChanged.Raise(on); }
 

@@ -1,7 +1,9 @@
 #pragma once
-// The camera screen's toggle bar: mirroring of the front camera, gyro and AR. Only the mirroring
-// toggle changes other state (the tracker's mirroring flag), and only with the front camera.
+// The camera screen's toggle bar: mirroring of the front camera, gyro and AR. The mirroring toggle
+// sets the tracker's mirroring flag, only with the front camera; the gyro toggle switches the
+// placed objects' gyroscope parent.
 
+#include "arworld/gyro_camera.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/game_object.h"
@@ -17,6 +19,7 @@ public:
     engine::Ref<engine::Toggle> mirroringToggle, gyroToggle, arToggle;
     engine::Ref<engine::GameObject> mirroringObj, gyroObj, arObj, objectsParent;
     engine::Ref<FaceTracker::TrackerBasic> tracker;
+    engine::Ref<GyroCamera> gyroCamera;
     // What the camera-screen content strip shows; the strip reports it through
     // RecordingContentChangedHandler. The gyro toggle shows while it is Object.
     bool showsObjects = false;

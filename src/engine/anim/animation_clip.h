@@ -20,8 +20,6 @@ namespace engine {
 
 class GameObject;
 
-enum class WrapMode { Default = 0, Once = 1, Loop = 2, PingPong = 4, ClampForever = 8 };
-
 class AnimationClip : public Asset {
 public:
     explicit AnimationClip(std::string name = {}) : Asset(std::move(name)) {}

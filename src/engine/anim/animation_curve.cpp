@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/math/mathf.h"
+
 namespace engine {
 
 AnimationCurve::AnimationCurve(std::vector<Keyframe> keys) { SetKeys(std::move(keys)); }
@@ -33,8 +35,23 @@ int AnimationCurve::AddKey(const Keyframe& key) {
     return static_cast<int>(index);
 }
 
+namespace {
+// The time inside [start, start + length] that a wrap mode gives for a time outside it.
+float WrapTime(float time, float start, float length, WrapMode mode) {
+    if (!(length > 0) || !std::isfinite(time)) return time;
+    switch (mode) {
+        case WrapMode::Loop: return start + Mathf::Repeat(time - start, length);
+        case WrapMode::PingPong: return start + Mathf::PingPong(time - start, length);
+        default: return time;
+    }
+}
+}  // namespace
+
 float AnimationCurve::Evaluate(float time) const {
     if (keys_.empty()) return 0;
+    const float start = keys_.front().time, length = keys_.back().time - start;
+    if (time < start) time = WrapTime(time, start, length, preWrapMode);
+    else if (time > keys_.back().time) time = WrapTime(time, start, length, postWrapMode);
     if (time <= keys_.front().time || keys_.size() == 1) return keys_.front().value;
     if (time >= keys_.back().time) return keys_.back().value;
     auto next = std::upper_bound(keys_.begin(), keys_.end(), time,

@@ -1,11 +1,15 @@
 #pragma once
 // A curve of keyframes evaluated by cubic Hermite interpolation between neighbouring keys. Before
-// the first key and after the last the curve holds the end value. An infinite tangent (out of the
-// earlier key or into the later one) makes the segment hold its first value (a step).
+// the first key and after the last the curve follows its wrap modes: Loop repeats the keyed span,
+// PingPong plays it back and forth, any other mode holds the end value. An infinite tangent (out
+// of the earlier key or into the later one) makes the segment hold its first value (a step).
 
 #include <vector>
 
 namespace engine {
+
+// How clips and curves go on past their ends. Clamp and Once are the same mode.
+enum class WrapMode { Default = 0, Once = 1, Clamp = 1, Loop = 2, PingPong = 4, ClampForever = 8 };
 
 struct Keyframe {
     float time = 0;
@@ -31,6 +35,9 @@ public:
     static AnimationCurve Constant(float timeStart, float timeEnd, float value);
 
     float Evaluate(float time) const;
+
+    WrapMode preWrapMode = WrapMode::Clamp;   // before the first key
+    WrapMode postWrapMode = WrapMode::Clamp;  // after the last key
 
     const std::vector<Keyframe>& keys() const { return keys_; }
     void SetKeys(std::vector<Keyframe> keys);

@@ -17,6 +17,8 @@ struct InputState {
     std::set<KeyCode> keysDown, keysHeld, keysUp, nextKeys, heldKeys;
     Vector3 acceleration{0, -1, 0};
     DeviceOrientation orientation = DeviceOrientation::Portrait;
+    bool gyroSupported = false, gyroEnabled = false;
+    Quaternion gyroAttitude = Quaternion::identity;
     // The engine's tap count: per finger for the touch's life, and the last tap that ended.
     std::map<int, int> fingerTaps;
     double lastTapEnd = -1e9;
@@ -65,6 +67,18 @@ bool Input::GetKeyUp(KeyCode key) { return I().keysUp.count(key) > 0; }
 Vector3 Input::acceleration() { return I().acceleration; }
 DeviceOrientation Input::deviceOrientation() { return I().orientation; }
 void Input::SetDeviceOrientation(DeviceOrientation orientation) { I().orientation = orientation; }
+
+Gyroscope Input::gyro() {
+    const auto& s = I();
+    return s.gyroEnabled ? Gyroscope{true, s.gyroAttitude} : Gyroscope{};
+}
+bool Input::gyroSupported() { return I().gyroSupported; }
+void Input::SetGyroEnabled(bool enabled) { I().gyroEnabled = enabled && I().gyroSupported; }
+void Input::SetGyroSupported(bool supported) {
+    I().gyroSupported = supported;
+    if (!supported) I().gyroEnabled = false;
+}
+void Input::SetGyroAttitude(const Quaternion& attitude) { I().gyroAttitude = attitude; }
 
 void Input::SetTouches(std::vector<Touch> touches) {
     I().nextTouches = std::move(touches);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/math/quaternion.h"
 #include "engine/math/vector.h"
 
 namespace engine {
@@ -24,6 +25,13 @@ struct Touch {
 enum class KeyCode { None, Escape, Return, KeypadEnter, Backspace, Space, Menu, LeftShift, LeftControl, LeftAlt };
 
 enum class DeviceOrientation { Unknown, Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight, FaceUp, FaceDown };
+
+// The device gyroscope as the application sees it. `enabled` turns on only on a device that has
+// one; the attitude is the host's reading while enabled, the identity otherwise.
+struct Gyroscope {
+    bool enabled = false;
+    Quaternion attitude = Quaternion::identity;
+};
 
 class Input {
 public:
@@ -46,6 +54,10 @@ public:
     // Device attitude and acceleration as far as the application reads them.
     static Vector3 acceleration();
     static DeviceOrientation deviceOrientation();
+    static Gyroscope gyro();
+    static bool gyroSupported();
+    // Application side: switches the gyroscope on or off; without one it stays off.
+    static void SetGyroEnabled(bool enabled);
 
     // Host and test side: the state for the next frame. Touches set here hold for one frame;
     // keys pressed are down for one frame.
@@ -57,6 +69,10 @@ public:
     static void SetAcceleration(Vector3 value);
     // Holds until changed.
     static void SetDeviceOrientation(DeviceOrientation orientation);
+    // Whether the device has a gyroscope; taking it away switches it off.
+    static void SetGyroSupported(bool supported);
+    // The gyroscope's reading; holds until changed.
+    static void SetGyroAttitude(const Quaternion& attitude);
 
     // Frame loop: makes the injected state current (called at the input phase).
     static void BeginFrame();

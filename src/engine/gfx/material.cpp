@@ -16,6 +16,7 @@ Material::Material(const Material& other)
       renderQueue_(other.renderQueue_),
       floats_(other.floats_),
       vectors_(other.vectors_),
+      vectorArrays_(other.vectorArrays_),
       textures_(other.textures_) {}
 
 void Material::AddDefaults(const Shader* shader) {
@@ -53,7 +54,7 @@ auto Material::Lookup(const Map& map, std::string_view name) -> const typename M
 
 bool Material::HasProperty(std::string_view name) const {
     if (shader_ && shader_->FindProperty(name)) return true;
-    return Lookup(floats_, name) || Lookup(vectors_, name) || Lookup(textures_, name);
+    return Lookup(floats_, name) || Lookup(vectors_, name) || Lookup(vectorArrays_, name) || Lookup(textures_, name);
 }
 
 float Material::GetFloat(std::string_view name) const {
@@ -64,6 +65,11 @@ float Material::GetFloat(std::string_view name) const {
 Vector4 Material::GetVector(std::string_view name) const {
     auto* v = Lookup(vectors_, name);
     return v ? *v : Vector4();
+}
+
+std::span<const Vector4> Material::GetVectorArray(std::string_view name) const {
+    auto* v = Lookup(vectorArrays_, name);
+    return v ? std::span<const Vector4>(*v) : std::span<const Vector4>();
 }
 
 Texture* Material::GetTexture(std::string_view name) const {

@@ -1,12 +1,15 @@
 #pragma once
 // A material: a shader plus named property values. Floats and ints share one store (ints are
-// kept as floats), colours and vectors share another, textures are weak handles. A new material
+// kept as floats), colours and vectors share another, vector arrays a third (a fragment reads
+// them through its context's material), textures are weak handles. A new material
 // starts from its shader's declared defaults; a property read that was never set nor declared
 // gives 0, clear, or none.
 
 #include <map>
 #include <string>
+#include <span>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/asset.h"
 #include "engine/core/object.h"
@@ -45,6 +48,11 @@ public:
     Color GetColor(std::string_view name) const { return Color(GetVector(name)); }
     void SetVector(std::string_view name, const Vector4& value) { vectors_[std::string(name)] = value; }
     Vector4 GetVector(std::string_view name) const;
+    void SetVectorArray(std::string_view name, std::span<const Vector4> values) {
+        vectorArrays_[std::string(name)].assign(values.begin(), values.end());
+    }
+    // Empty when never set.
+    std::span<const Vector4> GetVectorArray(std::string_view name) const;
     void SetTexture(std::string_view name, Texture* texture) {
         textures_[std::string(name)] = Ref<Texture>(texture);
     }
@@ -80,6 +88,7 @@ private:
     int renderQueue_ = -1;
     std::map<std::string, float, std::less<>> floats_;
     std::map<std::string, Vector4, std::less<>> vectors_;
+    std::map<std::string, std::vector<Vector4>, std::less<>> vectorArrays_;
     std::map<std::string, Ref<Texture>, std::less<>> textures_;
 };
 

@@ -23,13 +23,6 @@ ShaderPass Pass(F fragment, BlendMode blend, bool zWrite, CullMode cull = CullMo
     return pass;
 }
 
-template <class F>
-ShaderPass FullScreenPass(F fragment, PassKind kind = PassKind::Custom) {
-    ShaderPass pass = Pass(std::move(fragment), BlendMode::Opaque, false, CullMode::Off, kind);
-    pass.zTest = false;
-    return pass;
-}
-
 std::vector<ShaderDefinition> BuiltIns() {
     std::vector<ShaderDefinition> all;
     all.push_back(

@@ -105,6 +105,18 @@ void SetFragment(ShaderPass& pass, F shade) {
     pass.fragment = std::move(shade);
 }
 
+// A pass over a whole target: opaque, no depth test or write, no culling.
+template <class F>
+ShaderPass FullScreenPass(F shade, PassKind kind = PassKind::Custom) {
+    ShaderPass pass;
+    SetFragment(pass, std::move(shade));
+    pass.kind = kind;
+    pass.zWrite = false;
+    pass.zTest = false;
+    pass.cull = CullMode::Off;
+    return pass;
+}
+
 enum class ShaderPropertyType { Float, Vector, Texture };  // colours are vectors
 
 struct ShaderProperty {

@@ -86,10 +86,16 @@ const LightKey* ARWorld::LightAt(double t) const {
     return &light[KeyAt(light, t)];
 }
 
+engine::Quaternion AttitudeOfDeviceRotation(const engine::Quaternion& rotation) {
+    using engine::Quaternion;
+    return Quaternion::Inverse(Quaternion::Euler(90, 180, 0)) * rotation *
+           Quaternion::Inverse(Quaternion::AngleAxis(180, engine::Vector3::forward));
+}
+
 std::optional<engine::Quaternion> ARWorld::GyroAt(double t) const {
     switch (gyro.kind) {
         case GyroSpec::Kind::None: return std::nullopt;
-        case GyroSpec::Kind::Camera: return camera.Sample(t).rotation;
+        case GyroSpec::Kind::Camera: return AttitudeOfDeviceRotation(camera.Sample(t).rotation);
         case GyroSpec::Kind::Keys: {
             if (gyro.keys.empty()) return engine::Quaternion::identity;
             const size_t i = KeyAt(gyro.keys, t);

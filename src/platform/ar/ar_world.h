@@ -75,11 +75,16 @@ struct AttitudeKey {
 };
 
 // The gyroscope stand-in: none, following the world-facing camera's rotation, or its own keys.
+// Following the camera, the attitude is what a phone's gyroscope reads for that device rotation R:
+// Inverse(Euler(90, 180, 0)) x R x Inverse(AngleAxis(180, forward)), which the application's
+// conversion (turn 180 about the own z axis, then Euler(90, 180, 0) in world space) turns back into R.
 struct GyroSpec {
     enum class Kind { None, Camera, Keys };
     Kind kind = Kind::None;
     std::vector<AttitudeKey> keys;
 };
+
+engine::Quaternion AttitudeOfDeviceRotation(const engine::Quaternion& rotation);
 
 struct ProbeSpec {
     std::string id;

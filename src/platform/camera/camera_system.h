@@ -38,6 +38,9 @@ struct CameraSource {
     double frameRate = 30;
     // The frame sizes the device offers; empty: it delivers any requested size.
     std::vector<FrameSize> frameSizes;
+    // Frames a started camera delivers as a 16 x 16 black placeholder before its real frames, as
+    // real webcams do while they warm up.
+    int warmUpFrames = 0;
 };
 
 struct DeviceConfig {

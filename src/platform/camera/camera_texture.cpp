@@ -152,6 +152,8 @@ bool CameraTexture::Play(std::string* error) {
             "a " + std::to_string(width) + "x" + std::to_string(height) + " picture does not fit a texture",
             error);
     }
+    const int warmUp = std::max(0, source.warmUpFrames);
+    if (warmUp > 0) Reinitialize(kWarmUpSide, kWarmUpSide, engine::TextureFormat::RGBA32);
 
     still_ = std::move(still);
     frameWidth_ = width;
@@ -166,6 +168,7 @@ bool CameraTexture::Play(std::string* error) {
     readThisLoop_ = 0;
     broken_ = false;
     updated_ = false;
+    warmUpLeft_ = warmUp;
     playing_ = true;
     CameraTicker::Get().EnsureHook(*running);
     return true;
@@ -186,7 +189,11 @@ void CameraTexture::Tick() {
     // The small allowance keeps summed frame times from landing just short of a frame boundary.
     auto index = static_cast<int64_t>(std::floor(elapsed_ * rate_ + 1e-6));
     if (index <= delivered_) return;
-    if (!Deliver(index)) return;
+    if (warmUpLeft_ > 0) {
+        --warmUpLeft_;  // the placeholder stays black
+    } else if (!Deliver(index)) {
+        return;
+    }
     delivered_ = index;
     updated_ = true;
 }

@@ -16,6 +16,9 @@
 // Driving: the first Play registers one input-phase hook on the running engine (again for each new
 // engine), which steps every playing camera; the caller adds nothing to the scene.
 //
+// A device with warm-up frames starts at 16 x 16 and delivers that many black placeholder frames
+// before the first real one, which brings the frame size.
+//
 // A source that cannot be read makes Play fail: the reason goes to the log and to the caller, the
 // texture keeps its size and pixels and isPlaying stays false. A video that fails part-way logs the
 // reason once and delivers no further frames; the camera still reads as playing until Stopped.
@@ -38,6 +41,8 @@ namespace platform::camera {
 
 class CameraTexture : public engine::Texture2D {
 public:
+    static constexpr int kWarmUpSide = 16;
+
     // An empty device name takes the first device. A requested rate of 0 leaves the device's own.
     explicit CameraTexture(std::string deviceName = {}, int requestedWidth = 0, int requestedHeight = 0,
                            int requestedFPS = 0);
@@ -89,6 +94,7 @@ private:
     bool ticked_ = false;  // the first tick after Play delivers frame 0 without advancing
     double elapsed_ = 0;
     int64_t delivered_ = -1;
+    int warmUpLeft_ = 0;  // placeholder frames still to deliver
 
     int frameWidth_ = 0;  // the delivered (stored) frame size
     int frameHeight_ = 0;

@@ -1,10 +1,30 @@
 #pragma once
-// The rotation hint arrows' switches: raised by the rotation gizmo, heard by the hint panel.
+// The rotation arrows of the AR placement: shown on ShowRotationTips for 20 seconds, hidden on
+// HideRotationTips.
 
+#include <string>
+
+#include "engine/core/component.h"
 #include "engine/core/event.h"
+#include "engine/core/game_object.h"
+#include "engine/core/routine.h"
 
-class RotationPanelTips {
+class RotationPanelTips : public engine::Component {
 public:
+    static constexpr float kShowSeconds = 20;
     static inline engine::StaticEvent<> ShowRotationTips;
     static inline engine::StaticEvent<> HideRotationTips;
+
+    engine::Ref<engine::GameObject> arrows;
+
+    void Awake() override;
+    void OnDisable() override;
+    void ShowTip();
+    void HideTip();
+
+    std::string typeName() const override { return "RotationPanelTips"; }
+
+private:
+    engine::Routine Countdown();
+    engine::RoutineHandle countdownC;
 };

@@ -128,6 +128,8 @@ TEST(ScenarioParseTest, RefusesWhatTheRunnerCannotTake) {
         {"keyboard-cancel x", "keyboard-cancel takes no argument"},
         {"gif-sticker", "gif-sticker needs one address"},
         {"gif-sticker http://127.0.0.1/a.gif b", "gif-sticker needs one address"},
+        {"orientation", "orientation needs portrait, landscape-left"},
+        {"orientation sideways", "orientation needs portrait, landscape-left"},
     };
     for (const auto& c : cases) {
         app::Scenario s;
@@ -168,6 +170,21 @@ TEST_F(ScenarioRunTest, TappingAMissingWidgetFailsTheScenario) {
     Frames(3);
     EXPECT_TRUE(runner.failed());
     EXPECT_FALSE(Application::quitRequested());
+}
+
+TEST_F(ScenarioRunTest, OrientationTurnsTheDevice) {
+    auto& runner = GameObject::Create("runner").AddComponent<app::ScenarioRunner>();
+    ASSERT_TRUE(app::ParseScenario("orientation landscape-left\nwait-frames 1\norientation portrait-upside-down\n"
+                                   "wait-frames 1\norientation landscape-right\nwait-frames 1\nquit",
+                                   runner.scenario, nullptr));
+    std::vector<DeviceOrientation> seen;
+    for (int i = 0; i < 20 && !runner.finished(); ++i) {
+        Frames(1);
+        if (seen.empty() || seen.back() != Input::deviceOrientation()) seen.push_back(Input::deviceOrientation());
+    }
+    EXPECT_FALSE(runner.failed());
+    EXPECT_EQ(seen, (std::vector<DeviceOrientation>{DeviceOrientation::LandscapeLeft, DeviceOrientation::PortraitUpsideDown,
+                                                    DeviceOrientation::LandscapeRight}));
 }
 
 // A wait bound beyond the clock's range waits (it does not wrap into the past and end at once).

@@ -6,6 +6,7 @@
 #include "capture/export/background_ffmpeg.h"
 #include "engine/core/game_object.h"
 #include "platform/ffmpeg/ffmpeg_runner.h"
+#include "platform/tasks/background_tasks.h"
 #include "support/engine_fixture.h"
 #include "support/step_until.h"
 
@@ -53,4 +54,21 @@ TEST_F(BackgroundFFmpegTest, JobsRunOneAfterAnotherAndReportOnTheMainThread) {
     queue->ExecuteCommands({"-version"}, "", {}, {}, [&events](const std::string& m) { events.push_back(m); });
     ASSERT_TRUE(testing_support::StepUntil(eng(), [&] { return events.size() == 3 && !queue->working(); }));
     EXPECT_NE(events[2].find(kErrorMarker), std::string::npos) << events[2];
+}
+
+TEST_F(BackgroundFFmpegTest, FocusLossKeepsOneBackgroundTaskUntilFocusReturns) {
+    auto* queue = BackgroundFFMPEGController::Instance();
+    ASSERT_NE(queue, nullptr);
+    const int64_t before = platform::BackgroundTasks::begun();
+    eng().SetFocus(false);
+    EXPECT_EQ(platform::BackgroundTasks::running(), 1);
+    eng().SetFocus(true);
+    EXPECT_EQ(platform::BackgroundTasks::running(), 0);
+    queue->OnApplicationFocus(false);
+    queue->OnApplicationFocus(false);
+    EXPECT_EQ(platform::BackgroundTasks::running(), 1) << "a second loss starts no second task";
+    EXPECT_EQ(platform::BackgroundTasks::begun(), before + 2);
+    engine::Object::DestroyImmediate(&queue->gameObject());
+    EXPECT_EQ(platform::BackgroundTasks::running(), 0) << "the task ends with the queue";
+    EXPECT_FALSE(platform::BackgroundTasks::End(0));
 }

@@ -58,3 +58,28 @@ TEST_F(StillshotTest, WithoutACameraThePhotoIsEmpty) {
     Frames(2);
     EXPECT_FALSE(still.isPlaying);
 }
+
+TEST_F(StillshotTest, ViewIsSizedOnlyOnceTheCameraReportsItsRealSize) {
+    platform::camera::DeviceConfig device;
+    device.name = "rear";
+    device.source.width = 1280;
+    device.source.height = 720;
+    device.source.frameSizes = {{1280, 720}};
+    device.source.frameRate = 60;
+    device.source.warmUpFrames = 5;
+    CameraSystem::Configure({device});
+    auto& view = CreateUIObject("View").AddComponent<RawImage>();
+    const Vector2 unsized = AsRectTransform(view.transform())->sizeDelta();
+    PhotoCapture::Stillshot still(&view, 1920);
+    still.RunCamera();
+    Frames(4);
+    ASSERT_NE(still.WebcamTexture(), nullptr);
+    EXPECT_EQ(still.WebcamTexture()->width(), 16) << "still warming up";
+    EXPECT_EQ(AsRectTransform(view.transform())->sizeDelta(), unsized);
+    EXPECT_EQ(view.texture.get(), nullptr);
+    Frames(3);
+    const Vector2 size = AsRectTransform(view.transform())->sizeDelta();
+    EXPECT_FLOAT_EQ(size.x, 1920);
+    EXPECT_FLOAT_EQ(size.y, 1080);
+    EXPECT_EQ(view.texture.get(), still.WebcamTexture());
+}
