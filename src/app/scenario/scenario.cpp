@@ -4,6 +4,7 @@
 #include <set>
 
 #include "app/numbers.h"
+#include "app/scenario/scenario_android.h"
 
 namespace app {
 namespace {
@@ -85,6 +86,7 @@ std::string ReadArgument(ScenarioStep& step) {
         step.height = values[3];
         return "";
     }
+    if (IsAndroidVerb(verb)) return CheckAndroidStep(step);
     if (verb == "focus" && argument != "lost" && argument != "gained") return "focus needs lost or gained";
     if (verb == "type" && argument.empty()) return "type needs the text to type";
     if (verb == "gif-sticker" && (argument.empty() || argument.find_first_of(" \t") != std::string_view::npos))
@@ -118,7 +120,8 @@ bool ParseScenario(std::string_view text, Scenario& out, std::string* error) {
                                                                  "press", "release", "wait-for", "wait-shared",
                                                                  "type", "submit", "focus", "keyboard-submit",
                                                                  "keyboard-cancel", "drag", "pinch", "twist",
-                                                                 "crop", "crop-cancel", "choose-model", "gif-sticker"};
+                                                                 "crop", "crop-cancel", "choose-model", "gif-sticker",
+                                                                 "intent", "deep-link", "pick", "permission"};
     Scenario parsed;
     int lineNumber = 0;
     size_t pos = 0;

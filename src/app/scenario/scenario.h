@@ -29,6 +29,7 @@
 //   gif-sticker http://127.0.0.1:8080/files/a.gif  (an animated sticker whose GIF is at that address
 //                               handed to the editor as the picker's GIF list does)
 //   focus lost                 (or gained: the application loses or regains the focus)
+//   intent, deep-link, pick, permission  (the phone's other applications and its user; scenario_android.h)
 //   quit
 //
 // Blank lines and lines starting with '#' are ignored. The executable starts the steps once the

@@ -1,4 +1,5 @@
 #include "app/scenario/scenario_runner.h"
+#include "app/scenario/scenario_android.h"
 
 #include <chrono>
 #include <string>
@@ -242,6 +243,9 @@ engine::Routine ScenarioRunner::Play() {
             sticker.image.versions.fixed_height_small.url = step.argument;
             sticker.image.versions.fixed_large.url = step.argument;
             editor->OnGifSelectedInPanel(sticker);
+            co_await engine::NextFrame{};
+        } else if (IsAndroidVerb(step.verb)) {
+            RunAndroidStep(step);
             co_await engine::NextFrame{};
         } else if (step.verb == "focus") {
             if (auto* running = engine::Engine::Current()) running->SetFocus(step.argument == "gained");
