@@ -50,8 +50,11 @@ TEST_F(AndroidTest, ActivityCarriesTheProfilesIntentAndRecordsItsCalls) {
     AndroidDevice::Configure(settings);
     Activity& activity = Activity::Current();
     EXPECT_EQ(activity.packageName(), "com.velmorant.camera");
-    EXPECT_EQ(activity.intent().sender, "com.example.sender");
-    EXPECT_EQ(activity.GetFileByURIfromExtras(), file.string());
+    EXPECT_EQ(activity.intent().senderPackage, "com.example.sender");
+    auto copy = activity.GetFileByURIfromExtras();
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(std::filesystem::path(*copy).parent_path(), root() / "cache" / "received");
+    EXPECT_EQ(engine::files::ReadTextFile(*copy), "png");
     EXPECT_EQ(FileUtils::getPath(activity, "content://media/1"), std::nullopt);
     EXPECT_EQ(FileUtils::getPath(activity, (root() / "missing.png").string()), std::nullopt);
     EXPECT_FALSE(activity.shareToVelmorant(file.string())) << "no companion application";

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/numbers.h"
+#include "app/scenario/scenario_android.h"
 
 namespace app {
 namespace {
@@ -121,6 +122,7 @@ std::string ReadArgument(ScenarioStep& step) {
         step.height = values[3];
         return "";
     }
+    if (IsAndroidVerb(verb)) return CheckAndroidStep(step);
     if (verb == "focus" && argument != "lost" && argument != "gained") return "focus needs lost or gained";
     if (verb == "orientation" && !ParseOrientation(argument))
         return "orientation needs portrait, landscape-left, landscape-right or portrait-upside-down";
@@ -166,7 +168,8 @@ bool ParseScenario(std::string_view text, Scenario& out, std::string* error) {
                                                                  "type", "submit", "focus", "keyboard-submit",
                                                                  "keyboard-cancel", "drag", "pinch", "twist", "touch",
                                                                  "crop", "crop-cancel", "choose-model", "gif-sticker",
-                                                                 "gif-record", "gif-save", "orientation"};
+                                                                 "gif-record", "gif-save", "orientation",
+                                                                 "intent", "deep-link", "pick", "permission"};
     Scenario parsed;
     int lineNumber = 0;
     size_t pos = 0;

@@ -39,6 +39,7 @@
 //   gif-save 60                (the GIF stopped and saved, at most 60 s of real time; status texts logged)
 //   focus lost                 (or gained: the application loses or regains the focus)
 //   orientation landscape-left (or portrait, landscape-right, portrait-upside-down: the device turned)
+//   intent, deep-link, pick, permission  (the phone's other applications and its user; scenario_android.h)
 //   quit
 //
 // Blank lines and lines starting with '#' are ignored. The executable starts the steps once the

@@ -1,4 +1,5 @@
 #include "app/scenario/scenario_runner.h"
+#include "app/scenario/scenario_android.h"
 
 #include <chrono>
 #include <string>
@@ -309,6 +310,9 @@ engine::Routine ScenarioRunner::Play() {
                 Fail(step, "the GIF was not saved within " + step.argument + " s");
                 break;
             }
+        } else if (IsAndroidVerb(step.verb)) {
+            RunAndroidStep(step);
+            co_await engine::NextFrame{};
         } else if (step.verb == "focus") {
             if (auto* running = engine::Engine::Current()) running->SetFocus(step.argument == "gained");
             co_await engine::NextFrame{};

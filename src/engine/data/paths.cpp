@@ -14,6 +14,7 @@ struct Folders {
     fs::path persistent;
     fs::path cache;
     fs::path streaming;
+    fs::path data;
 };
 Folders& TheFolders() {
     static Folders folders;
@@ -72,6 +73,18 @@ fs::path Paths::streamingAssetsPath() {
     auto& f = TheFolders();
     std::lock_guard lock(f.mutex);
     return f.streaming;
+}
+
+void Paths::SetDataPath(fs::path path) {
+    auto& f = TheFolders();
+    std::lock_guard lock(f.mutex);
+    f.data = std::move(path);
+}
+
+fs::path Paths::dataPath() {
+    auto& f = TheFolders();
+    std::lock_guard lock(f.mutex);
+    return f.data;
 }
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 //   persistentDataPath   survives restarts (preferences, saved documents)
 //   temporaryCachePath   may be cleared by the system at any time
 //   streamingAssetsPath  read-only package data
+//   dataPath             the package's own data (its "Resources" folder holds built-in resources)
 
 #include <filesystem>
 #include <string>
@@ -21,6 +22,10 @@ public:
     static std::filesystem::path persistentDataPath();
     static std::filesystem::path temporaryCachePath();
     static std::filesystem::path streamingAssetsPath();
+
+    // Set apart from the others; empty until set.
+    static void SetDataPath(std::filesystem::path path);
+    static std::filesystem::path dataPath();
 };
 
 }  // namespace engine

@@ -4,17 +4,11 @@
 #include <system_error>
 
 #include "engine/data/files.h"
+#include "engine/net/web_form.h"
 
 namespace engine::gltf {
 namespace fs = std::filesystem;
 namespace {
-
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
 
 // The scheme of an absolute uri ("http" of "http://x"), or empty for a relative reference.
 std::string SchemeOf(const std::string& uri) {
@@ -101,22 +95,7 @@ struct Checker {
 
 }  // namespace
 
-std::string PercentDecode(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size()) {
-            int hi = HexValue(text[i + 1]), lo = HexValue(text[i + 2]);
-            if (hi >= 0 && lo >= 0) {
-                out += static_cast<char>(hi * 16 + lo);
-                i += 2;
-                continue;
-            }
-        }
-        out += text[i];
-    }
-    return out;
-}
+std::string PercentDecode(const std::string& text) { return UnEscapeURL(text); }
 
 LinkCheck CheckLinkedFiles(const nlohmann::json& document, const fs::path& folder) {
     Checker checker;

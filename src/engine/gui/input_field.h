@@ -106,6 +106,8 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void LateUpdate() override;
+    // Redraws the label from the text now (text, caret and content type as they are).
+    void ForceLabelUpdate() { UpdateLabel(); }
 
     std::unique_ptr<Component> Clone() const override { return CloneAs<InputField>(); }
     void Remap(const CloneMap& map) override;

@@ -24,6 +24,8 @@ namespace engine {
 // Percent-encodes every byte except the unreserved ones (A-Z a-z 0-9 - . _ ~), for a query value
 // or a path segment. A space becomes %20.
 std::string EscapeURL(std::string_view text);
+// Percent-decoding ("%41" -> "A"), once; a malformed escape stays as written and '+' stays '+'.
+std::string UnEscapeURL(std::string_view text);
 
 class WebForm {
 public:

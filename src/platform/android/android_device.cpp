@@ -13,6 +13,10 @@ void AndroidDevice::Configure(const AndroidSettings& settings) {
     held.get() = settings;
     auto& delay = held->companion.answerDelayMs;
     delay = std::clamp(delay, 0, kMostAnswerDelayMs);
+    auto& linkDelay = held->shortLinks.delayMs;
+    linkDelay = std::clamp(linkDelay, 0, kMostAnswerDelayMs);
+    auto& frames = held->settingsVisit.returnAfterFrames;
+    frames = std::clamp(frames, 1, kMostReturnFrames);
 }
 
 const AndroidSettings& AndroidDevice::settings() { return held.get(); }

@@ -3,9 +3,13 @@
 // the companion application, and how the Google and Apple sign-ins answer. Read from the device
 // profile's "android" member and set by tests; the settings belong to one engine run.
 //
-//   "android": {"launchIntent": {"extras": {"fileUri": "file:///sdcard/a.png"}, "data": "", "sender": ""},
+//   "android": {"launchIntent": {"action": "", "extras": {"fileUri": "file:///sdcard/a.png"}, "data": "", "sender": ""},
 //               "companion": {"installed": true, "token": "...", "answerDelayMs": 20},
-//               "google": {"ok": true, "idToken": "..."}, "apple": {"ok": true, "userId": "..."}}
+//               "google": {"ok": true, "idToken": "..."}, "apple": {"ok": true, "userId": "..."},
+//               "settingsVisit": {"grant": "android.permission.READ_EXTERNAL_STORAGE", "returnAfterFrames": 30},
+//               "permissions": {"android.permission.READ_EXTERNAL_STORAGE": "ask-and-grant"},
+//               "shortLinks": {"outcome": "ok", "delayMs": 50}, "ratingShown": true,
+//               "pendingLink": "", "mobileServicesAvailable": true}
 
 #include <cstdint>
 #include <map>
@@ -16,10 +20,26 @@
 namespace platform::android {
 
 struct LaunchIntent {
+    std::string action;
     std::map<std::string, std::string> extras;
     std::string data;    // the data URI, or empty
     std::string sender;  // the calling package, or empty
-    ENGINE_FIELDS(LaunchIntent, extras, data, sender)
+    ENGINE_FIELDS(LaunchIntent, action, extras, data, sender)
+};
+
+// What the user does in the system settings the application sends them to.
+struct SettingsVisit {
+    std::string grant;              // a permission granted there, or empty
+    int32_t returnAfterFrames = 30;  // frames until the user comes back
+    bool endRun = false;            // the user leaves the application there: the run ends
+    ENGINE_FIELDS(SettingsVisit, grant, returnAfterFrames, endRun)
+};
+
+struct ShortLinkSettings {
+    std::string outcome = "ok";  // "ok", "cancel" or "fail"
+    std::string error = "Short links are not available";
+    int32_t delayMs = 0;         // how long the link service's thread takes to answer
+    ENGINE_FIELDS(ShortLinkSettings, outcome, error, delayMs)
 };
 
 struct CompanionSettings {
@@ -52,12 +72,22 @@ struct AndroidSettings {
     CompanionSettings companion;
     GoogleSettings google;
     AppleSettings apple;
-    ENGINE_FIELDS(AndroidSettings, launchIntent, companion, google, apple)
+    SettingsVisit settingsVisit;
+    // Runtime permission policies by name: "granted", "denied", "ask-and-grant", "ask-and-deny";
+    // a name not listed is granted. The camera's policy is the camera system's.
+    std::map<std::string, std::string> permissions;
+    ShortLinkSettings shortLinks;
+    bool ratingShown = true;          // the store rating prompt shows when asked
+    std::string pendingLink;          // a link the application was opened with, delivered once
+    bool mobileServicesAvailable = true;
+    ENGINE_FIELDS(AndroidSettings, launchIntent, companion, google, apple, settingsVisit, permissions, shortLinks,
+                  ratingShown, pendingLink, mobileServicesAvailable)
 };
 
 class AndroidDevice {
 public:
     static constexpr int32_t kMostAnswerDelayMs = 60'000;
+    static constexpr int32_t kMostReturnFrames = 1'000'000;
     static constexpr const char* kPackageName = "com.velmorant.camera";
 
     // For this run.

@@ -1,35 +1,16 @@
 #include "platform/android/velmorant_auth.h"
 
 #include <chrono>
-#include <mutex>
 #include <thread>
-#include <vector>
 
-#include "engine/core/per_run.h"
 #include "platform/android/android_call_log.h"
+#include "platform/android/answer_threads.h"
 
 namespace platform::android {
 namespace {
 
 constexpr const char* kTarget = "VelmorantAuth";
 constexpr const char* kNotInstalled = "The application is not installed";
-
-// The answering threads of one run, joined when the run's state goes.
-struct Answers {
-    std::mutex mutex;
-    std::vector<std::thread> threads;
-    void Join() {
-        std::vector<std::thread> taken;
-        {
-            std::lock_guard lock(mutex);
-            taken.swap(threads);
-        }
-        for (auto& t : taken)
-            if (t.joinable()) t.join();
-    }
-    ~Answers() { Join(); }
-};
-engine::PerRun<Answers> answers;
 
 }  // namespace
 
@@ -56,13 +37,11 @@ void VelmorantAuth::getAuthToken(std::shared_ptr<StringCallback> callback, Activ
                       {{"result", companion.token.empty() ? "empty token" : "token delivered"}}});
         if (callback) callback->onSuccess(companion.token);
     };
-    Answers& a = answers.get();
-    std::lock_guard lock(a.mutex);
-    a.threads.emplace_back(answer);
+    AnswerThreads::Start(kTarget, answer);
 }
 
 void VelmorantAuth::openVelmorantInStore(Activity&) { AndroidCallLog::Record(kTarget, "openVelmorantInStore"); }
 
-void VelmorantAuth::JoinAnswers() { answers->Join(); }
+void VelmorantAuth::JoinAnswers() { AnswerThreads::Join(kTarget); }
 
 }  // namespace platform::android

@@ -23,6 +23,8 @@ struct ARCameraFrameEventArgs {
 class ARCameraManager : public engine::Component {
 public:
     CameraFacingDirection requestedFacingDirection = CameraFacingDirection::World;
+    // Recorded only: the simulated world's light keys decide what a frame carries.
+    LightEstimation requestedLightEstimation = LightEstimation::None;
     // The requested facing while enabled, None otherwise.
     CameraFacingDirection currentFacingDirection() const;
 

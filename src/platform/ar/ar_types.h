@@ -19,6 +19,9 @@ enum class CameraFacingDirection { None, User, World };
 
 // Bit flags of the plane manager's requested detection.
 enum class PlaneDetectionMode { None = 0, Horizontal = 1, Vertical = 2, Everything = 3 };
+// What the camera manager is asked to estimate of the room's light (flags).
+enum class LightEstimation { None = 0, AmbientIntensity = 1, AmbientColor = 2, AmbientSphericalHarmonics = 4,
+                             MainLightDirection = 8, MainLightIntensity = 16 };
 
 struct Pose {
     engine::Vector3 position;

@@ -1,0 +1,99 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "engine/data/files.h"
+#include "platform/android/activity.h"
+#include "platform/android/android_call_log.h"
+#include "platform/android/received_files.h"
+#include "support/engine_fixture.h"
+
+namespace {
+namespace fs = std::filesystem;
+using namespace platform::android;
+
+class ReceivedFilesTest : public testing_support::EngineTest {
+protected:
+    fs::path Shared() { return root() / "shared"; }
+    fs::path Write(const fs::path& path, std::string_view text = "picture") {
+        fs::create_directories(path.parent_path());
+        EXPECT_TRUE(engine::files::WriteFileAtomic(path, text));
+        return path;
+    }
+};
+
+// Every URI form, with what it must give: the copy's extension, or none.
+TEST_F(ReceivedFilesTest, UrisResolveToCopiesOnlyForRegularAllowedFilesInTheirPlace) {
+    Write(Shared() / "DCIM/a b.JPG");
+    Write(Shared() / "clip.mp4");
+    Write(Shared() / "notes.txt");
+    Write(Shared() / "big.png", std::string(2000, 'x'));
+    Write(root() / "outside.png");
+    Write(root() / "persistent/prefs.png");
+    fs::create_symlink(root() / "outside.png", Shared() / "link.png");
+    fs::create_directories(root() / "elsewhere");
+    Write(root() / "elsewhere/hidden.png");
+    fs::create_directory_symlink(root() / "elsewhere", Shared() / "dir");
+    fs::create_directories(Shared() / "folder.png");
+    ASSERT_EQ(::mkfifo((Shared() / "pipe.png").c_str(), 0600), 0);
+    ReceivedFiles::SetMaxBytes(1000);
+
+    const std::string file = "file://" + root().string();
+    struct Case {
+        std::string uri;
+        const char* ext;  // nullptr: refused
+    } cases[] = {
+        {"content://media/DCIM/a%20b.JPG", ".jpg"},
+        {"content://media/clip.mp4", ".mp4"},
+        {file + "/outside.png", ".png"},
+        {file + "/shared/DCIM/a%20b.JPG", ".jpg"},
+        {"content://media/notes.txt", nullptr},           // extension not allowed
+        {"content://media/big.png", nullptr},             // larger than the cap
+        {"content://media/link.png", nullptr},            // a link
+        {file + "/shared/link.png", nullptr},             // a link by file URI
+        {"content://media/dir/hidden.png", nullptr},      // through a linked folder
+        {"content://media/folder.png", nullptr},          // a folder
+        {"content://media/pipe.png", nullptr},            // not a regular file
+        {"content://media/../outside.png", nullptr},      // climbs out
+        {"content://media/%2E%2E/outside.png", nullptr},  // climbs out once decoded
+        {"content://media/DCIM/../../persistent/prefs.png", nullptr},
+        {"content://media", nullptr},
+        {"content:///clip.mp4", nullptr},                 // no authority
+        {"content://media/missing.png", nullptr},
+        {"file://relative/outside.png", nullptr},
+        {(root() / "outside.png").string(), nullptr},     // a bare path
+        {"http://example.org/a.png", nullptr},
+        {"", nullptr},
+    };
+    for (const auto& c : cases) {
+        auto copy = ReceivedFiles::Receive(c.uri);
+        if (!c.ext) {
+            EXPECT_FALSE(copy) << c.uri;
+            continue;
+        }
+        ASSERT_TRUE(copy) << c.uri;
+        const fs::path path(*copy);
+        EXPECT_EQ(path.parent_path(), root() / "cache" / "received") << c.uri;
+        EXPECT_EQ(path.extension(), c.ext) << c.uri;
+        EXPECT_EQ(path.stem().string().size(), 36u) << c.uri;
+        EXPECT_EQ(engine::files::ReadTextFile(path), "picture") << c.uri;
+    }
+}
+
+TEST_F(ReceivedFilesTest, ActivityHandsOutCopiesAndLogsTheirUse) {
+    Write(Shared() / "shot.jpg");
+    Activity& activity = Activity::Current();
+    auto copy = FileUtils::getPath(activity, "content://com.example.files/shot.jpg");
+    ASSERT_TRUE(copy);
+    EXPECT_NE(*copy, (Shared() / "shot.jpg").string());
+    EXPECT_EQ(FileUtils::getPath(activity, "content://com.example.files/none.jpg"), std::nullopt);
+    auto calls = AndroidCallLog::callsTo("FileUtils", "getPath");
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].fields.back().second, "found");
+    EXPECT_EQ(calls[1].fields.back().second, "none");
+}
+
+}  // namespace
