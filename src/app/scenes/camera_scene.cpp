@@ -1,6 +1,7 @@
 #include "app/scenes/scenes.h"
 #include "app/scenes/account_objects.h"
 #include "app/scenes/upload_objects.h"
+#include "app/scenes/library_objects.h"
 #include "app/scenes/capture_objects.h"
 #include "app/scenes/filter_objects.h"
 #include "app/scenes/options_objects.h"
@@ -421,6 +422,7 @@ void BuildCameraScene(engine::Scene&) {
     GameObject::Create("NativeBridgeController").AddComponent<NativeBridgeController>();
     auto& account = BuildAccountObjects(*modes.complexRecordingPanel);
     BuildUploadObjects(modes, account);
+    BuildLibraryForCameraScreen(*modes.complexRecordingPanel);
     auto& input = GameObject::Create("EventSystem");
     input.AddComponent<engine::EventSystem>();
     input.AddComponent<CustomInputModule>();
