@@ -4,7 +4,7 @@
 #include "backend/search/search_request_controller.h"
 #include "backend/store/object3d_loading_tool.h"
 #include "engine/core/game_object.h"
-#include "engine/data/json.h"
+#include "engine/data/json_named.h"
 #include "engine/gfx/texture2d.h"
 #include "engine/gui/image.h"
 #include "engine/gui/rect_transform.h"
@@ -131,7 +131,7 @@ void PreviewPanleController::RequestAuthor() {
 
 void PreviewPanleController::AuthorReceived(const std::string& body, int64_t forId) {
     if (!Showing(forId)) return;
-    auto record = engine::json::FromJson<Backend::Object3d::ImageClass>(body);
+    auto record = engine::json::named::FromJson<Backend::Object3d::ImageClass>(body);
     if (!record) return;
     if (auto* t = authorUserName.get()) t->SetText("@" + Library::PlainText(record->user.username));
     if (auto* t = authorName.get()) t->SetText(Library::PlainText(record->user.full_name));

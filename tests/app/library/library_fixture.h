@@ -2,11 +2,13 @@
 // The camera screen's library screens built as the scene builds them, against the loopback
 // service, with sample items whose previews and author pictures the service serves.
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/backend/backend_fixture.h"
 #include "app/scenes/library_objects.h"
+#include "backend/search/sticker3d_request_controller.h"
 #include "engine/core/game_object.h"
 
 namespace library_testing {
@@ -36,6 +38,17 @@ protected:
         std::vector<std::string> qs;
         for (const auto& r : RequestsTo(path)) qs.push_back(r.Query("q"));
         return qs;
+    }
+
+    // The service's record of an item, as a search answers it.
+    Backend::Object3d::Object3d Record(int64_t id) {
+        auto& client = engine::GameObject::Create("ItemClient").AddComponent<Backend::Sticker3DRequestController>();
+        std::optional<Backend::Object3d::Object3d> got;
+        client.GetStickerById(std::to_string(id), [&](const Backend::Object3d::Object3d& item) { got = item; },
+                              [&](const std::string& e) { ADD_FAILURE() << e; });
+        EXPECT_TRUE(StepUntil([&] { return got.has_value(); }));
+        engine::Object::DestroyImmediate(&client.gameObject());
+        return got.value_or(Backend::Object3d::Object3d{});
     }
 
     app::scenes::LibraryObjects ui;
