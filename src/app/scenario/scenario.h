@@ -29,6 +29,8 @@
 //   gif-sticker http://127.0.0.1:8080/files/a.gif  (an animated sticker whose GIF is at that address
 //                               handed to the editor as the picker's GIF list does)
 //   focus lost                 (or gained: the application loses or regains the focus)
+//   side-panel models          (the side column of a carousel category: models or masks)
+//   open-link https://example.org/item?image_id=5001  (an item link received, as a shared link opens)
 //   quit
 //
 // Blank lines and lines starting with '#' are ignored. The executable starts the steps once the

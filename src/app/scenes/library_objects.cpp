@@ -10,6 +10,9 @@
 #include "engine/gui/scroll_rect.h"
 #include "engine/gui/slider.h"
 #include "library/links/external_open_panel.h"
+#include "library/account_controll_panel.h"
+#include "shell/events/complex_recording_controller.h"
+#include "shell/links/firebase_services_controll.h"
 #include "shell/side_panel/side_panel_controller.h"
 #include "library/preview/preview_panle_controller.h"
 #include "library/preview/preview_tag.h"
@@ -235,6 +238,15 @@ LibraryObjects BuildLibraryForCameraScreen(GameObject& cameraScreen) {
     engine::Transform* shutter = cameraScreen.transform().Find("Shutter");
     LibraryObjects built = BuildLibraryObjects(column, shutter ? &shutter->gameObject() : nullptr);
     if (side) side->searchPanelC = built.frame;
+    if (auto* links = GameObject::FindObjectOfType<FireBaseServicesControll>(true)) {
+        links->sRequestControll = &links->gameObject().AddComponent<Backend::Sticker3DRequestController>();
+        links->eOpenPanel = built.linkDialog;
+        links->aControll = GameObject::FindObjectOfType<AccountControllPanel>(true);
+        if (auto* hub = GameObject::FindObjectOfType<ComplexRecordingController>(true)) {
+            links->loadingPanel = hub->loadingPanel;
+            links->emc = hub->emc;
+        }
+    }
     return built;
 }
 

@@ -23,7 +23,7 @@ struct LibraryObjects {
 LibraryObjects BuildLibraryObjects(engine::GameObject* sidePanel, engine::GameObject* bottomPanel);
 
 // After the upload objects: the side panel's explore buttons open this search, which hides the
-// side column and the camera screen's shutter while it is open.
+// side column and the camera screen's shutter while it is open; item links open the link dialog.
 LibraryObjects BuildLibraryForCameraScreen(engine::GameObject& cameraScreen);
 
 }  // namespace app::scenes
