@@ -1,13 +1,11 @@
 #include "app/scenes/library_objects.h"
 
+#include "app/scenes/paged_grid.h"
 #include "app/scenes/ui_build.h"
 #include "backend/search/search_request_controller.h"
 #include "backend/search/sticker3d_request_controller.h"
 #include "engine/gui/canvas.h"
-#include "engine/gui/grid_layout_group.h"
 #include "engine/gui/layout_group.h"
-#include "engine/gui/mask.h"
-#include "engine/gui/scroll_rect.h"
 #include "engine/gui/slider.h"
 #include "library/links/external_open_panel.h"
 #include "library/account_controll_panel.h"
@@ -21,7 +19,6 @@
 #include "library/search/search_tab_item.h"
 #include "library/search/sticker3d_dl_ctrl.h"
 #include "library/search/sticker3d_search_panel.h"
-#include "ui/grids/cell_size_calculator.h"
 #include "ui/grids/new_pullable_grid_controller.h"
 #include "ui/input/custom_input_field.h"
 
@@ -31,17 +28,6 @@ namespace app::scenes {
 using namespace ui;
 
 namespace {
-// A child spanning the parent between the anchor fractions.
-GameObject& Area(const char* name, GameObject& parent, engine::Vector2 min, engine::Vector2 max) {
-    GameObject& go = Ui(name, parent);
-    auto& rect = *engine::AsRectTransform(go.transform());
-    rect.SetAnchorMin(min);
-    rect.SetAnchorMax(max);
-    rect.SetOffsetMin({0, 0});
-    rect.SetOffsetMax({0, 0});
-    return go;
-}
-
 engine::Text& AreaLabel(const char* name, GameObject& parent, engine::Vector2 min, engine::Vector2 max,
                         const std::string& text = "") {
     auto& label = Area(name, parent, min, max).AddComponent<engine::Text>();
@@ -81,31 +67,6 @@ Object3DUI& CellTemplate(GameObject& parent) {
     cell.image->raycastTarget = false;
     go.SetActive(false);
     return cell;
-}
-
-NewPullableGridController& ResultGrid(GameObject& area, Object3DUI& cell) {
-    GameObject& view = Area("Grid", area, {0, 0}, {1, 1});
-    view.AddComponent<engine::RectMask2D>();
-    auto& scroll = view.AddComponent<engine::ScrollRect>();
-    scroll.horizontal = false;
-    GameObject& content = engine::CreateUIObject("Content", &view.transform());
-    auto& contentRect = *engine::AsRectTransform(content.transform());
-    contentRect.SetAnchorMin({0, 1});
-    contentRect.SetAnchorMax({1, 1});
-    contentRect.SetPivot({0.5f, 1});
-    contentRect.SetSizeDelta({0, 0});
-    scroll.content = &contentRect;
-    auto& layout = content.AddComponent<engine::GridLayoutGroup>();
-    layout.SetConstraint(engine::GridLayoutGroup::Constraint::FixedColumnCount);
-    layout.SetConstraintCount(3);
-    content.AddComponent<CellSizeCalculator>();
-    auto& pooled = view.AddComponent<NewPooledScrollView>();
-    pooled.gridLayout = &layout;
-    pooled.cellTemplate = &cell.gameObject();
-    pooled.bufferRows = 1;
-    auto& adapter = view.AddComponent<NewPullableGridController>();
-    adapter.Grid = &pooled;
-    return adapter;
 }
 
 PreviewPanleController& BuildPreview(GameObject& canvas, GameObject& templates) {
@@ -219,7 +180,7 @@ LibraryObjects BuildLibraryObjects(GameObject* sidePanel, GameObject* bottomPane
 
     auto& results = Area("Results", searchGo, {0.02f, 0.02f}, {0.98f, 0.79f});
     search.searchResultsPanel = &results;
-    search.poolableGrid = &ResultGrid(results, CellTemplate(templates));
+    search.poolableGrid = &BuildPagedGrid(Area("Grid", results, {0, 0}, {1, 1}), CellTemplate(templates).gameObject(), 3);
 
     frameGo.SetActive(true);
 

@@ -9,6 +9,7 @@
 #include <regex>
 #include <string>
 
+#include "app/e2e/e2e_support.h"
 #include "app/ostrel_app.h"
 #include "devservice/dev_service.h"
 #include "devservice/service_routes.h"
@@ -24,31 +25,6 @@
 namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
-namespace samples = testing_support::gltf_samples;
-
-// The cube sample standing on its origin, still: a unit cube from y = 0 to 1, with its settings.
-std::string StandingCubeArchive(const fs::path& work) {
-    std::vector<uint8_t> png;
-    {
-        engine::Engine encoder;
-        png = samples::CubeTexturePng();
-    }
-    samples::GltfWriter cube = samples::CubeWriter("cube.png", png);
-    cube.doc["nodes"][0]["translation"] = {0.0, 0.0, 0.0};
-    cube.doc["nodes"][0].erase("rotation");
-    cube.doc["nodes"][1]["translation"] = {0.0, 0.5, 0.0};
-    cube.doc.erase("animations");
-    const fs::path folder = work / "cube";
-    fs::create_directories(folder);
-    EXPECT_TRUE(engine::files::WriteFileAtomic(folder / "cube.gltf", cube.GltfText("cube.bin")));
-    EXPECT_TRUE(engine::files::WriteFileAtomic(folder / "cube.bin", cube.bin));
-    EXPECT_TRUE(engine::files::WriteFileAtomic(folder / "cube.png", png));
-    EXPECT_TRUE(engine::files::WriteFileAtomic(folder / Sticker3D::StickerData::kFileName,
-                                               engine::json::ToJson(Sticker3D::StickerData{})));
-    auto zip = engine::ZipArchive::PackFolder(folder, work / "cube.zip");
-    EXPECT_TRUE(zip) << zip.error;
-    return engine::files::ReadTextFile(work / "cube.zip").value_or("");
-}
 
 struct Picture {
     engine::DecodedImage image;
@@ -75,7 +51,7 @@ TEST(ARPlacementRoadTest, ModelFromTheServiceStandsOnTheFloorUnderTheCentre) {
     auto run = testing_support::MakeTempFolder("ar-run");
     devservice::DevService service;
     devservice::ServiceRoutes routes(service);
-    routes.PutFile("archives/5001.zip", StandingCubeArchive(run / "package"), "application/zip");
+    routes.PutFile("archives/5001.zip", e2e::StandingCubeArchive(run / "package"), "application/zip");
     routes.AddMedia({.id = 5001, .title = "Cube", .archive = "archives/5001.zip"});
     std::string error;
     ASSERT_TRUE(service.Start(&error)) << error;

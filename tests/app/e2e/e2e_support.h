@@ -9,7 +9,12 @@
 #include <vector>
 
 #include "app/ostrel_app.h"
+#include "engine/archive/zip_archive.h"
+#include "engine/core/engine.h"
 #include "engine/data/files.h"
+#include "engine/data/json.h"
+#include "sticker3d/sticker_data.h"
+#include "support/gltf_samples.h"
 
 namespace e2e {
 
@@ -41,6 +46,30 @@ inline std::string EmailSignIn(const std::string& password) {
            "tap " + panel + "Email\nwait-frames 1\ntype dev@example.org\nsubmit\n"
            "tap " + panel + "Password\nwait-frames 1\ntype " + password + "\nsubmit\n"
            "tap " + panel + "SignIn\n";
+}
+
+// The cube sample standing on its origin, still: a unit cube from y = 0 to 1, with its settings.
+inline std::string StandingCubeArchive(const std::filesystem::path& work) {
+    std::vector<uint8_t> png;
+    {
+        engine::Engine encoder;
+        png = testing_support::gltf_samples::CubeTexturePng();
+    }
+    testing_support::gltf_samples::GltfWriter cube = testing_support::gltf_samples::CubeWriter("cube.png", png);
+    cube.doc["nodes"][0]["translation"] = {0.0, 0.0, 0.0};
+    cube.doc["nodes"][0].erase("rotation");
+    cube.doc["nodes"][1]["translation"] = {0.0, 0.5, 0.0};
+    cube.doc.erase("animations");
+    const std::filesystem::path folder = work / "cube";
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(engine::files::WriteFileAtomic(folder / "cube.gltf", cube.GltfText("cube.bin")));
+    EXPECT_TRUE(engine::files::WriteFileAtomic(folder / "cube.bin", cube.bin));
+    EXPECT_TRUE(engine::files::WriteFileAtomic(folder / "cube.png", png));
+    EXPECT_TRUE(engine::files::WriteFileAtomic(folder / Sticker3D::StickerData::kFileName,
+                                               engine::json::ToJson(Sticker3D::StickerData{})));
+    auto zip = engine::ZipArchive::PackFolder(folder, work / "cube.zip");
+    EXPECT_TRUE(zip) << zip.error;
+    return engine::files::ReadTextFile(work / "cube.zip").value_or("");
 }
 
 }  // namespace e2e

@@ -26,27 +26,6 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::Contains;
 using ::testing::HasSubstr;
-namespace samples = testing_support::gltf_samples;
-
-// The cube sample with its settings, zipped as the service stores it.
-std::string CubeArchive(const fs::path& work) {
-    std::vector<uint8_t> png;
-    {
-        engine::Engine encoder;
-        png = samples::CubeTexturePng();
-    }
-    samples::GltfWriter cube = samples::CubeWriter("cube.png", png);
-    const fs::path folder = work / "cube";
-    fs::create_directories(folder);
-    EXPECT_TRUE(engine::files::WriteFileAtomic(folder / "cube.gltf", cube.GltfText("cube.bin")));
-    EXPECT_TRUE(engine::files::WriteFileAtomic(folder / "cube.bin", cube.bin));
-    EXPECT_TRUE(engine::files::WriteFileAtomic(folder / "cube.png", png));
-    EXPECT_TRUE(engine::files::WriteFileAtomic(folder / Sticker3D::StickerData::kFileName,
-                                               engine::json::ToJson(Sticker3D::StickerData{})));
-    auto zip = engine::ZipArchive::PackFolder(folder, work / "cube.zip");
-    EXPECT_TRUE(zip) << zip.error;
-    return engine::files::ReadTextFile(work / "cube.zip").value_or("");
-}
 
 std::string Png(int w, int h, engine::Color32 color) {
     engine::Engine scratch;
@@ -61,7 +40,7 @@ TEST(LibraryRoadTest, SearchPreviewDownloadTagAndLink) {
     auto run = testing_support::MakeTempFolder("library-run");
     devservice::DevService service;
     devservice::ServiceRoutes routes(service);
-    routes.PutFile("archives/cube.zip", CubeArchive(run / "package"), "application/zip");
+    routes.PutFile("archives/cube.zip", e2e::StandingCubeArchive(run / "package"), "application/zip");
     routes.PutFile("previews/bunny.png", Png(64, 64, {220, 120, 40, 255}), "image/png");
     routes.PutFile("previews/cat.png", Png(64, 64, {40, 120, 220, 255}), "image/png");
     routes.PutFile("profiles/author.png", Png(32, 16, {250, 250, 250, 255}), "image/png");
