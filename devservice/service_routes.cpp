@@ -1,6 +1,7 @@
 #include "devservice/service_routes.h"
 
 #include <algorithm>
+#include <cctype>
 #include <charconv>
 
 #include "devservice/route_support.h"
@@ -49,11 +50,22 @@ std::vector<T> Slice(const std::vector<T>& all, int page, int size, int* totalPa
     return out;
 }
 
+// Whether text holds needle; with prefix, only where a word of text begins.
+bool Holds(const std::string& text, const std::string& needle, bool prefix) {
+    const std::string hay = Lower(text);
+    for (size_t at = hay.find(needle); at != std::string::npos; at = hay.find(needle, at + 1))
+        if (!prefix || at == 0 || !std::isalnum(static_cast<unsigned char>(hay[at - 1]))) return true;
+    return false;
+}
+
+// A query ending in "*" matches titles and tags with a word starting with the rest.
 bool Matches(const std::string& title, const std::vector<std::string>& tags, const std::string& q) {
-    const std::string needle = Lower(q);
-    if (Lower(title).find(needle) != std::string::npos) return true;
+    std::string needle = Lower(q);
+    const bool prefix = !needle.empty() && needle.back() == '*';
+    if (prefix) needle.pop_back();
+    if (Holds(title, needle, prefix)) return true;
     for (const auto& t : tags)
-        if (Lower(t).find(needle) != std::string::npos) return true;
+        if (Holds(t, needle, prefix)) return true;
     return false;
 }
 
@@ -776,8 +788,8 @@ Response ServiceRoutes::ImageById(const Request& r, const std::string&) {
         if (item.id != *id) continue;
         Json j = ObjectJson(item, Json::parse(ImageJson(item.preview)), FileUrl(item.archive));
         j["user"] = Json{{"full_name", item.authorName},
-                         {"username", "author"},
-                         {"profile_image", DetailedImage(FileUrl("profiles/author.png"))}};
+                         {"username", item.authorUsername},
+                         {"profile_image", DetailedImage(item.authorPicture.empty() ? "" : FileUrl(item.authorPicture))}};
         return JsonAnswer(j);
     }
     return ServiceError(404, "id", "Image not found");

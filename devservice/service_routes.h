@@ -52,6 +52,8 @@ struct MediaItem {
     std::string preview;  // file name of its preview image ("" for none)
     float rotationFix[3] = {0, 0, 0};
     std::string authorName = "Dev Author";
+    std::string authorUsername = "dev";
+    std::string authorPicture = "profiles/author.png";  // file name of the author's picture ("" for none)
 };
 
 struct AlbumEntry {

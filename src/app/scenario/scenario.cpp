@@ -146,6 +146,9 @@ std::string ReadArgument(ScenarioStep& step) {
         return "choose needs one content id";
     if (verb == "filter" && (argument.empty() || argument.find_first_of(" \t") != std::string_view::npos))
         return "filter needs one filter name";
+    if (verb == "side-panel" && argument != "models" && argument != "masks") return "side-panel needs models or masks";
+    if (verb == "open-link" && (argument.empty() || argument.find_first_of(" \t") != std::string_view::npos))
+        return "open-link needs one link";
     if (verb == "screenshot" && argument.find(' ') == std::string_view::npos)
         return "screenshot needs a camera name and a file";
     return "";
@@ -169,7 +172,8 @@ bool ParseScenario(std::string_view text, Scenario& out, std::string* error) {
                                                                  "keyboard-cancel", "drag", "pinch", "twist", "touch",
                                                                  "crop", "crop-cancel", "choose-model", "gif-sticker",
                                                                  "gif-record", "gif-save", "orientation",
-                                                                 "intent", "deep-link", "pick", "permission"};
+                                                                 "intent", "deep-link", "pick", "permission",
+                                                                 "side-panel", "open-link"};
     Scenario parsed;
     int lineNumber = 0;
     size_t pos = 0;

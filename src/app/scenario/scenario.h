@@ -40,6 +40,8 @@
 //   focus lost                 (or gained: the application loses or regains the focus)
 //   orientation landscape-left (or portrait, landscape-right, portrait-upside-down: the device turned)
 //   intent, deep-link, pick, permission  (the phone's other applications and its user; scenario_android.h)
+//   side-panel models          (the side column of a carousel category: models or masks)
+//   open-link https://example.org/item?image_id=5001  (an item link received, as a shared link opens)
 //   quit
 //
 // Blank lines and lines starting with '#' are ignored. The executable starts the steps once the

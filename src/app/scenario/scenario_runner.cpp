@@ -24,7 +24,9 @@
 #include "platform/cropper/image_cropper.h"
 #include "facetracking/tracker/tracker_basic.h"
 #include "shell/events/complex_recording_controller.h"
+#include "shell/links/firebase_services_controll.h"
 #include "shell/modes/mode_controller.h"
+#include "shell/side_panel/side_panel_controller.h"
 #include "shell/sharing/sharing_page_controller.h"
 
 namespace app {
@@ -151,6 +153,21 @@ engine::Routine ScenarioRunner::Play() {
                 Fail(step, "no mask template '" + step.argument + "'");
                 break;
             }
+        } else if (step.verb == "side-panel") {
+            // As the carousel's category does.
+            auto* side = engine::GameObject::FindObjectOfType<NewUI::SIdePanelController>(true);
+            if (!side) {
+                Fail(step, "no side panel in the scene");
+                break;
+            }
+            side->SpawnButtons(step.argument == "masks" ? NewUI::SIdePanelController::PanelMode::Masks
+                                                        : NewUI::SIdePanelController::PanelMode::Models);
+        } else if (step.verb == "open-link") {
+            if (!FireBaseServicesControll::Instance) {
+                Fail(step, "no link handling in the scene");
+                break;
+            }
+            FireBaseServicesControll::Instance->OnDynamicLinkHandler(step.argument);
         } else if (step.verb == "choose") {
             RecordingContent content;
             content.id = step.argument;

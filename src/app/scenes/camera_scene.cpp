@@ -2,6 +2,7 @@
 #include "app/scenes/account_objects.h"
 #include "app/scenes/ar_hands_objects.h"
 #include "app/scenes/upload_objects.h"
+#include "app/scenes/library_objects.h"
 #include "app/scenes/capture_objects.h"
 #include "app/scenes/content_objects.h"
 #include "app/scenes/filter_objects.h"
@@ -441,6 +442,7 @@ void BuildCameraScene(engine::Scene&) {
     GameObject::Create("NativeBridgeController").AddComponent<NativeBridgeController>();
     auto& account = BuildAccountObjects(*modes.complexRecordingPanel);
     BuildUploadObjects(modes, account);
+    BuildLibraryForCameraScreen(*modes.complexRecordingPanel);
     auto& input = GameObject::Create("EventSystem");
     input.AddComponent<engine::EventSystem>();
     input.AddComponent<CustomInputModule>();

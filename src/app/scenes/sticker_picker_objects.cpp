@@ -1,5 +1,7 @@
 #include "app/scenes/sticker_picker_objects.h"
 
+#include "app/scenes/paged_grid.h"
+#include "app/scenes/ui_build.h"
 #include "backend/search/search_request_controller.h"
 #include "capture/editor/picker/buttons_toggle_group.h"
 #include "capture/editor/picker/panel_drag_helper.h"
@@ -23,18 +25,9 @@ using engine::GameObject;
 using engine::RectTransform;
 
 namespace app::scenes {
-namespace {
-// A child whose rectangle spans the parent between the anchor fractions.
-GameObject& Area(const char* name, GameObject& parent, engine::Vector2 min, engine::Vector2 max) {
-    GameObject& go = engine::CreateUIObject(name, &parent.transform());
-    auto& rect = *engine::AsRectTransform(go.transform());
-    rect.SetAnchorMin(min);
-    rect.SetAnchorMax(max);
-    rect.SetOffsetMin({0, 0});
-    rect.SetOffsetMax({0, 0});
-    return go;
-}
+using ui::Area;
 
+namespace {
 engine::Button& AreaButton(const char* name, GameObject& parent, engine::Vector2 min, engine::Vector2 max) {
     GameObject& go = Area(name, parent, min, max);
     go.AddComponent<engine::Image>();
@@ -62,26 +55,7 @@ StickerUI& CellTemplate(GameObject& parent) {
 // A vertical grid of four columns that pages through the search of one sticker type.
 StickersPoolManager& Grid(const char* name, GameObject& area, Backend::StickerType type, StickerUI& cell) {
     GameObject& view = Area(name, area, {0, 0}, {1, 1});
-    view.AddComponent<engine::RectMask2D>();
-    auto& scroll = view.AddComponent<engine::ScrollRect>();
-    scroll.horizontal = false;
-    GameObject& content = engine::CreateUIObject("Content", &view.transform());
-    auto& contentRect = *engine::AsRectTransform(content.transform());
-    contentRect.SetAnchorMin({0, 1});
-    contentRect.SetAnchorMax({1, 1});
-    contentRect.SetPivot({0.5f, 1});
-    contentRect.SetSizeDelta({0, 0});
-    scroll.content = &contentRect;
-    auto& layout = content.AddComponent<engine::GridLayoutGroup>();
-    layout.SetConstraint(engine::GridLayoutGroup::Constraint::FixedColumnCount);
-    layout.SetConstraintCount(4);
-    content.AddComponent<CellSizeCalculator>();
-    auto& pooled = view.AddComponent<NewPooledScrollView>();
-    pooled.gridLayout = &layout;
-    pooled.cellTemplate = &cell.gameObject();
-    pooled.bufferRows = 1;
-    auto& adapter = view.AddComponent<NewPullableGridController>();
-    adapter.Grid = &pooled;
+    auto& adapter = BuildPagedGrid(view, cell.gameObject(), 4);
     auto& manager = view.AddComponent<StickersPoolManager>();
     manager.stickerType = type;
     manager.infiniteScroll = &adapter;

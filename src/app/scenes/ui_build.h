@@ -43,6 +43,12 @@ inline engine::GameObject& Span(engine::GameObject& go, engine::Vector2 anchorMi
 // Stretched over the parent.
 inline engine::GameObject& Fill(engine::GameObject& go) { return Span(go, {0, 0}, {1, 1}); }
 
+// A child spanning the parent between the anchor fractions.
+inline engine::GameObject& Area(const char* name, engine::GameObject& parent, engine::Vector2 min,
+                                engine::Vector2 max) {
+    return Span(Ui(name, parent), min, max);
+}
+
 // A hidden panel over the whole parent.
 inline engine::GameObject& Panel(const char* name, engine::GameObject& parent) {
     auto& go = Fill(Ui(name, parent));

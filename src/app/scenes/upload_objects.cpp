@@ -3,6 +3,7 @@
 #include "app/scenes/ui_build.h"
 #include "backend/account/account_controll.h"
 #include "engine/gui/canvas.h"
+#include "engine/gui/layout_group.h"
 #include "library/account_controll_panel.h"
 #include "library/album_picker_parser.h"
 #include "facetracking/masks/face_mask_instantiate_controller.h"
@@ -34,6 +35,11 @@ void BuildSidePanel(NewUI::SIdePanelController& side, ModeController& modes, Bac
                     GameObject& canvasGo) {
     GameObject& screen = *modes.complexRecordingPanel;
     side.sidePanelHolder = &Place(Ui("SidePanel", screen), 0.92f, 0.45f, 160, 700);
+    // The column's buttons one under another.
+    auto& column = side.sidePanelHolder->AddComponent<engine::VerticalLayoutGroup>();
+    column.SetChildControlWidth(false);
+    column.SetChildControlHeight(false);
+    column.SetChildForceExpandHeight(false);
     auto& templ = Place(Ui("SideButtonTemplate", screen), 0.5f, 0.5f, 150, 150);
     templ.SetActive(false);
     auto& button = templ.AddComponent<NewUI::SidePanelButton>();

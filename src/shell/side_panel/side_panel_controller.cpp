@@ -9,6 +9,7 @@
 #include "engine/core/scene.h"
 #include "engine/gui/selectable.h"
 #include "facetracking/masks/face_mask_instantiate_controller.h"
+#include "library/search/search_panel_controller.h"
 #include "shell/analytics/facebook_initializer.h"
 #include "shell/events/complex_recording_controller.h"
 #include "shell/modes/mode_controller.h"
@@ -186,7 +187,19 @@ void SIdePanelController::UploadModelExternal() {
 }
 
 void SIdePanelController::Search(const std::vector<SearchTypes>& tabs, bool albumsTab, SearchTypes selected) {
-    // The library's search screen is not part of this build.
+    if (auto* search = searchPanelC.get()) {
+        std::vector<SearchTypes> special;
+        std::vector<std::function<void()>> actions;
+        if (albumsTab) {
+            special.push_back(SearchTypes::Albums_tab);
+            engine::Ref<Backend::AccountControll> account = aControll;
+            actions.push_back([account] {
+                if (account) account->TryShowAccountPaneloRSignin();
+            });
+        }
+        search->ShowSearchPanel(selected, tabs, special, actions);
+        return;
+    }
     std::string line = "Side panel: library search, tabs";
     for (auto tab : tabs) line += std::string(" ") + SearchName(tab);
     if (albumsTab) line += " Albums_tab";

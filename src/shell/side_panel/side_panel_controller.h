@@ -2,7 +2,7 @@
 // The camera screen's side column: per carousel category a column of buttons built from a template
 // (explore the library, create a mask, upload, create a head, animate, edit the AR environment),
 // and the upload flow that signs the user in, asks for activation, and opens the 3D-sticker scene.
-// The library's search screen is not in this build: the explore buttons log the search they ask.
+// The explore buttons open the library search with the tabs of their section.
 
 #include <functional>
 #include <string>
@@ -26,6 +26,7 @@ class FaceMaskInstantiateController;
 }
 class AccountActivationPanel;
 class ModeController;
+class SearchPanelController;
 class SignInSwitch;
 
 namespace NewUI {
@@ -47,6 +48,7 @@ public:
     engine::Ref<SignInSwitch> sSwitch;
     engine::Ref<AccountActivationPanel> accountActivationPanel;
     engine::Ref<FaceTracker::FaceMaskInstantiateController> faceMaskInstantiateController;
+    engine::Ref<SearchPanelController> searchPanelC;  // the library search; its absence is logged
 
     std::vector<engine::Ref<SidePanelButton>> spawnedButtons;
     PanelMode currentMode = PanelMode::None;

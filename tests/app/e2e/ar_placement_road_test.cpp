@@ -9,6 +9,7 @@
 #include <regex>
 #include <string>
 
+#include "app/e2e/e2e_support.h"
 #include "app/ostrel_app.h"
 #include "devservice/dev_service.h"
 #include "devservice/service_routes.h"

@@ -1,0 +1,214 @@
+#include "app/scenes/library_objects.h"
+
+#include "app/scenes/paged_grid.h"
+#include "app/scenes/ui_build.h"
+#include "backend/search/search_request_controller.h"
+#include "backend/search/sticker3d_request_controller.h"
+#include "engine/gui/canvas.h"
+#include "engine/gui/layout_group.h"
+#include "engine/gui/slider.h"
+#include "library/links/external_open_panel.h"
+#include "library/account_controll_panel.h"
+#include "shell/events/complex_recording_controller.h"
+#include "shell/links/firebase_services_controll.h"
+#include "shell/side_panel/side_panel_controller.h"
+#include "library/preview/preview_panle_controller.h"
+#include "library/preview/preview_tag.h"
+#include "library/search/object3d_ui.h"
+#include "library/search/search_panel_controller.h"
+#include "library/search/search_tab_item.h"
+#include "library/search/sticker3d_dl_ctrl.h"
+#include "library/search/sticker3d_search_panel.h"
+#include "ui/grids/new_pullable_grid_controller.h"
+#include "ui/input/custom_input_field.h"
+
+using engine::GameObject;
+
+namespace app::scenes {
+using namespace ui;
+
+namespace {
+engine::Text& AreaLabel(const char* name, GameObject& parent, engine::Vector2 min, engine::Vector2 max,
+                        const std::string& text = "") {
+    auto& label = Area(name, parent, min, max).AddComponent<engine::Text>();
+    label.SetText(text);
+    label.raycastTarget = false;
+    label.color = engine::Color::white;
+    label.alignment = engine::TextAnchor::MiddleCenter;
+    return label;
+}
+
+engine::Button& AreaButton(const char* name, GameObject& parent, engine::Vector2 min, engine::Vector2 max,
+                           engine::Color color = engine::Color{1, 1, 1, 0.15f}) {
+    GameObject& go = Area(name, parent, min, max);
+    go.AddComponent<engine::Image>().color = color;
+    return go.AddComponent<engine::Button>();
+}
+
+SearchTabItem& TabTemplate(GameObject& parent) {
+    GameObject& go = Place(Ui("Tab", parent), 0.5f, 0.5f, 300, 100);
+    auto& tab = go.AddComponent<SearchTabItem>();
+    go.AddComponent<engine::Image>().color = engine::Color::clear;
+    tab.button = &go.AddComponent<engine::Button>();
+    tab.label = &AreaLabel("Title", go, {0, 0.15f}, {1, 1});
+    auto& underline = Area("Underline", go, {0.1f, 0}, {0.9f, 0.08f});
+    underline.AddComponent<engine::Image>().color = engine::Color::white;
+    tab.underline = &underline;
+    go.SetActive(false);
+    return tab;
+}
+
+Object3DUI& CellTemplate(GameObject& parent) {
+    GameObject& go = engine::CreateUIObject("ResultCell", &parent.transform());
+    engine::AsRectTransform(go.transform())->SetSizeDelta({200, 200});
+    auto& cell = go.AddComponent<Object3DUI>();
+    cell.mainButton = &AreaButton("Button", go, {0, 0}, {1, 1});
+    cell.image = &Area("Preview", go, {0.05f, 0.05f}, {0.95f, 0.95f}).AddComponent<engine::RawImage>();
+    cell.image->raycastTarget = false;
+    go.SetActive(false);
+    return cell;
+}
+
+PreviewPanleController& BuildPreview(GameObject& canvas, GameObject& templates) {
+    // Filled while inactive: its first enabling binds the buttons.
+    auto& holder = Area("ItemPreview", canvas, {0, 0}, {1, 1});
+    holder.SetActive(false);
+    auto& preview = holder.AddComponent<PreviewPanleController>();
+    preview.searchController = &holder.AddComponent<Backend::SearchRequestController>();
+    auto& card = Area("Card", holder, {0, 0}, {1, 1});
+    card.AddComponent<engine::Image>().color = engine::Color{0.08f, 0.08f, 0.1f, 1};
+    preview.previewPanel = &card;
+    preview.backButton = &AreaButton("Back", card, {0.03f, 0.93f}, {0.2f, 0.98f});
+    AreaLabel("Text", preview.backButton->gameObject(), {0, 0}, {1, 1}, "Back");
+    preview.title = &AreaLabel("Title", card, {0.2f, 0.92f}, {0.95f, 0.99f});
+    preview.preview = &Area("Picture", card, {0.1f, 0.45f}, {0.9f, 0.9f}).AddComponent<engine::RawImage>();
+    preview.preview->raycastTarget = false;
+
+    auto& author = Area("Author", card, {0.05f, 0.33f}, {0.2f, 0.42f});
+    preview.defaultImage = &Area("Placeholder", author, {0, 0}, {1, 1}).AddComponent<engine::Image>();
+    preview.defaultImage->color = engine::Color{0.5f, 0.5f, 0.5f, 1};
+    preview.userImage = &Area("Picture", author, {0, 0}, {1, 1}).AddComponent<engine::RawImage>();
+    preview.userImage->raycastTarget = false;
+    preview.authorUserName = &AreaLabel("UserName", card, {0.22f, 0.38f}, {0.95f, 0.42f});
+    preview.authorUserName->alignment = engine::TextAnchor::MiddleLeft;
+    preview.authorName = &AreaLabel("FullName", card, {0.22f, 0.33f}, {0.95f, 0.37f});
+    preview.authorName->alignment = engine::TextAnchor::MiddleLeft;
+
+    auto& tags = Area("Tags", card, {0.05f, 0.24f}, {0.95f, 0.3f});
+    auto& row = tags.AddComponent<engine::HorizontalLayoutGroup>();
+    row.SetSpacing(Units(20));
+    row.SetChildControlWidth(false);
+    row.SetChildForceExpandWidth(false);
+    preview.tagsContainer = engine::AsRectTransform(tags.transform());
+    auto& chipGo = Place(Ui("Tag", templates), 0.5f, 0.5f, 200, 90);
+    auto& chip = chipGo.AddComponent<previewTag>();
+    chipGo.AddComponent<engine::Image>().color = engine::Color{1, 1, 1, 0.2f};
+    chip.mainButton = &chipGo.AddComponent<engine::Button>();
+    chip.text = &AreaLabel("Text", chipGo, {0, 0}, {1, 1});
+    chipGo.SetActive(false);
+    preview.tagTemplate = &chip;
+
+    preview.downloadProgress = &Area("Progress", card, {0.1f, 0.16f}, {0.9f, 0.18f}).AddComponent<engine::Slider>();
+    preview.openButton = &AreaButton("Open", card, {0.25f, 0.05f}, {0.75f, 0.13f}, engine::Color{0.2f, 0.5f, 1, 1});
+    preview.openButtonLable = &AreaLabel("Label", preview.openButton->gameObject(), {0, 0}, {1, 1});
+    card.SetActive(false);
+    holder.SetActive(true);
+    return preview;
+}
+
+ExternalOpenPanel& BuildLinkDialog(GameObject& canvas) {
+    auto& go = Place(Ui("LinkDialog", canvas), 0.5f, 0.5f, 900, 1100);
+    go.SetActive(false);
+    go.AddComponent<engine::Image>().color = engine::Color{0.1f, 0.1f, 0.12f, 0.97f};
+    auto& dialog = go.AddComponent<ExternalOpenPanel>();
+    dialog.Title = &AreaLabel("Title", go, {0.05f, 0.85f}, {0.95f, 0.97f});
+    dialog.Preview = &Area("Preview", go, {0.15f, 0.3f}, {0.85f, 0.82f}).AddComponent<engine::RawImage>();
+    dialog.BuyButton = &AreaButton("Open", go, {0.55f, 0.05f}, {0.95f, 0.2f}, engine::Color{0.2f, 0.5f, 1, 1});
+    AreaLabel("Label", dialog.BuyButton->gameObject(), {0, 0}, {1, 1}, "Open");
+    dialog.CancelButton = &AreaButton("Cancel", go, {0.05f, 0.05f}, {0.45f, 0.2f});
+    AreaLabel("Label", dialog.CancelButton->gameObject(), {0, 0}, {1, 1}, "Cancel");
+    return dialog;
+}
+}  // namespace
+
+LibraryObjects BuildLibraryObjects(GameObject* sidePanel, GameObject* bottomPanel) {
+    // Over the capture screen and the editor, under the upload and account screens.
+    auto& canvasGo = engine::CreateUIObject("LibraryCanvas");
+    canvasGo.AddComponent<engine::Canvas>().sortingOrder = 12;
+    auto& templates = Area("LibraryTemplates", canvasGo, {0, 0}, {0, 0});
+    templates.SetActive(false);
+    auto& dl = GameObject::Create("sticker3dDLCtrl").AddComponent<sticker3dDLCtrl>();
+
+    auto& frameGo = Area("SearchFrame", canvasGo, {0, 0}, {1, 1});
+    frameGo.SetActive(false);
+    auto& frame = frameGo.AddComponent<SearchPanelController>();
+    frame.SidePanel = sidePanel;
+    frame.BottomPanel = bottomPanel;
+    frame.tabTemplate = &TabTemplate(templates);
+
+    // Filled while inactive: its first enabling binds the field and the grid.
+    auto& searchGo = Area("LibrarySearch", frameGo, {0, 0}, {1, 1});
+    searchGo.SetActive(false);
+    searchGo.AddComponent<engine::Image>().color = engine::Color{0.08f, 0.08f, 0.1f, 0.97f};
+    auto& search = searchGo.AddComponent<Sticker3dSearchPanel>();
+    search.sticker3DRequestController = &searchGo.AddComponent<Backend::Sticker3DRequestController>();
+    search.DLCtrl = &dl;
+    search.searchPanelC = &frame;
+    frame.SearchPanel = &search;
+
+    auto& tabs = Area("Tabs", searchGo, {0.02f, 0.92f}, {0.85f, 0.98f});
+    auto& tabRow = tabs.AddComponent<engine::HorizontalLayoutGroup>();
+    tabRow.SetChildForceExpandWidth(false);
+    tabRow.SetChildControlWidth(false);
+    frame.container = &tabs.transform();
+    frame.closeButton = &AreaButton("Close", searchGo, {0.87f, 0.93f}, {0.98f, 0.98f});
+    AreaLabel("Text", frame.closeButton->gameObject(), {0, 0}, {1, 1}, "X");
+
+    auto& fieldArea = Area("Field", searchGo, {0.05f, 0.85f}, {0.95f, 0.9f});
+    fieldArea.AddComponent<engine::Image>();
+    auto& field = fieldArea.AddComponent<CustomInputField>();
+    auto& fieldText = AreaLabel("Text", fieldArea, {0.02f, 0}, {0.98f, 1});
+    fieldText.color = engine::Color::black;
+    fieldText.alignment = engine::TextAnchor::MiddleLeft;
+    field.textComponent = &fieldText;
+    search.searchInputField = &field;
+
+    auto& noMatches = AreaLabel("NoMatches", searchGo, {0.05f, 0.8f}, {0.95f, 0.84f},
+                                "Nothing found. Here is what others like:");
+    noMatches.gameObject().SetActive(false);
+    search.noMatchesText = &noMatches;
+
+    auto& results = Area("Results", searchGo, {0.02f, 0.02f}, {0.98f, 0.79f});
+    search.searchResultsPanel = &results;
+    search.poolableGrid = &BuildPagedGrid(Area("Grid", results, {0, 0}, {1, 1}), CellTemplate(templates).gameObject(), 3);
+
+    frameGo.SetActive(true);
+
+    LibraryObjects built;
+    built.frame = &frame;
+    built.search = &search;
+    built.preview = &BuildPreview(canvasGo, templates);
+    search.previewC = built.preview;
+    built.linkDialog = &BuildLinkDialog(canvasGo);
+    return built;
+}
+
+LibraryObjects BuildLibraryForCameraScreen(GameObject& cameraScreen) {
+    auto* side = GameObject::FindObjectOfType<NewUI::SIdePanelController>(true);
+    GameObject* column = side ? side->sidePanelHolder.get() : nullptr;
+    engine::Transform* shutter = cameraScreen.transform().Find("Shutter");
+    LibraryObjects built = BuildLibraryObjects(column, shutter ? &shutter->gameObject() : nullptr);
+    if (side) side->searchPanelC = built.frame;
+    if (auto* links = GameObject::FindObjectOfType<FireBaseServicesControll>(true)) {
+        links->sRequestControll = &links->gameObject().AddComponent<Backend::Sticker3DRequestController>();
+        links->eOpenPanel = built.linkDialog;
+        links->aControll = GameObject::FindObjectOfType<AccountControllPanel>(true);
+        if (auto* hub = GameObject::FindObjectOfType<ComplexRecordingController>(true)) {
+            links->loadingPanel = hub->loadingPanel;
+            links->emc = hub->emc;
+        }
+    }
+    return built;
+}
+
+}  // namespace app::scenes
