@@ -240,7 +240,8 @@ void BuildLibraryObjects(AccountControllPanel& panel, Backend::AccountControll& 
     GameObject& panelGo = panel.gameObject();
     panelGo.AddComponent<engine::Image>().color = engine::Color{0.05f, 0.05f, 0.07f, 1};
     panel.aControll = &account;
-    panel.searchController = &panelGo.AddComponent<Backend::SearchRequestController>();
+    // On an object that stays active, so a profile arriving while the panel is hidden loads its picture.
+    panel.searchController = &account.gameObject().AddComponent<Backend::SearchRequestController>();
     panel.signInSwitch = account.siSwitch;
     auto& frame = Place(Ui("PictureFrame", panelGo), 0.5f, 0.88f, 200, 200);
     frame.AddComponent<engine::RectMask2D>();

@@ -78,6 +78,7 @@ protected:
         SignIn();
         account->TryShowAccountPaneloRSignin();
         ASSERT_TRUE(StepUntil([&] { return panel->gameObject().activeSelf() && parser->gameObject().activeSelf(); }));
+        Frames(2);  // the panel's Start binds its buttons
     }
 
     // The album cells that show an album, in grid order.
