@@ -78,6 +78,7 @@ void AlbumPUI::InitAlbum(AlbumRecord album, SelectCallback onSelected, bool with
     renaming_ = false;
     if (titleInput) titleInput->gameObject().SetActive(false);
     id_ = album->id;
+    gameObject().SetName("Album-" + std::to_string(id_));  // found by the album it shows
     currentAlbum_ = std::move(album);
     onSelected_ = std::move(onSelected);
     ShowTitle(currentAlbum_->title);

@@ -282,8 +282,8 @@ void EditContentInfoPanel::SizePreview(engine::Texture* texture, int width, int 
     previewImage->texture = texture;
     auto* rect = engine::AsRectTransform(previewImage->transform());
     const float w = static_cast<float>(width), h = static_cast<float>(height);
-    const float pw = w < h ? kPreviewShortSide : kPreviewShortSide * w / h;
-    const float ph = w < h ? kPreviewShortSide * h / w : kPreviewShortSide;
+    const float pw = w < h ? previewShortSide : previewShortSide * w / h;
+    const float ph = w < h ? previewShortSide * h / w : previewShortSide;
     if (rect) {
         rect->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Horizontal, pw);
         rect->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Vertical, ph);

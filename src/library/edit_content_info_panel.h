@@ -42,7 +42,6 @@ public:
 
     static constexpr const char* kSignInMessage = "Please Sign In to access your albums";
     static constexpr int kMaxTags = 5;
-    static constexpr float kPreviewShortSide = 500;
 
     engine::Ref<engine::InputField> tileIF;
     engine::Ref<engine::InputField> newHashTagIF;
@@ -78,6 +77,8 @@ public:
     engine::Ref<engine::Button> copyLinkB;
     // The web site's root address, for items without a web page address.
     std::string siteRootUrl;
+    // The preview's shorter side, in the canvas's units.
+    float previewShortSide = 500;
 
     Backend::Album currAlbum;
     std::optional<Backend::BaseContent> currContent;

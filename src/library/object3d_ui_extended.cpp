@@ -59,6 +59,7 @@ void Object3DUIExtended::InitSticker(const Backend::BaseContent& content, const 
     currContent_ = content;
     currAlbum_ = album;
     id_ = content.id;
+    gameObject().SetName("Item-" + std::to_string(id_));  // found by the item it shows
     if (rawImage) rawImage->SetEnabled(false);
     if (LoadingLogo) LoadingLogo->SetActive(true);
     if (button) {

@@ -106,8 +106,8 @@ std::string ReadArgument(ScenarioStep& step) {
         return "choose needs one content id";
     if (verb == "filter" && (argument.empty() || argument.find_first_of(" \t") != std::string_view::npos))
         return "filter needs one filter name";
-    if (verb == "screenshot" && argument.find(' ') == std::string_view::npos)
-        return "screenshot needs a camera name and a file";
+    if ((verb == "screenshot" || verb == "screenshot-ui") && argument.find(' ') == std::string_view::npos)
+        return verb + " needs a camera name and a file";
     return "";
 }
 }  // namespace
@@ -118,7 +118,8 @@ bool ParseScenario(std::string_view text, Scenario& out, std::string* error) {
                                                                  "press", "release", "wait-for", "wait-shared",
                                                                  "type", "submit", "focus", "keyboard-submit",
                                                                  "keyboard-cancel", "drag", "pinch", "twist",
-                                                                 "crop", "crop-cancel", "choose-model", "gif-sticker"};
+                                                                 "crop", "crop-cancel", "choose-model", "gif-sticker",
+                                                                 "screenshot-ui"};
     Scenario parsed;
     int lineNumber = 0;
     size_t pos = 0;

@@ -13,6 +13,7 @@
 //   choose 1001                (a mask chosen by id through the content hub, as the library does)
 //   filter Grayscale           (a camera filter chosen by name; the same name again removes it)
 //   screenshot ObjectsCamera shot.png
+//   screenshot-ui ScreenCamera shot.png  (the camera's picture with the screen's interface drawn over it)
 //   press Canvas/Shutter/Button  (a finger put down on the widget and held)
 //   release                      (the held finger lifted)
 //   wait-for Canvas/Panel 10   (until the object is active, at most 10 s of real time)

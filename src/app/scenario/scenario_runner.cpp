@@ -15,6 +15,10 @@
 #include "engine/gfx/camera.h"
 #include "engine/gfx/image_codec.h"
 #include "engine/gfx/render_texture.h"
+#include "engine/gfx/texture2d.h"
+#include "engine/core/asset.h"
+#include "engine/gui/canvas.h"
+#include "engine/gui/overlay_capture.h"
 #include "engine/gui/ui_driver.h"
 #include "facetracking/masks/mask_slots.h"
 #include "backend/records/content_records.h"
@@ -68,7 +72,7 @@ bool ScenarioRunner::PutMask(const std::string& name) {
     return !masks.empty();
 }
 
-bool ScenarioRunner::Screenshot(const std::string& argument, std::string* error) {
+bool ScenarioRunner::Screenshot(const std::string& argument, bool withInterface, std::string* error) {
     size_t space = argument.find(' ');
     std::string cameraName = argument.substr(0, space);
     std::filesystem::path file = argument.substr(space + 1);
@@ -79,7 +83,20 @@ bool ScenarioRunner::Screenshot(const std::string& argument, std::string* error)
         *error = "no camera '" + cameraName + "' drawing into a texture";
         return false;
     }
-    auto png = engine::EncodeToPNG(*camera->targetTexture);
+    std::vector<uint8_t> png;
+    if (withInterface) {
+        const engine::Texture& picture = *camera->targetTexture;
+        auto& shot = engine::AssetStore::Create<engine::Texture2D>(picture.width(), picture.height());
+        shot.SetPixels(picture.GetPixels());
+        std::vector<engine::OverlayQuad> quads;
+        engine::CollectScreenOverlayQuads(quads);
+        engine::DrawOverlayQuads(quads, shot, static_cast<float>(picture.width()) / engine::Screen::width(),
+                                 static_cast<float>(picture.height()) / engine::Screen::height());
+        png = engine::EncodeToPNG(shot);
+        engine::Object::DestroyImmediate(&shot);
+    } else {
+        png = engine::EncodeToPNG(*camera->targetTexture);
+    }
     if (png.empty()) {
         *error = "cannot encode the picture of '" + cameraName + "'";
         return false;
@@ -142,11 +159,11 @@ engine::Routine ScenarioRunner::Play() {
             content.id = step.argument;
             content.contentType = RecordingContentType::Filter;
             ComplexRecordingController::RaiseSelectionFor(content);
-        } else if (step.verb == "screenshot") {
+        } else if (step.verb == "screenshot" || step.verb == "screenshot-ui") {
             // Drawn at the end of this frame.
             co_await engine::EndOfFrame{};
             std::string error;
-            if (!Screenshot(step.argument, &error)) {
+            if (!Screenshot(step.argument, step.verb == "screenshot-ui", &error)) {
                 Fail(step, error);
                 break;
             }

@@ -174,6 +174,7 @@ EditContentInfoPanel& BuildInfoForm(Backend::AccountControll& account) {
     auto& form = go.AddComponent<EditContentInfoPanel>();
     form.previewImage = &Place(Ui("Preview", go), 0.5f, 0.78f, 500, 500).AddComponent<engine::RawImage>();
     form.previewImage->raycastTarget = false;
+    form.previewShortSide = Units(360);
     form.LoadingLogo = &Place(Ui("LoadingLogo", go), 0.5f, 0.78f, 80, 80);
     form.LoadingLogo->AddComponent<engine::Image>();
     form.ItemStatusText = &Label("Status", go, 0.5f, 0.6f);
@@ -191,12 +192,15 @@ EditContentInfoPanel& BuildInfoForm(Backend::AccountControll& account) {
     chipGo.AddComponent<engine::Image>().color = engine::Color{0.3f, 0.3f, 0.5f, 1};
     auto& chip = chipGo.AddComponent<msakTag>();
     chip.label = &Label("Text", chipGo, 0.5f, 0.5f);
+    chip.label->alignment = engine::TextAnchor::MiddleCenter;
     chip.deleteButton = &MakeButton("Delete", chipGo, 0.95f, 0.5f, 50, 50);
     form.chipTemplate = &chip;
     form.publicPart = &Label("PublicPart", go, 0.5f, 0.3f, "Everyone can see this album").gameObject();
     form.privatePart = &Label("PrivatePart", go, 0.5f, 0.3f, "Only you can see this album").gameObject();
     form.publicText = &Label("PublicLabel", go, 0.25f, 0.25f, "Public");
+    form.publicText->alignment = engine::TextAnchor::MiddleCenter;
     form.privateText = &Label("PrivateLabel", go, 0.75f, 0.25f, "Private");
+    form.privateText->alignment = engine::TextAnchor::MiddleCenter;
     auto& switchGo = Place(Ui("PublicPrivate", go), 0.5f, 0.25f, 200, 70);
     switchGo.AddComponent<engine::Image>();
     auto& bar = switchGo.AddComponent<engine::Scrollbar>();
