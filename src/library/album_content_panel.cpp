@@ -1,7 +1,6 @@
 #include "library/album_content_panel.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "backend/account/account_controll.h"
 #include "backend/avatars/avatar_requests.h"
@@ -12,6 +11,7 @@
 #include "engine/gui/selectable.h"
 #include "engine/gui/sprite.h"
 #include "engine/gui/text.h"
+#include "library/item_kinds.h"
 #include "library/object3d_ui_extended.h"
 #include "library/recording_content.h"
 #include "shell/events/complex_recording_controller.h"
@@ -19,12 +19,7 @@
 #include "ui/grids/new_pullable_grid_controller.h"
 #include "ui/popups/error_message_controller.h"
 
-namespace {
-std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-    return s;
-}
-}  // namespace
+using Library::LowerCase;
 
 void AlbumContentPanel::OnEnable() {
     items_.clear();
@@ -110,7 +105,7 @@ void AlbumContentPanel::FillSticker(int index, PoolableElement* cell) {
 }
 
 void AlbumContentPanel::StickerSelected(const Backend::BaseContent& item) {
-    const std::string type = Lower(item.type);
+    const std::string type = LowerCase(item.type);
     auto* store = Backend::Object3DLoadingTool::Instance();
     RecordingContent content;
     content.id = std::to_string(item.id);
@@ -150,7 +145,7 @@ void AlbumContentPanel::LoadAvatar(const Backend::BaseContent& item) {
 void AlbumContentPanel::AvatarDataLoaded(const Backend::AvatarData& avatar) {
     RecordingContent content;
     content.id = std::to_string(avatar.id);
-    const std::string component = Lower(avatar.component_type);
+    const std::string component = LowerCase(avatar.component_type);
     if (component == "head")
         ComplexRecordingController::AvatarHeadSelected.RaiseIfExists(content);
     else if (component == "body")

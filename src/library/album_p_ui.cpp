@@ -17,16 +17,12 @@
 #include "library/album_save_tips.h"
 #include "library/albums_parser.h"
 #include "library/albums_toolbar.h"
+#include "library/item_kinds.h"
 #include "library/remote_media.h"
 
 namespace {
 bool Blank(const std::string& text) {
     return std::all_of(text.begin(), text.end(), [](unsigned char c) { return std::isspace(c); });
-}
-
-std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-    return s;
 }
 }  // namespace
 
@@ -143,8 +139,7 @@ void AlbumPUI::CoverReceived(engine::Texture2D* texture, uint64_t request) {
         return;
     }
     const Backend::Image& picture = currentAlbum_->cover.image;
-    const std::string status = Lower(picture.status);
-    if (picture.animated && status != "active" && status != "thumbnails_ready") {
+    if (Library::IsStillProcessing(picture)) {
         if (Library::UrlPathExtension(picture.url) == ".gif")
             TryLoadAsGif(picture.url, request, true);
         else

@@ -1,8 +1,5 @@
 #include "library/album_picker_parser.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "backend/account/account_activation_panel.h"
 #include "backend/account/account_controll.h"
 #include "backend/albums/albums_conroller.h"
@@ -11,14 +8,11 @@
 #include "library/album_p_ui.h"
 #include "library/album_save_tips.h"
 #include "library/edit_content_info_panel.h"
+#include "library/item_kinds.h"
 #include "ui/grids/new_pullable_grid_controller.h"
 
 namespace {
-bool IsRecent(const std::string& title) {
-    std::string lower = title;
-    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
-    return lower == "recent";
-}
+bool IsRecent(const std::string& title) { return Library::LowerCase(title) == "recent"; }
 
 void ShowTips() {
     if (auto tips = AlbumSaveTips::Instance.get()) tips->ShowTips();

@@ -25,6 +25,7 @@
 #include "engine/gui/toggle.h"
 #include "engine/gui/utf8.h"
 #include "library/content_item_toolbar.h"
+#include "library/item_kinds.h"
 #include "library/picking_panel_header_controller.h"
 #include "library/remote_media.h"
 #include "library/upload_file_check.h"
@@ -36,11 +37,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-std::string Lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
-    return s;
-}
-
 // The text with its outer white space removed and any byte that is not UTF-8 replaced.
 std::string Cleaned(const std::string& text) {
     const auto first = text.find_first_not_of(" \t\r\n");
@@ -61,37 +57,35 @@ void EditContentInfoPanel::Awake() {
 }
 
 void EditContentInfoPanel::OnDisable() {
-    Unbind();
+    Listen(false);
     players_.Clear();
     wasTitleSelected = false;
 }
 
-void EditContentInfoPanel::Bind() {
-    if (bound_) return;
-    bound_ = true;
-    if (addHashTag) addHashTag->onClick.Add(this, &EditContentInfoPanel::addHashTagAction);
-    if (newHashTagIF) {
-        newHashTagIF->onEndEdit.Add(this, &EditContentInfoPanel::addHashTagOnEnd);
-        newHashTagIF->onValueChanged.Add(this, &EditContentInfoPanel::HashtagInputValueChanged);
-    }
-    if (tileIF) tileIF->onValueChanged.Add(this, &EditContentInfoPanel::TitleChanged);
-    if (saveBtn) saveBtn->onClick.Add(this, &EditContentInfoPanel::Save);
-    if (RedistributeToggle) RedistributeToggle->onValueChanged.Add(this, &EditContentInfoPanel::RedistributeChanged);
-    if (publicPrivateSwitch) publicPrivateSwitch->onValueChanged.Add(this, &EditContentInfoPanel::PublicPrivateChange);
+namespace {
+// Adds or removes one listener of the form.
+template <class Event, class Method>
+void BindListener(bool on, Event& event, EditContentInfoPanel* form, Method method) {
+    if (on)
+        event.Add(form, method);
+    else
+        event.Remove(form, method);
 }
+}  // namespace
 
-void EditContentInfoPanel::Unbind() {
-    if (!bound_) return;
-    bound_ = false;
-    if (addHashTag) addHashTag->onClick.Remove(this, &EditContentInfoPanel::addHashTagAction);
+void EditContentInfoPanel::Listen(bool on) {
+    if (bound_ == on) return;
+    bound_ = on;
+    if (addHashTag) BindListener(on, addHashTag->onClick, this, &EditContentInfoPanel::addHashTagAction);
     if (newHashTagIF) {
-        newHashTagIF->onEndEdit.Remove(this, &EditContentInfoPanel::addHashTagOnEnd);
-        newHashTagIF->onValueChanged.Remove(this, &EditContentInfoPanel::HashtagInputValueChanged);
+        BindListener(on, newHashTagIF->onEndEdit, this, &EditContentInfoPanel::addHashTagOnEnd);
+        BindListener(on, newHashTagIF->onValueChanged, this, &EditContentInfoPanel::HashtagInputValueChanged);
     }
-    if (tileIF) tileIF->onValueChanged.Remove(this, &EditContentInfoPanel::TitleChanged);
-    if (saveBtn) saveBtn->onClick.Remove(this, &EditContentInfoPanel::Save);
-    if (RedistributeToggle) RedistributeToggle->onValueChanged.Remove(this, &EditContentInfoPanel::RedistributeChanged);
-    if (publicPrivateSwitch) publicPrivateSwitch->onValueChanged.Remove(this, &EditContentInfoPanel::PublicPrivateChange);
+    if (tileIF) BindListener(on, tileIF->onValueChanged, this, &EditContentInfoPanel::TitleChanged);
+    if (saveBtn) BindListener(on, saveBtn->onClick, this, &EditContentInfoPanel::Save);
+    if (RedistributeToggle) BindListener(on, RedistributeToggle->onValueChanged, this, &EditContentInfoPanel::RedistributeChanged);
+    if (publicPrivateSwitch)
+        BindListener(on, publicPrivateSwitch->onValueChanged, this, &EditContentInfoPanel::PublicPrivateChange);
 }
 
 // ---- opening ----
@@ -116,6 +110,7 @@ void EditContentInfoPanel::ClearForm() {
     }
     if (isMaskPart) isMaskPart->SetIsOnWithoutNotify(false);
     retriesLeft = 3;
+    UpdateTagLock();
 }
 
 void EditContentInfoPanel::Open(const Backend::Album& album) {
@@ -132,7 +127,7 @@ void EditContentInfoPanel::ShowPanel(UploadAction saveAction, const std::string&
     LoadFilePreview(path);
     SaveActionA = nullptr;
     SaveActionNewImage = std::move(saveAction);
-    Bind();
+    Listen(true);
     HideMorePanel();
     if (moreButton) moreButton->gameObject().SetActive(false);
     if (RedistributeToggle) {
@@ -166,7 +161,7 @@ void EditContentInfoPanel::ShowPanel(EditAction saveAction, const Backend::BaseC
         if (text.empty() || static_cast<int>(tags_.size()) >= kMaxTags) continue;
         addHashTagOnEnd(text);
     }
-    Bind();
+    Listen(true);
     if (RedistributeToggle) {
         RedistributeToggle->SetIsOnWithoutNotify(album.published);
         RedistributeToggle->gameObject().SetActive(album.published);
@@ -197,7 +192,7 @@ void EditContentInfoPanel::LoadFilePreview(const std::string& path) {
         engine::Log::Warning("No preview of " + fs::path(path).filename().string() + ": " + refused);
         return;
     }
-    const std::string ext = Lower(fs::path(path).extension().string());
+    const std::string ext = Library::LowerCase(fs::path(path).extension().string());
     engine::Ref<EditContentInfoPanel> self = this;
     auto shown = [self](engine::Texture* texture, int width, int height) {
         if (self) self->SizePreview(texture, width, height);
@@ -443,7 +438,7 @@ void EditContentInfoPanel::StartUpload() {
     Backend::AttachmentUpload::LoadDataFromFile(
         currentPath, [&](const Backend::AttachmentUpload::AttachmentData& d) { data = d; }, fail);
     if (!data) return;
-    const std::string ext = Lower(fs::path(currentPath).extension().string());
+    const std::string ext = Library::LowerCase(fs::path(currentPath).extension().string());
     const std::string kind = StickerLoadingTool::isGif(ext)     ? "Gif"
                              : StickerLoadingTool::isVideo(ext) ? "Video"
                              : StickerLoadingTool::IsImage(ext) ? "Photo"

@@ -117,8 +117,8 @@ public:
 private:
     void ClearForm();
     void Open(const Backend::Album& album);
-    void Bind();
-    void Unbind();
+    // Binds (once per opening) or removes the listeners of the form's controls.
+    void Listen(bool on);
     void UpdateStatusLine();
     void LoadFilePreview(const std::string& path);
     void LoadItemPreview(const Backend::BaseContent& content);

@@ -1,8 +1,5 @@
 #include "library/object3d_ui_extended.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "backend/sticker_loading_tool.h"
 #include "capture/editor/stickers_panel_controller.h"
 #include "engine/core/clone_map.h"
@@ -13,15 +10,8 @@
 #include "engine/gui/selectable.h"
 #include "engine/media/video_player.h"
 #include "library/content_item_toolbar.h"
+#include "library/item_kinds.h"
 #include "library/remote_media.h"
-
-namespace {
-bool Processing(const Backend::Image& image) {
-    std::string status = image.status;
-    std::transform(status.begin(), status.end(), status.begin(), [](unsigned char c) { return std::tolower(c); });
-    return status != "active" && status != "thumbnails_ready";
-}
-}  // namespace
 
 void Object3DUIExtended::Remap(const engine::CloneMap& map) {
     map.Remap(button);
@@ -72,7 +62,7 @@ void Object3DUIExtended::InitSticker(const Backend::BaseContent& content, const 
     gameObject().SetActive(true);
     if (content.image.animated) {
         if (rawImage) rawImage->SetEnabled(true);
-        if (Processing(content.image))
+        if (Library::IsStillProcessing(content.image))
             PlayProcessing();
         else
             PlayPreviewVideo();

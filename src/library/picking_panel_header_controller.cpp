@@ -1,13 +1,12 @@
 #include "library/picking_panel_header_controller.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstdio>
 
 #include "backend/account/account_controll.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/gui/slider.h"
+#include "library/item_kinds.h"
 #include "shell/analytics/facebook_initializer.h"
 
 void PickingPanelHeaderController::OnEnable() {
@@ -62,8 +61,7 @@ void PickingPanelHeaderController::CurrOnProgressHandler(
 
 void PickingPanelHeaderController::CurrOnUploadedHandler(const Backend::ObjectUploadingHandler::Response& response,
                                                          Backend::ObjectUploadingHandler::AccessType access) {
-    std::string type = response.Type;
-    std::transform(type.begin(), type.end(), type.begin(), [](unsigned char c) { return std::tolower(c); });
+    const std::string type = Library::LowerCase(response.Type);
     FacebookInitializer::FB_MediaUploaded.RaiseIfExists(type == "mask" ? FacebookInitializer::UploadMediaType::Mask
                                                                        : FacebookInitializer::UploadMediaType::Model3d,
                                                         access, response.Id, static_cast<float>(response.Price));

@@ -1,5 +1,7 @@
 #include "app/scenes/library_objects.h"
 
+#include "app/scenes/grid_build.h"
+
 #include "app/scenes/scene_settings.h"
 #include "app/scenes/ui_build.h"
 #include "backend/account/account_activation_panel.h"
@@ -55,31 +57,12 @@ engine::Button& AreaButtonOver(GameObject& go) {
     return button.AddComponent<engine::Button>();
 }
 
-// A scrolling grid of `columns` cells a row over the parent, fed through the paging adapter.
+// A grid of `columns` cells a row over the view, whose template is moved under it.
 NewPullableGridController& PagedGrid(GameObject& view, int columns, GameObject& cellTemplate) {
-    view.AddComponent<engine::RectMask2D>();
-    auto& scroll = view.AddComponent<engine::ScrollRect>();
-    scroll.horizontal = false;
-    GameObject& content = Ui("Content", view);
-    auto& contentRect = *engine::AsRectTransform(content.transform());
-    contentRect.SetAnchorMin({0, 1});
-    contentRect.SetAnchorMax({1, 1});
-    contentRect.SetPivot({0.5f, 1});
-    contentRect.SetSizeDelta({0, 0});
-    scroll.content = &contentRect;
-    auto& layout = content.AddComponent<engine::GridLayoutGroup>();
-    layout.SetConstraint(engine::GridLayoutGroup::Constraint::FixedColumnCount);
-    layout.SetConstraintCount(columns);
-    layout.SetSpacing({Units(20), Units(20)});
-    content.AddComponent<CellSizeCalculator>();
     cellTemplate.transform().SetParent(&view.transform(), false);
     cellTemplate.SetActive(false);
-    auto& pooled = view.AddComponent<NewPooledScrollView>();
-    pooled.gridLayout = &layout;
-    pooled.cellTemplate = &cellTemplate;
-    pooled.bufferRows = 1;
-    auto& adapter = view.AddComponent<NewPullableGridController>();
-    adapter.Grid = &pooled;
+    auto& adapter = PagedGridView(view, columns, cellTemplate);
+    adapter.Grid->gridLayout->SetSpacing({Units(20), Units(20)});
     return adapter;
 }
 

@@ -1,5 +1,7 @@
 #include "app/scenes/sticker_picker_objects.h"
 
+#include "app/scenes/grid_build.h"
+
 #include "backend/search/search_request_controller.h"
 #include "capture/editor/picker/buttons_toggle_group.h"
 #include "capture/editor/picker/panel_drag_helper.h"
@@ -62,26 +64,7 @@ StickerUI& CellTemplate(GameObject& parent) {
 // A vertical grid of four columns that pages through the search of one sticker type.
 StickersPoolManager& Grid(const char* name, GameObject& area, Backend::StickerType type, StickerUI& cell) {
     GameObject& view = Area(name, area, {0, 0}, {1, 1});
-    view.AddComponent<engine::RectMask2D>();
-    auto& scroll = view.AddComponent<engine::ScrollRect>();
-    scroll.horizontal = false;
-    GameObject& content = engine::CreateUIObject("Content", &view.transform());
-    auto& contentRect = *engine::AsRectTransform(content.transform());
-    contentRect.SetAnchorMin({0, 1});
-    contentRect.SetAnchorMax({1, 1});
-    contentRect.SetPivot({0.5f, 1});
-    contentRect.SetSizeDelta({0, 0});
-    scroll.content = &contentRect;
-    auto& layout = content.AddComponent<engine::GridLayoutGroup>();
-    layout.SetConstraint(engine::GridLayoutGroup::Constraint::FixedColumnCount);
-    layout.SetConstraintCount(4);
-    content.AddComponent<CellSizeCalculator>();
-    auto& pooled = view.AddComponent<NewPooledScrollView>();
-    pooled.gridLayout = &layout;
-    pooled.cellTemplate = &cell.gameObject();
-    pooled.bufferRows = 1;
-    auto& adapter = view.AddComponent<NewPullableGridController>();
-    adapter.Grid = &pooled;
+    auto& adapter = PagedGridView(view, 4, cell.gameObject());
     auto& manager = view.AddComponent<StickersPoolManager>();
     manager.stickerType = type;
     manager.infiniteScroll = &adapter;

@@ -2,6 +2,7 @@
 // (through the info form) and deletes, and cells drop answers for items they no longer show.
 
 #include "app/library/library_fixture.h"
+#include "backend/sticker_loading_tool.h"
 #include "engine/gui/input_field.h"
 #include "library/recording_content.h"
 #include "maskbuilder/ui/msak_tag.h"
@@ -173,10 +174,19 @@ TEST_F(AlbumContentTest, PreviewsAreRetriedThreeTimesAndLateAnswersForAnotherIte
     still.id = 73;
     still.type = "image";
     still.image.versions.fixed_height_small.url = routes.FileUrl("p.png");
+    // The still's preview is cached, so it shows before the clip's video has downloaded.
+    auto* tool = StickerLoadingTool::Instance();
+    Backend::Sticker asSticker;
+    static_cast<Backend::BaseContent&>(asSticker) = still;
+    backend_testing::WriteText(tool->GetStickerDirectoryBySticker(asSticker) / StickerLoadingTool::kPreviewPng,
+                               backend_testing::PngBytes(8, 4));
+    static_cast<Backend::BaseContent&>(asSticker) = clip;
+    const auto clipVideo = tool->GetStickerDirectoryBySticker(asSticker) / StickerLoadingTool::kPreviewMp4;
     cell->InitSticker(clip, odd, nullptr);
     cell->InitSticker(still, odd, nullptr);
     ASSERT_TRUE(StepUntil([&] { return cell->shownTexture() != nullptr; }));
-    Frames(60);
+    ASSERT_TRUE(StepUntil([&] { return std::filesystem::exists(clipVideo); }));
+    Frames(10);
     EXPECT_EQ(cell->players().video(), nullptr) << "the first item's video never reaches the reused cell";
     EXPECT_EQ(cell->id(), 73);
 }
