@@ -39,17 +39,6 @@ namespace app::scenes {
 using namespace ui;
 
 namespace {
-// A child spanning the parent between the anchor fractions.
-GameObject& Area(const char* name, GameObject& parent, engine::Vector2 min, engine::Vector2 max) {
-    GameObject& go = Ui(name, parent);
-    auto& rect = *engine::AsRectTransform(go.transform());
-    rect.SetAnchorMin(min);
-    rect.SetAnchorMax(max);
-    rect.SetOffsetMin({0, 0});
-    rect.SetOffsetMax({0, 0});
-    return go;
-}
-
 // A button over the whole object, drawn faintly.
 engine::Button& AreaButtonOver(GameObject& go) {
     auto& button = Area("Button", go, {0, 0}, {1, 1});

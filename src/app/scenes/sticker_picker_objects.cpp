@@ -1,6 +1,7 @@
 #include "app/scenes/sticker_picker_objects.h"
 
 #include "app/scenes/grid_build.h"
+#include "app/scenes/ui_build.h"
 
 #include "backend/search/search_request_controller.h"
 #include "capture/editor/picker/buttons_toggle_group.h"
@@ -26,16 +27,7 @@ using engine::RectTransform;
 
 namespace app::scenes {
 namespace {
-// A child whose rectangle spans the parent between the anchor fractions.
-GameObject& Area(const char* name, GameObject& parent, engine::Vector2 min, engine::Vector2 max) {
-    GameObject& go = engine::CreateUIObject(name, &parent.transform());
-    auto& rect = *engine::AsRectTransform(go.transform());
-    rect.SetAnchorMin(min);
-    rect.SetAnchorMax(max);
-    rect.SetOffsetMin({0, 0});
-    rect.SetOffsetMax({0, 0});
-    return go;
-}
+using ui::Area;
 
 engine::Button& AreaButton(const char* name, GameObject& parent, engine::Vector2 min, engine::Vector2 max) {
     GameObject& go = Area(name, parent, min, max);

@@ -40,6 +40,17 @@ inline engine::GameObject& Fill(engine::GameObject& go) {
     return go;
 }
 
+// A child whose rectangle spans the parent between the anchor fractions.
+inline engine::GameObject& Area(const char* name, engine::GameObject& parent, engine::Vector2 min, engine::Vector2 max) {
+    auto& go = Ui(name, parent);
+    auto& rect = *engine::AsRectTransform(go.transform());
+    rect.SetAnchorMin(min);
+    rect.SetAnchorMax(max);
+    rect.SetOffsetMin({0, 0});
+    rect.SetOffsetMax({0, 0});
+    return go;
+}
+
 // A hidden panel over the whole parent.
 inline engine::GameObject& Panel(const char* name, engine::GameObject& parent) {
     auto& go = Fill(Ui(name, parent));

@@ -11,22 +11,12 @@
 #include "engine/gfx/texture2d.h"
 #include "maskbuilder/document/mask_document.h"
 #include "support/engine_fixture.h"
-#include "support/run_program.h"
+#include "support/test_clips.h"
 #include "support/user_mask_samples.h"
 
 namespace {
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
-
-std::string Clip(const fs::path& folder, const std::string& name) {
-    auto ffmpeg = testing_support::FindOnPath("ffmpeg").value_or("/usr/bin/ffmpeg");
-    const auto out = folder / name;
-    EXPECT_EQ(testing_support::RunProgram(ffmpeg, {"-y", "-v", "error", "-f", "lavfi", "-i",
-                                                    "testsrc=size=64x48:rate=10", "-t", "0.5", "-pix_fmt", "yuv420p",
-                                                    out.string()}),
-              0);
-    return e2e::Read(out);
-}
 
 // A user mask with one object layer on the face, zipped as the service stores it.
 std::string MaskArchive(const fs::path& folder) {
@@ -54,7 +44,7 @@ TEST(AccountAlbumsRoadTest, AlbumsAreMadeNamedPublishedOpenedEditedAndUsed) {
     devservice::DevService service;
     devservice::ServiceRoutes routes(service);
     routes.SetPageSize(6);
-    routes.PutFile("clip.mp4", Clip(run, "clip.mp4"), "video/mp4");
+    routes.PutFile("clip.mp4", testing_support::TestClip(run, "clip.mp4", "64x48"), "video/mp4");
     routes.PutFile("mask.zip", MaskArchive(run), "application/zip");
     {
         engine::Engine scoped;

@@ -148,7 +148,7 @@ TEST_F(AlbumContentTest, DeletingAsksThenReloadsBothLists) {
 // A still preview is asked for at most four times; a cell reused for another item drops the first
 // item's late answers, the video preview's included.
 TEST_F(AlbumContentTest, PreviewsAreRetriedThreeTimesAndLateAnswersForAnotherItemAreDropped) {
-    routes.PutFile("clip.mp4", Clip(root(), "clip.mp4"), "video/mp4");
+    routes.PutFile("clip.mp4", TestClip(root(), "clip.mp4"), "video/mp4");
     routes.AddMedia({.id = 80, .title = "Broken", .type = "image", .preview = "missing.png"});
     routes.AddMedia({.id = 81, .title = "Clip", .type = "image", .preview = "clip.mp4", .animated = true,
                      .status = "active"});

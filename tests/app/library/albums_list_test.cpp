@@ -202,8 +202,8 @@ TEST_F(AlbumsListTest, PublishingMarksEveryCellAndDeletingReloadsWithoutTheAlbum
 // A cover still being processed shows the video's first frame, played from a local copy, and is
 // cached, so the next set-up shows the cached still at once.
 TEST_F(AlbumsListTest, AProcessingCoverShowsItsFirstFrameAndIsCached) {
-    routes.PutFile("clip.mp4", Clip(root(), "clip.mp4"), "video/mp4");
-    routes.PutFile("moving.gif", Clip(root(), "moving.gif"), "image/gif");
+    routes.PutFile("clip.mp4", TestClip(root(), "clip.mp4"), "video/mp4");
+    routes.PutFile("moving.gif", TestClip(root(), "moving.gif"), "image/gif");
     routes.AddAlbum({.id = 4, .title = "Trips", .coverId = "c4", .coverImage = "clip.mp4", .coverAnimated = true,
                      .coverStatus = "processing"});
     routes.AddAlbum({.id = 5, .title = "Pets", .coverId = "c5", .coverImage = "moving.gif", .coverAnimated = true,

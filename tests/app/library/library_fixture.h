@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/backend/backend_fixture.h"
-#include "support/run_program.h"
+#include "support/test_clips.h"
 #include "app/scenes/account_objects.h"
 #include "backend/account/account_controll.h"
 #include "engine/core/game_object.h"
@@ -32,17 +32,7 @@ namespace library_testing {
 
 using engine::GameObject;
 
-// A short test-pattern clip made by ffmpeg: an MP4 or a GIF by the name's extension.
-inline std::string Clip(const std::filesystem::path& folder, const std::string& name, const std::string& size = "32x24") {
-    auto ffmpeg = testing_support::FindOnPath("ffmpeg").value_or("/usr/bin/ffmpeg");
-    const auto out = folder / name;
-    std::vector<std::string> args = {"-y", "-v", "error", "-f", "lavfi", "-i", "testsrc=size=" + size + ":rate=10",
-                                     "-t", "0.5"};
-    if (out.extension() == ".mp4") args.insert(args.end(), {"-pix_fmt", "yuv420p"});
-    args.push_back(out.string());
-    EXPECT_EQ(testing_support::RunProgram(ffmpeg, args), 0);
-    return backend_testing::ReadBytes(out);
-}
+using testing_support::TestClip;
 
 class LibraryTest : public backend_testing::BackendTest {
 protected:
