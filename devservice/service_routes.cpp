@@ -397,6 +397,15 @@ std::string ServiceRoutes::ImageJson(const std::string& file) const {
     return Dump(image);
 }
 
+std::string ServiceRoutes::ImageJson(const std::string& file, bool animated, const std::string& status) const {
+    Json image = Json::parse(ImageJson(file));
+    image["animated"] = animated;
+    image["status"] = status;
+    const bool mp4 = file.size() > 4 && Lower(file.substr(file.size() - 4)) == ".mp4";
+    if (animated && mp4) image["versions"]["fixed_large"]["mp4"] = FileUrl(file);
+    return Dump(image);
+}
+
 namespace {
 
 // The detailed image record of an author's picture.
@@ -619,7 +628,7 @@ Response ServiceRoutes::ListAlbums(const Request& r, const std::string&) {
     const int page = PageOf(r);
     Json collection = Json::array();
     for (const auto& [a, position] : Slice(chosen, page, pageSize_, &total))
-        collection.push_back(AlbumJson(a, position, ImageJson(a.coverImage)));
+        collection.push_back(AlbumJson(a, position, ImageJson(a.coverImage, a.coverAnimated, a.coverStatus)));
     return JsonAnswer(Json{{"collection", collection}, {"total_pages", total}, {"current_page", page}});
 }
 
@@ -628,7 +637,7 @@ Response ServiceRoutes::GetAlbum(const Request& r, const std::string&) {
     std::lock_guard lock(mutex_);
     for (size_t i = 0; i < albums_.size(); ++i)
         if (id && albums_[i].id == *id)
-            return JsonAnswer(AlbumJson(albums_[i], i, ImageJson(albums_[i].coverImage)));
+            return JsonAnswer(AlbumJson(albums_[i], i, ImageJson(albums_[i].coverImage, albums_[i].coverAnimated, albums_[i].coverStatus)));
     return ServiceError(404, "id", "Album not found");
 }
 
@@ -661,7 +670,7 @@ Response ServiceRoutes::RenameAlbum(const Request& r, const std::string&) {
     for (size_t i = 0; i < albums_.size(); ++i) {
         if (id && albums_[i].id == *id) {
             albums_[i].title = *title;
-            return JsonAnswer(AlbumJson(albums_[i], i, ImageJson(albums_[i].coverImage)));
+            return JsonAnswer(AlbumJson(albums_[i], i, ImageJson(albums_[i].coverImage, albums_[i].coverAnimated, albums_[i].coverStatus)));
         }
     }
     return ServiceError(404, "id", "Album not found");
@@ -738,7 +747,8 @@ Response ServiceRoutes::MediaPage(const Request& r, const std::vector<MediaItem>
     const int page = PageOf(r);
     Json collection = Json::array();
     for (const auto& item : Slice(found, page, pageSize_, &total))
-        collection.push_back(ObjectJson(item, Json::parse(ImageJson(item.preview)), FileUrl(item.archive)));
+        collection.push_back(
+            ObjectJson(item, Json::parse(ImageJson(item.preview, item.animated, item.status)), FileUrl(item.archive)));
     return JsonAnswer(Json{{"collection", collection}, {"currentPage", page}, {"total_pages", total}});
 }
 

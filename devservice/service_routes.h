@@ -54,6 +54,10 @@ struct MediaItem {
     std::string authorName = "Dev Author";
     std::string authorUsername = "dev";
     std::string authorPicture = "profiles/author.png";  // file name of the author's picture ("" for none)
+    // An animated item's file (GIF or MP4) is `preview`; "processing" while the service has not
+    // made its small renditions yet.
+    bool animated = false;
+    std::string status = "ready";
 };
 
 struct AlbumEntry {
@@ -64,6 +68,8 @@ struct AlbumEntry {
     std::vector<int64_t> items;
     std::string coverId;     // "" for no cover
     std::string coverImage;  // file name of the cover image
+    bool coverAnimated = false;
+    std::string coverStatus = "ready";  // "processing": no small renditions yet
 };
 
 // A 2D sticker or GIF. An animated one's image is a GIF and its renditions carry `video`'s URL as
@@ -174,6 +180,8 @@ private:
     bool ExpectFields(const Request& request, std::initializer_list<std::string_view> names,
                       Response* answer);
     std::string ImageJson(const std::string& file) const;
+    // An image record that may be animated: an MP4 file is also its large rendition's mp4.
+    std::string ImageJson(const std::string& file, bool animated, const std::string& status) const;
     // Called with the lock held.
     Response MediaPage(const Request& r, const std::vector<MediaItem>& found) const;
 

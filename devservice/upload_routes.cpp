@@ -23,7 +23,21 @@ constexpr const char* kAcl = "public-read";
 constexpr const char* kExpires = "3600";
 bool IsBool(const std::string& v) { return v == "true" || v == "false"; }
 
+// A query ending in "*" matches a title word or a tag that starts with the rest.
+bool StartsAWord(const std::string& text, const std::string& prefix) {
+    for (size_t at = 0; at <= text.size(); at = text.find(' ', at) + 1) {
+        if (text.compare(at, prefix.size(), prefix) == 0) return true;
+        if (text.find(' ', at) == std::string::npos) break;
+    }
+    return false;
+}
+
 bool Contains(const std::string& title, const std::vector<std::string>& tags, const std::string& q) {
+    if (!q.empty() && q.back() == '*') {
+        const std::string prefix = Lower(q.substr(0, q.size() - 1));
+        if (StartsAWord(Lower(title), prefix)) return true;
+        return std::any_of(tags.begin(), tags.end(), [&](const std::string& t) { return StartsAWord(Lower(t), prefix); });
+    }
     const std::string needle = Lower(q);
     if (Lower(title).find(needle) != std::string::npos) return true;
     return std::any_of(tags.begin(), tags.end(),

@@ -1,16 +1,19 @@
 #pragma once
-// The album picking panel in its least form: it lists the signed-in user's albums (every page), one
-// button each, and a tap uploads the file into that album as an image titled with the file name,
-// price 0, no tags, with the pixel size read from the file. An account whose profile is not known
-// yet is fetched first; one that is not active is asked to activate.
+// The album picker of the sharing page: it checks that the signed-in account is active (asking it
+// to activate otherwise), lists the first page of the user's albums without the "recent" one, and
+// opens the item info form for the file and the tapped album; saving there uploads the file.
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "backend/records/account_records.h"
 #include "backend/records/album_records.h"
 #include "backend/uploads/object_uploader.h"
 #include "engine/core/component.h"
+#include "engine/core/event.h"
 
 namespace engine {
 class GameObject;
@@ -19,40 +22,51 @@ namespace Backend {
 class AccountControll;
 }
 class AccountActivationPanel;
-class ErrorMessageController;
+class EditContentInfoPanel;
+class NewPullableGridController;
+class PoolableElement;
 
 class AlbumPickerParser : public engine::Component {
 public:
     using SuccessCallback = Backend::Object3d::ObjectUploader::SuccessCallback;
+    using AlbumRecord = std::shared_ptr<Backend::Album>;
 
-    static constexpr const char* kUploadFailed = "Error\nUpload failed";
+    static inline engine::StaticEvent<> ExternalUpdateAlbums;
+    static inline engine::StaticEvent<int64_t, bool> UpdateAlbumPublicState;
 
-    engine::Ref<engine::GameObject> panel;
-    // The album buttons are made under it, top to bottom in list order.
-    engine::Ref<engine::GameObject> albumGrid;
+    engine::Ref<NewPullableGridController> poolableGrid;
     engine::Ref<Backend::AccountControll> aControll;
-    engine::Ref<AccountActivationPanel> activationPanel;
-    engine::Ref<ErrorMessageController> errorPopup;
+    // The whole picking panel; this component's object is the album list inside it.
+    engine::Ref<engine::GameObject> AlbumPickingPanel;
+    engine::Ref<EditContentInfoPanel> contentEditor;
+    engine::Ref<AccountActivationPanel> accountActivationpanel;
+    engine::Ref<engine::GameObject> accountPanel;
 
-    void ShowPanelForContent(const std::string& path, SuccessCallback onSuccess);
+    std::string currContentPath;
+
+    void Start() override;
+    void OnEnable() override;
+    void OnDestroy() override;
+
+    void ShowPanelForContent(const std::string& path, SuccessCallback onSuccessfulUpload);
     void HidePanel();
-    // Starts the upload of the remembered file into the album and closes the sharing page.
-    void PickAlbum(const Backend::Album& album);
+    void AlbumSelected(const AlbumRecord& album);
+    void UpdateAlbums();
+    void FillAlbum(int index, PoolableElement* cell);
+    void LoadNextPage() {}
 
-    const std::vector<Backend::Album>& ShownAlbums() const { return albums_; }
-    // The object name of an album's button: its title, with "/" (a path separator in lookups) as "_".
-    static std::string ButtonName(const Backend::Album& album);
+    const std::vector<AlbumRecord>& allLoadedlbumsList() const { return albums_; }
 
 private:
-    void ShowForProfile();
     void ShowAlbums();
-    void ListAlbums(int page, uint64_t listing);
-    void BuildButtons();
-    void ClearButtons();
+    void ActivationReceived();
+    void ProfileArrived(const Backend::UserProfile& profile);
+    void RequestFirstPage();
+    void OnError(const std::string& message);
 
-    std::string path_;
-    SuccessCallback onSuccess_;
-    std::vector<Backend::Album> albums_;
-    // Each show starts a new listing; pages of an older one are dropped.
+    SuccessCallback onSuccessU;
+    std::vector<AlbumRecord> albums_;
+    std::optional<Backend::Albums> curentAlbums;
+    // Each listing request is numbered; answers of an older one are dropped.
     uint64_t listing_ = 0;
 };

@@ -77,4 +77,9 @@ bool RaiseSelected(const RecordingContent& content) {
     }
 }
 
+bool IsStillProcessing(const Backend::Image& image) {
+    const std::string status = LowerKind(image.status);
+    return image.animated && status != "active" && status != "thumbnails_ready";
+}
+
 }  // namespace Library

@@ -29,4 +29,8 @@ bool IsStored(const Backend::BaseContent& item);
 // for a kind without one.
 bool RaiseSelected(const RecordingContent& content);
 
+// An animated image whose small renditions the service has not made yet: its status is neither
+// "active" nor "thumbnails_ready".
+bool IsStillProcessing(const Backend::Image& image);
+
 }  // namespace Library

@@ -13,6 +13,7 @@
 #include "engine/gui/input_field.h"
 #include "engine/gui/layout_element.h"
 #include "engine/gui/rect_transform.h"
+#include "engine/gui/scrollbar.h"
 #include "engine/gui/slider.h"
 #include "engine/gui/text.h"
 #include "engine/gui/toggle.h"
@@ -96,6 +97,81 @@ TEST_F(WidgetTest, SliderClampsAndRounds) {
     EXPECT_FLOAT_EQ(slider.normalizedValue(), 1);
     slider.SetNormalizedValue(0.25f);
     EXPECT_FLOAT_EQ(slider.value(), -6);  // -10 + 0.25 * 15 = -6.25, rounded
+}
+
+TEST_F(WidgetTest, ScrollbarClampsSnapsAndFollowsThePointer) {
+    CreateUIObject("EventSystem").AddComponent<EventSystem>();
+    GameObject& go = CreateUIObject("Switch", canvas());
+    auto& rect = *AsRectTransform(go.transform());
+    rect.SetAnchorMin({0, 0});
+    rect.SetAnchorMax({0, 0});
+    rect.SetPivot({0, 0});
+    rect.SetSizeDelta({200, 50});
+    rect.SetAnchoredPosition({100, 100});
+    go.AddComponent<Image>();
+    auto& bar = go.AddComponent<Scrollbar>();
+    bar.size = 0.5f;
+    std::vector<float> seen;
+    bar.onValueChanged.Add([&](float v) { seen.push_back(v); });
+
+    struct Case {
+        int steps;
+        float in, out;
+    };
+    for (const Case& c : std::vector<Case>{{0, 0.3f, 0.3f}, {0, 1.5f, 1}, {0, -2, 0}, {2, 0.3f, 0}, {2, 0.6f, 1},
+                                           {3, 0.3f, 0.5f}}) {
+        bar.numberOfSteps = c.steps;
+        bar.SetValueWithoutNotify(c.in);
+        EXPECT_FLOAT_EQ(bar.value(), c.out) << c.in << " with " << c.steps << " steps";
+    }
+    EXPECT_TRUE(seen.empty()) << "no event without notification";
+    bar.numberOfSteps = 0;
+    bar.SetValue(0.25f);
+    bar.SetValue(0.25f);
+    EXPECT_EQ(seen, std::vector<float>{0.25f}) << "an unchanged value raises nothing";
+
+    // The handle (half the track) centres on the pointer: 100 px of travel from x = 150 to 250.
+    seen.clear();
+    Input::SetTouches({Touch{0, {275, 125}, {}, TouchPhase::Began}});
+    Frames(1);
+    EXPECT_FLOAT_EQ(bar.value(), 1);
+    Input::SetTouches({Touch{0, {175, 125}, {}, TouchPhase::Moved}});
+    Frames(1);
+    EXPECT_FLOAT_EQ(bar.value(), 0.25f);
+    Input::SetTouches({Touch{0, {175, 125}, {}, TouchPhase::Ended}});
+    Frames(1);
+    EXPECT_EQ(seen, (std::vector<float>{1, 0.25f}));
+}
+
+// A selection asked for before editing applies when it starts; the keyboard's typing replaces it.
+TEST_F(WidgetTest, InputFieldSelectionAppliesWhenEditingStarts) {
+    CreateUIObject("EventSystem").AddComponent<EventSystem>();
+    GameObject& go = CreateUIObject("Field", canvas());
+    auto& field = go.AddComponent<InputField>();
+    auto& label = CreateUIObject("Text", &go.transform()).AddComponent<Text>();
+    field.textComponent = Ref<Text>(&label);
+    field.SetText("New album");
+    field.SelectAll();
+    EXPECT_EQ(field.caretPosition(), 0) << "nothing moves before editing";
+    field.ActivateInputField();
+    Frames(1);
+    ASSERT_TRUE(field.isFocused());
+    EXPECT_EQ(field.selectionAnchor(), 0);
+    EXPECT_EQ(field.selectionFocusPosition(), 9);
+    TouchScreenKeyboard::Type("Trips");
+    Frames(1);
+    EXPECT_EQ(field.text(), "Trips");
+
+    // While editing a selection applies at once, clamped to the text.
+    field.SetSelection(2, 99);
+    EXPECT_EQ(field.selectionAnchor(), 2);
+    EXPECT_EQ(field.selectionFocusPosition(), 5);
+    TouchScreenKeyboard::Type("\xC3\xA9");
+    Frames(1);
+    EXPECT_EQ(field.text(), "Tr\xC3\xA9");
+    TouchScreenKeyboard::Submit();
+    Frames(1);
+    EXPECT_FALSE(field.isFocused());
 }
 
 TEST_F(WidgetTest, InputFieldCleansTextForItsTypeAndLimit) {

@@ -14,6 +14,7 @@
 //   filter Grayscale           (a camera filter chosen by name; the same name again removes it)
 //   screenshot ObjectsCamera shot.png  (a camera that draws only on demand, such as
 //                               PostprocessCamera, is drawn for the shot)
+//   screenshot-ui ScreenCamera shot.png  (the camera's picture with the screen's interface drawn over it)
 //   press Canvas/Shutter/Button  (a finger put down on the widget and held)
 //   release                      (the held finger lifted)
 //   wait-for Canvas/Panel 10   (until the object is active, at most 10 s of real time)

@@ -16,6 +16,10 @@
 #include "engine/gfx/camera.h"
 #include "engine/gfx/image_codec.h"
 #include "engine/gfx/render_texture.h"
+#include "engine/gfx/texture2d.h"
+#include "engine/core/asset.h"
+#include "engine/gui/canvas.h"
+#include "engine/gui/overlay_capture.h"
 #include "engine/gui/ui_driver.h"
 #include "facetracking/masks/mask_slots.h"
 #include "backend/records/content_records.h"
@@ -79,7 +83,7 @@ void ScenarioRunner::LogGifStatus(const ProGifConroller& gif, std::string& last)
     last = now;
 }
 
-bool ScenarioRunner::Screenshot(const std::string& argument, std::string* error) {
+bool ScenarioRunner::Screenshot(const std::string& argument, bool withInterface, std::string* error) {
     size_t space = argument.find(' ');
     std::string cameraName = argument.substr(0, space);
     std::filesystem::path file = argument.substr(space + 1);
@@ -91,17 +95,30 @@ bool ScenarioRunner::Screenshot(const std::string& argument, std::string* error)
         return false;
     }
     std::vector<uint8_t> png;
-    if (camera->targetTexture) {
-        png = engine::EncodeToPNG(*camera->targetTexture);
-    } else if (auto* shot = engine::RenderTexture::GetTemporary(engine::Screen::width(),
-                                                                 engine::Screen::height(), 24)) {
-        // A camera that draws only on demand (the editor's) is drawn for the shot.
-        camera->targetTexture = engine::Ref<engine::RenderTexture>(*shot);
-        camera->Render();
-        camera->targetTexture.reset();
-        png = engine::EncodeToPNG(*shot);
-        engine::RenderTexture::ReleaseTemporary(shot);
+    // A camera that draws only on demand (the editor's) is drawn for the shot.
+    engine::RenderTexture* drawn = nullptr;
+    if (!camera->targetTexture) {
+        drawn = engine::RenderTexture::GetTemporary(engine::Screen::width(), engine::Screen::height(), 24);
+        if (drawn) {
+            camera->targetTexture = engine::Ref<engine::RenderTexture>(*drawn);
+            camera->Render();
+            camera->targetTexture.reset();
+        }
     }
+    const engine::Texture* picture = drawn ? static_cast<const engine::Texture*>(drawn) : camera->targetTexture.get();
+    if (picture && withInterface) {
+        auto& shot = engine::AssetStore::Create<engine::Texture2D>(picture->width(), picture->height());
+        shot.SetPixels(picture->GetPixels());
+        std::vector<engine::OverlayQuad> quads;
+        engine::CollectScreenOverlayQuads(quads);
+        engine::DrawOverlayQuads(quads, shot, static_cast<float>(picture->width()) / engine::Screen::width(),
+                                 static_cast<float>(picture->height()) / engine::Screen::height());
+        png = engine::EncodeToPNG(shot);
+        engine::Object::DestroyImmediate(&shot);
+    } else if (picture) {
+        png = engine::EncodeToPNG(*picture);
+    }
+    if (drawn) engine::RenderTexture::ReleaseTemporary(drawn);
     if (png.empty()) {
         *error = "cannot encode the picture of '" + cameraName + "'";
         return false;
@@ -181,11 +198,11 @@ engine::Routine ScenarioRunner::Play() {
             content.id = step.argument;
             content.contentType = RecordingContentType::Filter;
             ComplexRecordingController::RaiseSelectionFor(content);
-        } else if (step.verb == "screenshot") {
+        } else if (step.verb == "screenshot" || step.verb == "screenshot-ui") {
             // Drawn at the end of this frame.
             co_await engine::EndOfFrame{};
             std::string error;
-            if (!Screenshot(step.argument, &error)) {
+            if (!Screenshot(step.argument, step.verb == "screenshot-ui", &error)) {
                 Fail(step, error);
                 break;
             }

@@ -31,7 +31,8 @@ private:
     void Fail(const ScenarioStep& step, const std::string& why);
     bool OpenCamera(bool front);
     bool PutMask(const std::string& name);
-    bool Screenshot(const std::string& argument, std::string* error);
+    // withInterface: the screen-overlay interface drawn over the camera's picture.
+    bool Screenshot(const std::string& argument, bool withInterface, std::string* error);
     // Logs the GIF's status line when it changes.
     static void LogGifStatus(const ProGifConroller& gif, std::string& last);
     std::vector<std::filesystem::path> screenshots_;

@@ -1,5 +1,7 @@
 #include "app/scenes/account_objects.h"
 
+#include "app/scenes/album_objects.h"
+
 #include "app/scenes/scene_settings.h"
 #include "app/scenes/ui_build.h"
 #include "backend/account/account_activation_panel.h"
@@ -72,7 +74,6 @@ Backend::AccountControll& BuildAccountObjects(GameObject& cameraScreenPanel) {
     auto& panel = panelGo.AddComponent<AccountControllPanel>();
     panel.userName = &Label("UserName", panelGo, 0.5f, 0.8f);
     panel.fullName = &Label("FullName", panelGo, 0.5f, 0.75f);
-    panel.albumGrid = &Panel("Albums", panelGo);
     account.AccountPanel = &panel;
 
     auto& activationGo = Panel("AccountActivationPanel", canvasGo);
@@ -151,6 +152,7 @@ Backend::AccountControll& BuildAccountObjects(GameObject& cameraScreenPanel) {
     signUp.signupST = &stage;
 
     entry.SLoadingPanel = &Panel("LoadingOverlay", canvasGo);
+    BuildAlbumObjects(panel, account, canvasGo);
     return account;
 }
 

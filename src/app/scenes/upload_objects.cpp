@@ -1,11 +1,14 @@
 #include "app/scenes/upload_objects.h"
 
+#include "app/scenes/album_objects.h"
 #include "app/scenes/ui_build.h"
 #include "backend/account/account_controll.h"
 #include "engine/gui/canvas.h"
 #include "engine/gui/layout_group.h"
 #include "library/account_controll_panel.h"
 #include "library/album_picker_parser.h"
+#include "library/edit_content_info_panel.h"
+#include "ui/grids/new_pullable_grid_controller.h"
 #include "facetracking/masks/face_mask_instantiate_controller.h"
 #include "shell/modes/mode_controller.h"
 #include "shell/sharing/sharing_page_controller.h"
@@ -63,14 +66,20 @@ void BuildUploadObjects(ModeController& modes, Backend::AccountControll& account
     auto& canvasGo = engine::CreateUIObject("UploadCanvas");
     canvasGo.AddComponent<engine::Canvas>().sortingOrder = 15;
 
-    auto& picker = GameObject::Create("AlbumPickerParser").AddComponent<AlbumPickerParser>();
     auto& pickerPanel = Panel("AlbumPicker", canvasGo);
     pickerPanel.AddComponent<engine::Image>().color = engine::Color{0, 0, 0, 0.9f};
-    picker.panel = &pickerPanel;
-    picker.albumGrid = &Place(Ui("Albums", pickerPanel), 0.5f, 0.5f, 1000, 1400);
+    Label("Title", pickerPanel, 0.5f, 0.9f, "Choose an album").alignment = engine::TextAnchor::MiddleCenter;
+    auto& albumsGo = Place(Ui("Albums", pickerPanel), 0.5f, 0.45f, 1000, 1400);
+    albumsGo.SetActive(false);
+    auto& picker = albumsGo.AddComponent<AlbumPickerParser>();
+    picker.AlbumPickingPanel = &pickerPanel;
+    picker.poolableGrid = &BuildAlbumGrid(albumsGo, false);
     picker.aControll = &account;
-    if (account.AccountPanel) picker.activationPanel = account.AccountPanel->activationPanel;
-    picker.errorPopup = &Popup("UploadError", canvasGo);
+    if (account.AccountPanel) {
+        picker.accountActivationpanel = account.AccountPanel->activationPanel;
+        picker.accountPanel = &account.AccountPanel->gameObject();
+    }
+    picker.contentEditor = GameObject::FindObjectOfType<EditContentInfoPanel>(true);
     engine::Ref<AlbumPickerParser> pickerRef = &picker;
     MakeButton("Close", pickerPanel, 0.9f, 0.95f, 160, 100).onClick.Add([pickerRef] {
         if (pickerRef) pickerRef->HidePanel();

@@ -243,7 +243,7 @@ engine::Routine ObjectUploader::ModelChain(std::string token, Media3dUploadData 
 engine::Routine ObjectUploader::ImageChain(std::string path, int32_t width, int32_t height,
                                            std::vector<std::string> tags, std::string title, int32_t price,
                                            bool allowPublish, int64_t albumid, SuccessCallback onSucess,
-                                           ErrorCallback onError) {
+                                           ErrorCallback onError, ProgressCallback onProgress) {
     const std::string contentType = ImageContentType(path);
     engine::Log::Info("Path :" + path);
     engine::Log::Info("Content type: " + contentType);
@@ -254,13 +254,13 @@ engine::Routine ObjectUploader::ImageChain(std::string path, int32_t width, int3
     };
     std::optional<UploadAttachmentLink> link;
     co_await GetMediaUploadLinkImage(Token(), contentType, width, height,
-                                     [&](const UploadAttachmentLink& l) { link = l; }, nullptr, fail);
+                                     [&](const UploadAttachmentLink& l) { link = l; }, onProgress, fail);
     if (failed) co_return;
     std::string attachmentId;
     co_await AttachmentUpload::AttachmentPostToS3(*link, path, [&](const std::string& id) { attachmentId = id; },
-                                                  nullptr, fail);
+                                                  onProgress, fail);
     if (failed) co_return;
-    co_await PostImage(Token(), attachmentId, title, price, albumid, tags, allowPublish, onSucess, nullptr, onError);
+    co_await PostImage(Token(), attachmentId, title, price, albumid, tags, allowPublish, onSucess, onProgress, onError);
 }
 
 void ObjectUploader::UploadModel(const Media3dUploadData& data, SuccessCallback onSuccess, ProgressCallback onProgress,
@@ -280,9 +280,9 @@ void ObjectUploader::UploadObject(const std::string& token, const std::string& p
 
 void ObjectUploader::UploadImage(const std::string& path, int32_t width, int32_t height, std::vector<std::string> tags,
                                  const std::string& title, int32_t price, bool allowPublish, int64_t albumid,
-                                 SuccessCallback onSucess, ErrorCallback onError) {
+                                 SuccessCallback onSucess, ErrorCallback onError, ProgressCallback onProgress) {
     StartRoutine(ImageChain(path, width, height, std::move(tags), title, price, allowPublish, albumid,
-                            std::move(onSucess), std::move(onError)));
+                            std::move(onSucess), std::move(onError), std::move(onProgress)));
 }
 
 }  // namespace Backend::Object3d

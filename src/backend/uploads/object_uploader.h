@@ -47,10 +47,10 @@ public:
     // The archive link and the PUT; success gets the archive's upload id.
     void UploadObject(const std::string& token, const std::string& pathToFile, IdCallback onSuccess,
                       ProgressCallback onProgress, ErrorCallback onError);
-    // The image chain with the global token; it reports no progress.
+    // The image chain with the global token; progress only when asked for.
     void UploadImage(const std::string& path, int32_t width, int32_t height, std::vector<std::string> tags,
                      const std::string& title, int32_t price, bool allowPublish, int64_t albumid,
-                     SuccessCallback onSucess, ErrorCallback onError);
+                     SuccessCallback onSucess, ErrorCallback onError, ProgressCallback onProgress = nullptr);
 
     // The request routines of the chains.
     static engine::Routine GetMediaUploadLink(std::string accessToken, std::function<void(const UploadMediaLink&)> onLoaded,
@@ -78,7 +78,8 @@ private:
                                                ProgressCallback onProgress, ErrorCallback onError);
     static engine::Routine ImageChain(std::string path, int32_t width, int32_t height, std::vector<std::string> tags,
                                       std::string title, int32_t price, bool allowPublish, int64_t albumid,
-                                      SuccessCallback onSucess, ErrorCallback onError);
+                                      SuccessCallback onSucess, ErrorCallback onError,
+                                      ProgressCallback onProgress);
 };
 
 }  // namespace Backend::Object3d

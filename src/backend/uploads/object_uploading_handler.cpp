@@ -31,6 +31,25 @@ void ObjectUploadingHandler::Initialize(const Media3dUploadData& data) {
     uploader->UploadModel(data, SuccessListener(), ProgressListener(), ErrorListener(), data.isPublic);
 }
 
+ObjectUploadingHandler* ObjectUploadingHandler::CreateInstance(const ImageUpload& data) {
+    lastUploadAccessType.get() = data.allowPublish ? AccessType::Free : AccessType::Private;
+    auto& handler = MakeObject();
+    handler.Initialize(data);
+    return &handler;
+}
+
+void ObjectUploadingHandler::Initialize(const ImageUpload& data) {
+    // A frame later, so the caller's listeners are in place.
+    StartRoutine([](ObjectUploadingHandler* self, ImageUpload data) -> engine::Routine {
+        co_await engine::NextFrame{};
+        auto* uploader = Object3d::ObjectUploader::Instance();
+        if (!uploader) co_return self->OnErrorHandler("The uploader is not available");
+        uploader->UploadImage(data.path, data.width, data.height, data.tags, data.title, data.price,
+                              data.allowPublish, data.albumId, self->SuccessListener(), self->ErrorListener(),
+                              self->ProgressListener());
+    }(this, data));
+}
+
 ObjectUploadingHandler* ObjectUploadingHandler::CreateInstance(const Avatars::AvatarUploadData& data) {
     auto& handler = MakeObject();
     handler.Initialize(data);

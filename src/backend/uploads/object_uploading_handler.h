@@ -4,7 +4,9 @@
 // library's upload header find a running one (neither finished nor failed) and listen to it.
 // Nothing destroys a handler; once finished or failed it raises nothing more.
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "backend/uploads/object_uploader.h"
 #include "backend/uploads/upload_records.h"
@@ -40,10 +42,24 @@ public:
     // public, else ForSale when for sale, else Private) and passed with every success.
     static inline engine::PerRun<AccessType> lastUploadAccessType;
 
+    // A photo, GIF or video into an album, through the image chain.
+    struct ImageUpload {
+        std::string path;
+        int32_t width = 0;
+        int32_t height = 0;
+        std::vector<std::string> tags;
+        std::string title;
+        int32_t price = 0;
+        bool allowPublish = false;
+        int64_t albumId = -1;
+    };
+
     static ObjectUploadingHandler* CreateInstance(const Media3dUploadData& data);
+    static ObjectUploadingHandler* CreateInstance(const ImageUpload& data);
     static ObjectUploadingHandler* CreateInstance(const Avatars::AvatarUploadData& data);
 
     void Initialize(const Media3dUploadData& data);
+    void Initialize(const ImageUpload& data);
     void Initialize(const Avatars::AvatarUploadData& data);
 
 private:

@@ -164,6 +164,16 @@ void CollectCanvasQuads(const Camera& camera, std::vector<OverlayQuad>& out) {
 }
 }  // namespace
 
+void CollectScreenOverlayQuads(std::vector<OverlayQuad>& out) {
+    std::vector<Canvas*> canvases;
+    for (Canvas* canvas : GameObject::FindObjectsOfType<Canvas>())
+        if (canvas->renderMode == Canvas::RenderMode::ScreenSpaceOverlay && canvas->enabled() && canvas->isRootCanvas())
+            canvases.push_back(canvas);
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    for (Canvas* canvas : canvases) CollectGraphics(canvas->gameObject(), out);
+}
+
 bool Canvas::isRootCanvas() const {
     for (const Transform* t = transform().parent(); t; t = t->parent())
         if (t->gameObject().GetComponent<Canvas>()) return false;

@@ -4,8 +4,10 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/component.h"
+#include "engine/gfx/scene_renderer.h"
 
 namespace engine {
 
@@ -55,5 +57,9 @@ Canvas* FindCanvasAbove(const GameObject& object);
 // Whether every enabled CanvasGroup on the object and above (up to one ignoring its parents)
 // allows interaction.
 bool GroupsAllowInteraction(const GameObject& object);
+
+// The graphics of the enabled screen-overlay root canvases, lower sorting order first, as quads in
+// screen pixels: what the device's screen shows over the camera pictures.
+void CollectScreenOverlayQuads(std::vector<OverlayQuad>& out);
 
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/gui/input_field.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "engine/core/clone_map.h"
 #include "engine/core/game_object.h"
@@ -218,7 +219,31 @@ void InputField::ActivateInputFieldInternal() {
     allowInput_ = true;
     originalText_ = text_;
     wasCanceled_ = false;
+    if (pendingSelection_) {
+        pendingSelection_ = false;
+        ApplySelection(pendingAnchor_, pendingFocus_);
+    }
     UpdateLabel();
+}
+
+void InputField::SetSelection(int anchor, int focus) {
+    if (isFocused()) return ApplySelection(anchor, focus);
+    pendingSelection_ = true;
+    pendingAnchor_ = anchor;
+    pendingFocus_ = focus;
+}
+
+void InputField::SelectAll() { SetSelection(0, -1); }
+
+void InputField::ApplySelection(int anchor, int focus) {
+    const int length = static_cast<int>(utf8::Length(text_));
+    auto clamp = [length](int v) { return v < 0 || v > length ? length : v; };
+    selectionAnchor_ = std::max(0, std::min(anchor, length));
+    caretPosition_ = clamp(focus);
+    if (keyboard_) {
+        keyboard_->selectionStart = std::min(selectionAnchor_, caretPosition_);
+        keyboard_->selectionLength = std::abs(caretPosition_ - selectionAnchor_);
+    }
 }
 
 void InputField::DeactivateInputField() {

@@ -87,6 +87,11 @@ public:
     // Code point positions of the caret and of the selection's other end.
     int caretPosition() const { return caretPosition_; }
     int selectionAnchor() const { return selectionAnchor_; }
+    int selectionFocusPosition() const { return caretPosition_; }
+    // Selects code points between anchor and focus (clamped to the text): at once while editing,
+    // else when editing next starts. The keyboard gets the selection, so typing replaces it.
+    void SetSelection(int anchor, int focus);
+    void SelectAll();
 
     // Asks for editing to start at the next LateUpdate; shows a hidden keyboard again while editing.
     virtual void ActivateInputField();
@@ -139,6 +144,11 @@ protected:
     bool wasCanceled_ = false;
     int caretPosition_ = 0;
     int selectionAnchor_ = 0;
+    // A selection asked for before editing started: anchor, focus (focus -1: the end).
+    bool pendingSelection_ = false;
+    int pendingAnchor_ = 0;
+    int pendingFocus_ = 0;
+    void ApplySelection(int anchor, int focus);
     std::shared_ptr<TouchScreenKeyboard> keyboard_;
 };
 

@@ -1,5 +1,7 @@
 #include "engine/gui/touch_screen_keyboard.h"
 
+#include <algorithm>
+
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/per_run.h"
@@ -72,6 +74,11 @@ bool TouchScreenKeyboard::Type(std::string_view characters) {
     TouchScreenKeyboard* k = Visible("Type");
     if (!k) return false;
     std::u32string now = utf8::Decode(k->text);
+    if (k->selectionLength > 0) {
+        const size_t start = std::min(static_cast<size_t>(std::max(k->selectionStart, 0)), now.size());
+        now.erase(start, std::min(static_cast<size_t>(k->selectionLength), now.size() - start));
+        k->selectionStart = k->selectionLength = 0;
+    }
     for (char32_t c : utf8::Decode(characters)) {
         if (k->characterLimit_ > 0 && now.size() >= static_cast<size_t>(k->characterLimit_)) break;
         now.push_back(c);

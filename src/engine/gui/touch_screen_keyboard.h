@@ -33,6 +33,10 @@ public:
 
     // This keyboard.
     std::string text;
+    // Code points [selectionStart, selectionStart + selectionLength) of the text are selected;
+    // typing replaces them and clears the selection.
+    int selectionStart = 0;
+    int selectionLength = 0;
     Status status() const { return status_; }
     bool active() const { return status_ == Status::Visible; }
     // false hides it (LostFocus); true shows it again.

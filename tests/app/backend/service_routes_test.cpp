@@ -5,6 +5,8 @@
 
 #include "app/backend/backend_fixture.h"
 #include "backend/records/account_records.h"
+#include "backend/records/album_records.h"
+#include "backend/records/content_records.h"
 #include "engine/data/json_named.h"
 #include "engine/data/json_value.h"
 #include "engine/net/web_form.h"
@@ -202,3 +204,61 @@ TEST_F(ServiceRoutesTest, SignedStorageTakesOnlyWhatItSigned) {
 }
 
 }  // namespace
+
+namespace {
+// The titles of an avatar search's answer.
+std::vector<std::string> AvatarTitles(engine::WebRequest& request) {
+    std::vector<std::string> titles;
+    auto page = engine::json::named::FromJson<Stickers3DJSON>(request.downloadHandler().text());
+    if (page)
+        for (const auto& item : page->collection) titles.push_back(item.title);
+    return titles;
+}
+}  // namespace
+
+// A trailing "*" asks for a prefix of a title word or a tag; without it any part matches.
+TEST_F(ServiceRoutesTest, AvatarQueriesEndingInAStarMatchWordPrefixes) {
+    routes.SetPageSize(10);
+    routes.AddAvatar({.id = 1, .title = "Red fox", .componentType = "head"});
+    routes.AddAvatar({.id = 2, .title = "Box", .componentType = "head", .tags = {"foxy"}});
+    routes.AddAvatar({.id = 3, .title = "Firefox", .componentType = "head"});
+    struct Case {
+        const char* q;
+        std::vector<std::string> titles;
+    };
+    for (const Case& c : std::vector<Case>{{"fox%2A", {"Red fox", "Box"}}, {"fox", {"Red fox", "Box", "Firefox"}},
+                                           {"re%2A", {"Red fox"}}, {"ox%2A", {}}}) {
+        auto r = Run(engine::WebRequest::Get(
+            Url(std::string("api/avatar/?page=1&q=") + c.q + "&component_type=head&provider=velmorant")));
+        ASSERT_EQ(r->responseCode(), 200) << c.q;
+        EXPECT_EQ(AvatarTitles(*r), c.titles) << c.q;
+    }
+}
+
+// An item or a cover still being processed is animated with the status "processing"; its MP4 is the
+// large rendition's video as well.
+TEST_F(ServiceRoutesTest, ProcessingItemsAndCoversCarryTheirStatus) {
+    routes.SetToken("tok");
+    routes.AddMedia({.id = 70, .title = "Clip", .type = "image", .preview = "clip.mp4", .animated = true,
+                     .status = "processing"});
+    routes.AddAlbum({.id = 5, .title = "Trips", .items = {70}, .coverId = "c1", .coverImage = "clip.gif",
+                     .coverAnimated = true, .coverStatus = "processing"});
+    auto albums = engine::WebRequest::Get(Url("api/albums?page=1"));
+    albums->SetRequestHeader("Authorization", "Bearer tok");
+    auto listed = engine::json::named::FromJson<Albums>(Run(albums)->downloadHandler().text());
+    ASSERT_TRUE(listed);
+    ASSERT_EQ(listed->collection.size(), 1u);
+    EXPECT_TRUE(listed->collection[0].cover.image.animated);
+    EXPECT_EQ(listed->collection[0].cover.image.status, "processing");
+    EXPECT_EQ(listed->collection[0].cover.image.url, routes.FileUrl("clip.gif"));
+
+    auto items = engine::WebRequest::Get(Url("api/albums/5/images?page=1"));
+    items->SetRequestHeader("Authorization", "Bearer tok");
+    auto page = engine::json::named::FromJson<Stickers3DJSON>(Run(items)->downloadHandler().text());
+    ASSERT_TRUE(page);
+    ASSERT_EQ(page->collection.size(), 1u);
+    const auto& image = page->collection[0].image;
+    EXPECT_TRUE(image.animated);
+    EXPECT_EQ(image.status, "processing");
+    EXPECT_EQ(image.versions.fixed_large.mp4, routes.FileUrl("clip.mp4"));
+}

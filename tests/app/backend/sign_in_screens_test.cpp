@@ -201,10 +201,13 @@ TEST_F(SignInScreensTest, SignUpInTwoStagesThenActivationOnRegainedFocus) {
     ASSERT_EQ(stageTwo[1].form.size(), 3u);
     EXPECT_EQ(stageTwo[1].form[1].value, "ne");
 
+    const size_t beforePanel = RequestsTo("/api/profile").size();
     Click(kAccountButton);
     ASSERT_TRUE(StepUntil([&] { return Shown(kAccountPanel) && Shown(kActivation); }));
     EXPECT_FALSE(Shown(kAlbums));
     EXPECT_EQ(Get<engine::Text>(std::string(kAccountPanel) + "/UserName").text(), "@ne");
+    // The refresh of the panel's upload header when it opens.
+    ASSERT_TRUE(StepUntil([&] { return RequestsTo("/api/profile").size() == beforePanel + 1; }));
 
     const size_t asked = RequestsTo("/api/profile").size();
     eng().SetFocus(false);

@@ -16,25 +16,40 @@ std::vector<std::string> Names(const devservice::Request& r) {
 }
 
 // The default run's photo reaches the sharing page; "save to album" asks a signed-out user to
-// sign in, the picker then lists the albums, and a tap on one uploads the photo into it.
+// sign in, the picker then lists the albums (its tip once), a tap opens the info form titled with
+// the file's name, two hashtags are added (one typed twice) and Save uploads the photo into the
+// album while the account panel's header shows the upload's progress.
 TEST(AlbumRoadTest, ThePhotoGoesIntoTheTappedAlbumAfterSigningIn) {
     auto run = testing_support::MakeTempFolder("album-run");
     devservice::DevService service;
     devservice::ServiceRoutes routes(service);
-    routes.AddAlbum({.id = 3, .title = "Masks"});
+    routes.AddAlbum({.id = 3, .title = "Masks", .published = true});
     routes.AddAlbum({.id = 8, .title = "Content"});
     std::string error;
     ASSERT_TRUE(service.Start(&error)) << error;
+    // The upload takes a moment, so its progress can be seen.
+    ASSERT_TRUE(routes.SetFault("POST", "api/images", devservice::Fault::Stall(3), &error)) << error;
 
     const std::string ui = "PostprocessCanvas/PostprocessUI";
     const std::string editor = ui + "/ControlPanel";
-    const std::string picker = "UploadCanvas/AlbumPicker/Albums/";
+    const std::string picker = "UploadCanvas/AlbumPicker/Albums/Grid/Content/";
+    const std::string form = "InfoFormCanvas/EditContentInfoPanel/";
+    const std::string shots = (run / "shots").string() + "/";
     const std::string script =
         "wait-frames 2\nopen-camera front\nwait-frames 2\nchoose 1001\nwait-seconds 2\n"
         "tap ComplexRecordingPanel/Shutter/Track/RecordingButton\nwait-for " + editor + " 60\n"
         "tap " + ui + "/Tools/AddText\ntap " + ui + "/Deselect\ntap " + editor + "/Save/SaveButton\n"
         "wait-shared 120\ntap PostprocessCanvas/SharingPage/Saved/SaveToAlbum\n" + e2e::EmailSignIn("secret") +
-        "wait-for " + picker + "Content 30\ntap " + picker + "Content\nwait-for UploadCanvas/UploadedNotice 60\nquit\n";
+        "wait-for " + picker + "Album-8 30\nwait-frames 3\nscreenshot-ui ObjectsCamera " + shots + "1-picker.png\n"
+        "tap " + picker + "Album-8/Button\nwait-for " + form + "Save 10\nwait-frames 3\n"
+        "tap " + form + "Hashtag\nwait-frames 1\ntype sea\nsubmit\nwait-frames 2\n"
+        "tap " + form + "Hashtag\nwait-frames 1\ntype sun\nsubmit\nwait-frames 2\n"
+        "tap " + form + "Hashtag\nwait-frames 1\ntype sea\nsubmit\nwait-frames 2\n"
+        "screenshot-ui ObjectsCamera " + shots + "2-form.png\n"
+        "tap " + form + "Save\nwait-frames 30\ntap ComplexRecordingPanel/AccountButton\n"
+        "wait-for AccountCanvas/AccountPanel/Header/Uploading 10\nwait-frames 3\n"
+        "screenshot-ui ObjectsCamera " + shots + "3-uploading.png\n"
+        "wait-for UploadCanvas/UploadedNotice 60\nquit\n";
     ASSERT_EQ(e2e::RunScenario(run, routes.BaseUrl(), script), 0) << e2e::Read(run / "ostrel.log");
 
     std::vector<devservice::Request> link, storage, image;
@@ -55,14 +70,17 @@ TEST(AlbumRoadTest, ThePhotoGoesIntoTheTappedAlbumAfterSigningIn) {
     EXPECT_EQ(storage[0].Header("Authorization"), "");
     ASSERT_EQ(image.size(), 1u);
     EXPECT_THAT(Names(image[0]), ElementsAre("image[title]", "image[attachment_id]", "image[for_sale]",
-                                             "image[price]", "image[album_id]", "image[allow_publish]"));
-    EXPECT_THAT(image[0].form[0].value, ::testing::MatchesRegex(R"(VelmorantOstrel_[0-9_]+\.png)"));
+                                             "image[price]", "image[album_id]", "image[allow_publish]",
+                                             "image[tags][]", "image[tags][]"));
+    EXPECT_THAT(image[0].form[0].value, ::testing::MatchesRegex(R"(VelmorantOstrel_[0-9_]+)")) << "the file's name";
+    EXPECT_EQ(image[0].form[6].value, "sun");
+    EXPECT_EQ(image[0].form[7].value, "sea");
     EXPECT_EQ(image[0].form[4].value, "8");
     EXPECT_EQ(routes.album(8)->items.size(), 1u) << "the album holds the photo";
     EXPECT_TRUE(routes.album(3)->items.empty());
     EXPECT_THAT(routes.violations(), ::testing::IsEmpty());
     service.Stop();
-    std::filesystem::remove_all(run);
+    if (!std::getenv("OSTREL_KEEP_RUN")) std::filesystem::remove_all(run);
 }
 
 }  // namespace
