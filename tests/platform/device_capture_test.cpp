@@ -4,6 +4,7 @@
 
 #include "engine/data/files.h"
 #include "engine/gfx/image_codec.h"
+#include "engine/media/video_decoder.h"
 #include "platform/camera/camera_system.h"
 #include "platform/camera/device_capture.h"
 #include "support/engine_fixture.h"
@@ -42,15 +43,35 @@ TEST_F(DeviceCaptureTest, TakePictureWritesTheCurrentFrameAndAnswersWithItsUri) 
     EXPECT_GT(bright, 0) << "the pattern, not a cleared frame";
 }
 
+TEST_F(DeviceCaptureTest, RecordVideoWritesAShortMp4OfTheCameraAndAnswersWithItsUri) {
+    std::optional<CaptureAnswer> answer;
+    DeviceCapture::RecordVideo("rear", [&](const CaptureAnswer& a) { answer = a; });
+    ASSERT_TRUE(testing_support::StepUntil(eng(), [&] { return answer.has_value(); }, 200));
+    ASSERT_EQ(answer->result, "OK") << answer->message;
+    ASSERT_TRUE(answer->uri.starts_with("file://"));
+    const std::filesystem::path path = answer->uri.substr(7);
+    EXPECT_EQ(path.parent_path(), root() / "cache" / "camera");
+    EXPECT_EQ(path.extension(), ".mp4");
+    engine::VideoDecoder decoder;
+    std::string error;
+    ASSERT_TRUE(decoder.Open(path, &error)) << error;
+    EXPECT_EQ(decoder.width(), 64);
+    EXPECT_EQ(decoder.height(), 48);
+    EXPECT_EQ(decoder.frameCount(), DeviceCapture::kVideoFrames);
+}
+
 TEST_F(DeviceCaptureTest, WithoutPermissionOrCameraTheAnswerHasNoUri) {
-    for (std::string device : {"rear", "side"}) {
-        CameraSystem::SetPermissionPolicy(device == "rear" ? PermissionPolicy::Denied : PermissionPolicy::Granted);
-        std::optional<CaptureAnswer> answer;
-        DeviceCapture::TakePicture(device, [&](const CaptureAnswer& a) { answer = a; });
-        Frames(1);
-        ASSERT_TRUE(answer) << device;
-        EXPECT_EQ(answer->result, "FAILED") << device;
-        EXPECT_TRUE(answer->uri.empty()) << device;
+    using Capture = void (*)(const std::string&, std::function<void(const CaptureAnswer&)>);
+    for (Capture capture : {&DeviceCapture::TakePicture, &DeviceCapture::RecordVideo}) {
+        for (std::string device : {"rear", "side"}) {
+            CameraSystem::SetPermissionPolicy(device == "rear" ? PermissionPolicy::Denied : PermissionPolicy::Granted);
+            std::optional<CaptureAnswer> answer;
+            capture(device, [&](const CaptureAnswer& a) { answer = a; });
+            Frames(1);
+            ASSERT_TRUE(answer) << device;
+            EXPECT_EQ(answer->result, "FAILED") << device;
+            EXPECT_TRUE(answer->uri.empty()) << device;
+        }
     }
 }
 
