@@ -13,17 +13,16 @@
 #include "engine/core/time.h"
 #include "engine/data/prefs.h"
 #include "shell/events/complex_recording_controller.h"
+#include "shell/modes/mode_objects.h"
 #include "ui/popups/universal_question_panel.h"
 
 using engine::Log;
 
 namespace {
 std::string Flag(bool value) { return value ? "True" : "False"; }
-
-void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
-    if (object) object->SetActive(active);
-}
 }  // namespace
+
+using ModeObjects::SetActive;
 
 void ModeController::Awake() {
     Instance = this;

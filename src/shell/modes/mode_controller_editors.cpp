@@ -8,19 +8,18 @@
 #include "engine/gfx/texture2d.h"
 #include "shell/events/complex_recording_controller.h"
 #include "shell/modes/mode_controller.h"
+#include "shell/modes/mode_objects.h"
 #include "shell/services/test_exif.h"
 #include "ui/popups/universal_question_panel.h"
 
 using engine::Log;
 using ContentType = ProcessedContentTypeTool::ContentType;
 
+using ModeObjects::kPhotoNotLoaded;
+using ModeObjects::SetActive;
+
 namespace {
 constexpr const char* kUnknownKind = "This file cannot be opened";
-constexpr const char* kPhotoNotLoaded = "The picture cannot be opened";
-
-void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
-    if (object) object->SetActive(active);
-}
 
 const char* KindName(ContentType kind) {
     switch (kind) {

@@ -18,18 +18,17 @@
 #include "shell/events/complex_recording_controller.h"
 #include "shell/modes/gallery_media.h"
 #include "shell/modes/mode_controller.h"
+#include "shell/modes/mode_objects.h"
 #include "shell/services/storage_permission_controller.h"
 
 using engine::Log;
 using ContentType = ProcessedContentTypeTool::ContentType;
 
-namespace {
-constexpr const char* kPhotoNotLoaded = "The picture cannot be opened";
-constexpr const char* kVideoNotPlayed = "The video cannot be played";
+using ModeObjects::kPhotoNotLoaded;
+using ModeObjects::SetActive;
 
-void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
-    if (object) object->SetActive(active);
-}
+namespace {
+constexpr const char* kVideoNotPlayed = "The video cannot be played";
 
 bool FileExists(const std::string& path) {
     std::error_code ec;
