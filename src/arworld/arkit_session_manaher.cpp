@@ -1,5 +1,7 @@
 #include "arworld/arkit_session_manaher.h"
 
+#include "shell/quality/quality_controller.h"
+
 using platform::ar::CameraFacingDirection;
 using platform::ar::TrackingMode;
 using platform::ar::TrackingType;
@@ -13,6 +15,7 @@ void Enable(const engine::Ref<T>& component, bool on) {
 
 void ARKitSessionManaher::ActivateFaceTracking(ARSessionBehaviour* session) {
     gameObject().SetActive(false);
+    if (qualityController) qualityController->SetFrontCameraSettings();
     Enable(arPlaneManager, false);
     Enable(arAnchorManager, false);
     Enable(arPointCloudManager, false);
@@ -30,6 +33,7 @@ void ARKitSessionManaher::ActivateFaceTracking(ARSessionBehaviour* session) {
 
 void ARKitSessionManaher::ActivatePlaneTracking(ARSessionBehaviour* session) {
     gameObject().SetActive(false);
+    if (qualityController) qualityController->ResetQualitySettings();
     Enable(arFaceManager, false);
     Enable(arKitFacesController, false);
     Enable(arPlaneManager, true);

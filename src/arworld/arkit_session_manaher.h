@@ -19,6 +19,8 @@
 #include "platform/ar/ar_switch_managers.h"
 #include "platform/ar/tracked_pose_driver.h"
 
+class QualityController;
+
 enum class ARTrackingMode { None, Face, Plane };
 
 class ARKitSessionManaher : public engine::Component {
@@ -35,6 +37,8 @@ public:
     engine::Ref<platform::ar::ARPointCloudManager> arPointCloudManager;
     engine::Ref<ARInstantiateController> arInstantinateController;
     int PlaneTrackingCameraMask = -1;
+    // Suspended for face tracking, resumed for plane tracking; may be unset.
+    engine::Ref<QualityController> qualityController;
 
     // Recorded for callers: the mode the last switch left on, and every switch in order: "face", "plane" or "off" (recorded for callers).
     ARTrackingMode mode = ARTrackingMode::None;

@@ -43,6 +43,10 @@
 #include "shell/onboarding/after_loading_panel.h"
 #include "shell/onboarding/onbording_videos.h"
 #include "shell/quality/quality_controller.h"
+#include "shell/services/storage_permission_controller.h"
+#include "engine/media/video_player.h"
+#include "platform/ar/ar_environment_probe_manager.h"
+#include "platform/ar/ar_switch_managers.h"
 #include "shell/startup/cache_cleaner.h"
 #include "shell/startup/cameras_controller.h"
 #include "shell/startup/custom_input_module.h"
@@ -331,6 +335,34 @@ void BuildModeHubObjects(ModeController& modes, CamerasController& cc, FaceTrack
     modes.visageStuff = &tracker.gameObject();
     modes.nonArCamera = &cc.videoCamera->gameObject();
 }
+// Automatic AR quality over the AR framework's managers, the gallery video player and the storage
+// permission asked before a gallery pick.
+void BuildQualityAndGalleryObjects(ModeController& modes) {
+    auto& quality = GameObject::Create("QualityController").AddComponent<QualityController>();
+    if (auto* manager = modes.sessionManager.get()) {
+        manager->qualityController = &quality;
+        quality.arCameraManager = manager->arCameraM;
+        quality.arPlaneManager = manager->arPlaneManager;
+        if (auto* planes = manager->arPlaneManager.get()) {
+            auto& origin = planes->gameObject();
+            quality.environmentProbeManager = origin.GetComponent<platform::ar::AREnvironmentProbeManager>();
+            quality.arOcclusionManager = &origin.AddComponent<platform::ar::AROcclusionManager>();
+        }
+    }
+
+    auto& player = GameObject::Create("GalleryVideoPlayer");
+    auto& vPlayer = player.AddComponent<engine::VideoPlayer>();
+    vPlayer.targetTexture = &engine::AssetStore::Create<engine::RenderTexture>(720, 1280, 0);
+    modes.vPlayer = &vPlayer;
+
+    auto& permission = GameObject::Create("StoragePermissionController").AddComponent<StoragePermissionController>();
+    auto& panel = GameObject::Create("StoragePermissionPanel", &permission.transform());
+    panel.SetActive(false);
+    permission.panel = &panel;
+    permission.settingsButton = &GameObject::Create("OpenSettings", &panel.transform()).AddComponent<engine::Button>();
+    modes.storagePermission = &permission;
+}
+
 // The shared message pop-up, over every other screen; a tap closes it.
 ErrorMessageController& BuildErrorPopup() {
     auto& canvas = engine::CreateUIObject("ErrorCanvas");
@@ -391,7 +423,7 @@ void BuildCameraScene(engine::Scene&) {
 
     BuildModeHubObjects(modes, cc, tracker);
 
-    GameObject::Create("QualityController").AddComponent<QualityController>();
+    BuildQualityAndGalleryObjects(modes);
     GameObject::Create("StateLoader").AddComponent<StateLoader>();
     auto& cover = GameObject::Create("AfterLoadingPanel").AddComponent<AfterLoadingPanel>();
     cover.bg = &GameObject::Create("Background", &cover.transform()).AddComponent<engine::Image>();

@@ -13,17 +13,16 @@
 #include "engine/core/time.h"
 #include "engine/data/prefs.h"
 #include "shell/events/complex_recording_controller.h"
+#include "shell/modes/mode_objects.h"
 #include "ui/popups/universal_question_panel.h"
 
 using engine::Log;
 
 namespace {
 std::string Flag(bool value) { return value ? "True" : "False"; }
-
-void SetActive(const engine::Ref<engine::GameObject>& object, bool active) {
-    if (object) object->SetActive(active);
-}
 }  // namespace
+
+using ModeObjects::SetActive;
 
 void ModeController::Awake() {
     Instance = this;
@@ -39,12 +38,12 @@ void ModeController::OnEnable() {
     DestroyAllNonARModels.Create();
     DestroyAllMasks.Create();
     RemoveFilters.Create();
-    AndroidImageReceivedForTracking.Create();
-    AndroidVideoReceivedForTracking.Create();
+    AndroidImageReceivedForTracking.Create().Add(this, &ModeController::OpenPhotoForTracking);
+    AndroidVideoReceivedForTracking.Create().Add(this, &ModeController::OpenVideoForTracking);
     RequestChangeTrackingMode.Create().Add(this, &ModeController::ShowQPanelForSwithcingToMask);
-    OpenPostprocessE.Create();
+    OpenPostprocessE.Create().Add(this, &ModeController::StartPostprocess);
     TrySetEnableARSession.Create().Add(this, &ModeController::SetARSessionState);
-    OpenMaskBuilderE.Create();
+    OpenMaskBuilderE.Create().Add(this, &ModeController::RequestOpenMaskBuilder);
 
     ComplexRecordingController::ModelSelectedForSpawn.Create().Add(this, &ModeController::OnModelAdded);
     ComplexRecordingController::ModelRemoved.Create().Add(this, &ModeController::OnModelRemoved);
@@ -60,6 +59,10 @@ void ModeController::OnDisable() {
     if (auto* e = RequestChangeTrackingMode.get())
         e->Remove(this, &ModeController::ShowQPanelForSwithcingToMask);
     if (auto* e = TrySetEnableARSession.get()) e->Remove(this, &ModeController::SetARSessionState);
+    if (auto* e = AndroidImageReceivedForTracking.get()) e->Remove(this, &ModeController::OpenPhotoForTracking);
+    if (auto* e = AndroidVideoReceivedForTracking.get()) e->Remove(this, &ModeController::OpenVideoForTracking);
+    if (auto* e = OpenPostprocessE.get()) e->Remove(this, &ModeController::StartPostprocess);
+    if (auto* e = OpenMaskBuilderE.get()) e->Remove(this, &ModeController::RequestOpenMaskBuilder);
     if (auto* e = ComplexRecordingController::ModelSelectedForSpawn.get())
         e->Remove(this, &ModeController::OnModelAdded);
     if (auto* e = ComplexRecordingController::ModelRemoved.get())
@@ -108,6 +111,9 @@ void ModeController::OpenRecordingPanel(bool openForFrontCamera, bool openWithAR
     activeNoNArModels.get() = 0;
     lastAngle = 0;
     lastPath.clear();
+    ++mediaRequest_;  // a gallery medium still loading is dropped
+    StopVideoPlayer();
+    CloseMaskBuilder();
 
     const bool wasAR = arMode;
     const auto& maskOnFace = faceMaskInstantiateController.maskOnFirstFace;
@@ -305,8 +311,14 @@ void ModeController::MaskSwitchAccept() {
 }
 
 void ModeController::OpenPrevState() {
-    // Reopening a gallery medium belongs to the gallery path, which is not here yet.
-    if (lastPath.empty()) OpenRecordingPanel(frontCamera, arMode, false, true);
+    if (lastPath.empty()) {
+        OpenRecordingPanel(frontCamera, arMode, false, true);
+    } else if (lastTypeIsImage) {
+        OpenPhotoForTracking(lastPath, lastOrientation);
+    } else {
+        // The rotation as reported: lastAngle is already normalised and would be turned again.
+        OpenVideoForTracking(lastPath, lastReportedRotation_);
+    }
 }
 
 void ModeController::HideRecordingPanel() {

@@ -21,6 +21,12 @@
 #include "shell/modes/image_orientation.h"
 
 class ErrorMessageController;
+class StoragePermissionController;
+
+namespace engine {
+class Texture2D;
+class VideoPlayer;
+}  // namespace engine
 
 class ModeController : public engine::Component {
 public:
@@ -98,7 +104,32 @@ public:
 
     // Last gallery medium; empty path when the live camera is up.
     std::string lastPath;
+    ImageOrientation lastOrientation = ImageOrientation::Up;
+    bool lastTypeIsImage = true;
     int lastAngle = 0;
+
+    // Gallery video playback: the player (its render texture carries the frames), the copy handed
+    // to the tracker, the tracked angle and whether the next frame is the first.
+    engine::Ref<engine::VideoPlayer> vPlayer;
+    engine::Ref<engine::Texture2D> dTex;
+    int vangle = 0;
+    bool firstFrame = true;
+    engine::Ref<StoragePermissionController> storagePermission;
+
+    // The editors' objects.
+    engine::Ref<engine::GameObject> maskBuilderObj;
+    engine::Ref<engine::GameObject> FaceMasksObj;
+    engine::Ref<engine::GameObject> maskBuilderCamera;
+    engine::Ref<engine::GameObject> maskBuilderItem;
+    engine::Ref<engine::GameObject> postprocessItem;
+    engine::Ref<engine::GameObject> PostProcessCamera;
+    engine::Ref<engine::GameObject> PostprocessCamera2;
+    // How the mask builder opens on a new empty mask and how the avatar builder opens; unset opens
+    // nothing beyond the objects above.
+    struct EditorHooks {
+        std::function<void()> openNewMask;
+        std::function<void()> openAvatarBuilder;
+    } editors;
 
     // Real seconds since start-up at the last mode switch.
     static inline engine::PerRun<float> lastCamChangeMade;
@@ -122,6 +153,28 @@ public:
     // The mask builder's on-face preview: live face tracking on the front camera while it is open.
     void OpenMaskBuilderPreview();
     void CloseMaskBuilderPreview();
+
+    // Gallery media tracked instead of the camera.
+    void OpenRecordingPanelForMedia();
+    void GetMediaAction();
+    void MediaFromGalleryReceived(const std::string& path);
+    // The still is loaded first; the mode changes only once it has loaded.
+    void OpenPhotoForTracking(const std::string& path, ImageOrientation orientation);
+    void OpenVideoForTracking(const std::string& path, int angle);
+    void VPlayer_frameReady(engine::VideoPlayer* source, int64_t frameIdx);
+
+    // Editors in place of the camera screen.
+    void RequestOpenMaskBuilder();
+    void OpenMaskBuilder();
+    void CloseMaskBuilder();
+    void RequestAvatarHeadBuilder();
+    void OpenAvatarHeadBuilder();
+    // Opens the editor on a photo, video or GIF; a file of another kind, or a photo that does not
+    // load, shows an error and leaves the camera screen as it was.
+    void StartPostprocess(const std::string& path);
+    // The photo turned upright into the editor; false, with an error shown, when it does not load.
+    static bool SetTextureFromNative(const std::string& path);
+    void ClosePostprocess();
 
     bool CanSpawnModelInNonAR() const;
     static bool CanPerformAction();
@@ -154,4 +207,17 @@ private:
     void RecreateARSession();
     void ShowCameraObjects(bool frontFacing);
     void DropUploader();
+
+    engine::Routine OpenPhotoWithDelay(std::string path);
+    engine::Routine OpenVideoWithDelay(std::string path);
+    engine::Routine LoadImageForTracking(std::string path, ImageOrientation orientation, int request);
+    engine::Routine HideLoadingAfter(double seconds, int request);
+    void ShowExternalMediaObjects(bool placerLast);
+    void OnVideoError(const std::string& message);
+    void StopVideoPlayer();
+
+    int mediaRequest_ = 0;  // the latest gallery opening; an older one that finishes later is dropped
+    bool liveFrontBeforeVideo_ = true;
+    bool liveARBeforeVideo_ = false;
+    int lastReportedRotation_ = 0;
 };
