@@ -471,7 +471,9 @@ void BuildCameraScene(engine::Scene&) {
     misc.AddComponent<TargetFramerateSetup>();
     misc.AddComponent<SaveController>();
     misc.AddComponent<OfffucusTracker>();
-    GameObject::Create("NativeBridgeController").AddComponent<NativeBridgeController>();
+    auto& bridge = GameObject::Create("NativeBridgeController").AddComponent<NativeBridgeController>();
+    bridge.onboardingPanel = &onboarding;
+    bridge.aLoadingPanel = &cover;
     auto& account = BuildAccountObjects(*modes.complexRecordingPanel);
     BuildUploadObjects(modes, account);
     BuildLibraryForCameraScreen(*modes.complexRecordingPanel);

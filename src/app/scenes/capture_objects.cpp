@@ -39,6 +39,7 @@
 #include "facetracking/masks/face_mask_instantiate_controller.h"
 #include "shell/onboarding/onbording_videos.h"
 #include "shell/sharing/sharing_page_controller.h"
+#include "shell/sharing/sharing_tabs.h"
 #include "ui/input/custom_input_field.h"
 #include "ui/input/graphic_raycaster_layer.h"
 #include "ui/input/mobile_input_manager.h"
@@ -326,6 +327,18 @@ PostprocessController& BuildPostprocessEditor(engine::Camera& overlaysCamera) {
         MakeButton("Close", *tab, 0.9f, 0.95f, 160, 100).onClick.Add([pageRef] {
             if (pageRef) pageRef->HidePanel();
         });
+    auto& gif = Fill(Ui("Gif", saved)).AddComponent<engine::RawImage>();
+    gif.raycastTarget = false;  // the tab's buttons stay reachable
+    gif.transform().SetAsFirstSibling();
+    saved.AddComponent<SuccessTab>().player = &gif;
+    auto& settingsTab = noPermission.AddComponent<NoPermissionTab>();
+    engine::Ref<NoPermissionTab> settingsRef = &settingsTab;
+    MakeButton("OpenSettings", noPermission, 0.5f, 0.4f, 400, 120).onClick.Add([settingsRef] {
+        if (settingsRef) settingsRef->OpenSettings();
+    });
+    MakeButton("ShareToVelmorant", saved, 0.5f, 0.25f, 400, 120).onClick.Add([pageRef] {
+        if (pageRef) pageRef->ShareToVelmorant(pageRef->pathToResult, "");
+    });
 
     GameObject::Create("FFMpegBridge").AddComponent<FFMpegBridge>();
     return editor;

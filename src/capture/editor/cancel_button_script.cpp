@@ -3,10 +3,10 @@
 #include "capture/editor/postprocess_controller.h"
 #include "capture/editor/postprocess_croppimg_manager.h"
 #include "capture/export/save_button.h"
-#include "engine/core/application.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/gui/selectable.h"
+#include "shell/intents/native_bridge_controller.h"
 #include "shell/modes/mode_controller.h"
 
 void CancelButtonScript::Start() {
@@ -30,10 +30,9 @@ void CancelButtonScript::Cancel() {
     if (editor->source == FacebookInitializer::CreatedFileSource::UploadFromGallery) {
         editor->startedFromVelmorant = false;
         editor->source = FacebookInitializer::CreatedFileSource::CreateNew;
-        // Handed-over media go back by ending the application; the companion application's own
-        // return ("openMainApp") needs the launch-intent bridge's newer hand-over, not present here.
-        engine::Log::Info("Cancel of handed-over media: quitting");
-        engine::Application::Quit();
+        // Handed-over media go back to the application that sent them.
+        engine::Log::Info("Cancel of handed-over media");
+        NativeBridgeController::ReturnToCaller();
     }
     if (saveButton) saveButton->CloseSaveButtonMenu();
     editor->ClosePanel();

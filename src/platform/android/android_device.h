@@ -89,6 +89,8 @@ public:
     static constexpr int32_t kMostAnswerDelayMs = 60'000;
     static constexpr int32_t kMostReturnFrames = 1'000'000;
     static constexpr const char* kPackageName = "com.velmorant.camera";
+    // The companion main application.
+    static constexpr const char* kCompanionPackage = "com.velmorant.app";
 
     // For this run.
     static void Configure(const AndroidSettings& settings);

@@ -8,8 +8,13 @@
 #include "engine/gltf/gltf_links.h"
 #include "library/account_controll_panel.h"
 #include "library/item_kinds.h"
+#include "library/content_id.h"
 #include "library/links/external_open_panel.h"
+#include "platform/android/phone_services.h"
+#include "platform/android/short_links.h"
 #include "shell/analytics/facebook_initializer.h"
+#include "shell/events/complex_recording_controller.h"
+#include "shell/links/link_format.h"
 #include "shell/modes/mode_controller.h"
 #include "ui/popups/error_message_controller.h"
 
@@ -23,17 +28,25 @@ void FireBaseServicesControll::Awake() {
     Instance = this;
 }
 
+void FireBaseServicesControll::Start() {
+    platform::android::LinkReceiver::LinkReceived.Create().Add(this, &FireBaseServicesControll::OnDynamicLinkHandler);
+}
+
 void FireBaseServicesControll::OnDestroy() {
+    if (auto* e = platform::android::LinkReceiver::LinkReceived.get())
+        e->Remove(this, &FireBaseServicesControll::OnDynamicLinkHandler);
     if (Instance.get() == this) Instance.reset();
 }
 
 std::optional<std::string> FireBaseServicesControll::ParseIdFromUrl(std::string_view url) {
     const std::string text = engine::gltf::PercentDecode(std::string(url));
-    const std::string key = "?image_id=";
+    const std::string key = Links::kIdKey;
     const size_t at = text.find(key);
     if (at == std::string::npos) return std::nullopt;
     const size_t start = at + key.size();
-    return text.substr(start, text.find('&', start) - start);
+    std::string id = text.substr(start, text.find('&', start) - start);
+    if (!ParseContentId(id)) return std::nullopt;
+    return id;
 }
 
 void FireBaseServicesControll::OnDynamicLinkHandler(const std::string& link) {
@@ -83,6 +96,11 @@ void FireBaseServicesControll::ProcessAvatar(const Backend::Object3d::Object3d& 
             if (component == "body") self->lastType = SearchTypes::avatarBodies;
             if (component == "hair") self->lastType = SearchTypes::avatarHair;
             if (component == "avatar_animation") self->lastType = SearchTypes::avatarAnimation;
+            if (component != "head" && component != "body" && component != "hair" && component != "avatar_animation") {
+                engine::Log::Warning("Unknown avatar component type: " + avatar.component_type);
+                self->onError();
+                return;
+            }
             if (auto* dialog = self->eOpenPanel.get())
                 dialog->ShowPanel(item, self->lastType, [self] {
                     if (self) self->OpenModelOrMask();
@@ -160,6 +178,52 @@ engine::Routine FireBaseServicesControll::OpenAvatar(std::string type) {
     if (component == "body") content.contentType = RecordingContentType::AvatarBody;
     else if (component == "head") content.contentType = RecordingContentType::AvatarHead;
     else if (component == "avatar_animation") content.contentType = RecordingContentType::AvatarAnimation;
-    else co_return;
+    else {
+        engine::Log::Warning("Unknown avatar component type: " + type);
+        co_return;
+    }
     Library::RaiseSelected(content);
+}
+
+void FireBaseServicesControll::CopyLink(Backend::BaseContent& currContent) {
+    FacebookInitializer::LinkShared.RaiseIfExists(std::to_string(currContent.id));
+    if (currContent.web_page_url.empty()) currContent.web_page_url = defaultPageUrl;
+    linkGenerated = false;
+    if (copyStep_) StopRoutine(copyStep_);
+    copyStep_ = StartRoutine(CopyStep());
+
+    const std::string type = Library::LowerKind(currContent.type);
+    const bool ours = type == "mask" || type == "media_3d" || type == "avatar";
+    platform::android::ShortLinkRequest request;
+    request.longLink = Links::LongLink(currContent.web_page_url, defaultPageUrl, currContent.id);
+    request.domainUriPrefix = ours ? cameraLinkDomain : companionLinkDomain;
+    request.androidPackageName = request.iosBundleId = ours ? cameraAppId : companionAppId;
+    engine::Ref<FireBaseServicesControll> self(this);
+    latestRequest_ = platform::android::ShortLinks::GetShortLinkAsync(
+        request, [self](const platform::android::ShortLinkResult& result) {
+            if (self) self->OnShortLink(result.request, static_cast<int>(result.status), result.shortLink, result.error);
+        });
+}
+
+void FireBaseServicesControll::OnShortLink(uint64_t request, int status, const std::string& link,
+                                           const std::string& error) {
+    using platform::android::ShortLinkStatus;
+    if (request != latestRequest_) return;  // an earlier copy's answer
+    const auto outcome = static_cast<ShortLinkStatus>(status);
+    if (outcome != ShortLinkStatus::Completed) {
+        engine::Log::Error(outcome == ShortLinkStatus::Canceled ? std::string("GetShortLinkAsync was canceled.")
+                                                                : "GetShortLinkAsync encountered an error: " + error);
+        if (copyStep_) StopRoutine(copyStep_);
+        ComplexRecordingController::ShowError.RaiseIfExists(std::string(kLinkFailed), true);
+        return;
+    }
+    engine::Log::Info("Generated short link " + link);
+    lastGeneratedLink = link;
+    linkGenerated = true;
+}
+
+engine::Routine FireBaseServicesControll::CopyStep() {
+    while (!linkGenerated) co_await engine::NextFrame{};
+    platform::android::Clipboard::SetText(lastGeneratedLink);
+    if (auto* popup = sucessNotfication.get()) popup->ShowMessage(std::string(kLinkCopied), true);
 }

@@ -5,11 +5,22 @@
 #include "backend/account/account_controll.h"
 #include "backend/account/sign_in_switch.h"
 #include "capture/editor/postprocess_controller.h"
+#include "backend/account/velmorant_app_authentication.h"
 #include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "engine/data/prefs.h"
 #include "library/album_picker_parser.h"
+#include "platform/android/activity.h"
+#include "platform/android/phone_services.h"
 #include "platform/gallery/gallery.h"
+#include "platform/gallery/gallery_permission.h"
 #include "shell/events/complex_recording_controller.h"
+#include "shell/intents/native_bridge_controller.h"
+#include "shell/modes/mode_controller.h"
+#include "shell/state/state_loader.h"
 #include "ui/popups/error_message_controller.h"
+
+using engine::Prefs;
 
 namespace {
 std::string KindName(FacebookInitializer::CreatedFileTypes type) {
@@ -23,7 +34,17 @@ std::string KindName(FacebookInitializer::CreatedFileTypes type) {
     }
     return "";
 }
+void ShowError(const char* message) {
+    ComplexRecordingController::ShowError.RaiseIfExists(std::string(message), true);
+}
 }  // namespace
+
+std::optional<FacebookInitializer::CreatedFileTypes> SharingPageController::KindFromName(std::string_view name) {
+    for (auto type : {FacebookInitializer::CreatedFileTypes::photo, FacebookInitializer::CreatedFileTypes::gif,
+                      FacebookInitializer::CreatedFileTypes::video})
+        if (KindName(type) == name) return type;
+    return std::nullopt;
+}
 
 void SharingPageController::ShowPanel(const std::string& path, bool isRunnedFromExternalApp,
                                       const std::string&, FacebookInitializer::CreatedFileTypes fileType) {
@@ -38,13 +59,66 @@ void SharingPageController::ShowPanel(const std::string& path, bool isRunnedFrom
             editor->source = FacebookInitializer::CreatedFileSource::CreateNew;
         }
         // The result goes back to the calling application, not to this page.
-        engine::Log::Info("Result for the calling application: " + path);
+        auto& activity = platform::android::Activity::Current();
+        if (NativeBridgeController::newMethod)
+            activity.returnResult(path);
+        else
+            activity.returnResultOld(path);
         return;
     }
     if (panel) panel->SetActive(true);
-    // The gallery stand-in may always be written to.
-    if (successTab) successTab->SetActive(true);
-    if (noPermissionTab) noPermissionTab->SetActive(false);
+    ShowTabs(platform::GalleryPermission::Check(platform::GalleryAccess::Write) ==
+             platform::permissions::PermissionState::Granted);
+    RequestRating();
+}
+
+void SharingPageController::ShowTabs(bool success) {
+    if (successTab) successTab->SetActive(success);
+    if (noPermissionTab) noPermissionTab->SetActive(!success);
+}
+
+void SharingPageController::RequestRating() {
+    engine::Ref<SharingPageController> self = this;
+    auto answered = [self](bool shown) {
+        if (self) self->UserActionOnRating(shown);
+    };
+    if (!Prefs::HasKey(kRatingShownKey)) {
+        Prefs::SetInt(kRatingShownKey, 1);
+        Prefs::SetInt(kRatingAttemptsKey, 1);
+        platform::android::StoreReview::RequestReview(answered);
+        return;
+    }
+    const int attempts = Prefs::GetInt(kRatingAttemptsKey, 0);
+    if (engine::Random::value() > kRatingChance) {
+        platform::android::StoreReview::RequestReview(answered);
+        Prefs::SetInt(kRatingAttemptsKey, attempts + 1);
+    }
+}
+
+void SharingPageController::UserActionOnRating(bool shown) {
+    engine::Log::Info(std::string("On Rating user action + ") + (shown ? "Shown" : "NotShown"));
+}
+
+void SharingPageController::SaveState() {
+    const std::string kind = KindName(_type);
+    if (kind.empty()) return;
+    StateLoader::SaveState("SaveToGallery", pathToResult, kind);
+}
+
+void SharingPageController::ShareToVelmorant(const std::string& path, const std::string&) {
+    FacebookInitializer::FB_PushedToMainAppEvent.RaiseIfExists(_type);
+    if (!Authentication::VelmorantAppAuthentication::IsVelmorantAppInstalled()) {
+        Authentication::VelmorantAppAuthentication::OpenVelmorantAppInStore();
+        return;
+    }
+    engine::Log::Info("ShareToVelmorant(string path, - " + path);
+    if (!platform::android::Activity::Current().shareToVelmorant(path)) {
+        engine::Log::Error("The companion application refused the file: " + path);
+        ShowError(kHandOverFailed);
+        return;
+    }
+    HidePanel();
+    ModeController::ExternalOpenPecordingPanelPrevirosState.RaiseIfExists();
 }
 
 void SharingPageController::HidePanel() {
@@ -57,11 +131,14 @@ void SharingPageController::RetrySavingToGalery() {
     const std::string name = std::filesystem::path(pathToResult).filename().string();
     platform::GalleryResult saved =
         _type == FacebookInitializer::CreatedFileTypes::video
-            ? platform::Gallery::SaveVideoToGallery(pathToResult, "Velmorant", name)
-            : platform::Gallery::SaveImageToGallery(std::filesystem::path(pathToResult), "Velmorant", name);
-    if (!saved.ok) engine::Log::Warning("Saving into the gallery failed: " + saved.error);
-    if (successTab) successTab->SetActive(true);
-    if (noPermissionTab) noPermissionTab->SetActive(false);
+            ? platform::Gallery::SaveVideoToGallery(pathToResult, kAlbum, name)
+            : platform::Gallery::SaveImageToGallery(std::filesystem::path(pathToResult), kAlbum, name);
+    if (!saved.ok) {
+        engine::Log::Error("Saving into the gallery failed: " + saved.error);
+        ShowError(kSaveFailed);
+        return;
+    }
+    ShowTabs(true);
 }
 
 void SharingPageController::TryOpenAlbumPicker() {

@@ -1,9 +1,13 @@
 #pragma once
 // The page that opens with an exported file (a file for a calling application is handed back
-// instead), hides, saves the file into the gallery album again on request, and adds it to one of
-// the user's albums on the web service (asking to sign in first).
+// instead) on the success tab, or on the no-permission tab without gallery write permission; it
+// requests the store rating prompt, saves the file into the gallery album again after a settings
+// visit, hands it to the companion application, and adds it to one of the user's albums on the web
+// service (asking to sign in first).
 
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "backend/uploads/upload_records.h"
 #include "engine/core/game_object.h"
@@ -29,6 +33,15 @@ public:
     engine::Ref<Backend::AccountControll> aControll;
 
     static constexpr const char* kSignInForAlbums = "Please Sign In to access Albums";
+    static constexpr const char* kSaveFailed = "The file could not be saved into the gallery";
+    static constexpr const char* kHandOverFailed = "The file could not be handed to Velmorant";
+    static constexpr const char* kRatingShownKey = "PP_RatingPromptShown";
+    static constexpr const char* kRatingAttemptsKey = "PP_RatingPromptAttempts";
+    static constexpr float kRatingChance = 0.7f;  // a later show asks when the draw exceeds this
+    static constexpr const char* kAlbum = "Velmorant";
+
+    // "photo", "gif", "video"; none for another text.
+    static std::optional<FacebookInitializer::CreatedFileTypes> KindFromName(std::string_view name);
 
     FacebookInitializer::CreatedFileTypes _type = FacebookInitializer::CreatedFileTypes::photo;
     std::string pathToResult;
@@ -36,8 +49,15 @@ public:
     void ShowPanel(const std::string& pathToResult, bool isRunnedFromExternalApp, const std::string& assetID,
                    FacebookInitializer::CreatedFileTypes fileType);
     void HidePanel();
-    // Saves the current file into the gallery album under its own name and shows the success tab.
+    // Saves the current file into the gallery album under its own name and shows the success tab;
+    // a failed save shows an error and keeps the tabs as they are.
     void RetrySavingToGalery();
+    // "SaveToGallery" with the file and its kind, to resume after a settings visit.
+    void SaveState();
+    // Hands the file to the companion application (its store page when it is not installed); a
+    // refused hand-over shows an error and keeps the page.
+    void ShareToVelmorant(const std::string& path, const std::string& assetID);
+    void UserActionOnRating(bool shown);
 
     // The album buttons: signed in, the picker opens for the current file; otherwise the user is
     // asked to sign in and the picker opens once that succeeds.
@@ -46,4 +66,8 @@ public:
     void ImageUploaded(const Backend::Object3d::UploadObjectSuccessResponse& response);
     // The upload into an album has begun: the picker and the page close.
     void UploadStarted();
+
+private:
+    void RequestRating();
+    void ShowTabs(bool success);
 };

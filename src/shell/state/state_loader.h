@@ -7,8 +7,15 @@
 
 #include "engine/core/component.h"
 
+// Saved by the sharing page, the upload flow and the media picking before a settings visit.
+
 class StateLoader : public engine::Component {
 public:
+    void Start() override { CheckSavedStates(); }
+    // Resumes the stored state once ("SaveToGallery" reopens the sharing page and saves the file
+    // again; "ModelUpload" opens the upload flow), then clears it.
+    static void CheckSavedStates();
+
     static inline const std::string PPSavedStateKey = "PPSavedState";
     static inline const std::string PPSavedStateParamKey = "PPSavedStateParam";
     static inline const std::string PPSavedStateParam2Key = "PPSavedStateParam2";

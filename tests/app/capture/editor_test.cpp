@@ -12,6 +12,7 @@
 #include "engine/data/files.h"
 #include "engine/gui/event_data.h"
 #include "engine/media/video_clip.h"
+#include "shell/intents/native_bridge_controller.h"
 
 using namespace engine;
 using editor_testing::EditorTest;
@@ -311,6 +312,7 @@ TEST_F(EditorTest, CancelClosesACropFirstAndTheBackKeyCountsOncePerPress) {
 
 TEST_F(EditorTest, CancelOfHandedOverMediaReturnsAndStillReopensTheCamera) {
     OpenStill(40, 30);
+    NativeBridgeController::newMethod = false;  // a shared file: the application ends
     editor->source = FacebookInitializer::CreatedFileSource::UploadFromGallery;
     save->OpenSaveButtonMenu();
     events.clear();
@@ -321,6 +323,7 @@ TEST_F(EditorTest, CancelOfHandedOverMediaReturnsAndStillReopensTheCamera) {
     EXPECT_FALSE(save->saveButtonOpened);
     EXPECT_FALSE(editor->postprocessPanel->activeSelf());
     EXPECT_EQ(events, (std::vector<std::string>{"PrevState"}));
+    NativeBridgeController::newMethod = true;
 }
 
 TEST_F(EditorTest, VideoFileWithARotationTagOpensTurned) {

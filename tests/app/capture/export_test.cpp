@@ -64,7 +64,9 @@ protected:
         std::vector<fs::path> out;
         for (const fs::path& folder : {Paths::temporaryCachePath(), Paths::persistentDataPath()})
             for (const auto& f : files::ListFiles(folder))
-                if (std::find(results.begin(), results.end(), f) == results.end()) out.push_back(f);
+                if (std::find(results.begin(), results.end(), f) == results.end() &&
+                    f.filename() != "prefs.json" && f.filename() != "android_calls.log")  // the sharing page's rating keys
+                    out.push_back(f);
         for (const auto& f : files::ListFolders(Paths::temporaryCachePath()))
             if (f.filename() != "Stickers" && f != ExportFiles::RecordingsFolder()) out.push_back(f);
         if (fs::exists(ExportFiles::WorkFolder())) out.push_back(ExportFiles::WorkFolder());

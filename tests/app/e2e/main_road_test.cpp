@@ -134,7 +134,8 @@ TEST(MainRoadTest, DefaultRunSavesAPhotoAndAVideoIntoTheAlbum) {
 
     for (const auto& file : stale) EXPECT_FALSE(fs::exists(file)) << file;
     // Besides the album results, the encoded files the sharing page was given.
-    std::string kept = kKeptByARun;
+    // The phone's call log records the rating prompt the sharing page asks for.
+    std::string kept = std::string(kKeptByARun) + "|persistent/android_calls\\.log";
     for (const auto& result : {photo.filename().string(), video.filename().string()})
         kept += "|gallery/Velmorant/" + result + "|persistent/" + result;
     EXPECT_EQ(FilesBesides(run, std::regex(kept)), std::vector<std::string>{}) << "intermediates left behind";

@@ -24,8 +24,11 @@ TEST(ItemLinkIdTest, ReadsTheIdAfterTheFirstImageIdOfTheUnescapedLink) {
         {"https://velmorant.example/item%3Fimage_id%3D42%26ref%3Dshare", "42"},
         {"https://velmorant.example/item?ref=share&image_id=42", std::nullopt},
         {"https://velmorant.example/item", std::nullopt},
-        {"https://velmorant.example/item?image_id=", ""},
-        {"https://velmorant.example/item?image_id=7?image_id=8", "7?image_id=8"},
+        {"https://velmorant.example/item?image_id=", std::nullopt},
+        {"https://velmorant.example/item?image_id=7?image_id=8", std::nullopt},
+        {"https://velmorant.example/item?image_id=42abc", std::nullopt},
+        {"https://velmorant.example/item?image_id=-5", std::nullopt},
+        {"https://velmorant.example/item?image_id=%252542", std::nullopt},  // unescaped once only
     };
     for (const auto& c : cases) EXPECT_EQ(FireBaseServicesControll::ParseIdFromUrl(c.link), c.id) << c.link;
 }
