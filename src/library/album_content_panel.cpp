@@ -19,7 +19,7 @@
 #include "ui/grids/new_pullable_grid_controller.h"
 #include "ui/popups/error_message_controller.h"
 
-using Library::LowerCase;
+using Library::LowerKind;
 
 void AlbumContentPanel::OnEnable() {
     items_.clear();
