@@ -1,6 +1,9 @@
 #include "arworld/flat_object_controller.h"
 
+#include "engine/core/log.h"
 #include "engine/core/transform.h"
+
+#include <cstdio>
 
 namespace ObjectPlacing2D {
 namespace {
@@ -53,6 +56,10 @@ engine::Routine ObjectController::Turn(Orientation to) {
     if (camera) {
         const engine::Vector2 p = Remap(currOrientation, to, {viewportPosition.x, viewportPosition.y});
         transform().SetPosition(camera->ViewportToWorldPoint({p.x, p.y, viewportPosition.z}));
+        char text[128];
+        std::snprintf(text, sizeof text, " kept on screen: (%.3f, %.3f) to (%.3f, %.3f)", viewportPosition.x,
+                      viewportPosition.y, p.x, p.y);
+        engine::Log::Info("Flat placement: " + gameObject().name() + text);
         if (fov > 0) transform().SetLocalScale(transform().localScale() * (camera->fieldOfView / fov));
     }
     currOrientation = to;
