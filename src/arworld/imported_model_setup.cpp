@@ -5,6 +5,8 @@
 #include <string>
 
 #include "arworld/collission_updater.h"
+#include "backend/search/sticker3d_request_controller.h"
+#include "backend/store/object3d_loading_tool.h"
 #include "engine/anim/animation.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -63,6 +65,27 @@ void AddMeshColliders(engine::GameObject& model) {
         filter->gameObject().AddComponent<collissionUpdater>().Init(*filter);
     for (auto* skinned : model.GetComponentsInChildren<engine::SkinnedMeshRenderer>(true))
         skinned->gameObject().AddComponent<collissionUpdater>().Init(*skinned);
+}
+
+void DownloadModel(Backend::Sticker3DRequestController* service, const std::string& id,
+                   std::function<bool()> current, std::function<void()> onStored,
+                   std::function<void(const std::string&)> onFailed) {
+    if (!service) {
+        onFailed("no service client");
+        return;
+    }
+    service->GetStickerById(
+        id,
+        [current, onStored, onFailed](const Backend::Object3d::Object3d& item) {
+            if (!current()) return;
+            Backend::Object3DLoadingTool::Instance()->Get3dObject(
+                item,
+                [current, onStored](const std::string&) {
+                    if (current()) onStored();
+                },
+                nullptr, onFailed);
+        },
+        onFailed);
 }
 
 }  // namespace ARTracking

@@ -4,6 +4,8 @@
 // following box collider on every mesh.
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
 #include "sticker3d/sticker_data.h"
 
@@ -11,6 +13,9 @@ namespace engine {
 class GameObject;
 class GltfImport;
 }  // namespace engine
+namespace Backend {
+class Sticker3DRequestController;
+}
 
 namespace ARTracking {
 
@@ -26,5 +31,10 @@ float Wrap360(float degrees);
 void PlayImportedClips(engine::GameObject& model, const engine::GltfImport& import, int64_t id);
 // A collissionUpdater on every mesh and skinned mesh under the model.
 void AddMeshColliders(engine::GameObject& model);
+// Fetches the service's item and has the local store download and unpack it. Each step goes on only
+// while `current` holds; onFailed hears why either step failed (also without a service client).
+void DownloadModel(Backend::Sticker3DRequestController* service, const std::string& id,
+                   std::function<bool()> current, std::function<void()> onStored,
+                   std::function<void(const std::string&)> onFailed);
 
 }  // namespace ARTracking

@@ -127,22 +127,11 @@ void ObjectPlacingIn2DManager::ContentSelectedHandler(const RecordingContent& co
         CRC::ShowError.RaiseIfExists(std::nullopt, true);
         self->Loading(false);
     };
-    if (!srControll) {
-        failed("no service client");
-        return;
-    }
-    srControll->GetStickerById(
-        content.id,
-        [self, ticket, content, failed](const Backend::Object3d::Object3d& item) {
-            if (!self || !self->IsCurrent(ticket)) return;
-            Backend::Object3DLoadingTool::Instance()->Get3dObject(
-                item,
-                [self, ticket, content](const std::string&) {
-                    if (!self || !self->IsCurrent(ticket)) return;
-                    self->Loading(false);
-                    self->LoadModel(content);
-                },
-                nullptr, failed);
+    ARTracking::DownloadModel(
+        srControll.get(), content.id, [self, ticket] { return self && self->IsCurrent(ticket); },
+        [self, content] {
+            self->Loading(false);
+            self->LoadModel(content);
         },
         failed);
 }

@@ -27,25 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 
-struct Pose {
-    engine::Vector3 at, scale, turned;
-};
-
-// The cube's last logged pose after each "log step: NAME" line.
-std::map<std::string, Pose> PosesBySteps(const std::string& log) {
-    std::map<std::string, Pose> out;
-    const std::regex pose(R"(Flat placement: (?:in hand |placed )?pivot-cube at \(([-0-9.]+), ([-0-9.]+), ([-0-9.]+)\) scale \(([-0-9.]+), ([-0-9.]+), ([-0-9.]+)\) turned \(([-0-9.]+), ([-0-9.]+), ([-0-9.]+)\))");
-    std::string step = "choose";
-    for (const std::string& line : e2e::Lines(log)) {
-        if (auto at = line.find("step: "); at != std::string::npos) step = line.substr(at + 6);
-        std::smatch m;
-        if (!std::regex_search(line, m, pose)) continue;
-        auto f = [&](int i) { return std::stof(m[i]); };
-        out[step] = {{f(1), f(2), f(3)}, {f(4), f(5), f(6)}, {f(7), f(8), f(9)}};
-    }
-    return out;
-}
-
+using ar_road::Pose;
 }  // namespace
 
 TEST(FlatViewRoadTest, PlaceDragTurnSaveAndTurnTheDevice) {
@@ -78,7 +60,7 @@ TEST(FlatViewRoadTest, PlaceDragTurnSaveAndTurnTheDevice) {
     ASSERT_TRUE(app::ParseScenario(script, options.scenario.emplace(), &error)) << error;
     ASSERT_EQ(app::Run(options), 0);
     const std::string log = e2e::Read(run / "device" / "ostrel.log");
-    auto poses = PosesBySteps(log);
+    auto poses = ar_road::PosesBySteps(e2e::Lines(log), ar_road::PoseAfter("Flat placement: (?:in hand |placed )?pivot-cube "), "choose");
     for (const char* step : {"choose", "drag", "bottom drag", "far drag", "twist"})
         ASSERT_EQ(poses.count(step), 1u) << step << "\n" << log;
     auto near = [](engine::Vector3 a, engine::Vector3 b) { return testing_support::Near(a, b, 2e-3f); };
