@@ -8,6 +8,7 @@
 #include "arworld/animation/clip_in_place.h"
 #include "arworld/ar_objects_data.h"
 #include "arworld/collission_updater.h"
+#include "arworld/imported_model_setup.h"
 #include "arworld/custom_planes/ar_plane_convex_custom.h"
 #include "arworld/custom_planes/draggable.h"
 #include "arworld/custom_planes/plane_of_collider.h"
@@ -43,35 +44,6 @@ void SetActive(const engine::Ref<engine::GameObject>& go, bool on) {
 }
 void SetActive(engine::GameObject* go, bool on) {
     if (go) go->SetActive(on);
-}
-
-bool Finite(const engine::Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
-// Settings from the store with every vector that is not finite back at its default.
-Sticker3D::StickerData Checked(Sticker3D::StickerData data) {
-    const Sticker3D::StickerData defaults;
-    for (auto member : {&Sticker3D::StickerData::orientation, &Sticker3D::StickerData::finalRotation,
-                        &Sticker3D::StickerData::scale, &Sticker3D::StickerData::offset})
-        if (!Finite(data.*member)) {
-            engine::Log::Warning("StickerData: a vector that is not finite was replaced by its default");
-            data.*member = defaults.*member;
-        }
-    return data;
-}
-
-// Degrees brought into [0, 360).
-float Wrap360(float degrees) {
-    float d = std::fmod(degrees, 360.f);
-    return d < 0 ? d + 360.f : d;
-}
-
-float ClipSpeed(const std::string& name) {
-    std::string lower;
-    for (char c : name) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (lower == "excited") return 0.5f;
-    if (lower == "chearing") return 0.6f;
-    if (lower == "clapping") return 1.5f;
-    return 1;
 }
 
 std::string Triple(const engine::Vector3& v) {
@@ -186,22 +158,11 @@ void ARInstantiateController::ContentSelectedHandler(const RecordingContent& con
         CRC::ShowError.RaiseIfExists(std::nullopt, true);
         self->Loading(false);
     };
-    if (!srControll) {
-        failed("no service client");
-        return;
-    }
-    srControll->GetStickerById(
-        content.id,
-        [self, ticket, content, failed](const Backend::Object3d::Object3d& item) {
-            if (!self || !self->IsCurrent(ticket)) return;
-            Backend::Object3DLoadingTool::Instance()->Get3dObject(
-                item,
-                [self, ticket, content](const std::string&) {
-                    if (!self || !self->IsCurrent(ticket)) return;
-                    self->Loading(false);
-                    self->LoadModel(content);
-                },
-                nullptr, failed);
+    ARTracking::DownloadModel(
+        srControll.get(), content.id, [self, ticket] { return self && self->IsCurrent(ticket); },
+        [self, content] {
+            self->Loading(false);
+            self->LoadModel(content);
         },
         failed);
 }
@@ -229,7 +190,7 @@ void ARInstantiateController::LoadModel(const RecordingContent& content) {
         std::string why;
         auto settings = store->loadStickerData(*id, &why);
         if (!why.empty()) engine::Log::Warning("AR placement: " + why);
-        lastStickerData = settings ? std::optional(Checked(*settings)) : std::nullopt;
+        lastStickerData = settings ? std::optional(ARTracking::CheckedSettings(*settings)) : std::nullopt;
         ImportRequest request{ticket, *id, lastStickerData};
         engine::Ref<ARInstantiateController> self(this);
         store->LoadModelAsync(*path, [self, request](const engine::GltfImport& import) {
@@ -264,24 +225,8 @@ void ARInstantiateController::OnImported(const engine::GltfImport& import, const
 void ARInstantiateController::OnFinishAsync(const engine::GltfImport& import, const ImportRequest& request) {
     engine::GameObject& obj = *import.root();
     auto& t = obj.transform();
-    if (!import.clips().empty()) {
-        auto* player = obj.GetComponent<engine::Animation>();
-        if (!player) player = &obj.AddComponent<engine::Animation>();
-        for (const auto& clip : import.clips())
-            if (clip) player->AddClip(clip.get(), clip->name());
-        // The settings name no clip: the first one plays.
-        const auto& first = import.clips().front();
-        player->clip = first;
-        player->playAutomatically = true;
-        player->wrapMode = engine::WrapMode::Loop;
-        if (request.id == kDancerId)
-            for (const auto& state : player->states()) state->speed = ClipSpeed(state->name);
-        if (first) player->Play(first->name());
-    }
-    for (auto* filter : obj.GetComponentsInChildren<engine::MeshFilter>(true))
-        filter->gameObject().AddComponent<collissionUpdater>().Init(*filter);
-    for (auto* skinned : obj.GetComponentsInChildren<engine::SkinnedMeshRenderer>(true))
-        skinned->gameObject().AddComponent<collissionUpdater>().Init(*skinned);
+    ARTracking::PlayImportedClips(obj, import, request.id);
+    ARTracking::AddMeshColliders(obj);
 
     auto& wrapper = engine::GameObject::Create("pivot-" + obj.name());
     t.SetParent(&wrapper.transform(), true);
@@ -298,7 +243,7 @@ void ARInstantiateController::OnFinishAsync(const engine::GltfImport& import, co
             const engine::Vector3 e = t.localEulerAngles();
             const float ox = settings->orientation.x == -90 || settings->orientation.x == 90 ? 0 : settings->orientation.x;
             const float oy = settings->orientation.y == 180 ? 0 : settings->orientation.y;
-            t.SetLocalRotation(engine::Quaternion::Euler(Wrap360(e.x) + ox, Wrap360(e.y) + oy, Wrap360(e.z)));
+            t.SetLocalRotation(engine::Quaternion::Euler(ARTracking::Wrap360(e.x) + ox, ARTracking::Wrap360(e.y) + oy, ARTracking::Wrap360(e.z)));
             t.SetLocalScale(settings->scale * 0.1f);
         }
     }

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "arworld/imported_model_setup.h"
 #include "arworld/planes_state_manager.h"
 #include "arworld/rotation_object_ctrl.h"
 #include "arworld/sticker_lift.h"
@@ -65,7 +66,7 @@ public:
     // The surface ray's length, metres.
     static constexpr float kSurfaceRayLength = 10.0f;
     // Model id whose dance clips play at their own speeds.
-    static constexpr int64_t kDancerId = 208102;
+    static constexpr int64_t kDancerId = ARTracking::kDancerModelId;
     // Measured steps after the first screen fit, and the width they settle within, pixels.
     static constexpr int kFitRefinements = 4;
     static constexpr float kFitTolerancePixels = 0.25f;

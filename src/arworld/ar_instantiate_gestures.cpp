@@ -27,15 +27,10 @@
 #include "tools/debug/debug_configuration_switcher.h"
 
 using ARTracking::PlanesStateManager;
+using ARTracking::OverInterface;
 using CRC = ComplexRecordingController;
 
 namespace {
-// A touch over an interface element that takes touches.
-bool OverInterface(engine::Vector2 screen) {
-    auto* events = engine::EventSystem::current();
-    return events && !events->RaycastAll(screen).empty();
-}
-
 void SetActive(engine::GameObject* go, bool on) {
     if (go) go->SetActive(on);
 }

@@ -2,6 +2,7 @@
 
 #include "engine/core/application.h"
 #include "engine/core/input.h"
+#include "engine/gui/event_system.h"
 
 namespace ARTracking {
 
@@ -27,6 +28,11 @@ engine::Vector2 ScreenToViewport(engine::Vector2 s) {
 engine::Ray ScreenRay(const engine::Camera& camera, engine::Vector2 screenPixels) {
     const engine::Vector2 v = ScreenToViewport(screenPixels);
     return camera.ViewportPointToRay({v.x, v.y, 0});
+}
+
+bool OverInterface(engine::Vector2 screenPixels) {
+    auto* events = engine::EventSystem::current();
+    return events && !events->RaycastAll(screenPixels).empty();
 }
 
 }  // namespace ARTracking

@@ -20,5 +20,7 @@ struct PrimaryPointer {
 engine::Ray ScreenRay(const engine::Camera& camera, engine::Vector2 screenPixels);
 // A screen point in pixels as a fraction of the screen.
 engine::Vector2 ScreenToViewport(engine::Vector2 screenPixels);
+// A screen point over an interface element that takes touches.
+bool OverInterface(engine::Vector2 screenPixels);
 
 }  // namespace ARTracking

@@ -62,7 +62,9 @@ engine::Mesh& Annulus(int axis) {
     return mesh;
 }
 
-rotationObjectCtrl& BuildGizmo() {
+}  // namespace
+
+rotationObjectCtrl& BuildRotationGizmo() {
     auto& gizmo = GameObject::Create("RotationGizmo");
     gizmo.SetActive(false);
     auto& ctrl = gizmo.AddComponent<rotationObjectCtrl>();
@@ -90,6 +92,14 @@ rotationObjectCtrl& BuildGizmo() {
     return ctrl;
 }
 
+GameObject& BuildBoundingBox() {
+    auto& box = GameObject::Create("BoundingBox");
+    box.SetActive(false);
+    box.AddComponent<boundCubeWhiteCtrl>();
+    return box;
+}
+
+namespace {
 stickerLift& BuildLift(boundCubeWhiteCtrl& box) {
     auto& liftObject = GameObject::Create("StickerLift");
     liftObject.SetActive(false);
@@ -128,13 +138,11 @@ void BuildARHands(ARInstantiateController& placer, GameObject& buttons, GameObje
     placer.moveB = &PanelButton("Move", buttons, 0.15f, 0.14f, 0.45f, 0.21f);
     placer.rotateB = &PanelButton("Rotate", buttons, 0.55f, 0.14f, 0.85f, 0.21f);
 
-    auto& box = GameObject::Create("BoundingBox");
-    box.SetActive(false);
+    auto& box = BuildBoundingBox();
     placer.boundingB = &box;
-    auto& corners = box.AddComponent<boundCubeWhiteCtrl>();
-    placer.stickerLift = &BuildLift(corners);
+    placer.stickerLift = &BuildLift(*box.GetComponent<boundCubeWhiteCtrl>());
     placer.stickerLift->arCamera = placer.arCamera;
-    placer.rotationAxis = &BuildGizmo();
+    placer.rotationAxis = &BuildRotationGizmo();
 
     auto& probes = origin.AddComponent<platform::ar::AREnvironmentProbeManager>();
     origin.AddComponent<reflectionFix>().ARepm = &probes;

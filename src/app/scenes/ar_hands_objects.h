@@ -5,10 +5,14 @@
 #include "engine/core/game_object.h"
 
 class ARInstantiateController;
+class rotationObjectCtrl;
 
 namespace app::scenes {
 
 // `buttons` is the placing panel; `origin` the AR framework's "XR Origin".
 void BuildARHands(ARInstantiateController& placer, engine::GameObject& buttons, engine::GameObject& origin);
+// The three-ring gizmo and the white bounding box, hidden; the flat view builds its own too.
+rotationObjectCtrl& BuildRotationGizmo();
+engine::GameObject& BuildBoundingBox();
 
 }  // namespace app::scenes

@@ -6,6 +6,7 @@
 #include "app/scenes/capture_objects.h"
 #include "app/scenes/content_objects.h"
 #include "app/scenes/filter_objects.h"
+#include "app/scenes/flat_view_objects.h"
 #include "app/scenes/gif_objects.h"
 #include "capture/editor/postprocess_controller.h"
 #include "app/scenes/options_objects.h"
@@ -315,14 +316,7 @@ void BuildModeHubObjects(ModeController& modes, CamerasController& cc, FaceTrack
     manager.gameObject().SetActive(false);
     modes.sessionManager = &manager;
 
-    auto& flat = GameObject::Create("ObjectPlacingIn2DManager").AddComponent<ObjectPlacingIn2DManager>();
-    flat.placedObjects = &GameObject::Create("PlacedObjects");
-    // The gyro toggle turns the placed objects' gyroscope parent on and off.
-    auto& gyro = flat.placedObjects->AddComponent<GyroCamera>();
-    gyro.SetCamera(cc.objectsCamera.get());
-    gyro.SetTrackerBasic(&tracker);
-    gyro.SetEnabled(false);
-    flat.arCamera = &cc.mainCamera->transform();
+    auto& flat = BuildFlatViewPlacement(*cc.objectsCamera, manager.arCamera.get(), tracker);
     modes.object2dController = &flat;
 
     auto& light = GameObject::Create("NonArLight");
@@ -454,7 +448,7 @@ void BuildCameraScene(engine::Scene&) {
     BuildCaptureObjects(capture);
     BuildFilterObjects(*cc.objectsCamera);
     BuildCaptureOptions({modes.complexRecordingPanel.get(), cc.videoCamera.get(), &tracker,
-                         modes.object2dController->placedObjects->GetComponent<GyroCamera>()});
+                         modes.object2dController->objectsParent->gameObject().GetComponent<GyroCamera>()});
     BuildContentObjects(modes);
     auto& overlays = MakeCamera("PostprocessCamera", true);
     overlays.orthographic = true;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/clone_map.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/gui/image.h"

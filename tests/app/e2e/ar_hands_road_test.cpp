@@ -38,24 +38,7 @@ constexpr const char* kNearFloor = R"({
   "probes": [{"id": "room", "at": 0.5, "updatedAt": 1.0}]
 })";
 
-struct Pose {
-    engine::Vector3 at, scale, turned;
-};
-
-// The cube's last pose the log gives after each "log step: NAME" line and before the next.
-std::map<std::string, Pose> PosesBySteps(const std::string& log) {
-    std::map<std::string, Pose> out;
-    const std::regex pose(R"(AR placement: pivot-cube (?:in hand|placed).*? at \(([-0-9.]+), ([-0-9.]+), ([-0-9.]+)\) scale \(([-0-9.]+), ([-0-9.]+), ([-0-9.]+)\) turned \(([-0-9.]+), ([-0-9.]+), ([-0-9.]+)\))");
-    std::string step;
-    for (const std::string& line : e2e::Lines(log)) {
-        if (auto at = line.find("step: "); at != std::string::npos) step = line.substr(at + 6);
-        std::smatch m;
-        if (step.empty() || !std::regex_search(line, m, pose)) continue;
-        auto f = [&](int i) { return std::stof(m[i]); };
-        out[step] = {{f(1), f(2), f(3)}, {f(4), f(5), f(6)}, {f(7), f(8), f(9)}};
-    }
-    return out;
-}
+using ar_road::Pose;
 }  // namespace
 
 TEST(ARHandsRoadTest, TouchSlideLiftTurnAndPinchTheCube) {
@@ -99,7 +82,7 @@ TEST(ARHandsRoadTest, TouchSlideLiftTurnAndPinchTheCube) {
     ASSERT_EQ(app::Run(options), 0);
     const std::string log = e2e::Read(run / "device" / "ostrel.log");
     EXPECT_THAT(log, HasSubstr("Obj name: pivot-cube")) << "the touch took the placed cube into hand";
-    auto poses = PosesBySteps(log);
+    auto poses = ar_road::PosesBySteps(e2e::Lines(log), ar_road::PoseAfter("AR placement: pivot-cube (?:in hand|placed).*? "));
     for (const char* step : {"touch", "first ring drag", "second ring drag", "turned back", "lift", "slide", "pinch"})
         ASSERT_EQ(poses.count(step), 1u) << step << "\n" << log;
     const Pose start = poses["touch"];

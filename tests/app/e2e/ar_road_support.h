@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <map>
+#include <regex>
 #include <filesystem>
 #include <string>
 
@@ -12,6 +14,7 @@
 #include "engine/data/files.h"
 #include "engine/data/json.h"
 #include "engine/gfx/image_codec.h"
+#include "engine/math/vector.h"
 #include "sticker3d/sticker_data.h"
 #include "support/gltf_samples.h"
 
@@ -51,6 +54,31 @@ struct Picture {
         return {image.pixels[i], image.pixels[i + 1], image.pixels[i + 2]};
     }
 };
+
+struct Pose {
+    engine::Vector3 at, scale, turned;
+};
+
+// A log line's pose "at (x, y, z) scale (x, y, z) turned (x, y, z)" after `lead`.
+inline std::regex PoseAfter(const std::string& lead) {
+    return std::regex(lead + R"(at \(([-0-9.]+), ([-0-9.]+), ([-0-9.]+)\) scale \(([-0-9.]+), ([-0-9.]+), ([-0-9.]+)\) turned \(([-0-9.]+), ([-0-9.]+), ([-0-9.]+)\))");
+}
+
+// The last pose `pose` finds (nine numbers: at, scale, turned) after each "step: NAME" line of the
+// log; poses before the first step go under `first`.
+inline std::map<std::string, Pose> PosesBySteps(const std::vector<std::string>& lines, const std::regex& pose,
+                                                const std::string& first = "") {
+    std::map<std::string, Pose> out;
+    std::string step = first;
+    for (const std::string& line : lines) {
+        if (auto at = line.find("step: "); at != std::string::npos) step = line.substr(at + 6);
+        std::smatch m;
+        if (step.empty() || !std::regex_search(line, m, pose)) continue;
+        auto f = [&](int i) { return std::stof(m[i]); };
+        out[step] = {{f(1), f(2), f(3)}, {f(4), f(5), f(6)}, {f(7), f(8), f(9)}};
+    }
+    return out;
+}
 
 inline Picture Load(const fs::path& file) {
     Picture p;

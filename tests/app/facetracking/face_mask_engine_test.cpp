@@ -191,25 +191,33 @@ TEST_F(FaceMaskEngineTest, ClosingThePreviewDuringItsSetUpHidesThePanel) {
 TEST_F(FaceMaskEngineTest, EveryChoiceMakesBothPlacersPutDownTheObjectInHand) {
     SetUpScene();
     auto& flat = GameObject::Create("ObjectPlacingIn2DManager").AddComponent<ObjectPlacingIn2DManager>();
+    auto hold = [&flat](const char* name) {
+        auto& go = GameObject::Create(name, &flat.ObjectsParent());
+        flat.StartPlacingGo(&go);
+        return &go;
+    };
     int arPutDown = 0;
     ARInstantiateController::ForcePlaceObject.Create().Add([&arPutDown] { ++arPutDown; });
+    GameObject* first = hold("first");
     RecordingContent model;
     model.id = "77";
     model.contentType = RecordingContentType::Object;
     CRC::MaskSelectedForSpawn->Raise(model);
-    EXPECT_EQ(flat.forcePlaceCount, 1);
+    EXPECT_FALSE(flat.placingGo);
+    EXPECT_EQ(flat.PlacedObjects(), std::vector<GameObject*>{first});
     EXPECT_EQ(arPutDown, 1);
     EXPECT_EQ(Live(), 0);
     EXPECT_TRUE(masks->currentMaskID.empty());
+    GameObject* second = hold("second");
     Choose("1001");
-    EXPECT_EQ(flat.forcePlaceCount, 2);
+    EXPECT_EQ(flat.PlacedObjects(), (std::vector<GameObject*>{first, second}));
     EXPECT_EQ(arPutDown, 2);
     EXPECT_EQ(Live(), 4);
 
-    // A disabled placer no longer listens.
+    // A disabled placer holds nothing any more.
     flat.SetEnabled(false);
+    EXPECT_TRUE(flat.PlacedObjects().empty());
     Choose("1002");
-    EXPECT_EQ(flat.forcePlaceCount, 2);
     EXPECT_EQ(arPutDown, 3);
 }
 

@@ -152,8 +152,11 @@ TEST_F(ContentStripTest, MasksSlideInWithUserMasksFirstAndNoDuplicatesOnASecondS
     EXPECT_THAT(TileIds(), ElementsAre("77", "1001", "1003"));
     EXPECT_EQ(engine::Prefs::GetString("77"), "123456.5");
 
+    auto& held = GameObject::Create("Held");
+    flat->StartPlacingGo(&held);
+    ASSERT_TRUE(flat->placingGo);
     strip->modesSwitchBackButton->onClick.Raise();
-    EXPECT_EQ(flat->removeIfPresentCount, 1);  // at once, not after the slide
+    EXPECT_FALSE(flat->placingGo) << "removed at once, not after the slide";
     Seconds(1);
     EXPECT_EQ(strip->CurrentRecordingContent(), Kind::None);
     EXPECT_TRUE(strip->mainButtons->gameObject().activeSelf());

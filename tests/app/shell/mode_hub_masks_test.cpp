@@ -54,7 +54,7 @@ protected:
         hub->arSessionTemplate = &tmpl;
         hub->sessionManager = &GameObject::Create("SessionManager").AddComponent<ARKitSessionManaher>();
         auto& placer = GameObject::Create("Placer2D").AddComponent<ObjectPlacingIn2DManager>();
-        placer.placedObjects = &GameObject::Create("PlacedObjects");
+        placer.objectsParent = &GameObject::Create("PlacedObjects").transform();
         hub->object2dController = &placer;
         hub->masksContollers = &make("MaskControllers", true);
         // The engine of masks answers the hub itself once enabled.

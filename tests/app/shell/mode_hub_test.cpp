@@ -59,7 +59,7 @@ protected:
         manager = &GameObject::Create("SessionManager").AddComponent<ARKitSessionManaher>();
         hub->sessionManager = manager;
         placer = &GameObject::Create("Placer2D").AddComponent<ObjectPlacingIn2DManager>();
-        placer->placedObjects = &GameObject::Create("PlacedObjects");
+        placer->objectsParent = &GameObject::Create("PlacedObjects").transform();
         hub->object2dController = placer;
         hub->faceMaskInstantiateController.maskOnFirstFace = [this] { return maskOnFace; };
         hub->faceMaskInstantiateController.reapplyLastMask = [this] { ++reapplied; };
@@ -191,6 +191,7 @@ TEST_F(ModeHubTest, SwitchTable) {
         Build(c.arSupported);
         auto* oldSession = hub->arSessionSelf.get();
         float before = ModeController::lastCamChangeMade.get();
+        engine::Ref<GameObject> marker = &GameObject::Create("Placed", placer->objectsParent.get());
         hub->OpenRecordingPanel(c.front, c.ar, c.clear, c.force);
         Frames(3);
         EXPECT_EQ(Mode(), c.mode);
@@ -204,7 +205,8 @@ TEST_F(ModeHubTest, SwitchTable) {
         EXPECT_EQ(raised.nonArModels, c.events.nonArModels);
         EXPECT_EQ(raised.masks, c.events.masks);
         EXPECT_EQ(raised.forcePlace, c.events.forcePlace);
-        EXPECT_EQ(placer->destroyAllCount, c.events.arModels);
+        // The flat placer clears its objects on the event, and when the hub switches it off.
+        EXPECT_EQ(!marker, c.events.arModels > 0 || !placer->gameObject().activeSelf());
         const bool switched = c.force || std::string(c.mode) != "front";
         EXPECT_EQ(ModeController::lastCamChangeMade.get() != before, switched);
         if (c.tracking == ARTrackingMode::Plane) {
