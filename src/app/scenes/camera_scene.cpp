@@ -3,6 +3,7 @@
 #include "app/scenes/ar_hands_objects.h"
 #include "app/scenes/upload_objects.h"
 #include "app/scenes/capture_objects.h"
+#include "app/scenes/carousel_objects.h"
 #include "app/scenes/content_objects.h"
 #include "app/scenes/filter_objects.h"
 #include "app/scenes/gif_objects.h"
@@ -441,6 +442,7 @@ void BuildCameraScene(engine::Scene&) {
     GameObject::Create("NativeBridgeController").AddComponent<NativeBridgeController>();
     auto& account = BuildAccountObjects(*modes.complexRecordingPanel);
     BuildUploadObjects(modes, account);
+    BuildCarouselObjects(modes, &onboarding);
     auto& input = GameObject::Create("EventSystem");
     input.AddComponent<engine::EventSystem>();
     input.AddComponent<CustomInputModule>();

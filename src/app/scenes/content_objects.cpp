@@ -29,6 +29,7 @@ void AddDefaults(InitialStickerLoader& loader) {
     loader.defaultHeadsIDs = {7201, 7202};
     loader.defaultAnimationsIDs = {7301};
 }
+}  // namespace
 
 RecordingContentUI& BuildTileTemplate(GameObject& parent) {
     auto& tile = Place(Ui("RecordingContentTile", parent), 0.5f, 0.5f, 180, 180);
@@ -45,7 +46,6 @@ RecordingContentUI& BuildTileTemplate(GameObject& parent) {
     tile.SetActive(false);
     return ui;
 }
-}  // namespace
 
 void BuildContentObjects(ModeController& modes) {
     auto& storeObject = GameObject::Create("ObjectController");
