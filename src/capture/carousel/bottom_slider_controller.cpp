@@ -44,6 +44,7 @@ void bottomSLiderController::Start() {
     if (modePicker)
         if (auto* labels = engine::AsRectTransform(modePicker->transform())) slideVal = labels->rect().width;
     if (upDownPanel) upDownPanelWidth = upDownPanel->rect().width;
+    started_ = true;
     openingSlide_ = StartRoutine(ShowPanel(kOpeningSlideSeconds));
     if (upDownPanel) upDownPanel->gameObject().SetActive(false);
     if (catText) catText->gameObject().SetActive(false);
@@ -89,6 +90,8 @@ void bottomSLiderController::DisconnectStore() {
 
 void bottomSLiderController::AssetsLoaded() {
     loaded = true;
+    // An opening slide that ran its course before the store loaded moved nothing: it runs now.
+    if (started_ && !openingSlide_) openingSlide_ = StartRoutine(ShowPanel(kOpeningSlideSeconds));
     SpawnBottomSide();
     if (modePicker) modePicker->GoToScreen(0);
     modeChanged(-1);

@@ -152,5 +152,6 @@ private:
     engine::Ref<ObjectController> store_;
     engine::Ref<GlobalEvents> gestures_;
     engine::RoutineHandle openingSlide_;
+    bool started_ = false;
     engine::RoutineHandle flash_;
 };
