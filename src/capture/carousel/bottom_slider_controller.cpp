@@ -139,6 +139,15 @@ void bottomSLiderController::SpawnBottomSide() {
         }
     }
     spawned = true;
+    // What each page shows: cleared tiles are switched off until the end of their frame.
+    std::string counts;
+    for (size_t i = 0; i < count; ++i) {
+        size_t shown = 0;
+        if (const auto* row = PageParent(static_cast<int>(i)))
+            for (const auto* child : row->children()) shown += child->gameObject().activeSelf();
+        counts += (i ? ", " : " ") + items[i] + " " + std::to_string(shown);
+    }
+    engine::Log::Info("Carousel pages:" + counts);
 }
 
 void bottomSLiderController::ClearAll() {
@@ -174,6 +183,9 @@ void bottomSLiderController::OnRCSelected(const RecordingContentPtr& record) {
     if (record) ComplexRecordingController::RaiseSelectionFor(*record);
 }
 
+// The lists are read from the scene's store even while the carousel is off and not listening.
+ObjectController* bottomSLiderController::Store() { return ObjectController::instance.get(); }
+
 engine::RectTransform* bottomSLiderController::PageParent(int page) const {
     if (page < 0 || page >= static_cast<int>(Containers.size()) || !Containers[page]) return nullptr;
     return Containers[page]->container.get();
@@ -195,7 +207,7 @@ void bottomSLiderController::Fill(TileList& list, const RecordingContentList* re
         go.SetName(record->id);
         auto* tile = go.GetComponent<RecordingContentUI>();
         if (!tile) continue;
-        if (store_) tile->srControll = store_->srControll;
+        if (Store()) tile->srControll = Store()->srControll;
         tile->Init(record, [self](const RecordingContentPtr& r) { if (self) self->OnRCSelected(r); }, reset);
         list.tiles.emplace_back(tile);
     }
@@ -239,32 +251,32 @@ void bottomSLiderController::ClearBodies() { Clear(bodies_); }
 void bottomSLiderController::ClearAnimations() { Clear(animations_); }
 
 void bottomSLiderController::RespawnFilters(int page) {
-    Fill(filters_, store_ ? &store_->LastUsedFilters : nullptr, PageParent(page),
+    Fill(filters_, Store() ? &Store()->LastUsedFilters : nullptr, PageParent(page),
          &bottomSLiderController::DeactivateAllFilterBorders, nullptr);
 }
 
 void bottomSLiderController::RespawnMasks(int page) {
-    Fill(masks_, store_ ? &store_->LastUsedMasks : nullptr, PageParent(page),
+    Fill(masks_, Store() ? &Store()->LastUsedMasks : nullptr, PageParent(page),
          &bottomSLiderController::DeactivateAllMasksBorders, &NewUI::SIdePanelController::SearchMasks);
 }
 
 void bottomSLiderController::RespawnModels(int page) {
-    Fill(models_, store_ ? &store_->LastUsedModels : nullptr, PageParent(page), nullptr,
+    Fill(models_, Store() ? &Store()->LastUsedModels : nullptr, PageParent(page), nullptr,
          &NewUI::SIdePanelController::SearchModels);
 }
 
 void bottomSLiderController::RespawnAvatarBodies(int page) {
-    Fill(bodies_, store_ ? &store_->LastUsedAvatarBodies : nullptr, PageParent(page), nullptr,
+    Fill(bodies_, Store() ? &Store()->LastUsedAvatarBodies : nullptr, PageParent(page), nullptr,
          &NewUI::SIdePanelController::SearchBody);
 }
 
 void bottomSLiderController::RespawnAvatarHeads() {
-    Fill(heads_, store_ ? &store_->LastUsedAvatarHeads : nullptr, headsContainer.get(), nullptr,
+    Fill(heads_, Store() ? &Store()->LastUsedAvatarHeads : nullptr, headsContainer.get(), nullptr,
          &NewUI::SIdePanelController::SearchHead);
 }
 
 void bottomSLiderController::RespawnAvatarAnimations() {
-    Fill(animations_, store_ ? &store_->LastUsedAvatarAnimations : nullptr, animationsController.get(), nullptr,
+    Fill(animations_, Store() ? &Store()->LastUsedAvatarAnimations : nullptr, animationsController.get(), nullptr,
          &NewUI::SIdePanelController::SearchAnimations);
 }
 

@@ -139,6 +139,7 @@ private:
     void PageChanged(int) { UpdateMode(); }
     void ConnectStore();
     void DisconnectStore();
+    static ObjectController* Store();
     engine::RectTransform* PageParent(int page) const;
     void Fill(TileList& list, const RecordingContentList* records, engine::RectTransform* parent,
               void (bottomSLiderController::*resetBorders)(), void (NewUI::SIdePanelController::*more)());
