@@ -71,12 +71,7 @@ ContainerDef& PageTemplate(GameObject& templates) {
     view.AddComponent<engine::RectMask2D>();
     auto& scroll = view.AddComponent<engine::ScrollRect>();
     scroll.vertical = false;
-    auto& row = Fill(Ui("Container", view));
-    auto& layout = row.AddComponent<engine::HorizontalLayoutGroup>();
-    layout.SetSpacing(Units(20));
-    layout.SetChildControlWidth(false);
-    layout.SetChildControlHeight(false);
-    layout.SetChildForceExpandWidth(false);
+    auto& row = TileRow("Container", view);
     scroll.content = engine::AsRectTransform(row.transform());
     page.SV = engine::AsRectTransform(view.transform());
     page.container = engine::AsRectTransform(row.transform());
@@ -95,7 +90,9 @@ RCMoreButton& MoreTemplate(GameObject& templates) {
 
 engine::GameObject& Tip(const char* name, GameObject& parent, const char* text) {
     auto& go = Place(Ui(name, parent), 0.5f, 1.25f, 900, 80);
-    go.AddComponent<engine::Image>().color = engine::Color{0, 0, 0, 0.6f};
+    auto& back = go.AddComponent<engine::Image>();
+    back.color = engine::Color{0, 0, 0, 0.6f};
+    back.raycastTarget = false;  // touches go through to what is under the tip
     Label("Text", go, 0.5f, 0.5f, text);
     go.SetActive(false);
     return go;

@@ -13,5 +13,7 @@ namespace app::scenes {
 void BuildContentObjects(ModeController& modes);
 // A content tile with its picture, border and caption, kept inactive under `parent`.
 RecordingContentUI& BuildTileTemplate(engine::GameObject& parent);
+// A row of tiles over the whole parent, laid out left to right at their own size.
+engine::GameObject& TileRow(const char* name, engine::GameObject& parent);
 
 }  // namespace app::scenes

@@ -142,6 +142,16 @@ TEST_F(CarouselTest, BuildsOnePagePerCategoryFromTheStoredListsAtCategoryZero) {
     EXPECT_NEAR(carousel->CurrentOffset(), carousel->slideVal, 0.01f) << "the opening slide uncovers the labels";
 }
 
+TEST_F(CarouselTest, AShowingTipLetsTouchesThroughToWhatIsUnderIt) {
+    Build();
+    LoadStore();
+    Frames(2);
+    ASSERT_TRUE(carousel->FilterTips->activeSelf()) << "the first visit to the filters";
+    const auto centre = engine::AsRectTransform(carousel->FilterTips->transform())->ScreenRect().center();
+    for (const auto& hit : engine::EventSystem::current()->RaycastAll(centre))
+        EXPECT_FALSE(hit.gameObject->transform().IsChildOf(carousel->FilterTips->transform())) << hit.gameObject->name();
+}
+
 // The store may load before or after the carousel comes up; either way it fills once.
 TEST_F(CarouselTest, FillsWhenTheStoreLoadsWhicheverComesFirst) {
     for (bool storeFirst : {false, true}) {
