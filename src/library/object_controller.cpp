@@ -74,6 +74,7 @@ void ObjectController::LoadObjects() {
         engine::Log::Info(std::string("Recently used ") + StoredKeyFor(kind) + ": " + std::to_string(list.size()) +
                           (list.empty() ? std::string() : ", first " + list.front()->id));
     }
+    isLoaded = true;
     allLoaded.Raise();
 }
 

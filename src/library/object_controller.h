@@ -28,6 +28,7 @@ public:
     RecordingContentList LastUsedAvatarAnimations;
 
     engine::Event<> allLoaded;
+    bool isLoaded = false;  // set just before allLoaded is raised
     // (kind, isNew): isNew when the record was added, false when only its time changed.
     engine::Event<RecordingContentType, bool> listUpdated;
 

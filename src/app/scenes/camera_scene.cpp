@@ -4,6 +4,7 @@
 #include "app/scenes/upload_objects.h"
 #include "app/scenes/library_objects.h"
 #include "app/scenes/capture_objects.h"
+#include "app/scenes/carousel_objects.h"
 #include "app/scenes/content_objects.h"
 #include "app/scenes/filter_objects.h"
 #include "app/scenes/flat_view_objects.h"
@@ -471,6 +472,7 @@ void BuildCameraScene(engine::Scene&) {
     auto& account = BuildAccountObjects(*modes.complexRecordingPanel);
     BuildUploadObjects(modes, account);
     BuildLibraryForCameraScreen(*modes.complexRecordingPanel);
+    BuildCarouselObjects(modes, &onboarding);
     auto& input = GameObject::Create("EventSystem");
     input.AddComponent<engine::EventSystem>();
     input.AddComponent<CustomInputModule>();

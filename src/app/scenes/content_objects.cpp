@@ -29,6 +29,7 @@ void AddDefaults(InitialStickerLoader& loader) {
     loader.defaultHeadsIDs = {7201, 7202};
     loader.defaultAnimationsIDs = {7301};
 }
+}  // namespace
 
 RecordingContentUI& BuildTileTemplate(GameObject& parent) {
     auto& tile = Place(Ui("RecordingContentTile", parent), 0.5f, 0.5f, 180, 180);
@@ -45,7 +46,16 @@ RecordingContentUI& BuildTileTemplate(GameObject& parent) {
     tile.SetActive(false);
     return ui;
 }
-}  // namespace
+
+GameObject& TileRow(const char* name, GameObject& parent) {
+    auto& row = Fill(Ui(name, parent));
+    auto& layout = row.AddComponent<engine::HorizontalLayoutGroup>();
+    layout.SetSpacing(Units(20));
+    layout.SetChildControlWidth(false);
+    layout.SetChildControlHeight(false);
+    layout.SetChildForceExpandWidth(false);
+    return row;
+}
 
 void BuildContentObjects(ModeController& modes) {
     auto& storeObject = GameObject::Create("ObjectController");
@@ -93,12 +103,7 @@ void BuildContentObjects(ModeController& modes) {
     auto& rowPanel = Place(Ui("Row", root), 0.5f, 0.3f, 1080, 220);
     rowPanel.SetActive(false);
     row.scrollViewPanel = engine::AsRectTransform(rowPanel.transform());
-    auto& content = Fill(Ui("Content", rowPanel));
-    auto& layout = content.AddComponent<engine::HorizontalLayoutGroup>();
-    layout.SetSpacing(Units(20));
-    layout.SetChildControlWidth(false);
-    layout.SetChildControlHeight(false);
-    layout.SetChildForceExpandWidth(false);
+    auto& content = TileRow("Content", rowPanel);
     row.contentParent = engine::AsRectTransform(content.transform());
     row.masksLabel = &Label("MasksLabel", rowPanel, 0.5f, 1.1f, "Masks").gameObject();
     row.filtersLabel = &Label("FiltersLabel", rowPanel, 0.5f, 1.1f, "Filters").gameObject();

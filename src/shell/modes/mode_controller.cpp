@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "backend/endpoint/service_request.h"
+#include "capture/carousel/bottom_slider_controller.h"
 #include "library/object_controller.h"
 #include "ui/popups/error_message_controller.h"
 
@@ -101,6 +102,7 @@ void ModeController::RecreateARSession() {
 
 void ModeController::OpenRecordingPanel(bool openForFrontCamera, bool openWithAR, bool clearLoadedData,
                                         bool force) {
+    if (bottomSlider) bottomSlider->SpawnBottomSide();
     if (openForFrontCamera == frontCamera && openWithAR == arMode && !force) return;
     UpdateUploader();
     Log::Info("Open recording panel request: front " + Flag(openForFrontCamera) + ", AR " + Flag(openWithAR) +
@@ -330,6 +332,7 @@ void ModeController::HideRecordingPanel() {
     if (sessionManager) sessionManager->Deactivate();
     SetActive(arSession, false);
     ComplexRecordingController::FilterSelected.RaiseIfExists(nullptr);
+    if (bottomSlider) bottomSlider->ClearAll();
 }
 
 void ModeController::SetARSessionState(bool enable) {

@@ -21,6 +21,7 @@
 #include "shell/modes/image_orientation.h"
 
 class ErrorMessageController;
+class bottomSLiderController;
 class StoragePermissionController;
 
 namespace engine {
@@ -64,6 +65,7 @@ public:
     engine::Ref<ARKitSessionManaher> sessionManager;
     engine::Ref<engine::GameObject> arInstanceC;  // the AR placer's object
     engine::Ref<engine::GameObject> nonArLight;
+    engine::Ref<bottomSLiderController> bottomSlider;  // the carousel: built on each switch, emptied on hiding
 
     // The face-mask engine's answers: whether a mask sits on face 0, and applying the last mask
     // again. Unset reads as no mask.

@@ -1,5 +1,6 @@
 #include "shell/onboarding/onbording_videos.h"
 
+#include "capture/carousel/bottom_slider_controller.h"
 #include "capture/video/replay_cam.h"
 
 #include "engine/core/log.h"
@@ -78,6 +79,6 @@ void OnbordingVideos::CloseOnbording() {
         bool ar = ModeController::Instance && ModeController::Instance->arMode;
         if (auto& recorder = ar ? rCamAR : rCam) recorder->StartFakeRecording();
     }
-    // The bottom carousel re-applies its category here once it exists.
+    if (bSliderC) bSliderC->UpdateMode();
     gameObject().SetActive(false);
 }

@@ -14,6 +14,7 @@
 #include "shell/onboarding/onboarding_video.h"
 
 class ReplayCam;
+class bottomSLiderController;
 
 class OnbordingVideos : public engine::Component {
 public:
@@ -23,6 +24,7 @@ public:
     engine::Ref<engine::GameObject> StepOnePanel, StepTwoPanel, StepThreePanel;
     engine::Ref<OnboardingVideo> stepOneVideo, stepTwoVideo, StepThreeVideo;
     engine::Ref<AfterLoadingPanel> alPanel;
+    engine::Ref<bottomSLiderController> bSliderC;  // re-applies its category on close
     // The screen recorders of the AR mode and of the other modes; the one of the opened mode warms up.
     engine::Ref<ReplayCam> rCamAR, rCam;
     // The pending launch action, as an event or as a plain action; both may be pending.

@@ -8,6 +8,7 @@
 #include "app/ostrel_app.h"
 #include "engine/data/files.h"
 #include "engine/gfx/image_codec.h"
+#include "app/e2e/picture_checks.h"
 #include "support/engine_fixture.h"
 
 namespace {
@@ -16,25 +17,8 @@ namespace fs = std::filesystem;
 const std::string kShutter = "ComplexRecordingPanel/Shutter/Track/RecordingButton";
 const std::string kEditor = "PostprocessCanvas/PostprocessUI/ControlPanel";
 
-engine::DecodedImage Load(const fs::path& path) {
-    std::string error;
-    auto bytes = engine::files::ReadFile(path, &error);
-    EXPECT_TRUE(bytes) << error;
-    return bytes ? engine::DecodeImage(*bytes) : engine::DecodedImage{};
-}
-
-// The largest difference between the colour channels of any pixel: 0 for a grey picture.
-int MostColour(const engine::DecodedImage& image) {
-    const size_t pixels = static_cast<size_t>(image.width) * image.height;
-    if (pixels == 0) return -1;
-    const size_t channels = image.pixels.size() / pixels;
-    int most = 0;
-    for (size_t i = 0; i < pixels; ++i) {
-        const uint8_t* p = &image.pixels[i * channels];
-        most = std::max(most, std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}));
-    }
-    return most;
-}
+using e2e::MostColour;
+const auto Load = e2e::LoadPicture;
 
 // The share of colour values at full strength.
 double Saturated(const engine::DecodedImage& image) {

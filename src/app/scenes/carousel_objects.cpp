@@ -1,0 +1,157 @@
+#include "app/scenes/carousel_objects.h"
+
+#include "app/scenes/content_objects.h"
+#include "app/scenes/ui_build.h"
+#include "capture/carousel/bottom_slider_controller.h"
+#include "capture/carousel/mode_picking_item.h"
+#include "engine/gui/layout_group.h"
+#include "engine/gui/mask.h"
+#include "engine/gui/scroll_rect.h"
+#include "shell/modes/mode_controller.h"
+#include "shell/onboarding/onbording_videos.h"
+#include "shell/side_panel/side_panel_controller.h"
+
+using engine::GameObject;
+
+namespace app::scenes {
+using namespace ui;
+
+namespace {
+// Sizes in the units of ui_build.h.
+constexpr float kHeight = 270;       // the carousel, one page
+constexpr float kLabelsWidth = 220;  // the label list: the expanded offset
+constexpr float kLabelHeight = 90;   // one label, the label list's page
+constexpr float kHandleWidth = 40;
+constexpr float kCentreY = 0.43f;     // of the camera screen, above the strip's row
+constexpr float kRightEdge = 0.84f;   // the side panel's column is to its right
+
+// Spans the parent's width from `left` to `right` (fractions), `height` units high, centred at y.
+GameObject& Band(GameObject& go, float left, float right, float y, float height) {
+    auto& rect = *engine::AsRectTransform(go.transform());
+    rect.SetAnchorMin({left, y});
+    rect.SetAnchorMax({right, y});
+    rect.SetSizeDelta({0, Units(height)});
+    rect.SetAnchoredPosition({0, 0});
+    return go;
+}
+
+// At the parent's left edge, centred in its height.
+GameObject& LeftColumn(GameObject& go, float width, float height) {
+    auto& rect = *engine::AsRectTransform(go.transform());
+    rect.SetAnchorMin({0, 0.5f});
+    rect.SetAnchorMax({0, 0.5f});
+    rect.SetPivot({0, 0.5f});
+    rect.SetSizeDelta({Units(width), Units(height)});
+    rect.SetAnchoredPosition({0, 0});
+    return go;
+}
+
+engine::ScrollSnap& VerticalList(GameObject& go, float pageUnits) {
+    go.AddComponent<engine::RectMask2D>();
+    auto& snap = go.AddComponent<engine::ScrollSnap>();
+    snap.horizontal = false;
+    snap.pageSize = Units(pageUnits);
+    return snap;
+}
+
+ModePickingItem& LabelTemplate(GameObject& templates) {
+    auto& go = Place(Ui("CategoryLabel", templates), 0.5f, 0.5f, kLabelsWidth, kLabelHeight);
+    auto& item = go.AddComponent<ModePickingItem>();
+    item.label = &Label("Label", go, 0.5f, 0.5f);
+    item.icon = &Place(Ui("Icon", go), 0.15f, 0.5f, 60, 60).AddComponent<engine::Image>();
+    go.SetActive(false);
+    return item;
+}
+
+// A page: its scroll view (clipped, scrolled sideways only) over the row of tiles.
+ContainerDef& PageTemplate(GameObject& templates) {
+    auto& go = Fill(Ui("Page", templates));
+    auto& page = go.AddComponent<ContainerDef>();
+    auto& view = Fill(Ui("SV", go));
+    view.AddComponent<engine::RectMask2D>();
+    auto& scroll = view.AddComponent<engine::ScrollRect>();
+    scroll.vertical = false;
+    auto& row = TileRow("Container", view);
+    scroll.content = engine::AsRectTransform(row.transform());
+    page.SV = engine::AsRectTransform(view.transform());
+    page.container = engine::AsRectTransform(row.transform());
+    go.SetActive(false);
+    return page;
+}
+
+RCMoreButton& MoreTemplate(GameObject& templates) {
+    auto& button = MakeButton("More", templates, 0.5f, 0.5f, 140, 180);
+    Label("Plus", button.gameObject(), 0.5f, 0.5f, "+");
+    auto& more = button.gameObject().AddComponent<RCMoreButton>();
+    more.mainButton = &button;
+    button.gameObject().SetActive(false);
+    return more;
+}
+
+engine::GameObject& Tip(const char* name, GameObject& parent, const char* text) {
+    auto& go = Place(Ui(name, parent), 0.5f, 1.25f, 900, 80);
+    auto& back = go.AddComponent<engine::Image>();
+    back.color = engine::Color{0, 0, 0, 0.6f};
+    back.raycastTarget = false;  // touches go through to what is under the tip
+    Label("Text", go, 0.5f, 0.5f, text);
+    go.SetActive(false);
+    return go;
+}
+}  // namespace
+
+bottomSLiderController& BuildCarouselObjects(ModeController& modes, OnbordingVideos* onboarding) {
+    auto& root = Band(Ui("Carousel", *modes.complexRecordingPanel), 0, kRightEdge, kCentreY, kHeight);
+    root.SetActive(false);  // filled before it comes up
+    auto& carousel = root.AddComponent<bottomSLiderController>();
+    carousel.items = {"Filters", "Masks", "Models", "Avatars"};
+    carousel.SwipeChangeTreshold = Units(120);
+    carousel.offsetVal = Units(kLabelsWidth);
+
+    auto& labels = LeftColumn(Ui("Labels", root), kLabelsWidth, kHeight);
+    carousel.modePicker = &VerticalList(labels, kLabelHeight);
+
+    auto& part = Fill(Ui("ResizablePart", root));
+    part.AddComponent<engine::Image>().color = engine::Color{0, 0, 0, 0.35f};
+    carousel.resizablePart = engine::AsRectTransform(part.transform());
+    carousel.sliderHolder = &VerticalList(Fill(Ui("Pages", part)), kHeight);
+
+    auto& handle = LeftColumn(Ui("Handle", root), kHandleWidth, kHeight * 0.6f);
+    handle.AddComponent<engine::Image>();
+    carousel.upDownPanel = engine::AsRectTransform(handle.transform());
+
+    auto& name = Label("CategoryName", root, 0.5f, 0.5f);
+    name.alignment = engine::TextAnchor::MiddleCenter;
+    name.color = engine::Color{1, 1, 1, 0};
+    carousel.catText = &name;
+
+    // The avatar composer's rows; hidden until the avatar panel shows them.
+    auto& heads = Band(Ui("Heads", root), 0, 1, 1.6f, kHeight);
+    heads.AddComponent<engine::HorizontalLayoutGroup>();
+    heads.SetActive(false);
+    carousel.headsContainer = engine::AsRectTransform(heads.transform());
+    auto& animations = Fill(Ui("AnimationsPanel", root));
+    auto& animationRow = Fill(Ui("Animations", animations));
+    animationRow.AddComponent<engine::HorizontalLayoutGroup>();
+    animations.SetActive(false);
+    carousel.animationsPanel = &animations;
+    carousel.animationsController = engine::AsRectTransform(animationRow.transform());
+
+    carousel.FilterTips = &Tip("FilterTips", root, "Tap a filter to try it");
+    carousel.MaskTips = &Tip("MaskTips", root, "Tap a mask to put it on");
+    carousel.AvatarTips = &Tip("AvatarTips", root, "Tap a body to start an avatar");
+
+    auto& templates = Ui("Templates", root);
+    templates.SetActive(false);
+    carousel.sideItemPref = &LabelTemplate(templates);
+    carousel.ContainerPref = &PageTemplate(templates);
+    carousel.MoreButtomPref = &MoreTemplate(templates);
+    carousel.ListItemPref = &BuildTileTemplate(templates);
+
+    carousel.sidePanelC = GameObject::FindObjectOfType<NewUI::SIdePanelController>(true);
+    modes.bottomSlider = &carousel;
+    if (onboarding) onboarding->bSliderC = &carousel;
+    root.SetActive(true);
+    return carousel;
+}
+
+}  // namespace app::scenes

@@ -1,0 +1,61 @@
+// The camera screen's carousel end to end on a small screen: a filter tile on and off, vertical
+// swipes between categories with the masks tip, and the screen closed for a photo and reopened.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "app/e2e/e2e_support.h"
+#include "app/e2e/picture_checks.h"
+#include "app/ostrel_app.h"
+#include "support/engine_fixture.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+const std::string kCarousel = "ComplexRecordingPanel/Carousel";
+const std::string kGrayscale = kCarousel + "/ResizablePart/Pages/Filters/SV/Container/Grayscale";
+const std::string kEditor = "PostprocessCanvas/PostprocessUI/ControlPanel";
+// Over the pages of a 180 x 320 screen (y 115 to 160): 35 pixels down gives the next category, up the previous.
+const std::string kSwipeDown = "drag 94 155 94 120 10\nwait-seconds 1\n";
+const std::string kSwipeUp = "drag 94 120 94 155 10\nwait-seconds 1\n";
+
+int Count(const std::string& text, const std::string& what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+}  // namespace
+
+TEST(CarouselRoadTest, TilesSwipesTipsAndReopeningTheCameraScreen) {
+    auto run = testing_support::MakeTempFolder("carousel-run");
+    const std::string grey = (run / "grey.png").string(), colour = (run / "colour.png").string();
+    const std::string masksVisit = kSwipeDown + "wait-for " + kCarousel + "/MaskTips 1\n" + kSwipeUp;
+    const std::string script =
+        "wait-frames 2\nopen-camera front\nwait-seconds 2\n"
+        "tap " + kGrayscale + "\nwait-frames 2\nscreenshot ObjectsCamera " + grey + "\n" +
+        "wait-seconds 1\ntap " + kGrayscale + "\nwait-frames 2\nscreenshot ObjectsCamera " + colour + "\n" +
+        "wait-seconds 1\n" + kSwipeDown + "wait-for " + kCarousel + "/CategoryName 1\n" + kSwipeUp +
+        masksVisit + masksVisit + kSwipeDown + kSwipeUp +
+        "tap ComplexRecordingPanel/Shutter/Track/RecordingButton\nwait-for " + kEditor + " 60\n"
+        "tap " + kEditor + "/Cancel\nwait-seconds 1\nwait-for " + kGrayscale + " 5\nquit\n";
+    app::RunOptions options;
+    std::string error;
+    ASSERT_TRUE(app::ParseRunOptions({"--run-dir", run.string(), "--screen", "180x320"}, options, &error)) << error;
+    ASSERT_TRUE(app::ParseScenario(script, options.scenario.emplace(), &error)) << error;
+    const int code = app::Run(options);
+    const std::string log = e2e::Read(run / "ostrel.log");
+    ASSERT_EQ(code, 0) << log;
+
+    EXPECT_EQ(e2e::MostColour(e2e::LoadPicture(grey)), 0) << "the Grayscale tile applies the filter";
+    EXPECT_GT(e2e::MostColour(e2e::LoadPicture(colour)), 60) << "tapped again it comes off";
+    // Filled when the store loaded and again when the camera screen came back, one set each time:
+    // three filters, three masks and four models each with a more button, two bodies and its button.
+    EXPECT_EQ(Count(log, "Carousel pages: Filters 3, Masks 4, Models 4, Avatars 3"), 2) << log;
+    EXPECT_EQ(Count(log, "Carousel pages:"), 2);
+    // Four visits to the masks category: the tip showed on the first three (waited for above).
+    const std::string prefs = e2e::Read(run / "persistent" / "prefs.json");
+    EXPECT_NE(prefs.find("\"tips-masks\": 3"), std::string::npos) << prefs;
+    fs::remove_all(run);
+}
