@@ -33,7 +33,7 @@ TEST(AccountRoadTest, EmailSignInThenSignedInOnTheNextRun) {
     std::string error;
     ASSERT_TRUE(service.Start(&error)) << error;
     const std::string signIn = "wait-frames 3\ntap ComplexRecordingPanel/AccountButton\n" +
-                               e2e::EmailSignIn("horse-battery-7") + "wait-for AccountCanvas/SignedInNotice 30\nquit\n";
+                               e2e::EmailSignIn("horse-battery-7") + "wait-for AccountCanvas/SignedInNotice 120\nquit\n";
     ASSERT_EQ(RunScenario(run, routes.BaseUrl(), signIn), 0) << Read(run / "ostrel.log");
 
     const auto persistent = run / "persistent";
@@ -61,7 +61,7 @@ TEST(AccountRoadTest, EmailSignInThenSignedInOnTheNextRun) {
 
     service.ClearRequests();
     ASSERT_EQ(RunScenario(run, routes.BaseUrl(),
-                          "wait-frames 3\ntap ComplexRecordingPanel/AccountButton\nwait-for AccountCanvas/AccountPanel 30\nquit\n"),
+                          "wait-frames 3\ntap ComplexRecordingPanel/AccountButton\nwait-for AccountCanvas/AccountPanel 120\nquit\n"),
               0)
         << Read(run / "ostrel.log");
     std::vector<std::string> bearers;

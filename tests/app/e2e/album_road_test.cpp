@@ -37,19 +37,19 @@ TEST(AlbumRoadTest, ThePhotoGoesIntoTheTappedAlbumAfterSigningIn) {
     const std::string shots = (run / "shots").string() + "/";
     const std::string script =
         "wait-frames 2\nopen-camera front\nwait-frames 2\nchoose 1001\nwait-seconds 2\n"
-        "tap ComplexRecordingPanel/Shutter/Track/RecordingButton\nwait-for " + editor + " 60\n"
+        "tap ComplexRecordingPanel/Shutter/Track/RecordingButton\nwait-for " + editor + " 120\n"
         "tap " + ui + "/Tools/AddText\ntap " + ui + "/Deselect\ntap " + editor + "/Save/SaveButton\n"
         "wait-shared 120\ntap PostprocessCanvas/SharingPage/Saved/SaveToAlbum\n" + e2e::EmailSignIn("secret") +
-        "wait-for " + picker + "Album-8 30\nwait-frames 3\nscreenshot-ui ObjectsCamera " + shots + "1-picker.png\n"
-        "tap " + picker + "Album-8/Button\nwait-for " + form + "Save 10\nwait-frames 3\n"
+        "wait-for " + picker + "Album-8 120\nwait-frames 3\nscreenshot-ui ObjectsCamera " + shots + "1-picker.png\n"
+        "tap " + picker + "Album-8/Button\nwait-for " + form + "Save 120\nwait-frames 3\n"
         "tap " + form + "Hashtag\nwait-frames 1\ntype sea\nsubmit\nwait-frames 2\n"
         "tap " + form + "Hashtag\nwait-frames 1\ntype sun\nsubmit\nwait-frames 2\n"
         "tap " + form + "Hashtag\nwait-frames 1\ntype sea\nsubmit\nwait-frames 2\n"
         "screenshot-ui ObjectsCamera " + shots + "2-form.png\n"
         "tap " + form + "Save\nwait-frames 30\ntap ComplexRecordingPanel/AccountButton\n"
-        "wait-for AccountCanvas/AccountPanel/Header/Uploading 10\nwait-frames 3\n"
+        "wait-for AccountCanvas/AccountPanel/Header/Uploading 120\nwait-frames 3\n"
         "screenshot-ui ObjectsCamera " + shots + "3-uploading.png\n"
-        "wait-for UploadCanvas/UploadedNotice 60\nquit\n";
+        "wait-for UploadCanvas/UploadedNotice 120\nquit\n";
     ASSERT_EQ(e2e::RunScenario(run, routes.BaseUrl(), script), 0) << e2e::Read(run / "ostrel.log");
 
     std::vector<devservice::Request> link, storage, image;

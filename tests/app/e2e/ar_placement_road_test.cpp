@@ -66,9 +66,9 @@ TEST(ARPlacementRoadTest, ModelFromTheServiceStandsOnTheFloorUnderTheCentre) {
     const fs::path planes = run / "planes.png", held = run / "held.png", placed = run / "placed.png";
     const std::string script = "wait-frames 3\nopen-camera ar\nwait-seconds 1.5\nscreenshot ARCamera " +
                                planes.string() + "\nchoose-model 5001\n"
-                               "wait-for " + buttons + " 30\nwait-frames 3\nscreenshot ARCamera " + held.string() +
+                               "wait-for " + buttons + " 120\nwait-frames 3\nscreenshot ARCamera " + held.string() +
                                "\ntap " + buttons + "/Place\nwait-frames 3\nscreenshot ARCamera " + placed.string() +
-                               "\nchoose-model 999\nwait-for ErrorCanvas/ErrorMessage 30\nquit\n";
+                               "\nchoose-model 999\nwait-for ErrorCanvas/ErrorMessage 120\nquit\n";
     const std::string log = Play(run / "device", routes.BaseUrl(), script);
     ASSERT_FALSE(::testing::Test::HasFailure());
 

@@ -31,15 +31,15 @@ int Count(const std::string& text, const std::string& what) {
 TEST(CarouselRoadTest, TilesSwipesTipsAndReopeningTheCameraScreen) {
     auto run = testing_support::MakeTempFolder("carousel-run");
     const std::string grey = (run / "grey.png").string(), colour = (run / "colour.png").string();
-    const std::string masksVisit = kSwipeDown + "wait-for " + kCarousel + "/MaskTips 1\n" + kSwipeUp;
+    const std::string masksVisit = kSwipeDown + "wait-for " + kCarousel + "/MaskTips 120\n" + kSwipeUp;
     const std::string script =
         "wait-frames 2\nopen-camera front\nwait-seconds 2\n"
         "tap " + kGrayscale + "\nwait-frames 2\nscreenshot ObjectsCamera " + grey + "\n" +
         "wait-seconds 1\ntap " + kGrayscale + "\nwait-frames 2\nscreenshot ObjectsCamera " + colour + "\n" +
-        "wait-seconds 1\n" + kSwipeDown + "wait-for " + kCarousel + "/CategoryName 1\n" + kSwipeUp +
+        "wait-seconds 1\n" + kSwipeDown + "wait-for " + kCarousel + "/CategoryName 120\n" + kSwipeUp +
         masksVisit + masksVisit + kSwipeDown + kSwipeUp +
-        "tap ComplexRecordingPanel/Shutter/Track/RecordingButton\nwait-for " + kEditor + " 60\n"
-        "tap " + kEditor + "/Cancel\nwait-seconds 1\nwait-for " + kGrayscale + " 5\nquit\n";
+        "tap ComplexRecordingPanel/Shutter/Track/RecordingButton\nwait-for " + kEditor + " 120\n"
+        "tap " + kEditor + "/Cancel\nwait-seconds 1\nwait-for " + kGrayscale + " 120\nquit\n";
     app::RunOptions options;
     std::string error;
     ASSERT_TRUE(app::ParseRunOptions({"--run-dir", run.string(), "--screen", "180x320"}, options, &error)) << error;

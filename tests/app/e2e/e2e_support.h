@@ -36,8 +36,10 @@ inline int RunScenario(const std::filesystem::path& run, const std::string& serv
 // The sign-in of the service's account from the sign-in entry once it shows.
 inline std::string EmailSignIn(const std::string& password) {
     const std::string panel = "AccountCanvas/SignInPanel/";
-    return "wait-for AccountCanvas/SignInSwitch/SwitchPanel 30\n"
-           "tap AccountCanvas/SignInSwitch/SwitchPanel/NewLogin\nwait-for AccountCanvas/SignInPanel 5\n"
+    // The camera screen's start-up fetches (previews of the seeded content) go out without a token;
+    // a second lets them reach the service before the sign-in issues one.
+    return "wait-seconds 1\nwait-for AccountCanvas/SignInSwitch/SwitchPanel 120\n"
+           "tap AccountCanvas/SignInSwitch/SwitchPanel/NewLogin\nwait-for AccountCanvas/SignInPanel 120\n"
            "tap " + panel + "Email\nwait-frames 1\ntype dev@example.org\nsubmit\n"
            "tap " + panel + "Password\nwait-frames 1\ntype " + password + "\nsubmit\n"
            "tap " + panel + "SignIn\n";

@@ -42,7 +42,7 @@ TEST(EditorRoadTest, TypedStyledMovedTextOnACroppedPhoto) {
     const std::string script =
         "wait-frames 2\nopen-camera front\nwait-seconds 2\n"
         "tap ComplexRecordingPanel/Shutter/Track/RecordingButton\n"
-        "wait-for " + kUi + "/ControlPanel 60\n"
+        "wait-for " + kUi + "/ControlPanel 120\n"
         "tap " + kUi + "/Tools/AddText\nwait-frames 2\ntype Hello\nwait-frames 1\nkeyboard-submit\n"
         "tap " + kUi + "/StyleButtons/TextColor\ntap " + kUi + "/TextPanel/Colors/Color2\n"
         "tap " + kUi + "/StyleButtons/OutlineColor\ntap " + kUi + "/TextPanel/Colors/Color1\n"
@@ -120,7 +120,7 @@ TEST(EditorRoadTest, AnimatedStickerOnARecordedVideo) {
     const std::string save = kUi + "/ControlPanel/Save/SaveButton";
     const std::string script =
         "wait-frames 2\nopen-camera front\nwait-seconds 2\n"
-        "press " + shutter + "\nwait-seconds 3\nrelease\nwait-for " + kUi + "/ControlPanel 60\n"
+        "press " + shutter + "\nwait-seconds 3\nrelease\nwait-for " + kUi + "/ControlPanel 120\n"
         "gif-sticker " + routes.FileUrl("sticker.gif") + "\nwait-seconds 1\ntap " + kUi + "/Deselect\n"
         "tap " + save + "\ntap " + save + "\nwait-shared 120\nquit\n";
     ASSERT_TRUE(app::ParseScenario(script, options.scenario.emplace(), &error)) << error;

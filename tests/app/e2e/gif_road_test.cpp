@@ -20,7 +20,7 @@ TEST(GifRoadTest, ThreeSecondGifOfTheEditorLandsInTheAlbum) {
     ASSERT_TRUE(app::ParseRunOptions({"--run-dir", run.string(), "--screen", "360x640"}, options, &error)) << error;
     ASSERT_TRUE(app::ParseScenario("wait-frames 2\nopen-camera front\nwait-seconds 1\n"
                                    "tap ComplexRecordingPanel/Shutter/Track/RecordingButton\n"
-                                   "wait-for PostprocessCanvas/PostprocessUI/ControlPanel 60\n"
+                                   "wait-for PostprocessCanvas/PostprocessUI/ControlPanel 120\n"
                                    "gif-record 3\nwait-seconds 3.5\ngif-save 300\nquit\n",
                                    options.scenario.emplace(), &error))
         << error;

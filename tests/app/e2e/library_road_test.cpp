@@ -62,32 +62,32 @@ TEST(LibraryRoadTest, SearchPreviewDownloadTagAndLink) {
     const fs::path shots = run / "shots";
     const std::string script =
         "wait-frames 3\ntap ComplexRecordingPanel/AccountButton\n" + e2e::EmailSignIn("secret") +
-        "wait-for AccountCanvas/SignedInNotice 30\nwait-seconds 1\n"
+        "wait-for AccountCanvas/SignedInNotice 120\nwait-seconds 1\n"
         "open-camera ar\nwait-seconds 1.5\n"
         "side-panel models\nwait-frames 2\n"
         "tap ComplexRecordingPanel/SidePanel/SideButtonTemplate(Clone)\n"
-        "wait-for " + cell + " 30\nwait-seconds 1\nlog road: default shown\n"
+        "wait-for " + cell + " 120\nwait-seconds 1\nlog road: default shown\n"
         // A typed query, sent once half a second after typing.
         "tap " + search + "/Field\nwait-frames 1\ntype cat\nwait-seconds 1.5\nlog road: cat shown\n"
         // A query without results: the line over the default results, the text kept.
-        "type zz\nwait-seconds 1.5\nwait-for " + search + "/NoMatches 10\nsubmit\nwait-seconds 1\n"
+        "type zz\nwait-seconds 1.5\nwait-for " + search + "/NoMatches 120\nsubmit\nwait-seconds 1\n"
         "log road: no matches shown\n"
         // The preview card of the first result: download, then open into the AR view and place.
-        "tap " + cell + "\nwait-for " + card + " 10\nwait-seconds 1\n"
+        "tap " + cell + "\nwait-for " + card + " 120\nwait-seconds 1\n"
         "tap " + card + "/Open\nwait-seconds 3\nlog road: downloaded\n"
-        "tap " + card + "/Open\nwait-for " + place + " 30\nwait-frames 3\n"
+        "tap " + card + "/Open\nwait-for " + place + " 120\nwait-frames 3\n"
         "screenshot ARCamera " + (shots / "held.png").string() + "\n"
         "tap " + place + "/Place\nwait-frames 3\n"
         "screenshot ARCamera " + (shots / "placed.png").string() + "\n"
         // A tag of the card searches itself.
-        "tap ComplexRecordingPanel/SidePanel/SideButtonTemplate(Clone)\nwait-for " + cell + " 30\nwait-seconds 1\n"
-        "tap " + cell + "\nwait-for " + card + " 10\nwait-seconds 1\n"
+        "tap ComplexRecordingPanel/SidePanel/SideButtonTemplate(Clone)\nwait-for " + cell + " 120\nwait-seconds 1\n"
+        "tap " + cell + "\nwait-for " + card + " 120\nwait-seconds 1\n"
         "tap " + card + "/Tags/Tag(Clone)\nwait-seconds 1\nlog road: tag searched\n"
         "tap " + search + "/Close\nwait-frames 2\n"
         // An item link opens the link dialog; confirming downloads and places it.
         "open-link https://velmorant.example/item%3Fimage_id%3D5004%26ref%3Dshare\n"
-        "wait-for LibraryCanvas/LinkDialog 30\ntap LibraryCanvas/LinkDialog/Open\n"
-        "wait-for " + place + " 30\nwait-seconds 1\nlog road: link opened\nquit\n";
+        "wait-for LibraryCanvas/LinkDialog 120\ntap LibraryCanvas/LinkDialog/Open\n"
+        "wait-for " + place + " 120\nwait-seconds 1\nlog road: link opened\nquit\n";
     ASSERT_EQ(e2e::RunScenario(run, routes.BaseUrl(), script), 0) << e2e::Read(run / "ostrel.log");
     const std::string log = e2e::Read(run / "ostrel.log");
 

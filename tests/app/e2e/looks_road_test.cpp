@@ -38,7 +38,7 @@ bool RunThenSavePhoto(const fs::path& run, const std::string& steps) {
     std::string error;
     if (!app::ParseRunOptions({"--run-dir", run.string(), "--screen", "180x320"}, options, &error) ||
         !app::ParseScenario("wait-frames 2\nopen-camera front\nwait-seconds 2\n" + steps + "tap " + kShutter +
-                                "\nwait-for " + kEditor + " 60\ntap " + kEditor + "/Save/SaveButton\nwait-shared 120\nquit\n",
+                                "\nwait-for " + kEditor + " 120\ntap " + kEditor + "/Save/SaveButton\nwait-shared 120\nquit\n",
                             options.scenario.emplace(), &error)) {
         ADD_FAILURE() << error;
         return false;

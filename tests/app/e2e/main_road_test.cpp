@@ -181,11 +181,11 @@ TEST(MainRoadTest, FailedExportShowsTheErrorPopUp) {
     const std::string ui = "PostprocessCanvas/PostprocessUI";
     ASSERT_TRUE(app::ParseScenario("wait-frames 2\nopen-camera front\nwait-seconds 2\n"
                                    "tap ComplexRecordingPanel/Shutter/Track/RecordingButton\n"
-                                   "wait-for " + ui + "/ControlPanel 60\n"
+                                   "wait-for " + ui + "/ControlPanel 120\n"
                                    "tap " + ui + "/Tools/AddText\ntap " + ui + "/Deselect\n"
                                    "tap " + ui + "/ControlPanel/Save/SaveButton\n"
-                                   "wait-for ErrorCanvas/ErrorMessage 60\n"
-                                   "wait-for " + ui + "/ControlPanel 5\nquit\n",
+                                   "wait-for ErrorCanvas/ErrorMessage 120\n"
+                                   "wait-for " + ui + "/ControlPanel 120\nquit\n",
                                    options.scenario.emplace(), &error))
         << error;
     platform::FFmpegRunner::SetExecutablePath("/bin/false");

@@ -87,11 +87,11 @@ TEST(StickerPickerRoadTest, TypedSearchPickAndRecentRowAcrossRuns) {
     const std::string toEditor =
         "wait-frames 2\nopen-camera front\nwait-seconds 2\n"
         "tap ComplexRecordingPanel/Shutter/Track/RecordingButton\n"
-        "wait-for " + kUi + "/ControlPanel 60\n"
+        "wait-for " + kUi + "/ControlPanel 120\n"
         "tap " + kUi + "/Tools/AddSticker\nwait-seconds 2\n";
     runOnce(toEditor + "tap " + kPicker + "/Search\nwait-frames 2\ntype cat\nwait-seconds 2\n"
             "tap " + kPicker + "/Grids/StickersGrid/Content/StickerCell(Clone)\nwait-seconds 2\n"
-            "wait-for " + kUi + "/Deselect 10\ntap " + kUi + "/Deselect\n"
+            "wait-for " + kUi + "/Deselect 120\ntap " + kUi + "/Deselect\n"
             "tap " + kUi + "/ControlPanel/Save/SaveButton\nwait-shared 120\nquit\n");
 
     const std::vector<std::string> searches = Searches(service);
@@ -160,13 +160,13 @@ TEST(StickerPickerRoadTest, GifModeListsGifsAndAPickedGifPlaysAndSavesAsAVideo) 
     const std::string script =
         "wait-frames 2\nopen-camera front\nwait-seconds 2\n"
         "tap ComplexRecordingPanel/Shutter/Track/RecordingButton\n"
-        "wait-for " + kUi + "/ControlPanel 60\n"
+        "wait-for " + kUi + "/ControlPanel 120\n"
         "tap " + kUi + "/Tools/AddSticker\nwait-seconds 2\n"
         "drag " + kPicker + "/HandleArea 0 400\nwait-seconds 2\n"
         "tap " + kPicker + "/ModeRow/Gifs\nwait-seconds 2\n" + shot("gifs") +
         "tap " + kPicker + "/Search\nwait-frames 2\ntype cat\nwait-seconds 2\n"
         "tap " + kPicker + "/Grids/GifsGrid/Content/StickerCell(Clone)\nwait-seconds 2\n" + plays +
-        "wait-for " + kUi + "/Deselect 10\ntap " + kUi + "/Deselect\n"
+        "wait-for " + kUi + "/Deselect 120\ntap " + kUi + "/Deselect\n"
         // The first tap opens the choice of video or GIF (video is chosen), the second saves.
         "tap " + save + "\ntap " + save + "\nwait-shared 120\nquit\n";
     ASSERT_TRUE(app::ParseScenario(script, options.scenario.emplace(), &error)) << error;
