@@ -126,7 +126,8 @@ TEST_F(SaveToAlbumTest, ThePickerListsTheFirstPageWithoutRecentAndShowsTheTipOnc
     EXPECT_GT(tips->timeLeft, 0);
     EXPECT_TRUE(PickerCell("Trips")->blinkAnimator->lastBool.second) << "cells filled while the tip runs blink";
     Frames(30);
-    EXPECT_THAT(service.requests().back().Query("page"), "1") << "the picker never asks for page 2";
+    for (const auto& r : service.requests())
+        if (!r.Query("page").empty()) EXPECT_EQ(r.Query("page"), "1") << r.path << ": the picker never asks for page 2";
 
     Frames(static_cast<int>(AlbumSaveTips::kBlinkSeconds * 60) + 5);
     EXPECT_LT(tips->timeLeft, 0);
