@@ -25,22 +25,22 @@ void AREnvironmentProbeManager::OnEnable() {
 void AREnvironmentProbeManager::Sync(double t) {
     std::erase_if(trackables_, [](const engine::Ref<AREnvironmentProbe>& p) { return !p; });
     AREnvironmentProbesChangedEvent change;
-    for (const ProbeSpec& spec : ARWorldSource::Current().probes) {
+    for (const ProbeSpec& keyed : ARWorldSource::Current().probes) {
         auto it = std::find_if(trackables_.begin(), trackables_.end(),
-                               [&](const engine::Ref<AREnvironmentProbe>& p) { return p->trackableId() == spec.id; });
+                               [&](const engine::Ref<AREnvironmentProbe>& p) { return p->trackableId() == keyed.id; });
         AREnvironmentProbe* probe = it == trackables_.end() ? nullptr : it->get();
-        const bool present = t >= spec.at && !(spec.removedAt && t >= *spec.removedAt);
+        const bool present = t >= keyed.at && !(keyed.removedAt && t >= *keyed.removedAt);
         if (present && !probe) {
             engine::Transform* parent = transform().Find("Trackables");
             if (!parent) parent = &engine::GameObject::Create("Trackables", &transform()).transform();
-            auto& go = engine::GameObject::Create("AREnvironmentProbe " + spec.id, parent);
+            auto& go = engine::GameObject::Create("AREnvironmentProbe " + keyed.id, parent);
             go.AddComponent<engine::ReflectionProbe>();
             probe = &go.AddComponent<AREnvironmentProbe>();
-            probe->trackableId_ = spec.id;
+            probe->trackableId_ = keyed.id;
             trackables_.push_back(probe);
             change.added.push_back(probe);
         }
-        if (present && probe && !probe->updated_ && spec.updatedAt && t >= *spec.updatedAt) {
+        if (present && probe && !probe->updated_ && keyed.updatedAt && t >= *keyed.updatedAt) {
             probe->updated_ = true;
             if (std::find(change.added.begin(), change.added.end(), probe) == change.added.end())
                 change.updated.push_back(probe);
