@@ -6,8 +6,6 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/data/files.h"
-#include "engine/data/json.h"
-#include "engine/data/json_math.h"
 #include "engine/data/paths.h"
 #include "engine/gfx/mesh_filter.h"
 #include "engine/gfx/renderer.h"
@@ -42,11 +40,11 @@ Mesh& Triangle(const std::string& name) {
     return mesh;
 }
 
-VelmorantBledshape Shape(std::string name) {
-    VelmorantBledshape shape;
-    shape.name = std::move(name);
-    shape.vOffsets = shape.normals = shape.tangents = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-    return shape;
+// A record of the file form for a three-vertex part.
+std::string ShapeJson(const std::string& name) {
+    const std::string deltas = R"([{"x":1,"y":0,"z":0},{"x":0,"y":1,"z":0},{"x":0,"y":0,"z":1}])";
+    return R"({"name":")" + name + R"(","vOffsets":)" + deltas + R"(,"normals":)" + deltas + R"(,"tangents":)" +
+           deltas + R"(,"weight":100.0})";
 }
 
 // The row template of the tweak panel, as a scene would hold it.
@@ -80,13 +78,16 @@ protected:
     }
     ~DeformationToolsTest() override { Paths::SetDataPath({}); }
 
-    // "newAlien2": two deformer shapes (face, left eye), an override and a plain face shape.
+    // "newAlien2" as the set writer lays it out: two deformer shapes (face, left eye), an
+    // override and a plain face shape.
     void WriteNewAlien2() {
-        FaceBlendshapes set;
-        set.presetName = "newAlien2";
-        set.faceBlendshapes = {Shape("newAlien2-face"), Shape("x_override_EyeSquint_L"), Shape("plain")};
-        set.lEyeBlendsapes = {Shape("newAlien2-leftEye")};
-        ASSERT_TRUE(files::WriteFileAtomic(root() / "data" / "HeadModelOffsets" / "newAlien2.hmdiff", json::ToJson(set)));
+        const std::string text = R"({"presetName":"newAlien2","faceBlendshapes":[)" + ShapeJson("newAlien2-face") +
+                                 "," + ShapeJson("x_override_EyeSquint_L") + "," + ShapeJson("plain") +
+                                 R"(],"lEyeBlendsapes":[)" + ShapeJson("newAlien2-leftEye") +
+                                 R"(],"rEyeBlendsapes":[],"ltEyeLashBlendsapes":[],"lbEyeLashBlendsapes":[],)"
+                                 R"("rtEyeLashBlendsapes":[],"rbEyeLashBlendsapes":[],"innerMouthBledshapes":[],)"
+                                 R"("teethTopBledshapes":[],"teethBottomBledshapes":[],"singleValue":false})";
+        ASSERT_TRUE(files::WriteFileAtomic(root() / "data" / "HeadModelOffsets" / "newAlien2.hmdiff", text));
     }
 
     // A head whose face already has the shape "old", with the loader (bound to the head when
