@@ -2,18 +2,16 @@
 
 #include <filesystem>
 
-#include "engine/core/asset.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/data/files.h"
-#include "engine/data/paths.h"
 #include "engine/gfx/mesh_filter.h"
 #include "engine/gfx/renderer.h"
 #include "engine/gui/rect_transform.h"
 #include "engine/gui/slider.h"
 #include "engine/gui/text.h"
 #include "facetracking/deformation/ar_face_deformation_controller.h"
-#include "support/engine_fixture.h"
+#include "support/head_model.h"
 #include "tools/authoring/tool_bs_slider_initializer.h"
 #include "tools/authoring/tool_bs_tweeker.h"
 #include "tools/authoring/tool_deformation_loader.h"
@@ -30,14 +28,6 @@ constexpr const char* kLeftEye = "mesh_l_high_cornea_001";
 
 GameObject& UiObject(const std::string& name, Transform* parent = nullptr) {
     return GameObject::CreateWith(std::make_unique<RectTransform>(), name, parent);
-}
-
-Mesh& Triangle(const std::string& name) {
-    auto& mesh = AssetStore::Create<Mesh>(name);
-    mesh.SetVertices({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
-    mesh.SetUV({{0, 0}, {1, 0}, {0, 1}});
-    mesh.SetTriangles({0, 1, 2});
-    return mesh;
 }
 
 // A record of the file form for a three-vertex part.
@@ -58,12 +48,9 @@ TOOL_BSTweeker& RowTemplate(Transform* parent) {
     return tweeker;
 }
 
-class DeformationToolsTest : public testing_support::EngineTest {
+class DeformationToolsTest : public testing_support::HeadModelTest {
 protected:
     DeformationToolsTest() {
-        std::filesystem::create_directories(root() / "data" / "HeadModelOffsets");
-        Paths::SetDataPath(root() / "data");
-
         auto& canvas = UiObject("canvas");
         auto& sliderTool = UiObject("deformerSlider", &canvas.transform());
         deformerSlider = &sliderTool.AddComponent<TOOL_FaceBSControllerSlider>();
@@ -76,7 +63,6 @@ protected:
         panel->rowTemplate = &RowTemplate(&panelObject.transform()).gameObject();
         panel->container = &UiObject("rows", &panelObject.transform()).transform();
     }
-    ~DeformationToolsTest() override { Paths::SetDataPath({}); }
 
     // "newAlien2" as the set writer lays it out: two deformer shapes (face, left eye), an
     // override and a plain face shape.
@@ -87,7 +73,7 @@ protected:
                                  R"(],"rEyeBlendsapes":[],"ltEyeLashBlendsapes":[],"lbEyeLashBlendsapes":[],)"
                                  R"("rtEyeLashBlendsapes":[],"rbEyeLashBlendsapes":[],"innerMouthBledshapes":[],)"
                                  R"("teethTopBledshapes":[],"teethBottomBledshapes":[],"singleValue":false})";
-        ASSERT_TRUE(files::WriteFileAtomic(root() / "data" / "HeadModelOffsets" / "newAlien2.hmdiff", text));
+        ASSERT_TRUE(files::WriteFileAtomic(offsetsFolder() / "newAlien2.hmdiff", text));
     }
 
     // A head whose face already has the shape "old", with the loader (bound to the head when
@@ -95,12 +81,12 @@ protected:
     ARFaceDeformationController& MakeHead(const std::string& name, bool bindLoader, bool withInitializer) {
         auto& head = GameObject::Create(name);
         auto& face = GameObject::Create(kFace, &head.transform());
-        Mesh& faceMesh = Triangle(name + "-face");
+        Mesh& faceMesh = testing_support::TriangleMesh(name + "-face");
         faceMesh.AddBlendShapeFrame("old", 100, std::vector<Vector3>(3));
         face.AddComponent<MeshFilter>().sharedMesh = &faceMesh;
         face.AddComponent<MeshRenderer>();
         auto& eye = GameObject::Create(kLeftEye, &head.transform());
-        eye.AddComponent<SkinnedMeshRenderer>().sharedMesh = &Triangle(name + "-eye");
+        eye.AddComponent<SkinnedMeshRenderer>().sharedMesh = &testing_support::TriangleMesh(name + "-eye");
         auto& controller = head.AddComponent<ARFaceDeformationController>();
         auto& loader = head.AddComponent<TOOL_deformationLoader>();
         if (bindLoader) loader.arfDC = &controller;
