@@ -12,7 +12,7 @@
 #include "engine/gfx/renderer.h"
 #include "facetracking/deformation/ar_face_deformation_controller.h"
 #include "facetracking/deformation/mesh_variant_name.h"
-#include "support/engine_fixture.h"
+#include "support/head_model.h"
 
 using namespace engine;
 using namespace FaceTracker;
@@ -23,14 +23,6 @@ constexpr const char* kFace = "mesh_m_high_baseFace_001";
 constexpr const char* kLeftEye = "mesh_l_high_cornea_001";
 constexpr const char* kRightEye = "mesh_r_high_cornea_001";
 
-Mesh& Triangle(const std::string& name) {
-    auto& mesh = AssetStore::Create<Mesh>(name);
-    mesh.SetVertices({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}});
-    mesh.SetUV({{0, 0}, {1, 0}, {0, 1}});
-    mesh.SetTriangles({0, 1, 2});
-    return mesh;
-}
-
 VelmorantBledshape Record(std::string name, size_t offsets, size_t normals, size_t tangents) {
     VelmorantBledshape r;
     r.name = std::move(name);
@@ -40,31 +32,25 @@ VelmorantBledshape Record(std::string name, size_t offsets, size_t normals, size
     return r;
 }
 
-class HeadDeformationTest : public testing_support::EngineTest {
+class HeadDeformationTest : public testing_support::HeadModelTest {
 protected:
-    HeadDeformationTest() {
-        std::filesystem::create_directories(root() / "data" / "HeadModelOffsets");
-        Paths::SetDataPath(root() / "data");
-    }
-    ~HeadDeformationTest() override { Paths::SetDataPath({}); }
-
     // A head with a plain-mesh face, skinned eyes and two face variants.
     GameObject& MakeHead() {
         auto& head = GameObject::Create("head");
         auto& face = GameObject::Create(kFace, &head.transform());
-        face.AddComponent<MeshFilter>().sharedMesh = &Triangle("face");
+        face.AddComponent<MeshFilter>().sharedMesh = &testing_support::TriangleMesh("face");
         faceMaterial = &AssetStore::Create<Material>("Standard");
         face.AddComponent<MeshRenderer>().SetSharedMaterial(faceMaterial);
         for (auto [name, material] : {std::pair{kLeftEye, &leftMaterial}, std::pair{kRightEye, &rightMaterial}}) {
             auto& eye = GameObject::Create(name, &head.transform());
             auto& smr = eye.AddComponent<SkinnedMeshRenderer>();
-            smr.sharedMesh = &Triangle(name);
+            smr.sharedMesh = &testing_support::TriangleMesh(name);
             *material = &AssetStore::Create<Material>("Standard");
             smr.SetSharedMaterial(*material);
         }
         for (const char* variant : {"___override_Smile___bsweight_40", "___plain"}) {
             auto& go = GameObject::Create(std::string(kFace) + variant, &head.transform());
-            go.AddComponent<MeshFilter>().sharedMesh = &Triangle(variant);
+            go.AddComponent<MeshFilter>().sharedMesh = &testing_support::TriangleMesh(variant);
             go.AddComponent<MeshRenderer>();
         }
         controller = &head.AddComponent<ARFaceDeformationController>();
@@ -73,7 +59,7 @@ protected:
     }
 
     void WriteSet(const std::string& name, const FaceBlendshapes& set) {
-        ASSERT_TRUE(files::WriteFileAtomic(root() / "data" / "HeadModelOffsets" / (name + ".hmdiff"), json::ToJson(set)));
+        ASSERT_TRUE(files::WriteFileAtomic(offsetsFolder() / (name + ".hmdiff"), json::ToJson(set)));
     }
 
     ARFaceDeformationController* controller = nullptr;
@@ -179,7 +165,7 @@ TEST_F(HeadDeformationTest, MissingOrUnsafeNamesKeepThePreviousSet) {
     set.presetName = "first";
     WriteSet("first", set);
     ASSERT_TRUE(files::WriteFileAtomic(root() / "data" / "escape.hmdiff", json::ToJson(FaceBlendshapes{})));
-    ASSERT_TRUE(files::WriteFileAtomic(root() / "data" / "HeadModelOffsets" / "broken.hmdiff", "{not json"));
+    ASSERT_TRUE(files::WriteFileAtomic(offsetsFolder() / "broken.hmdiff", "{not json"));
     controller->GetDeormationData("first");
     for (const char* name : {"absent", "../escape", "/abs/first", "broken", ""}) {
         SCOPED_TRACE(name);
