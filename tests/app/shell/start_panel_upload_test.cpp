@@ -3,12 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/backend/backend_fixture.h"
-#include "backend/account/account_controll.h"
+#include "app/shell/sign_in_entry_fixture.h"
 #include "backend/account/sign_in_panle_controll.h"
-#include "backend/account/sign_in_switch.h"
 #include "engine/core/log.h"
-#include "engine/core/scene.h"
 #include "engine/gui/text.h"
 #include "shell/modes/picking_controller.h"
 #include "ui/popups/error_message_controller.h"
@@ -17,19 +14,10 @@ using engine::GameObject;
 
 namespace {
 
-class StartPanelUploadTest : public backend_testing::BackendTest {
+class StartPanelUploadTest : public shell_testing::SignInEntryTest {
 protected:
     void SetUp() override {
-        BackendTest::SetUp();
-        engine::SceneManager::ClearBuild();
-        for (const char* name : {"start", "main", "sticker3d"})
-            engine::SceneManager::AddToBuild(name, [](engine::Scene&) {});
-
-        account = &GameObject::Create("AccountControll").AddComponent<Backend::AccountControll>();
-        entry = &GameObject::Create("SignInSwitch").AddComponent<SignInSwitch>();
-        entry->aControll = account;
-        entry->switchPanel = &GameObject::Create("SwitchPanel");
-        entry->switchPanel->SetActive(false);
+        SignInEntryTest::SetUp();
         auto& signInObject = GameObject::Create("SignInPanel");
         signIn = &signInObject.AddComponent<SignInPanleControll>();
         auto& note = GameObject::Create("Notification", &signInObject.transform());
@@ -47,23 +35,10 @@ protected:
         picking->upload3DStickerSceneName = "sticker3d";
     }
 
-    void SignIn(const std::string& status) {
-        devservice::Account user;
-        user.status = status;
-        routes.SetAccount(user);
-        bool done = false;
-        account->SignIn(
-            "dev@example.org", "secret", [&](const std::string& e, const std::string&) { FAIL() << e; done = true; },
-            [&](const Backend::UserAuthData&) { done = true; });
-        ASSERT_TRUE(StepUntil([&] { return done; }));
-    }
-    std::string ActiveScene() { return engine::SceneManager::GetActiveScene()->name(); }
     bool SignInPanelAsks() const {
         return signIn->gameObject().activeSelf() && signIn->notification->message->text() == PickingController::kSignInMessage;
     }
 
-    Backend::AccountControll* account = nullptr;
-    SignInSwitch* entry = nullptr;
     SignInPanleControll* signIn = nullptr;
     PickingController* picking = nullptr;
 };
@@ -76,11 +51,11 @@ TEST_F(StartPanelUploadTest, SignedOutTheUserSignsInFirstAndThenTheProfileDecide
     EXPECT_EQ(entry->tmpMessage, "Please Sign In so we can save your\n3D model to your account.");
     ASSERT_TRUE(entry->onLoginA);
     Frames(2);
-    EXPECT_NE(ActiveScene(), "sticker3d") << "nothing loads before the sign-in";
+    EXPECT_NE(ActiveSceneName(), "sticker3d") << "nothing loads before the sign-in";
 
     SignIn("active");
     entry->onLoginA();
-    EXPECT_TRUE(StepUntil([&] { return ActiveScene() == "sticker3d"; })) << "the profile is fetched after the sign-in";
+    EXPECT_TRUE(StepUntil([&] { return ActiveSceneName() == "sticker3d"; })) << "the profile is fetched after the sign-in";
 }
 
 TEST_F(StartPanelUploadTest, SignedInTheAccountStatusChoosesTheSceneOrTheActivationPanel) {
@@ -94,8 +69,8 @@ TEST_F(StartPanelUploadTest, SignedInTheAccountStatusChoosesTheSceneOrTheActivat
         picking->Upload3DStickerClickHandler();
         EXPECT_FALSE(entry->switchPanel->activeSelf()) << c.status;
         auto activationShown = [&] { return activation && activation->activeSelf(); };
-        ASSERT_TRUE(StepUntil([&] { return activationShown() || ActiveScene() == "sticker3d"; })) << c.status;
-        EXPECT_EQ(ActiveScene() == "sticker3d", c.opens) << c.status;
+        ASSERT_TRUE(StepUntil([&] { return activationShown() || ActiveSceneName() == "sticker3d"; })) << c.status;
+        EXPECT_EQ(ActiveSceneName() == "sticker3d", c.opens) << c.status;
         EXPECT_EQ(activationShown(), !c.opens) << c.status;
         if (activation) activation->SetActive(false);
     }
@@ -111,7 +86,7 @@ TEST_F(StartPanelUploadTest, TheCompanionTokenSignsInWithoutReachingTheLog) {
     picking->AuthTokenReceivedHandler("companion-token-5a7e");
     EXPECT_EQ(account->currentToken(), "companion-token-5a7e");
     Frames(2);
-    EXPECT_EQ(ActiveScene(), "sticker3d");
+    EXPECT_EQ(ActiveSceneName(), "sticker3d");
     EXPECT_FALSE(log.Contains("companion-token-5a7e"));
 }
 
