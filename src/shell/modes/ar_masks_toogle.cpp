@@ -14,6 +14,8 @@ void ARMasksToogle::OnEnable() {
         gameObject().SetActive(false);
         return;
     }
+    // Other screens switch the mode hub too; the picture follows the mode in force.
+    isInAR = pc->GetARMode();
     ShowPicture();
     if (!isInAR) StartRoutine(OfferTip());
 }

@@ -438,3 +438,15 @@ TEST_F(StartPanelTest, TheSwitchEntersARAndAsksBeforeLeavingIt) {
     EXPECT_FALSE(ToggleShowsAR());
     EXPECT_FALSE(question->gameObject().activeSelf());
 }
+
+TEST_F(StartPanelTest, TheSwitchShowsTheModeInForceWhenShown) {
+    Build();
+    PastTheARCheck();
+    hub->OpenRecordingPanel(false, true, false, true);  // another screen switched to AR
+    toggle->gameObject().SetActive(true);
+    EXPECT_TRUE(toggle->isInAR);
+    EXPECT_TRUE(ToggleShowsAR());
+    Seconds(0.5);
+    EXPECT_FALSE(toggle->ARmodeTip->activeSelf()) << "no tip in AR";
+    EXPECT_FALSE(engine::Prefs::HasKey(ARMasksToogle::kTipKey));
+}
