@@ -14,6 +14,7 @@
 #include "app/scenes/animation_picker_objects.h"
 #include "app/scenes/plane_tools_objects.h"
 #include "app/scenes/scene_settings.h"
+#include "app/scenes/start_panel_objects.h"
 #include "capture/camera_view/video_plane_controller.h"
 #include "capture/orientation/orientation_notifier.h"
 #include "engine/core/application.h"
@@ -42,6 +43,7 @@
 #include "shell/intents/native_bridge_controller.h"
 #include "shell/links/firebase_services_controll.h"
 #include "shell/modes/mode_controller.h"
+#include "shell/modes/picking_controller.h"
 #include "shell/onboarding/after_loading_panel.h"
 #include "shell/onboarding/onbording_videos.h"
 #include "shell/quality/quality_controller.h"
@@ -470,6 +472,7 @@ void BuildCameraScene(engine::Scene&) {
     bridge.onboardingPanel = &onboarding;
     bridge.aLoadingPanel = &cover;
     auto& account = BuildAccountObjects(*modes.complexRecordingPanel);
+    if (auto* picking = GameObject::FindObjectOfType<PickingController>(true)) WireStartPanelAccount(*picking, account);
     BuildUploadObjects(modes, account);
     BuildLibraryForCameraScreen(*modes.complexRecordingPanel);
     BuildCarouselObjects(modes, &onboarding);

@@ -1,5 +1,6 @@
 #include "app/scenes/content_objects.h"
 
+#include "app/scenes/start_panel_objects.h"
 #include "app/scenes/ui_build.h"
 #include "arworld/ar_instantiate_controller.h"
 #include "backend/search/sticker3d_request_controller.h"
@@ -65,7 +66,7 @@ void BuildContentObjects(ModeController& modes) {
     AddDefaults(loader);
     loader.oController = &store;
 
-    auto& picking = GameObject::Create("PickingController").AddComponent<PickingController>();
+    auto& picking = BuildStartPanel(modes);
     auto& panel = *modes.complexRecordingPanel;
     auto& root = Fill(Ui("ContentStrip", panel));
     root.SetActive(false);
@@ -111,6 +112,7 @@ void BuildContentObjects(ModeController& modes) {
     row.AR_nonAR_btn = &MakeButton("ARSwitch", root, 0.2f, 0.45f, 160, 100).gameObject();
     row.glow_btn = &MakeButton("Glow", root, 0.8f, 0.45f, 160, 100).gameObject();
     row.AR_nonAR_btn->SetActive(false);
+    BuildARSwitch(picking, strip, *row.AR_nonAR_btn);
     row.glow_btn->SetActive(false);
     row.tileTemplate = &BuildTileTemplate(root);
     row.recordingContentPanelController = &strip;

@@ -1,5 +1,7 @@
 #include "app/scenes/options_objects.h"
 
+#include "app/scenes/ui_build.h"
+
 #include "capture/filters/fast_mobile_bloom.h"
 #include "capture/options/glow_controllrer.h"
 #include "capture/options/recording_toggles_controller.h"
@@ -36,13 +38,6 @@ GameObject& Place(GameObject& go, float x, float y, float width, float height) {
     return go;
 }
 
-engine::Sprite* Plain(engine::Color color) {
-    auto& texture = engine::AssetStore::Create<engine::Texture2D>(1, 1);
-    texture.SetPixel(0, 0, color);
-    texture.Apply();
-    return engine::Sprite::Create(&texture, engine::Rect{0, 0, 1, 1});
-}
-
 void BuildGlow(GameObject& topBar, engine::Camera& camera) {
     auto& bloom = camera.gameObject().AddComponent<FastMobileBloom>();
     bloom._cam = &camera;
@@ -51,8 +46,8 @@ void BuildGlow(GameObject& topBar, engine::Camera& camera) {
     auto& glow = go.AddComponent<glowControllrer>();
     glow.fmb = &bloom;
     glow.bg = &go.AddComponent<engine::Image>();
-    glow.Active = Plain(engine::Color{1, 0.85f, 0.2f, 1});
-    glow.Inactive = Plain(engine::Color{0.5f, 0.5f, 0.5f, 1});
+    glow.Active = ui::PlainSprite(engine::Color{1, 0.85f, 0.2f, 1});
+    glow.Inactive = ui::PlainSprite(engine::Color{0.5f, 0.5f, 0.5f, 1});
     engine::Ref<glowControllrer> ref = &glow;
     go.AddComponent<engine::Button>().onClick.Add([ref] {
         if (ref) ref->toggleGlow();

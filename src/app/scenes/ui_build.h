@@ -5,10 +5,13 @@
 #include <string>
 
 #include "engine/core/application.h"
+#include "engine/core/asset.h"
 #include "engine/core/game_object.h"
 #include "engine/gui/image.h"
 #include "engine/gui/rect_transform.h"
 #include "engine/gui/selectable.h"
+#include "engine/gui/sprite.h"
+#include "engine/gfx/texture2d.h"
 #include "engine/gui/text.h"
 #include "ui/popups/error_message_controller.h"
 
@@ -54,6 +57,14 @@ inline engine::GameObject& Panel(const char* name, engine::GameObject& parent) {
     auto& go = Fill(Ui(name, parent));
     go.SetActive(false);
     return go;
+}
+
+// A one-pixel sprite of the colour.
+inline engine::Sprite* PlainSprite(engine::Color color) {
+    auto& texture = engine::AssetStore::Create<engine::Texture2D>(1, 1);
+    texture.SetPixel(0, 0, color);
+    texture.Apply();
+    return engine::Sprite::Create(&texture, engine::Rect{0, 0, 1, 1});
 }
 
 inline engine::Button& MakeButton(const char* name, engine::GameObject& parent, float x, float y, float width = 300,

@@ -1,12 +1,12 @@
+// Picked and captured media into the post-process editor.
+
 #include <cctype>
 #include <filesystem>
 
-#include "backend/records/account_records.h"
 #include "capture/content/processed_content_type_tool.h"
 #include "capture/editor/postprocess_controller.h"
 #include "engine/core/asset.h"
 #include "engine/core/log.h"
-#include "engine/core/scene.h"
 #include "engine/data/files.h"
 #include "platform/android/received_files.h"
 #include "platform/camera/device_capture.h"
@@ -20,10 +20,6 @@ constexpr const char* kNotAPicture = "The picture could not be opened.";
 
 void ShowNotAPicture() { ComplexRecordingController::ShowError->Raise(std::string(kNotAPicture), true); }
 }  // namespace
-
-void PickingController::HidePickingPanel() {
-    if (panelPicking) panelPicking->SetActive(false);
-}
 
 void PickingController::StartPostprocess(const std::string& path) {
     if (path.empty()) return;
@@ -121,12 +117,4 @@ void PickingController::CameraAnswerHandler(const platform::camera::CaptureAnswe
         return;
     }
     StartPostprocess(*received);
-}
-
-void PickingController::CheckProfileAndOpenScene(const Backend::UserProfile& profile) {
-    if (!profile.IsActivated()) {
-        if (activateProfilePanel) activateProfilePanel->SetActive(true);
-        return;
-    }
-    engine::SceneManager::LoadScene(upload3DStickerSceneName);
 }

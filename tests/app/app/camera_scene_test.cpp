@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "app/scenes/scenes.h"
+#include "backend/account/account_controll.h"
+#include "backend/account/sign_in_panle_controll.h"
 #include "backend/account/sign_in_switch.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
@@ -9,7 +11,10 @@
 #include "facetracking/masks/face_mask_instantiate_controller.h"
 #include "platform/ar/ar_availability.h"
 #include "shell/events/complex_recording_controller.h"
+#include "shell/modes/ar_masks_toogle.h"
 #include "shell/modes/mode_controller.h"
+#include "shell/modes/picking_controller.h"
+#include "engine/gui/image.h"
 #include "support/engine_fixture.h"
 #include "ui/popups/error_message_controller.h"
 
@@ -83,4 +88,34 @@ TEST_F(CameraSceneTest, TheUploadButtonAsksASignedOutUserToSignIn) {
     ASSERT_TRUE(UiDriver::Click("ComplexRecordingPanel/UploadButton"));
     Frames(3);
     EXPECT_TRUE(entry->switchPanel->activeSelf());
+}
+
+TEST_F(CameraSceneTest, TheContentStripSwitchesModesThroughTheStartPanel) {
+    auto* picking = GameObject::FindObjectOfType<PickingController>(true);
+    ASSERT_NE(picking, nullptr);
+    EXPECT_FALSE(picking->panelPicking->activeSelf()) << "hidden until a switch leaves it up";
+    EXPECT_TRUE(picking->aControll && picking->signInSwitch && picking->signInPanel && picking->activateProfilePanel);
+    ASSERT_TRUE(picking->armt);
+    Seconds(1);
+    ASSERT_TRUE(picking->GetARStatus());
+    auto& modes = *ModeController::Instance;
+    modes.OpenRecordingPanel(true, false, false, true);
+    Seconds(2);
+
+    ASSERT_TRUE(UiDriver::Click("ComplexRecordingPanel/ContentStrip/MainButtons/Objects"));
+    Seconds(1);
+    EXPECT_TRUE(modes.arMode);
+    EXPECT_FALSE(picking->panelPicking->activeSelf());
+    auto& toggle = *picking->armt;
+    ASSERT_TRUE(toggle.gameObject().activeInHierarchy()) << "the switch shows on the objects row";
+    EXPECT_EQ(toggle.bg->sprite(), toggle.Active);
+
+    // Leaving AR asks first; the answer switches to the face masks.
+    ASSERT_TRUE(UiDriver::Click("ComplexRecordingPanel/ContentStrip/ARSwitch"));
+    Frames(1);
+    ASSERT_TRUE(UiDriver::Click("ComplexRecordingPanel/ContentStrip/FromArQuestion/Ok"));
+    Seconds(1);
+    EXPECT_FALSE(modes.arMode);
+    EXPECT_TRUE(modes.frontCamera);
+    EXPECT_EQ(toggle.bg->sprite(), toggle.Inactive);
 }

@@ -38,9 +38,10 @@ std::vector<std::string> FilesBesides(const fs::path& run, const std::regex& kep
 }
 
 // What any run keeps: the device's tracker configurations, the stored keys, the analytics log, the
-// run's log and the scenario's screenshot.
+// phone's call log (the camera screen asks for the microphone at start), the run's log and the
+// scenario's screenshot.
 const char* kKeptByARun = R"(persistent/[^/]+\.cfg|persistent/prefs\.json|persistent/analytics_events\.log|)"
-                          R"(ostrel\.log|screenshots/camera\.png)";
+                          R"(persistent/android_calls\.log|ostrel\.log|screenshots/camera\.png)";
 }  // namespace
 
 // The executable's job on a simulated device: start-up, the front camera with scripted faces, a
@@ -134,8 +135,7 @@ TEST(MainRoadTest, DefaultRunSavesAPhotoAndAVideoIntoTheAlbum) {
 
     for (const auto& file : stale) EXPECT_FALSE(fs::exists(file)) << file;
     // Besides the album results, the encoded files the sharing page was given.
-    // The phone's call log records the rating prompt the sharing page asks for.
-    std::string kept = std::string(kKeptByARun) + "|persistent/android_calls\\.log";
+    std::string kept = kKeptByARun;
     for (const auto& result : {photo.filename().string(), video.filename().string()})
         kept += "|gallery/Velmorant/" + result + "|persistent/" + result;
     EXPECT_EQ(FilesBesides(run, std::regex(kept)), std::vector<std::string>{}) << "intermediates left behind";

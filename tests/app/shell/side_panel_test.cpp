@@ -4,7 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/backend/backend_fixture.h"
+#include "app/shell/sign_in_entry_fixture.h"
 #include "backend/account/account_activation_panel.h"
 #include "backend/account/account_controll.h"
 #include "backend/account/sign_in_switch.h"
@@ -24,19 +24,10 @@ using ::testing::ElementsAre;
 
 namespace {
 
-class SidePanelTest : public backend_testing::BackendTest {
+class SidePanelTest : public shell_testing::SignInEntryTest {
 protected:
     void SetUp() override {
-        BackendTest::SetUp();
-        engine::SceneManager::ClearBuild();
-        for (const char* name : {"start", "main", "sticker3d"})
-            engine::SceneManager::AddToBuild(name, [](engine::Scene&) {});
-
-        account = &GameObject::Create("AccountControll").AddComponent<Backend::AccountControll>();
-        entry = &GameObject::Create("SignInSwitch").AddComponent<SignInSwitch>();
-        entry->aControll = account;
-        entry->switchPanel = &GameObject::Create("SwitchPanel");
-        entry->switchPanel->SetActive(false);
+        SignInEntryTest::SetUp();
         activation = &GameObject::Create("Activation").AddComponent<AccountActivationPanel>();
         activation->aControll = account;
         activation->gameObject().SetActive(false);
@@ -62,16 +53,6 @@ protected:
         ModeController::RemoveFilters.Create().Add([this] { ++filtersRemoved; });
     }
 
-    void SignIn(const std::string& status) {
-        devservice::Account user;
-        user.status = status;
-        routes.SetAccount(user);
-        bool done = false;
-        account->SignIn(
-            "dev@example.org", "secret", [&](const std::string& e, const std::string&) { FAIL() << e; done = true; },
-            [&](const Backend::UserAuthData&) { done = true; });
-        ASSERT_TRUE(StepUntil([&] { return done; }));
-    }
     std::string ActiveScene() {
         Frames(2);
         return engine::SceneManager::GetActiveScene()->name();
@@ -82,8 +63,6 @@ protected:
         return titles;
     }
 
-    Backend::AccountControll* account = nullptr;
-    SignInSwitch* entry = nullptr;
     AccountActivationPanel* activation = nullptr;
     SIdePanelController* panel = nullptr;
     int uploadOpened = 0;
