@@ -64,6 +64,8 @@ ARSessionState ARAvailability::state() {
 std::shared_ptr<ARAvailabilityOperation> ARAvailability::CheckAvailability() {
     Settle();
     auto& s = S();
+    // A check asked for while one runs joins it: every waiter sees the one result.
+    if (s.pending && s.state == ARSessionState::CheckingAvailability) return s.pending;
     auto op = std::make_shared<ARAvailabilityOperation>();
     op->doneAtFrame = engine::Time::frameCount() + s.checkFrames;
     s.pending = op;
@@ -81,6 +83,7 @@ std::shared_ptr<ARAvailabilityOperation> ARAvailability::Install() {
         s.pending = op;
         s.pendingResult = ARSessionState::Ready;
         s.state = ARSessionState::Installing;
+        s.checkResult = ARSessionState::Ready;  // later checks find it installed
     }
     return op;
 }

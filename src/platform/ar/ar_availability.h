@@ -39,7 +39,8 @@ public:
     static void ConfigureDevice(ARSessionState checkResult, int checkFrames = 2);
 
     static ARSessionState state();
-    // Starts the availability check; state() reads CheckingAvailability until it is done.
+    // Starts the availability check, or joins the one running; state() reads CheckingAvailability
+    // until it is done.
     static std::shared_ptr<ARAvailabilityOperation> CheckAvailability();
     // Installs the AR framework on a device that needs it.
     static std::shared_ptr<ARAvailabilityOperation> Install();
