@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <string>
+
+#include "app/ostrel_app.h"
+#include "app/e2e/e2e_support.h"
+#include "app/e2e/picture_checks.h"
+#include "engine/data/files.h"
+#include "engine/gfx/texture2d.h"
+#include "support/engine_fixture.h"
+#include "support/exif_jpeg.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+const std::string kOnboarding = "OnboardingCanvas/OnbordingVideos/";
+const std::string kUi = "PostprocessCanvas/PostprocessUI";
+
+// The user goes through the three onboarding videos.
+std::string CloseOnboarding() {
+    return "tap " + kOnboarding + "StepOnePanel/StepOneNext\n"
+           "tap " + kOnboarding + "StepTwoPanel/StepTwoNext\n"
+           "log closing the onboarding\n"
+           "tap " + kOnboarding + "StepThreePanel/StepThreeNext\n";
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+    return n;
+}
+
+size_t At(const std::string& text, const std::string& what) { return text.find(what); }
+
+// A 40 x 30 landscape JPEG, red on its left half and blue on its right, tagged to be turned 90 degrees
+// clockwise: upright it is 30 x 40, red on top.
+void WriteTurnedJpeg(const fs::path& file) {
+    engine::Texture2D picture(40, 30);
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 40; ++x) picture.SetPixel(x, y, x < 20 ? engine::Color::red : engine::Color::blue);
+    fs::create_directories(file.parent_path());
+    ASSERT_TRUE(engine::files::WriteFileAtomic(file, testing_support::ExifJpeg(picture, 6, 100)));
+}
+
+// Where the picture's red and blue stand: turned upright, the red is above the blue and, unless the
+// picture was fitted to a screen, the two together are 30 x 40.
+struct Box {
+    int x0 = 1 << 30, y0 = 1 << 30, x1 = -1, y1 = -1;
+    void Add(int x, int y) { x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y); }
+    bool empty() const { return x1 < 0; }
+};
+
+void ExpectUpright(const engine::DecodedImage& image, const char* what, bool fitted = false) {
+    SCOPED_TRACE(what);
+    ASSERT_GT(image.width, 0);
+    const size_t channels = image.pixels.size() / (static_cast<size_t>(image.width) * image.height);
+    Box red, blue;
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x) {
+            const uint8_t* p = &image.pixels[(static_cast<size_t>(y) * image.width + x) * channels];
+            if (p[0] > 200 && p[1] < 60 && p[2] < 60) red.Add(x, y);
+            if (p[2] > 200 && p[0] < 60 && p[1] < 60) blue.Add(x, y);
+        }
+    ASSERT_FALSE(red.empty());
+    ASSERT_FALSE(blue.empty());
+    // Rows run bottom up: the red half is the upper one.
+    EXPECT_GT(red.y0, blue.y1 - 2) << "red above blue";
+    if (fitted) return;
+    const double width = std::max(red.x1, blue.x1) - std::min(red.x0, blue.x0) + 1;
+    const double height = red.y1 - blue.y0 + 1;
+    EXPECT_NEAR(width / height, 30.0 / 40.0, 0.06) << width << " x " << height;
+}
+}  // namespace
+
+// Another application shares a sideways photo on the very first start: it waits for the onboarding,
+// opens upright in the editor, and its save goes back to the caller by the older protocol, with no
+// sharing page and no rating prompt; regaining the focus later does not open it again.
+TEST(IntentsRoadTest, ASharedPhotoOpensUprightAfterTheOnboardingAndGoesBackToTheCaller) {
+    const fs::path run = testing_support::MakeTempFolder("intents-share");
+    WriteTurnedJpeg(run / "shared" / "DCIM" / "sideways.jpg");
+    const std::string shot = (run / "editor.png").string();
+    const std::string script = "wait-seconds 1\n" + CloseOnboarding() +
+                               "wait-for " + kUi + "/ControlPanel 120\nwait-frames 2\n"
+                               "screenshot PostprocessCamera " + shot + "\n"
+                               "tap " + kUi + "/ControlPanel/Save/SaveButton\nwait-shared 120\n"
+                               "log saved\nwait-seconds 20\nfocus lost\nfocus gained\nwait-seconds 1\nquit\n";
+    ASSERT_EQ(e2e::RunScenario(run, "", script,
+                               [](app::DeviceProfile& device) {
+                                   device.android.launchIntent.action = "android.intent.action.SEND";
+                                   device.android.launchIntent.data = "content://com.example.gallery/DCIM/sideways.jpg";
+                                   device.android.launchIntent.sender = "com.example.gallery";
+                               }),
+              0)
+        << e2e::Read(run / "ostrel.log");
+
+    const std::string log = e2e::Read(run / "ostrel.log");
+    const std::string calls = e2e::Read(run / "persistent" / "android_calls.log");
+    // Held until the last video closed, opened once.
+    EXPECT_LT(At(log, "closing the onboarding"), At(log, "postprocess path - ")) << log;
+    EXPECT_EQ(Count(log, "postprocess path - "), 1u) << log;
+    EXPECT_EQ(Count(calls, "\"getPath\""), 1u) << calls;
+
+    // Upright in the editor, which covers the screen with it.
+    ExpectUpright(e2e::LoadPicture(shot), "the editor", true);
+    // Handed back: the exported file, upright too; no sharing page, no rating prompt.
+    const std::string back = "{\"target\":\"activity\",\"call\":\"returnResultOld\",\"path\":\"";
+    const size_t from = At(calls, back);
+    ASSERT_NE(from, std::string::npos) << calls;
+    const std::string result = calls.substr(from + back.size(), calls.find('"', from + back.size()) - from - back.size());
+    EXPECT_TRUE(fs::path(result).parent_path() == run / "cache" / "tempdata") << result;
+    ExpectUpright(e2e::LoadPicture(result), "the result");
+    EXPECT_EQ(Count(calls, "returnResult"), 1u) << calls;
+    // A first show of the page always asks for the rating prompt: none was asked, no page showed.
+    EXPECT_EQ(Count(calls, "StoreReview"), 0u) << calls;
+    EXPECT_EQ(Count(log, "Path to result: "), 1u) << log;
+    fs::remove_all(run);
+}
