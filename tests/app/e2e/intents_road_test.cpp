@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <iostream>
 #include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "app/ostrel_app.h"
 #include "app/e2e/e2e_support.h"
@@ -73,6 +75,14 @@ void ExpectUpright(const engine::DecodedImage& image, const char* what, bool fit
     const double height = red.y1 - blue.y0 + 1;
     EXPECT_NEAR(width / height, 30.0 / 40.0, 0.06) << width << " x " << height;
 }
+
+std::vector<std::string> AlbumFiles(const fs::path& run) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(run / "gallery" / "Velmorant", ec))
+        out.push_back(entry.path().filename().string());
+    return out;
+}
 }  // namespace
 
 // Another application shares a sideways photo on the very first start: it waits for the onboarding,
@@ -116,5 +126,87 @@ TEST(IntentsRoadTest, ASharedPhotoOpensUprightAfterTheOnboardingAndGoesBackToThe
     // A first show of the page always asks for the rating prompt: none was asked, no page showed.
     EXPECT_EQ(Count(calls, "StoreReview"), 0u) << calls;
     EXPECT_EQ(Count(log, "Path to result: "), 1u) << log;
+    fs::remove_all(run);
+}
+
+// The companion application asks for the mask builder. On the very first start the request waits
+// for the last onboarding video to close and replaces the default camera; on a later start the
+// default camera opens and the builder opens over it 0.3 s after start.
+TEST(IntentsRoadTest, TheCompanionsMaskBuilderActionWaitsForTheOnboardingOnlyOnTheFirstStart) {
+    const fs::path run = testing_support::MakeTempFolder("intents-action");
+    auto makeMask = [](app::DeviceProfile& device) {
+        device.android.launchIntent.extras["ostrelAction"] = "actionMakeMask";
+        device.android.launchIntent.sender = "com.velmorant.app";
+    };
+    const std::string opened = "[info] Mask builder: a new mask\n";
+
+    ASSERT_EQ(e2e::RunScenario(run, "", "wait-seconds 2\n" + CloseOnboarding() + "wait-frames 3\nquit\n", makeMask), 0)
+        << e2e::Read(run / "ostrel.log");
+    std::string log = e2e::Read(run / "ostrel.log");
+    EXPECT_LT(At(log, "[info] Action: actionMakeMask\n"), At(log, "closing the onboarding")) << log;
+    EXPECT_LT(At(log, "closing the onboarding"), At(log, opened)) << log;
+    EXPECT_EQ(Count(log, opened), 1u) << log;
+    EXPECT_EQ(Count(log, "No pending action"), 0u) << "the default camera stays closed";
+
+    ASSERT_EQ(e2e::RunScenario(run, "", "wait-seconds 0.2\nlog at 0.2 s\nwait-seconds 0.3\nlog at 0.5 s\nwait-frames 3\nquit\n",
+                               makeMask),
+              0)
+        << e2e::Read(run / "ostrel.log");
+    log = e2e::Read(run / "ostrel.log");
+    EXPECT_LT(At(log, "No pending action"), At(log, "at 0.2 s")) << log;
+    EXPECT_LT(At(log, "at 0.2 s"), At(log, opened)) << log;
+    EXPECT_LT(At(log, opened), At(log, "at 0.5 s")) << log;
+    EXPECT_EQ(Count(log, opened), 1u) << log;
+    fs::remove_all(run);
+}
+
+// Saving without gallery write permission shows the no-permission tab; its settings button stores
+// the file to save and the user leaves the application in the settings. The next start, with the
+// permission granted there, shows the sharing page, saves the file into the album and clears the keys.
+TEST(IntentsRoadTest, AGallerySaveRefusedBeforeASettingsVisitIsResumedAtTheNextStart) {
+    const fs::path run = testing_support::MakeTempFolder("intents-resume");
+    const std::string page = "PostprocessCanvas/SharingPage/";
+    const std::string write = "android.permission.WRITE_EXTERNAL_STORAGE";
+    const std::string firstRun = "wait-frames 2\nopen-camera front\nwait-seconds 2\n"
+                                 "tap ComplexRecordingPanel/Shutter/Track/RecordingButton\n"
+                                 "wait-for " + kUi + "/ControlPanel 120\n"
+                                 "tap " + kUi + "/ControlPanel/Save/SaveButton\nwait-shared 120\n"
+                                 "wait-for " + page + "NoPermission 120\n"
+                                 "tap " + page + "NoPermission/OpenSettings\nwait-seconds 5\nlog still running\n";
+    ASSERT_EQ(e2e::RunScenario(run, "", firstRun,
+                               [&](app::DeviceProfile& device) {
+                                   device.android.permissions[write] = "denied";
+                                   device.android.settingsVisit.endRun = true;
+                               }),
+              0)
+        << e2e::Read(run / "ostrel.log");
+    std::string log = e2e::Read(run / "ostrel.log");
+    const std::string calls = e2e::Read(run / "persistent" / "android_calls.log");
+    EXPECT_EQ(Count(log, "still running"), 0u) << "the run ends in the settings";
+    EXPECT_NE(At(calls, "android.settings.APPLICATION_DETAILS_SETTINGS"), std::string::npos) << calls;
+    // The state to resume names the exported photo, which waits outside the album.
+    auto strings = [&] {
+        return nlohmann::json::parse(e2e::Read(run / "persistent" / "prefs.json"), nullptr, false).value(
+            "string", nlohmann::json::object());
+    };
+    nlohmann::json stored = strings();
+    ASSERT_EQ(stored.value("PPSavedState", ""), "SaveToGallery") << stored;
+    EXPECT_EQ(stored.value("PPSavedStateParam2", ""), "photo");
+    const fs::path photo = stored.value("PPSavedStateParam", "");
+    EXPECT_TRUE(fs::is_regular_file(photo)) << photo;
+    EXPECT_EQ(AlbumFiles(run), std::vector<std::string>{}) << "nothing is saved without the permission";
+
+    // Back from the settings with the permission, the application is started again.
+    ASSERT_EQ(e2e::RunScenario(run, "", "wait-for " + page + "Saved 120\nwait-frames 3\nquit\n",
+                               [&](app::DeviceProfile& device) { device.android.permissions[write] = "granted"; }),
+              0)
+        << e2e::Read(run / "ostrel.log");
+    log = e2e::Read(run / "ostrel.log");
+    EXPECT_NE(At(log, "State loading: type is: photo"), std::string::npos) << log;
+    EXPECT_EQ(AlbumFiles(run), std::vector<std::string>{photo.filename().string()});
+    EXPECT_TRUE(fs::is_regular_file(photo)) << "the page still holds the photo for its other buttons";
+    stored = strings();
+    for (const char* key : {"PPSavedState", "PPSavedStateParam", "PPSavedStateParam2"})
+        EXPECT_FALSE(stored.contains(key)) << key;
     fs::remove_all(run);
 }
