@@ -6,7 +6,8 @@ class OnbordingVideos;
 
 namespace app::scenes {
 
-// Under every other canvas of the camera screen, so its buttons take only touches nothing else takes.
+// Under every other canvas of the camera screen, its Next buttons where the camera screen has nothing,
+// so they take only touches meant for them.
 OnbordingVideos& BuildOnboardingObjects(AfterLoadingPanel& cover);
 
 }  // namespace app::scenes

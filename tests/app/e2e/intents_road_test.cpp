@@ -21,6 +21,19 @@ namespace fs = std::filesystem;
 const std::string kOnboarding = "OnboardingCanvas/OnbordingVideos/";
 const std::string kUi = "PostprocessCanvas/PostprocessUI";
 
+const std::string kPage = "PostprocessCanvas/SharingPage/";
+const std::string kWrite = "android.permission.WRITE_EXTERNAL_STORAGE";
+
+// A photo taken and saved without the gallery write permission; the no-permission tab's settings button.
+std::string SaveAndOpenTheSettings() {
+    return "wait-frames 2\nopen-camera front\nwait-seconds 2\n"
+           "tap ComplexRecordingPanel/Shutter/Track/RecordingButton\n"
+           "wait-for " + kUi + "/ControlPanel 120\n"
+           "tap " + kUi + "/ControlPanel/Save/SaveButton\nwait-shared 120\n"
+           "wait-for " + kPage + "NoPermission 120\n"
+           "tap " + kPage + "NoPermission/OpenSettings\n";
+}
+
 // The user goes through the three onboarding videos.
 std::string CloseOnboarding() {
     return "tap " + kOnboarding + "StepOnePanel/StepOneNext\n"
@@ -96,7 +109,7 @@ TEST(IntentsRoadTest, ASharedPhotoOpensUprightAfterTheOnboardingAndGoesBackToThe
                                "wait-for " + kUi + "/ControlPanel 120\nwait-frames 2\n"
                                "screenshot PostprocessCamera " + shot + "\n"
                                "tap " + kUi + "/ControlPanel/Save/SaveButton\nwait-shared 120\n"
-                               "log saved\nwait-seconds 20\nfocus lost\nfocus gained\nwait-seconds 1\nquit\n";
+                               "wait-seconds 20\nfocus lost\nfocus gained\nwait-seconds 1\nquit\n";
     ASSERT_EQ(e2e::RunScenario(run, "", script,
                                [](app::DeviceProfile& device) {
                                    device.android.launchIntent.action = "android.intent.action.SEND";
@@ -165,17 +178,10 @@ TEST(IntentsRoadTest, TheCompanionsMaskBuilderActionWaitsForTheOnboardingOnlyOnT
 // permission granted there, shows the sharing page, saves the file into the album and clears the keys.
 TEST(IntentsRoadTest, AGallerySaveRefusedBeforeASettingsVisitIsResumedAtTheNextStart) {
     const fs::path run = testing_support::MakeTempFolder("intents-resume");
-    const std::string page = "PostprocessCanvas/SharingPage/";
-    const std::string write = "android.permission.WRITE_EXTERNAL_STORAGE";
-    const std::string firstRun = "wait-frames 2\nopen-camera front\nwait-seconds 2\n"
-                                 "tap ComplexRecordingPanel/Shutter/Track/RecordingButton\n"
-                                 "wait-for " + kUi + "/ControlPanel 120\n"
-                                 "tap " + kUi + "/ControlPanel/Save/SaveButton\nwait-shared 120\n"
-                                 "wait-for " + page + "NoPermission 120\n"
-                                 "tap " + page + "NoPermission/OpenSettings\nwait-seconds 5\nlog still running\n";
+    const std::string firstRun = SaveAndOpenTheSettings() + "wait-seconds 5\nlog still running\n";
     ASSERT_EQ(e2e::RunScenario(run, "", firstRun,
                                [&](app::DeviceProfile& device) {
-                                   device.android.permissions[write] = "denied";
+                                   device.android.permissions[kWrite] = "denied";
                                    device.android.settingsVisit.endRun = true;
                                }),
               0)
@@ -197,8 +203,8 @@ TEST(IntentsRoadTest, AGallerySaveRefusedBeforeASettingsVisitIsResumedAtTheNextS
     EXPECT_EQ(AlbumFiles(run), std::vector<std::string>{}) << "nothing is saved without the permission";
 
     // Back from the settings with the permission, the application is started again.
-    ASSERT_EQ(e2e::RunScenario(run, "", "wait-for " + page + "Saved 120\nwait-frames 3\nquit\n",
-                               [&](app::DeviceProfile& device) { device.android.permissions[write] = "granted"; }),
+    ASSERT_EQ(e2e::RunScenario(run, "", "wait-for " + kPage + "Saved 120\nwait-frames 3\nquit\n",
+                               [&](app::DeviceProfile& device) { device.android.permissions[kWrite] = "granted"; }),
               0)
         << e2e::Read(run / "ostrel.log");
     log = e2e::Read(run / "ostrel.log");
@@ -208,5 +214,27 @@ TEST(IntentsRoadTest, AGallerySaveRefusedBeforeASettingsVisitIsResumedAtTheNextS
     stored = strings();
     for (const char* key : {"PPSavedState", "PPSavedStateParam", "PPSavedStateParam2"})
         EXPECT_FALSE(stored.contains(key)) << key;
+    fs::remove_all(run);
+}
+
+// The user grants the permission in the settings and comes back to the running application: the
+// no-permission tab clears the stored state and saves the photo in place.
+TEST(IntentsRoadTest, BackFromTheSettingsWithThePermissionTheTabSavesInPlace) {
+    const fs::path run = testing_support::MakeTempFolder("intents-return");
+    ASSERT_EQ(e2e::RunScenario(run, "", SaveAndOpenTheSettings() + "wait-for " + kPage + "Saved 120\nwait-frames 3\nquit\n",
+                               [&](app::DeviceProfile& device) {
+                                   device.android.permissions[kWrite] = "denied";
+                                   device.android.settingsVisit.grant = kWrite;
+                                   device.android.settingsVisit.returnAfterFrames = 30;
+                               }),
+              0)
+        << e2e::Read(run / "ostrel.log");
+    const std::string log = e2e::Read(run / "ostrel.log");
+    const std::string shared = "[info] shared: ";
+    const size_t at = At(log, shared);
+    ASSERT_NE(at, std::string::npos) << log;
+    const fs::path photo = log.substr(at + shared.size(), log.find('\n', at) - at - shared.size());
+    EXPECT_EQ(AlbumFiles(run), std::vector<std::string>{photo.filename().string()});
+    EXPECT_EQ(At(e2e::Read(run / "persistent" / "prefs.json"), "PPSavedState"), std::string::npos);
     fs::remove_all(run);
 }
