@@ -11,6 +11,7 @@
 #include "engine/gfx/image_codec.h"
 #include "engine/gfx/texture2d.h"
 #include "platform/gallery/gallery.h"
+#include "platform/permissions/runtime_permissions.h"
 #include "support/engine_fixture.h"
 #include "support/run_program.h"
 
@@ -91,6 +92,28 @@ TEST_F(GalleryTest, RefusesNamesThatAreNotPlainAndMissingSources) {
     EXPECT_FALSE(Gallery::SaveImageToGallery(texture, "Velmorant", "../x.png").ok);
     EXPECT_TRUE(Files().empty());
     EXPECT_FALSE(fs::exists(root() / "x"));
+}
+
+// Without the write permission every save is refused and nothing lands in the gallery; once the
+// permission is granted the same save goes through.
+TEST_F(GalleryTest, NothingIsSavedWithoutTheWritePermission) {
+    using platform::permissions::PermissionPolicy;
+    using platform::permissions::RuntimePermissions;
+    const fs::path clip = root() / "clip.mp4";
+    ASSERT_TRUE(engine::files::WriteFileAtomic(clip, std::string("frames")));
+    engine::Texture2D texture(4, 2);
+    for (auto policy : {PermissionPolicy::Denied, PermissionPolicy::AskAndGrant}) {
+        RuntimePermissions::SetPolicy(platform::permissions::kWriteExternalStorage, policy);
+        EXPECT_FALSE(Gallery::SaveImageToGallery(texture, "Velmorant", "pic.png").ok);
+        EXPECT_FALSE(Gallery::SaveImageToGallery(clip, "Velmorant", "copy.mp4").ok);
+        auto video = Gallery::SaveVideoToGallery(clip, "Velmorant", "clip.mp4");
+        EXPECT_FALSE(video.ok);
+        EXPECT_NE(video.error.find("permission"), std::string::npos) << video.error;
+    }
+    EXPECT_EQ(Files(), std::vector<std::string>{});
+    RuntimePermissions::SetPolicy(platform::permissions::kWriteExternalStorage, PermissionPolicy::Granted);
+    EXPECT_TRUE(Gallery::SaveVideoToGallery(clip, "Velmorant", "clip.mp4").ok);
+    EXPECT_EQ(Files(), std::vector<std::string>{"Velmorant/clip.mp4"});
 }
 
 TEST_F(GalleryTest, RootDefaultsToTheFolderBesideThePersistentData) {

@@ -9,6 +9,7 @@
 #include "app/scenes/filter_objects.h"
 #include "app/scenes/flat_view_objects.h"
 #include "app/scenes/gif_objects.h"
+#include "app/scenes/onboarding_objects.h"
 #include "capture/editor/postprocess_controller.h"
 #include "app/scenes/options_objects.h"
 #include "app/scenes/animation_picker_objects.h"
@@ -19,6 +20,7 @@
 #include "capture/orientation/orientation_notifier.h"
 #include "engine/core/application.h"
 #include "engine/core/asset.h"
+#include "engine/core/log.h"
 #include "engine/gfx/material.h"
 #include "engine/gfx/mesh_filter.h"
 #include "engine/gfx/primitives.h"
@@ -419,6 +421,8 @@ void BuildCameraScene(engine::Scene&) {
     auto& tracker = BuildFaceTracking(cc);
 
     BuildModeHubObjects(modes, cc, tracker);
+    // The mask builder is not in this build: its opening on a new mask is only logged.
+    modes.editors.openNewMask = [] { engine::Log::Info("Mask builder: a new mask"); };
 
     BuildQualityAndGalleryObjects(modes);
     GameObject::Create("StateLoader").AddComponent<StateLoader>();
@@ -426,20 +430,7 @@ void BuildCameraScene(engine::Scene&) {
     cover.bg = &GameObject::Create("Background", &cover.transform()).AddComponent<engine::Image>();
     cover.logo = &GameObject::Create("Logo", &cover.transform()).AddComponent<engine::Image>();
     // After the hubs and the tracker: a later start's close opens the camera from its enable step.
-    auto& onboarding = GameObject::Create("OnbordingVideos").AddComponent<OnbordingVideos>();
-    onboarding.alPanel = &cover;
-    onboarding.stepOneNext = &GameObject::Create("StepOneNext", &onboarding.transform()).AddComponent<engine::Button>();
-    onboarding.stepTwoNext = &GameObject::Create("StepTwoNext", &onboarding.transform()).AddComponent<engine::Button>();
-    onboarding.StepThreeNext = &GameObject::Create("StepThreeNext", &onboarding.transform()).AddComponent<engine::Button>();
-    auto makeStep = [&](const char* name, engine::Ref<GameObject>& panel, engine::Ref<OnboardingVideo>& video) {
-        auto& step = GameObject::Create(name, &onboarding.transform());
-        step.SetActive(false);
-        panel = &step;
-        video = &step.AddComponent<OnboardingVideo>();
-    };
-    makeStep("StepOnePanel", onboarding.StepOnePanel, onboarding.stepOneVideo);
-    makeStep("StepTwoPanel", onboarding.StepTwoPanel, onboarding.stepTwoVideo);
-    makeStep("StepThreePanel", onboarding.StepThreePanel, onboarding.StepThreeVideo);
+    auto& onboarding = BuildOnboardingObjects(cover);
     // The capture side and the editor it opens.
     CaptureSetup capture;
     capture.complexRecordingPanel = modes.complexRecordingPanel.get();

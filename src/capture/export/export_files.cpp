@@ -45,8 +45,9 @@ bool IsEncodedResultName(const std::string& name) {
 // Every file directly inside `folder` that `pick` chooses, and every leftover temporary; files this
 // process is still writing are kept.
 template <class Pick>
-void RemoveFilesIn(const fs::path& folder, Pick pick) {
+void RemoveFilesIn(const fs::path& folder, Pick pick, const fs::path& keep) {
     for (const auto& file : engine::files::ListFiles(folder)) {
+        if (!keep.empty() && file.lexically_normal() == keep.lexically_normal()) continue;
         bool remove = engine::files::IsTemporaryName(file) ? engine::files::IsLeftoverTemporary(file) : pick(file);
         if (remove) RemoveIfPresent(file);
     }
@@ -106,15 +107,15 @@ void RemoveIfPresent(const fs::path& path) {
     if (!engine::files::RemoveFile(path, &error)) engine::Log::Warning("Could not remove a file: " + error);
 }
 
-void RemoveLeftoversOfEarlierRuns() {
+void RemoveLeftoversOfEarlierRuns(const fs::path& keep) {
     const fs::path cache = engine::Paths::temporaryCachePath();
     const fs::path data = engine::Paths::persistentDataPath();
-    RemoveFilesIn(RecordingsFolder(), [](const fs::path&) { return true; });
-    RemoveFilesIn(cache / "tempdata", [](const fs::path&) { return true; });
-    RemoveFilesIn(cache, [](const fs::path& f) { return AllowedExtension(LowerExtension(f)); });
+    RemoveFilesIn(RecordingsFolder(), [](const fs::path&) { return true; }, keep);
+    RemoveFilesIn(cache / "tempdata", [](const fs::path&) { return true; }, keep);
+    RemoveFilesIn(cache, [](const fs::path& f) { return AllowedExtension(LowerExtension(f)); }, keep);
     for (const auto& folder : engine::files::ListFolders(cache))
         if (IsGuid(folder.filename().string())) engine::files::RemoveFolder(folder);
-    RemoveFilesIn(data, [](const fs::path& f) { return IsEncodedResultName(f.filename().string()); });
+    RemoveFilesIn(data, [](const fs::path& f) { return IsEncodedResultName(f.filename().string()); }, keep);
     engine::files::RemoveFolder(WorkFolder());
 }
 

@@ -32,7 +32,7 @@ void RemoveIfPresent(const std::filesystem::path& path);
 // Removes what earlier runs of the capture road left: recordings and their unfinished parts, the
 // export's work folder, cache copies of inputs, direct photo results, encoded results (already in
 // the album), and unfinished temporaries at the top of the data and cache folders. Files that are
-// still being written by this process are kept.
-void RemoveLeftoversOfEarlierRuns();
+// still being written by this process are kept, and so is `keep` (a result a resumed sharing page holds).
+void RemoveLeftoversOfEarlierRuns(const std::filesystem::path& keep = {});
 
 }  // namespace ExportFiles

@@ -11,6 +11,7 @@
 #include "engine/gfx/image_codec.h"
 #include "engine/gfx/texture2d.h"
 #include "engine/media/video_decoder.h"
+#include "platform/gallery/gallery_permission.h"
 
 namespace platform {
 namespace {
@@ -30,8 +31,10 @@ GalleryResult Failure(std::string error) {
     return {false, {}, std::move(error)};
 }
 
-// The album folder, created when missing, or a failure.
+// The album folder, created when missing, or a failure (also without the write permission).
 GalleryResult AlbumTarget(const std::string& album, const std::string& fileName) {
+    if (GalleryPermission::Check(GalleryAccess::Write) != permissions::PermissionState::Granted)
+        return Failure("no permission to write into the gallery");
     if (!PlainName(album)) return Failure("the album name \"" + album + "\" is not a plain folder name");
     if (!PlainName(fileName)) return Failure("the file name \"" + fileName + "\" is not a plain file name");
     fs::path root = Gallery::root();

@@ -34,7 +34,7 @@ public:
 
     // `album` must be a plain folder name and `fileName` a plain file name (no separators, not "."
     // or "..", not empty). A texture is written as JPEG for a ".jpg"/".jpeg" name, as PNG otherwise;
-    // an image file is copied as it is.
+    // an image file is copied as it is. Without the gallery write permission nothing is saved.
     static GalleryResult SaveImageToGallery(const engine::Texture2D& texture, const std::string& album,
                                             const std::string& fileName);
     static GalleryResult SaveImageToGallery(const std::filesystem::path& imagePath, const std::string& album,

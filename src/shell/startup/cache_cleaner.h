@@ -1,6 +1,7 @@
 #pragma once
 // Deletes video files left directly in the persistent data folder by an earlier run and, on the
-// first start of a run, what earlier runs of the capture road left behind.
+// first start of a run, what earlier runs of the capture road left behind; a result that a saved
+// "SaveToGallery" state shows again on the sharing page stays.
 
 #include "engine/core/component.h"
 #include "engine/core/per_run.h"

@@ -5,6 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/data/prefs.h"
 #include "shell/events/complex_recording_controller.h"
+#include "shell/modes/mode_controller.h"
 #include "shell/sharing/sharing_page_controller.h"
 #include "shell/side_panel/side_panel_controller.h"
 
@@ -42,7 +43,7 @@ void StateLoader::CheckSavedStates() {
     } else if (state == "ModelUpload") {
         NewUI::SIdePanelController::OpenUploadE.RaiseIfExists();
     } else if (state == "BackgroundPicking") {
-        Log::Info("State loading: media picking");
+        if (ModeController::Instance) ModeController::Instance->OpenRecordingPanelForMedia();
     }
     ClearState();
 }

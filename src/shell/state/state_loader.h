@@ -13,7 +13,8 @@ class StateLoader : public engine::Component {
 public:
     void Start() override { CheckSavedStates(); }
     // Resumes the stored state once ("SaveToGallery" reopens the sharing page and saves the file
-    // again; "ModelUpload" opens the upload flow), then clears it.
+    // again; "ModelUpload" opens the upload flow; "BackgroundPicking" opens the gallery pick for
+    // tracking), then clears it.
     static void CheckSavedStates();
 
     static inline const std::string PPSavedStateKey = "PPSavedState";

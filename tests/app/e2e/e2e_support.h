@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,12 +24,16 @@ inline std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-inline int RunScenario(const std::filesystem::path& run, const std::string& server, const std::string& script) {
+// `device` changes the device profile before the run (the launch intent, what the user does in the
+// settings); an empty server keeps the settings file's.
+inline int RunScenario(const std::filesystem::path& run, const std::string& server, const std::string& script,
+                       const std::function<void(app::DeviceProfile&)>& device = nullptr) {
     app::RunOptions options;
     std::string error;
-    EXPECT_TRUE(app::ParseRunOptions({"--run-dir", run.string(), "--screen", "360x640", "--server", server}, options,
-                                     &error))
-        << error;
+    std::vector<std::string> args{"--run-dir", run.string(), "--screen", "360x640"};
+    if (!server.empty()) args.insert(args.end(), {"--server", server});
+    EXPECT_TRUE(app::ParseRunOptions(args, options, &error)) << error;
+    if (device) device(options.profile);
     EXPECT_TRUE(app::ParseScenario(script, options.scenario.emplace(), &error)) << error;
     return app::Run(options);
 }

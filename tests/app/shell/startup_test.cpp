@@ -17,8 +17,10 @@
 #include "shell/events/complex_recording_controller.h"
 #include "shell/modes/mode_controller.h"
 #include "shell/onboarding/onbording_videos.h"
+#include "shell/sharing/sharing_page_controller.h"
 #include "shell/startup/cache_cleaner.h"
 #include "shell/startup/cameras_controller.h"
+#include "shell/state/state_loader.h"
 #include "support/engine_fixture.h"
 
 using namespace engine;
@@ -173,6 +175,37 @@ TEST_F(StartupTest, CacheCleanerRemovesWhatEarlierRunsLeftOnceARun) {
     Frames(1);
     EXPECT_TRUE(std::filesystem::exists(cache / "Recordings" / "recording_4_0.mp4"));
     EXPECT_FALSE(std::filesystem::exists(persistent() / "clip.mp4")) << "videos at the top go every time";
+}
+
+// The result a stored "SaveToGallery" state names stays for the sharing page the resume opens,
+// whether the cleaner runs before the resume (the state still stored) or after it (the page holds it).
+TEST_F(StartupTest, CacheCleanerKeepsTheResultASavedStateResumes) {
+    auto make = [&](const std::filesystem::path& p) {
+        std::filesystem::create_directories(p.parent_path());
+        std::ofstream(p) << "x";
+    };
+    const auto tempdata = root() / "cache" / "tempdata";
+    const auto photo = tempdata / "0a1b2c3d-0000-4000-8000-000000000002.jpg";
+    const auto video = persistent() / "VelmorantOstrel_2020_01_01_00_00_02.mp4";
+    const std::vector<std::filesystem::path> others{tempdata / "0a1b2c3d-0000-4000-8000-000000000003.jpg",
+                                                    persistent() / "VelmorantOstrel_2020_01_01_00_00_03.mp4"};
+    for (const auto& result : {photo, video})
+        for (const bool stored : {true, false}) {
+            SCOPED_TRACE(result.string() + (stored ? ", state stored" : ", page showing"));
+            engine_.reset();
+            engine_ = std::make_unique<engine::Engine>();
+            make(result);
+            for (const auto& other : others) make(other);
+            StateLoader::ClearState();
+            if (stored)
+                StateLoader::SaveState("SaveToGallery", result.string(), "photo");
+            else
+                GameObject::Create("page").AddComponent<SharingPageController>().pathToResult = result.string();
+            GameObject::Create("cleaner").AddComponent<CacheCleaner>();
+            Frames(1);
+            EXPECT_TRUE(std::filesystem::exists(result));
+            for (const auto& other : others) EXPECT_FALSE(std::filesystem::exists(other)) << other;
+        }
 }
 
 TEST_F(StartupTest, CameraSetsSwitchTheRightCameras) {

@@ -1,0 +1,32 @@
+#include "app/scenes/onboarding_objects.h"
+
+#include "app/scenes/ui_build.h"
+#include "engine/gui/canvas.h"
+#include "shell/onboarding/onbording_videos.h"
+
+namespace app::scenes {
+using namespace ui;
+
+OnbordingVideos& BuildOnboardingObjects(AfterLoadingPanel& cover) {
+    auto& canvas = engine::CreateUIObject("OnboardingCanvas");
+    canvas.AddComponent<engine::Canvas>().sortingOrder = -1;
+    auto& root = Fill(Ui("OnbordingVideos", canvas));
+    auto& onboarding = root.AddComponent<OnbordingVideos>();
+    onboarding.alPanel = &cover;
+    // The steps' panels take no touches themselves; the Next button sits at the left edge, low, where
+    // the camera screen has nothing.
+    auto step = [&](const char* name, const char* next, engine::Ref<engine::GameObject>& panel,
+                    engine::Ref<OnboardingVideo>& video) -> engine::Button& {
+        auto& go = Panel(name, root);
+        panel = &go;
+        video = &go.AddComponent<OnboardingVideo>();
+        return MakeButton(next, go, 0.04f, 0.2f, 60, 100);
+    };
+    onboarding.stepOneNext = &step("StepOnePanel", "StepOneNext", onboarding.StepOnePanel, onboarding.stepOneVideo);
+    onboarding.stepTwoNext = &step("StepTwoPanel", "StepTwoNext", onboarding.StepTwoPanel, onboarding.stepTwoVideo);
+    onboarding.StepThreeNext =
+        &step("StepThreePanel", "StepThreeNext", onboarding.StepThreePanel, onboarding.StepThreeVideo);
+    return onboarding;
+}
+
+}  // namespace app::scenes
