@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/gltf/gltf_links.h"
 #include "library/account_controll_panel.h"
+#include "library/album_content_panel.h"
 #include "library/item_kinds.h"
 #include "library/content_id.h"
 #include "library/links/external_open_panel.h"
@@ -56,6 +57,7 @@ void FireBaseServicesControll::OnDynamicLinkHandler(const std::string& link) {
     FacebookInitializer::LinkOpenedE.RaiseIfExists(*id);
     LoadModelInfo(*id);
     if (auto* account = aControll.get()) account->HidePanel();
+    if (auto* album = aContent.get()) album->HidePanel();
 }
 
 void FireBaseServicesControll::LoadModelInfo(const std::string& id) {

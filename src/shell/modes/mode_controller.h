@@ -65,6 +65,7 @@ public:
     engine::Ref<ARKitSessionManaher> sessionManager;
     engine::Ref<engine::GameObject> arInstanceC;  // the AR placer's object
     engine::Ref<engine::GameObject> nonArLight;
+    engine::Ref<engine::Button> PickFromGallery;  // opens the gallery for tracking a photo or video
     engine::Ref<bottomSLiderController> bottomSlider;  // the carousel: built on each switch, emptied on hiding
 
     // The face-mask engine's answers: whether a mask sits on face 0, and applying the last mask
@@ -202,6 +203,7 @@ public:
     void OnMaskRemoved();
 
 private:
+    void BindGalleryButton();
     engine::Routine openVisageWithDelay(bool fromAR);
     engine::Routine openVisageWithDelayForMainCamera(bool fromAR, bool HasActivrMasks);
     engine::Routine ReinitMasks();

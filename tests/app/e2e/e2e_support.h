@@ -23,12 +23,16 @@ inline std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
-inline int RunScenario(const std::filesystem::path& run, const std::string& server, const std::string& script) {
+// An empty server keeps the settings' one; `extra` command-line words come after the run folder,
+// screen and server.
+inline int RunScenario(const std::filesystem::path& run, const std::string& server, const std::string& script,
+                       const std::vector<std::string>& extra = {}) {
     app::RunOptions options;
     std::string error;
-    EXPECT_TRUE(app::ParseRunOptions({"--run-dir", run.string(), "--screen", "360x640", "--server", server}, options,
-                                     &error))
-        << error;
+    std::vector<std::string> args{"--run-dir", run.string(), "--screen", "360x640"};
+    if (!server.empty()) args.insert(args.end(), {"--server", server});
+    args.insert(args.end(), extra.begin(), extra.end());
+    EXPECT_TRUE(app::ParseRunOptions(args, options, &error)) << error;
     EXPECT_TRUE(app::ParseScenario(script, options.scenario.emplace(), &error)) << error;
     return app::Run(options);
 }
