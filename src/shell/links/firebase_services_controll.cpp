@@ -162,7 +162,11 @@ engine::Routine FireBaseServicesControll::OpenModel(bool mask) {
     if (auto* store = Backend::Object3DLoadingTool::Instance())
         content.previewImage = mask ? store->getMaskSpriteByID(lastObject.id) : store->getItemSpriteByID(lastObject.id);
     co_await engine::WaitForSeconds(0.1);
-    Library::RaiseSelected(content);
+    // From AR the face masks come on only once the front camera is up.
+    if (auto* hub = ModeController::Instance.get(); mask && hub)
+        hub->WhenMasksOn([content] { Library::RaiseSelected(content); });
+    else
+        Library::RaiseSelected(content);
 }
 
 engine::Routine FireBaseServicesControll::OpenAvatar(std::string type) {

@@ -258,6 +258,28 @@ engine::Routine ModeController::openVisageWithDelayForMainCamera(bool fromAR, bo
     if (!HasActivrMasks) ComplexRecordingController::ShowLoadingPanel.RaiseIfExists(false);
 }
 
+bool ModeController::MasksOn() const { return !masksContollers || masksContollers->activeInHierarchy(); }
+
+void ModeController::WhenMasksOn(std::function<void()> action) {
+    if (MasksOn()) {
+        if (action) action();
+        return;
+    }
+    StartRoutine(RunWhenMasksOn(std::move(action)));
+}
+
+engine::Routine ModeController::RunWhenMasksOn(std::function<void()> action) {
+    const double deadline = engine::Time::time() + kMaskEngineWait;
+    while (!MasksOn()) {
+        if (engine::Time::time() >= deadline) {
+            Log::Warning("The face masks did not come on: the chosen mask is dropped");
+            co_return;
+        }
+        co_await engine::NextFrame{};
+    }
+    if (action) action();
+}
+
 engine::Routine ModeController::ReinitMasks() {
     co_await engine::WaitForSeconds{0.5};
     if (faceMaskInstantiateController.reapplyLastMask) faceMaskInstantiateController.reapplyLastMask();

@@ -59,10 +59,10 @@ TEST(LinksRoadTest, AMaskLinkOpensTheDialogAndTheConfirmedMaskSitsOnTheFaces) {
 
     const fs::path bare = run / "bare.png", masked = run / "masked.png";
     const std::string script =
-        "wait-frames 3\nopen-camera front\nwait-seconds 2\nscreenshot ObjectsCamera " + bare.string() + "\n"
+        "wait-frames 3\nopen-camera ar\nwait-seconds 2\nscreenshot ObjectsCamera " + bare.string() + "\n"
         "deep-link https://velmorant.com/ostrel?image_id=7\n"
         "wait-for LibraryCanvas/LinkDialog 120\nwait-frames 2\ntap LibraryCanvas/LinkDialog/Open\n"
-        "wait-seconds 3\nscreenshot ObjectsCamera " + masked.string() + "\nquit\n";
+        "wait-seconds 5\nscreenshot ObjectsCamera " + masked.string() + "\nquit\n";
     ASSERT_EQ(e2e::RunScenario(run, routes.BaseUrl(), script), 0) << e2e::Read(run / "ostrel.log");
     const std::string log = e2e::Read(run / "ostrel.log");
 
