@@ -98,7 +98,7 @@ TEST(LinksRoadTest, TheCardCopiesTheShortLinkAndOfTwoQuickCopiesTheSecondWins) {
         routes.PutFile("previews/a.png", backend_testing::PngBytes(64, 64, {220, 120, 40, 255}), "image/png");
     }
     routes.AddMedia({.id = 5001, .title = "Bunny by Ann", .preview = "previews/a.png"});
-    routes.AddMedia({.id = 5004, .title = "Cat", .preview = "previews/a.png"});
+    routes.AddMedia({.id = 5004, .title = "Cat by Cy", .preview = "previews/a.png"});
     std::string error;
     ASSERT_TRUE(service.Start(&error)) << error;
     const fs::path profile = run / "slow-links.json";
@@ -109,24 +109,25 @@ TEST(LinksRoadTest, TheCardCopiesTheShortLinkAndOfTwoQuickCopiesTheSecondWins) {
     const std::string cell = search + "/Results/Grid/Content/ResultCell(Clone)";
     const std::string card = "LibraryCanvas/ItemPreview/Card";
     const std::string copy = "tap " + card + "/More\nwait-frames 1\ntap " + card + "/MorePanel/CopyLink\n";
+    // The default results, "by", show both items side by side: the first cell by its path, the
+    // second at its place on the 360 x 640 screen (pixels from the lower left), a few frames apart.
     const std::string script =
         "wait-frames 3\nopen-camera ar\nwait-seconds 1.5\nside-panel models\nwait-frames 2\n"
         "tap ComplexRecordingPanel/SidePanel/SideButtonTemplate(Clone)\nwait-for " + cell + " 120\nwait-seconds 1\n"
-        "tap " + cell + "\nwait-for " + card + " 120\n" + copy +
-        "tap " + card + "/Back\ntap " + search + "/Field\nwait-frames 1\ntype cat\nwait-seconds 1.5\n"
-        "tap " + cell + "\nwait-for " + card + " 120\n" + copy +
-        "wait-for LibraryCanvas/LinkNotice 120\nquit\n";
+        "tap " + cell + "\nwait-for " + card + " 120\n" + copy + "tap " + card + "/Back\n"
+        "touch 180 448\nwait-for " + card + " 120\n" + copy + "wait-for LibraryCanvas/LinkNotice 120\nquit\n";
     ASSERT_EQ(e2e::RunScenario(run, routes.BaseUrl(), script, {"--profile", profile.string()}), 0)
         << e2e::Read(run / "ostrel.log");
 
     // The phone's call log, in order: the requests, their answers and what reached the clipboard.
-    std::vector<std::string> order, answers, copied;
+    std::vector<std::string> order, asked, answers, copied;
     for (const auto& line : e2e::Lines(e2e::Read(run / "persistent" / "android_calls.log"))) {
         const auto call = nlohmann::json::parse(line, nullptr, false);
         if (!call.is_object()) continue;
         const std::string what = call.value("target", "") + "." + call.value("call", "");
         if (what == "ShortLinks.GetShortLinkAsync") {
             order.push_back("ask " + call.value("request", ""));
+            asked.push_back(call.value("longLink", ""));
             EXPECT_EQ(call.value("domainUriPrefix", ""), "https://ostrel.page.link") << "models use the camera profile";
             EXPECT_EQ(call.value("androidPackageName", ""), "com.velmorant.camera");
         } else if (what == "ShortLinks.GetShortLinkAsync.answer") {
@@ -136,6 +137,8 @@ TEST(LinksRoadTest, TheCardCopiesTheShortLinkAndOfTwoQuickCopiesTheSecondWins) {
             copied.push_back(call.value("text", ""));
         }
     }
+    ASSERT_EQ(asked, (std::vector<std::string>{"https://example.org/items/5001?image_id=5001",
+                                                "https://example.org/items/5004?image_id=5004"}));
     ASSERT_EQ(order, (std::vector<std::string>{"ask 1", "ask 2", "answer 1", "answer 2"}))
         << "both copies were asked for before the first answer";
     EXPECT_THAT(answers[1], ::testing::MatchesRegex("https://ostrel\\.page\\.link/[0-9A-Za-z]{17}"));
