@@ -118,7 +118,10 @@ void AlbumContentPanel::StickerSelected(const Backend::BaseContent& item) {
         content.contentType = RecordingContentType::Mask;
         if (store) content.previewImage = store->getMaskSpriteByID(item.id);
         ModeController::ExternalOpenRecordingPanel.RaiseIfExists(true, true, false, true);
-        ComplexRecordingController::MaskSelectedForSpawn.RaiseIfExists(content);
+        if (auto* modes = ModeController::Instance.get())
+            modes->WhenMasksOn([content] { ComplexRecordingController::MaskSelectedForSpawn.RaiseIfExists(content); });
+        else
+            ComplexRecordingController::MaskSelectedForSpawn.RaiseIfExists(content);
         ClosePanels();
     } else if (type == "avatar") {
         LoadAvatar(item);

@@ -9,6 +9,7 @@
 #include "library/edit_content_info_panel.h"
 #include "shell/analytics/facebook_initializer.h"
 #include "shell/events/complex_recording_controller.h"
+#include "shell/links/firebase_services_controll.h"
 #include "ui/popups/error_message_controller.h"
 #include "ui/popups/question_panel.h"
 
@@ -35,16 +36,9 @@ void ContentItemToolbar::HideToolbar() {
     if (toolbarPanel) toolbarPanel->SetActive(false);
 }
 
-std::string ContentItemToolbar::ItemLink(const Backend::BaseContent& content, const std::string& siteRootUrl) {
-    const std::string page = content.web_page_url.empty() ? siteRootUrl : content.web_page_url;
-    return page + "?image_id=" + std::to_string(content.id);
-}
-
 void ContentItemToolbar::ShareLink() {
     if (currentContent.web_page_url.empty()) currentContent.web_page_url = siteRootUrl;
-    FacebookInitializer::LinkShared.RaiseIfExists(std::to_string(currentContent.id));
-    // No short-link service in this build: the link is only logged.
-    engine::Log::Info("Item link: " + ItemLink(currentContent, siteRootUrl));
+    if (auto* links = FireBaseServicesControll::Instance.get()) links->CopyLink(currentContent);
     HideToolbar();
 }
 

@@ -49,9 +49,6 @@ public:
     void RequestDelete();
     void DeleteContent();
 
-    // The item's link as the short-link service is asked for it.
-    static std::string ItemLink(const Backend::BaseContent& content, const std::string& siteRootUrl);
-
 private:
     // The record as it was before the form changed it.
     Backend::BaseContent beforeEdit_;

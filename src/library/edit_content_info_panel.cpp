@@ -31,6 +31,7 @@
 #include "library/upload_file_check.h"
 #include "maskbuilder/ui/msak_tag.h"
 #include "shell/analytics/facebook_initializer.h"
+#include "shell/links/firebase_services_controll.h"
 #include "shell/sharing/sharing_page_controller.h"
 #include "ui/popups/error_message_controller.h"
 
@@ -377,8 +378,7 @@ void EditContentInfoPanel::HideMorePanel() { ShowObject(morePanel, false); }
 void EditContentInfoPanel::CopyLink() {
     if (currContent) {
         if (currContent->web_page_url.empty()) currContent->web_page_url = siteRootUrl;
-        FacebookInitializer::LinkShared.RaiseIfExists(std::to_string(currContent->id));
-        engine::Log::Info("Item link: " + ContentItemToolbar::ItemLink(*currContent, siteRootUrl));
+        if (auto* links = FireBaseServicesControll::Instance.get()) links->CopyLink(*currContent);
     }
     HideMorePanel();
 }

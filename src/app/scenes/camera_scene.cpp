@@ -16,6 +16,7 @@
 #include "app/scenes/plane_tools_objects.h"
 #include "app/scenes/scene_settings.h"
 #include "app/scenes/start_panel_objects.h"
+#include "app/scenes/ui_build.h"
 #include "capture/camera_view/video_plane_controller.h"
 #include "capture/orientation/orientation_notifier.h"
 #include "engine/core/application.h"
@@ -284,6 +285,7 @@ void BuildModeHubObjects(ModeController& modes, CamerasController& cc, FaceTrack
     auto& panel = engine::CreateUIObject("ComplexRecordingPanel");
     modes.complexRecordingPanel = &panel;
     modes.changeCameraB = &GameObject::Create("ChangeCameraButton", &panel.transform()).AddComponent<engine::Button>();
+    modes.PickFromGallery = &ui::MakeButton("PickFromGallery", panel, 0.12f, 0.85f, 160, 120);
 
     auto& question = GameObject::Create("UniversalQuestionPanel");
     auto& ask = question.AddComponent<Velmorant::UI::UniversalQuestionPanel>();

@@ -9,6 +9,7 @@
 #include "engine/gui/slider.h"
 #include "library/links/external_open_panel.h"
 #include "library/account_controll_panel.h"
+#include "library/album_content_panel.h"
 #include "shell/events/complex_recording_controller.h"
 #include "shell/links/firebase_services_controll.h"
 #include "shell/side_panel/side_panel_controller.h"
@@ -111,6 +112,15 @@ PreviewPanleController& BuildPreview(GameObject& canvas, GameObject& templates) 
     preview.downloadProgress = &Area("Progress", card, {0.1f, 0.16f}, {0.9f, 0.18f}).AddComponent<engine::Slider>();
     preview.openButton = &AreaButton("Open", card, {0.25f, 0.05f}, {0.75f, 0.13f}, engine::Color{0.2f, 0.5f, 1, 1});
     preview.openButtonLable = &AreaLabel("Label", preview.openButton->gameObject(), {0, 0}, {1, 1});
+
+    preview.moreButton = &AreaButton("More", card, {0.8f, 0.86f}, {0.97f, 0.91f});
+    AreaLabel("Text", preview.moreButton->gameObject(), {0, 0}, {1, 1}, "...");
+    auto& more = Area("MorePanel", card, {0.5f, 0.76f}, {0.97f, 0.86f});
+    more.AddComponent<engine::Image>().color = engine::Color{0.15f, 0.15f, 0.18f, 1};
+    preview.copyLinkButton = &AreaButton("CopyLink", more, {0, 0}, {1, 1});
+    AreaLabel("Text", preview.copyLinkButton->gameObject(), {0, 0}, {1, 1}, "Copy link");
+    more.SetActive(false);
+    preview.morePanel = &more;
     card.SetActive(false);
     holder.SetActive(true);
     return preview;
@@ -190,6 +200,7 @@ LibraryObjects BuildLibraryObjects(GameObject* sidePanel, GameObject* bottomPane
     built.preview = &BuildPreview(canvasGo, templates);
     search.previewC = built.preview;
     built.linkDialog = &BuildLinkDialog(canvasGo);
+    built.linkNotice = &Popup("LinkNotice", canvasGo);
     return built;
 }
 
@@ -203,6 +214,8 @@ LibraryObjects BuildLibraryForCameraScreen(GameObject& cameraScreen) {
         links->sRequestControll = &links->gameObject().AddComponent<Backend::Sticker3DRequestController>();
         links->eOpenPanel = built.linkDialog;
         links->aControll = GameObject::FindObjectOfType<AccountControllPanel>(true);
+        links->aContent = GameObject::FindObjectOfType<AlbumContentPanel>(true);
+        links->sucessNotfication = built.linkNotice;
         if (auto* hub = GameObject::FindObjectOfType<ComplexRecordingController>(true)) {
             links->loadingPanel = hub->loadingPanel;
             links->emc = hub->emc;

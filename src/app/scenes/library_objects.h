@@ -1,10 +1,11 @@
 #pragma once
 // The camera screen's library screens: the search with its tabs and result grid, the item preview
-// card, and the dialog an item link opens.
+// card, the dialog an item link opens and the notice of a copied link.
 
 namespace engine {
 class GameObject;
 }
+class ErrorMessageController;
 class ExternalOpenPanel;
 class PreviewPanleController;
 class SearchPanelController;
@@ -17,6 +18,7 @@ struct LibraryObjects {
     Sticker3dSearchPanel* search = nullptr;
     PreviewPanleController* preview = nullptr;
     ExternalOpenPanel* linkDialog = nullptr;
+    ErrorMessageController* linkNotice = nullptr;  // confirms a copied item link
 };
 
 // sidePanel and bottomPanel (either may be none) are hidden while the search is open.

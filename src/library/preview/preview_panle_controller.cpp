@@ -15,6 +15,7 @@
 #include "library/plain_text.h"
 #include "library/preview/picture_fit.h"
 #include "library/preview/preview_tag.h"
+#include "shell/links/firebase_services_controll.h"
 
 namespace {
 void DestroyTexture(engine::Texture* texture) {
@@ -27,6 +28,10 @@ void PreviewPanleController::Awake() {
     bound_ = true;
     if (auto* b = openButton.get()) b->onClick.Add(this, &PreviewPanleController::OpenItem);
     if (auto* b = backButton.get()) b->onClick.Add(this, &PreviewPanleController::HidePanel);
+    if (auto* more = moreButton.get()) {
+        more->onClick.Add(this, &PreviewPanleController::ShowMoreOptions);
+        if (auto* copy = copyLinkButton.get()) copy->onClick.Add(this, &PreviewPanleController::CopyLink);
+    }
 }
 
 void PreviewPanleController::OnDestroy() { DropOwnedPictures(); }
@@ -107,6 +112,19 @@ void PreviewPanleController::HidePanel() {
     if (auto* panel = previewPanel.get()) panel->SetActive(false);
     DropOwnedPictures();
     if (onPanelClosed) onPanelClosed();
+}
+
+void PreviewPanleController::ShowMoreOptions() {
+    if (auto* panel = morePanel.get()) panel->SetActive(true);
+}
+
+void PreviewPanleController::HideMorePanel() {
+    if (auto* panel = morePanel.get()) panel->SetActive(false);
+}
+
+void PreviewPanleController::CopyLink() {
+    if (auto* links = FireBaseServicesControll::Instance.get()) links->CopyLink(currentObject3D);
+    HideMorePanel();
 }
 
 void PreviewPanleController::SearchByTag(const std::string& tag) {

@@ -2,7 +2,7 @@
 // The item preview: a card with the item's title, a larger picture, its tags as chips, the author
 // (picture, "@" user name, full name) and one main button, "Open" for an item in the local content
 // store and "Download" otherwise. Opening closes the card and raises the camera screen's selection
-// event of the item's kind.
+// event of the item's kind. Its more menu, when the card has one, copies the item's short link.
 //
 // The author record, the author's picture and the full preview arrive later; each answer carries
 // the id of the item it was asked for and is dropped (its texture destroyed) unless the card still
@@ -57,6 +57,10 @@ public:
     engine::Ref<previewTag> tagTemplate;
     engine::Ref<Backend::SearchRequestController> searchController;
     bool isMaskPartPreview = false;
+    // The more menu; without moreButton it is not wired.
+    engine::Ref<engine::Button> moreButton;
+    engine::Ref<engine::Button> copyLinkButton;
+    engine::Ref<engine::GameObject> morePanel;
 
     Item currentObject3D;
     std::function<void()> onPanelClosed;
@@ -76,6 +80,10 @@ public:
     void DownloadItem();
     bool CheckIfSaved() const;
     void SearchByTag(const std::string& tag);
+    void ShowMoreOptions();
+    void HideMorePanel();
+    // Asks the link service for the item's short link to copy, and closes the menu.
+    void CopyLink();
 
     bool shown() const;
 

@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/gltf/gltf_links.h"
 #include "library/account_controll_panel.h"
+#include "library/album_content_panel.h"
 #include "library/item_kinds.h"
 #include "library/content_id.h"
 #include "library/links/external_open_panel.h"
@@ -56,6 +57,7 @@ void FireBaseServicesControll::OnDynamicLinkHandler(const std::string& link) {
     FacebookInitializer::LinkOpenedE.RaiseIfExists(*id);
     LoadModelInfo(*id);
     if (auto* account = aControll.get()) account->HidePanel();
+    if (auto* album = aContent.get()) album->HidePanel();
 }
 
 void FireBaseServicesControll::LoadModelInfo(const std::string& id) {
@@ -160,7 +162,11 @@ engine::Routine FireBaseServicesControll::OpenModel(bool mask) {
     if (auto* store = Backend::Object3DLoadingTool::Instance())
         content.previewImage = mask ? store->getMaskSpriteByID(lastObject.id) : store->getItemSpriteByID(lastObject.id);
     co_await engine::WaitForSeconds(0.1);
-    Library::RaiseSelected(content);
+    // From AR the face masks come on only once the front camera is up.
+    if (auto* hub = ModeController::Instance.get(); mask && hub)
+        hub->WhenMasksOn([content] { Library::RaiseSelected(content); });
+    else
+        Library::RaiseSelected(content);
 }
 
 engine::Routine FireBaseServicesControll::OpenAvatar(std::string type) {

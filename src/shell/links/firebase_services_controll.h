@@ -21,6 +21,7 @@ namespace Backend {
 class Sticker3DRequestController;
 }
 class AccountControllPanel;
+class AlbumContentPanel;
 class ErrorMessageController;
 class ExternalOpenPanel;
 
@@ -32,6 +33,7 @@ public:
     engine::Ref<ExternalOpenPanel> eOpenPanel;
     engine::Ref<engine::GameObject> loadingPanel;
     engine::Ref<AccountControllPanel> aControll;
+    engine::Ref<AlbumContentPanel> aContent;
     engine::Ref<ErrorMessageController> emc;  // shown for a hair link
     Backend::SearchTypes lastType = Backend::SearchTypes::sticker3d;
     Backend::Object3d::Object3d lastObject;

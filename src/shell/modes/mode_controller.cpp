@@ -50,6 +50,14 @@ void ModeController::OnEnable() {
     ComplexRecordingController::ModelRemoved.Create().Add(this, &ModeController::OnModelRemoved);
     ComplexRecordingController::MaskAdded.Create().Add(this, &ModeController::OnMaskAdded);
     ComplexRecordingController::MaskRemoved.Create().Add(this, &ModeController::OnMaskRemoved);
+    BindGalleryButton();
+}
+
+// Once however often it runs: the scene may set the button after the enable step.
+void ModeController::BindGalleryButton() {
+    if (!PickFromGallery) return;
+    PickFromGallery->onClick.Remove(this, &ModeController::OpenRecordingPanelForMedia);
+    PickFromGallery->onClick.Add(this, &ModeController::OpenRecordingPanelForMedia);
 }
 
 void ModeController::OnDisable() {
@@ -71,10 +79,12 @@ void ModeController::OnDisable() {
     if (auto* e = ComplexRecordingController::MaskAdded.get()) e->Remove(this, &ModeController::OnMaskAdded);
     if (auto* e = ComplexRecordingController::MaskRemoved.get())
         e->Remove(this, &ModeController::OnMaskRemoved);
+    if (PickFromGallery) PickFromGallery->onClick.Remove(this, &ModeController::OpenRecordingPanelForMedia);
 }
 
 void ModeController::Start() {
     if (changeCameraB) changeCameraB->onClick.Add(this, &ModeController::RequestChangeCamera);
+    BindGalleryButton();
     ARKitFaceSupported = engine::Prefs::GetInt("ARKitFaceSupported") == 1;
 }
 
@@ -246,6 +256,28 @@ engine::Routine ModeController::openVisageWithDelayForMainCamera(bool fromAR, bo
     ShowCameraObjects(false);
     co_await engine::WaitForSeconds{1.0};
     if (!HasActivrMasks) ComplexRecordingController::ShowLoadingPanel.RaiseIfExists(false);
+}
+
+bool ModeController::MasksOn() const { return !masksContollers || masksContollers->activeInHierarchy(); }
+
+void ModeController::WhenMasksOn(std::function<void()> action) {
+    if (MasksOn()) {
+        if (action) action();
+        return;
+    }
+    StartRoutine(RunWhenMasksOn(std::move(action)));
+}
+
+engine::Routine ModeController::RunWhenMasksOn(std::function<void()> action) {
+    const double deadline = engine::Time::time() + kMaskEngineWait;
+    while (!MasksOn()) {
+        if (engine::Time::time() >= deadline) {
+            Log::Warning("The face masks did not come on: the chosen mask is dropped");
+            co_return;
+        }
+        co_await engine::NextFrame{};
+    }
+    if (action) action();
 }
 
 engine::Routine ModeController::ReinitMasks() {

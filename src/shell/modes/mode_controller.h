@@ -65,6 +65,7 @@ public:
     engine::Ref<ARKitSessionManaher> sessionManager;
     engine::Ref<engine::GameObject> arInstanceC;  // the AR placer's object
     engine::Ref<engine::GameObject> nonArLight;
+    engine::Ref<engine::Button> PickFromGallery;  // opens the gallery for tracking a photo or video
     engine::Ref<bottomSLiderController> bottomSlider;  // the carousel: built on each switch, emptied on hiding
 
     // The face-mask engine's answers: whether a mask sits on face 0, and applying the last mask
@@ -138,6 +139,8 @@ public:
 
     static constexpr double kCameraButtonGuard = 1.5;
     static constexpr double kActionGuard = 2.0;
+    // How long a mask chosen during a switch waits for the face-mask engine to come on.
+    static constexpr double kMaskEngineWait = 5.0;
 
     void Awake() override;
     void OnEnable() override;
@@ -145,6 +148,10 @@ public:
     void Start() override;
 
     void OpenRecordingPanel(bool openForFrontCamera, bool openWithAR, bool clearLoadedData, bool force);
+    // Runs `action` once the face-mask engine's objects are on, at once when they are (or are not
+    // set): a switch from AR turns them on only after its cover. Dropped with a warning when they
+    // stay off for kMaskEngineWait seconds.
+    void WhenMasksOn(std::function<void()> action);
     void RequestChangeCamera();
     void ForceChangeCamera(bool ar);
     void ShowQPanelForSwithcingToMask(const RecordingContent& rc, bool front, ContentAction onAccpt);
@@ -202,6 +209,9 @@ public:
     void OnMaskRemoved();
 
 private:
+    void BindGalleryButton();
+    bool MasksOn() const;
+    engine::Routine RunWhenMasksOn(std::function<void()> action);
     engine::Routine openVisageWithDelay(bool fromAR);
     engine::Routine openVisageWithDelayForMainCamera(bool fromAR, bool HasActivrMasks);
     engine::Routine ReinitMasks();

@@ -25,17 +25,29 @@ inline std::vector<std::string> Lines(const std::string& text) {
 }
 
 // `device` changes the device profile before the run (the launch intent, what the user does in the
-// settings); an empty server keeps the settings file's.
+// settings); `extra` command-line words come after the run folder, screen and server; an empty server
+// keeps the settings file's.
 inline int RunScenario(const std::filesystem::path& run, const std::string& server, const std::string& script,
-                       const std::function<void(app::DeviceProfile&)>& device = nullptr) {
+                       const std::function<void(app::DeviceProfile&)>& device, const std::vector<std::string>& extra) {
     app::RunOptions options;
     std::string error;
     std::vector<std::string> args{"--run-dir", run.string(), "--screen", "360x640"};
     if (!server.empty()) args.insert(args.end(), {"--server", server});
+    args.insert(args.end(), extra.begin(), extra.end());
     EXPECT_TRUE(app::ParseRunOptions(args, options, &error)) << error;
     if (device) device(options.profile);
     EXPECT_TRUE(app::ParseScenario(script, options.scenario.emplace(), &error)) << error;
     return app::Run(options);
+}
+
+inline int RunScenario(const std::filesystem::path& run, const std::string& server, const std::string& script,
+                       const std::function<void(app::DeviceProfile&)>& device = nullptr) {
+    return RunScenario(run, server, script, device, {});
+}
+
+inline int RunScenario(const std::filesystem::path& run, const std::string& server, const std::string& script,
+                       const std::vector<std::string>& extra) {
+    return RunScenario(run, server, script, nullptr, extra);
 }
 
 // The sign-in of the service's account from the sign-in entry once it shows.

@@ -1,9 +1,11 @@
 #pragma once
-// Reading pictures a run wrote and measuring how much colour they hold.
+// Reading pictures a run wrote, measuring how much colour they hold and finding where the pixels
+// a test looks for lie.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 
 #include "engine/data/files.h"
@@ -29,6 +31,51 @@ inline int MostColour(const engine::DecodedImage& image) {
         most = std::max(most, std::max({p[0], p[1], p[2]}) - std::min({p[0], p[1], p[2]}));
     }
     return most;
+}
+
+
+// The pixels a test picks out of a picture: how many, their mean place and their bounds, in
+// pixels from the top-left corner.
+struct PixelSpot {
+    size_t count = 0;
+    double x = 0, y = 0;
+    int left = 0, top = 0, right = -1, bottom = -1;
+};
+
+// pick(x, y, rgb) with x, y from the top-left corner; images are bottom row first.
+template <class Pick>
+PixelSpot SpotOf(const engine::DecodedImage& image, Pick pick) {
+    PixelSpot spot;
+    const size_t pixels = static_cast<size_t>(image.width) * image.height;
+    if (pixels == 0) return spot;
+    const size_t channels = image.pixels.size() / pixels;
+    spot.left = image.width, spot.top = image.height;
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            const uint8_t* p = &image.pixels[(static_cast<size_t>(image.height - 1 - y) * image.width + x) * channels];
+            if (!pick(x, y, p)) continue;
+            ++spot.count;
+            spot.x += x, spot.y += y;
+            spot.left = std::min(spot.left, x), spot.right = std::max(spot.right, x);
+            spot.top = std::min(spot.top, y), spot.bottom = std::max(spot.bottom, y);
+        }
+    }
+    if (spot.count) spot.x /= spot.count, spot.y /= spot.count;
+    return spot;
+}
+
+// The pixels whose colour moved by more than `threshold` (summed over red, green and blue) from
+// one picture of the same size to another.
+inline PixelSpot ChangedSpot(const engine::DecodedImage& before, const engine::DecodedImage& after, int threshold) {
+    EXPECT_EQ(before.width, after.width);
+    EXPECT_EQ(before.height, after.height);
+    if (before.width != after.width || before.height != after.height || before.pixels.size() != after.pixels.size())
+        return {};
+    const size_t channels = after.pixels.size() / (static_cast<size_t>(after.width) * after.height);
+    return SpotOf(after, [&](int x, int y, const uint8_t* p) {
+        const uint8_t* q = &before.pixels[(static_cast<size_t>(before.height - 1 - y) * before.width + x) * channels];
+        return std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > threshold;
+    });
 }
 
 }  // namespace e2e

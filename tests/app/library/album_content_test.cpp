@@ -8,6 +8,11 @@
 #include "maskbuilder/ui/msak_tag.h"
 #include "shell/events/complex_recording_controller.h"
 #include "shell/modes/mode_controller.h"
+#include "platform/android/android_call_log.h"
+#include "platform/android/phone_services.h"
+#include "platform/android/short_links.h"
+#include "shell/analytics/facebook_initializer.h"
+#include "shell/links/firebase_services_controll.h"
 
 using ::testing::ElementsAre;
 using devservice::Fault;
@@ -128,6 +133,38 @@ TEST_F(AlbumContentTest, EditingShowsTheTagsNewestFirstSendsThemAndRestoresARefu
     ASSERT_TRUE(StepUntil([&] { return !Shown(items->sucessNotfication.get()).empty(); }));
     EXPECT_EQ(Shown(items->sucessNotfication.get()), "Title is too long");
     EXPECT_EQ(items->currentContent.title, "Red fox");
+}
+
+// The toolbar's share entry and the info form's copy entry hand the item to the link service, which
+// counts the share once and asks for the item's short link.
+TEST_F(AlbumContentTest, SharingAnItemAsksTheLinkServiceForItsShortLink) {
+    auto& links = GameObject::Create("Links").AddComponent<FireBaseServicesControll>();
+    int shared = 0;
+    FacebookInitializer::LinkShared.Create().Add([&](const std::string& id) { shared += id == "71"; });
+    OpenAlbum();
+    auto asked = [] {
+        std::vector<std::string> links;
+        for (const auto& call : platform::android::AndroidCallLog::callsTo("ShortLinks", "GetShortLinkAsync"))
+            for (const auto& [key, value] : call.fields)
+                if (key == "longLink") links.push_back(value);
+        return links;
+    };
+    ItemCell(71)->toolbarB->onClick.Raise();
+    items->ShareLinkButton->onClick.Raise();
+    EXPECT_FALSE(items->toolbarPanel->activeSelf());
+    ItemCell(71)->toolbarB->onClick.Raise();
+    items->EditButton->onClick.Raise();
+    ASSERT_TRUE(form->gameObject().activeSelf());
+    form->copyLinkB->onClick.Raise();
+    EXPECT_FALSE(form->morePanel->activeSelf());
+    const auto requests = asked();
+    ASSERT_EQ(requests.size(), 2u);
+    for (const auto& link : requests) EXPECT_THAT(link, ::testing::EndsWith("?image_id=71"));
+    EXPECT_EQ(shared, 2);
+    platform::android::ShortLinks::JoinAnswers();
+    Frames(2);
+    EXPECT_EQ(platform::android::Clipboard::text().rfind(links.cameraLinkDomain + "/", 0), 0u)
+        << "models use the camera application's profile";
 }
 
 TEST_F(AlbumContentTest, DeletingAsksThenReloadsBothLists) {

@@ -193,3 +193,29 @@ TEST_F(ModeHubMasksTest, MaskBuilderPreviewOpensAndCloses) {
     EXPECT_FALSE(hub->visageStuff->activeSelf());
     EXPECT_FALSE(hub->masksContollers->activeSelf());
 }
+
+// A mask chosen while the screen switches from AR to the front camera (an item link does so) waits
+// for the face masks to come on after the switch's cover; one chosen when they never come on
+// (the screen stays in AR) is dropped.
+TEST_F(ModeHubMasksTest, AMaskChosenDuringTheSwitchFromARWaitsForTheMasks) {
+    Build();
+    hub->OpenRecordingPanel(false, true, false, true);
+    ASSERT_EQ(Mode(), "back+AR");
+    ModeController::ExternalOpenRecordingPanel->Raise(true, true, true, false);
+    Seconds(0.1);
+    int chosen = 0;
+    hub->WhenMasksOn([&] {
+        ++chosen;
+        Choose("1001");
+    });
+    EXPECT_EQ(chosen, 0) << "the masks are off under the switch's cover";
+    Seconds(2.5);
+    EXPECT_EQ(chosen, 1);
+    EXPECT_EQ(Mode(), "front");
+    EXPECT_EQ(Live(), 4);
+
+    hub->OpenRecordingPanel(false, true, false, true);
+    hub->WhenMasksOn([&] { ++chosen; });
+    Seconds(ModeController::kMaskEngineWait + 1);
+    EXPECT_EQ(chosen, 1) << "dropped while AR stays";
+}

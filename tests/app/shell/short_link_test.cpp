@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/game_object.h"
+#include "engine/gui/text.h"
 #include "platform/android/android_call_log.h"
 #include "platform/android/android_device.h"
 #include "platform/android/phone_services.h"
@@ -10,6 +11,7 @@
 #include "shell/links/firebase_services_controll.h"
 #include "shell/links/link_format.h"
 #include "support/engine_fixture.h"
+#include "ui/popups/error_message_controller.h"
 
 using engine::GameObject;
 using namespace platform::android;
@@ -51,6 +53,10 @@ protected:
 
 TEST_F(ShortLinkTest, TwoQuickCopiesPutTheSecondItemsLinkOnTheClipboard) {
     Outcome("ok");
+    auto& notice = GameObject::Create("Notice").AddComponent<ErrorMessageController>();
+    notice.message = &GameObject::Create("Message", &notice.transform()).AddComponent<engine::Text>();
+    notice.gameObject().SetActive(false);
+    links->sucessNotfication = &notice;
     auto first = Item(1, "mask"), second = Item(2, "mask");
     links->CopyLink(first);
     links->CopyLink(second);
@@ -65,6 +71,8 @@ TEST_F(ShortLinkTest, TwoQuickCopiesPutTheSecondItemsLinkOnTheClipboard) {
     EXPECT_EQ(Clipboard::text(), secondLink);
     EXPECT_EQ(AndroidCallLog::callsTo("Clipboard", "SetText").size(), 1u);
     EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(notice.gameObject().activeSelf());
+    EXPECT_EQ(notice.message->text(), "Link copied to clipboard.");
 }
 
 TEST_F(ShortLinkTest, ProfileAndLongLinkFollowTheItem) {
