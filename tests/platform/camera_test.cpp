@@ -187,18 +187,22 @@ TEST_F(CameraTest, ImageSourceRepeatsThePicture) {
     CameraSystem::Configure({FileDevice("png", SourceKind::Image, root() / "picture.png", 60),
                              FileDevice("jpg", SourceKind::Image, root() / "picture.jpg", 60)});
 
+    // A camera's frames are opaque: the picture's colours, without its transparency.
+    Bytes opaque = Pixels(picture);
+    for (size_t i = 3; i < opaque.size(); i += 4) opaque[i] = 255;
+
     CameraTexture& png = Camera("png", 60, 5, 3);
     ASSERT_TRUE(png.Play());
     EXPECT_EQ(png.width(), 5);
     EXPECT_EQ(png.height(), 3);
     Frames(1);
     ASSERT_TRUE(png.didUpdateThisFrame());
-    EXPECT_EQ(Pixels(png), Pixels(picture));
+    EXPECT_EQ(Pixels(png), opaque);
     // Each tick delivers the picture again, over whatever was drawn on the texture.
     png.SetPixel32(0, 0, {1, 2, 3, 4});
     Frames(1);
     EXPECT_TRUE(png.didUpdateThisFrame());
-    EXPECT_EQ(Pixels(png), Pixels(picture));
+    EXPECT_EQ(Pixels(png), opaque);
 
     CameraTexture& jpg = Camera("jpg", 60, 16, 8);
     ASSERT_TRUE(jpg.Play());
@@ -524,6 +528,29 @@ TEST_F(CameraVideoTest, VideoRotationIsReported) {
     EXPECT_EQ(camera.height(), 120);
     Frames(1);
     EXPECT_EQ(Shown(camera), 0);
+}
+
+TEST_F(CameraVideoTest, TransparentVideoFramesAreDeliveredOpaque) {
+    // A GIF whose right half is its transparent colour.
+    const fs::path gif = root() / "half-clear.gif";
+    ASSERT_EQ(RunProgram(*ffmpeg_, {"-nostdin", "-y", "-f", "lavfi", "-i",
+                                    "color=c=red:size=16x8:rate=5:d=1,format=rgba,geq=r=255:g=0:b=0:a='if(lt(X,8),255,0)'",
+                                    "-vf", "split[a][b];[a]palettegen=reserve_transparent=1[p];[b][p]paletteuse",
+                                    gif.string()}),
+              0);
+    engine::VideoDecoder decoder;
+    ASSERT_TRUE(decoder.Open(gif));
+    Texture2D& decoded = AssetStore::Create<Texture2D>(0, 0);
+    ASSERT_EQ(decoder.ReadNextFrame(decoded), engine::VideoReadResult::Frame);
+    ASSERT_EQ(At(decoded, 12, 4).a, 0) << "the fixture has transparent pixels";
+
+    CameraSystem::Configure({FileDevice("gif", SourceKind::Video, gif)});
+    CameraTexture& camera = Camera("gif", 60, 16, 8);
+    ASSERT_TRUE(camera.Play());
+    Frames(1);
+    ASSERT_TRUE(camera.didUpdateThisFrame());
+    for (engine::Color32 c : camera.GetPixels32()) ASSERT_EQ(c.a, 255);
+    EXPECT_EQ(At(camera, 2, 4).r, 255) << "colours are kept";
 }
 
 TEST_F(CameraVideoTest, VideoThatCannotBeDecodedStopsDelivering) {

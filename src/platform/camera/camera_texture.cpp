@@ -45,8 +45,13 @@ struct CameraTicker {
 
 namespace {
 
-std::vector<uint8_t> ToRgba32(const engine::DecodedImage& image) {
-    if (image.format == engine::TextureFormat::RGBA32) return image.pixels;
+// A camera's frames are opaque: a picture's transparency is dropped, its colours kept.
+std::vector<uint8_t> ToOpaqueRgba32(const engine::DecodedImage& image) {
+    if (image.format == engine::TextureFormat::RGBA32) {
+        std::vector<uint8_t> out = image.pixels;
+        for (size_t i = 3; i < out.size(); i += 4) out[i] = 255;
+        return out;
+    }
     size_t count = static_cast<size_t>(image.width) * image.height;
     int bpp = engine::BytesPerPixel(image.format);
     std::vector<uint8_t> out(count * 4);
@@ -133,7 +138,7 @@ bool CameraTexture::Play(std::string* error) {
             }
             // Scaled once; every frame is a copy.
             still.resize(static_cast<size_t>(width) * height * 4);
-            engine::ScaleToCoverRgba(ToRgba32(image).data(), image.width, image.height, still.data(), width, height);
+            engine::ScaleToCoverRgba(ToOpaqueRgba32(image).data(), image.width, image.height, still.data(), width, height);
             break;
         }
         case SourceKind::Video: {
@@ -240,6 +245,7 @@ bool CameraTexture::DeliverVideo(int64_t index, std::string* error) {
             wanted ? video.ReadNextFrame(*this, frameWidth_, frameHeight_, error) : video.SkipNextFrame(error);
         if (result == engine::VideoReadResult::Error) return false;
         if (result == engine::VideoReadResult::Frame) {
+            if (wanted) MakeOpaque();
             ++readThisLoop_;
             continue;
         }
@@ -253,6 +259,16 @@ bool CameraTexture::DeliverVideo(int64_t index, std::string* error) {
         if (!video.Rewind(error)) return false;
     }
     return true;
+}
+
+void CameraTexture::MakeOpaque() {
+    std::span<uint8_t> pixels = GetRawTextureData();
+    bool changed = false;
+    for (size_t i = 3; i < pixels.size(); i += 4) {
+        changed |= pixels[i] != 255;
+        pixels[i] = 255;
+    }
+    if (changed) Apply();
 }
 
 namespace detail {

@@ -78,6 +78,8 @@ private:
     void Tick();
     bool Deliver(int64_t index);
     bool DeliverVideo(int64_t index, std::string* error);
+    // A camera's frames are opaque: a video's transparency (a GIF's, say) is dropped.
+    void MakeOpaque();
     bool Fail(std::string reason, std::string* error);
 
     std::string deviceName_;
