@@ -24,6 +24,7 @@
 #include "platform/camera/camera_system.h"
 #include "platform/camera/camera_texture.h"
 #include "support/engine_fixture.h"
+#include "support/exif_jpeg.h"
 #include "support/run_program.h"
 
 extern char** environ;
@@ -216,6 +217,23 @@ TEST_F(CameraTest, ImageSourceRepeatsThePicture) {
         ASSERT_NEAR(c.b, 220, 6);
         ASSERT_EQ(c.a, 255);
     }
+}
+
+TEST_F(CameraTest, JpegSourceIsSeenUprightByItsExifOrientation) {
+    // Stored on its side (a phone held upright): left half red, right half blue, 16 x 8. Shown
+    // upright by orientation 6 (a quarter clockwise) it is 8 x 16, red on top, blue below.
+    Texture2D& stored = AssetStore::Create<Texture2D>(16, 8, engine::TextureFormat::RGB24);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x) stored.SetPixel32(x, y, x < 8 ? engine::Color32{220, 20, 20, 255} : engine::Color32{20, 20, 220, 255});
+    Write("turned.jpg", testing_support::ExifJpeg(stored, 6, 95));
+    CameraSystem::Configure({FileDevice("turned", SourceKind::Image, root() / "turned.jpg")});
+    CameraTexture& camera = Camera("turned", 30, 8, 16);
+    ASSERT_TRUE(camera.Play());
+    Frames(1);
+    ASSERT_EQ(camera.width(), 8);
+    ASSERT_EQ(camera.height(), 16);
+    EXPECT_GT(At(camera, 4, 13).r, 150) << "red at the top";
+    EXPECT_GT(At(camera, 4, 2).b, 150) << "blue at the bottom";
 }
 
 TEST_F(CameraTest, FrameSizeIsTheRequestOrTheNearestOffered) {

@@ -9,9 +9,11 @@
 #include "engine/core/time.h"
 #include "engine/data/files.h"
 #include "engine/gfx/cover_fit.h"
+#include "engine/gfx/exif_orientation.h"
 #include "engine/gfx/image_codec.h"
 #include "engine/media/video_decoder.h"
 #include "platform/camera/camera_pattern.h"
+#include "platform/gallery/image_properties.h"
 
 namespace platform::camera {
 
@@ -136,6 +138,8 @@ bool CameraTexture::Play(std::string* error) {
             if (!image) {
                 return Fail("cannot decode image " + source.path.string() + ": " + image.error, error);
             }
+            // The camera sees the picture as it is shown: upright by its EXIF orientation.
+            engine::TurnUprightByExif(image, ReadExifOrientation(*bytes));
             // Scaled once; every frame is a copy.
             still.resize(static_cast<size_t>(width) * height * 4);
             engine::ScaleToCoverRgba(ToOpaqueRgba32(image).data(), image.width, image.height, still.data(), width, height);
