@@ -17,6 +17,7 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/data/files.h"
+#include "engine/gfx/exif_orientation.h"
 #include "engine/gfx/image_codec.h"
 #include "engine/gfx/texture2d.h"
 #include "engine/media/video_decoder.h"
@@ -533,19 +534,42 @@ TEST_F(CameraVideoTest, WarmUpSkipsTheVideoFramesItCovers) {
     EXPECT_EQ(Shown(camera), 2) << "frame 12 of the looping clip";
 }
 
-TEST_F(CameraVideoTest, VideoRotationIsReported) {
+TEST_F(CameraVideoTest, RotatedVideoIsDeliveredUpright) {
     engine::VideoDecoder decoder;
     ASSERT_TRUE(decoder.Open(rotated_));
-    ASSERT_NE(decoder.rotation(), 0);
+    ASSERT_TRUE(decoder.rotation() == 90 || decoder.rotation() == 270) << decoder.rotation();
+    // Frame 0 as a player shows it: the stored 160 x 120 frame turned by the video's rotation.
+    Bytes upright = frames_[0];
+    int w = 160, h = 120;
+    engine::TurnUprightByExif(upright, w, h, 4, engine::ExifOrientationOfClockwiseTurn(decoder.rotation()));
+    ASSERT_EQ(w, 120);
+
     CameraSystem::Configure({FileDevice("video", SourceKind::Video, rotated_)});
-    // Asked for the upright shape, it delivers the frames as stored, on their side.
     CameraTexture& camera = Camera("video", 60, 120, 160);
     ASSERT_TRUE(camera.Play());
-    EXPECT_EQ(camera.videoRotationAngle(), decoder.rotation());
-    EXPECT_EQ(camera.width(), 160);
-    EXPECT_EQ(camera.height(), 120);
+    EXPECT_EQ(camera.videoRotationAngle(), 0) << "nothing is left for the application to turn";
     Frames(1);
-    EXPECT_EQ(Shown(camera), 0);
+    ASSERT_EQ(camera.width(), 120);
+    ASSERT_EQ(camera.height(), 160);
+    EXPECT_EQ(Pixels(camera), upright);
+    // A half turn keeps the shape; frames of any requested size are turned too.
+    const fs::path halfTurned = root() / "half.mp4";
+    ASSERT_EQ(RunProgram(*ffmpeg_, {"-nostdin", "-y", "-i", clip_.string(), "-c", "copy", "-metadata:s:v:0",
+                                    "rotate=180", halfTurned.string()}),
+              0);
+    Bytes turned = frames_[0];
+    w = 160, h = 120;
+    engine::TurnUprightByExif(turned, w, h, 4, 3);
+    CameraSystem::Configure({FileDevice("half", SourceKind::Video, halfTurned)});
+    CameraTexture& half = Camera("half", 60, 160, 120);
+    ASSERT_TRUE(half.Play());
+    Frames(1);
+    EXPECT_EQ(Pixels(half), turned);
+    CameraTexture& small = Camera("half", 60, 40, 30);
+    ASSERT_TRUE(small.Play());
+    Frames(1);
+    EXPECT_EQ(small.width(), 40);
+    EXPECT_EQ(small.height(), 30);
 }
 
 TEST_F(CameraVideoTest, TransparentVideoFramesAreDeliveredOpaque) {

@@ -5,13 +5,17 @@
 namespace engine {
 
 void TurnUprightByExif(DecodedImage& image, int exifOrientation) {
+    if (image.ok)
+        TurnUprightByExif(image.pixels, image.width, image.height, BytesPerPixel(image.format), exifOrientation);
+}
+
+void TurnUprightByExif(std::vector<uint8_t>& pixels, int& width, int& height, int bpp, int exifOrientation) {
     const int exif = exifOrientation;
-    if (!image.ok || exif < 2 || exif > 8) return;
-    const int w = image.width, h = image.height;
-    const int bpp = BytesPerPixel(image.format);
+    const int w = width, h = height;
+    if (exif < 2 || exif > 8 || pixels.size() != static_cast<size_t>(w) * h * bpp) return;
     const bool quarter = exif >= 5;
     const int tw = quarter ? h : w;
-    std::vector<uint8_t> turned(image.pixels.size());
+    std::vector<uint8_t> turned(pixels.size());
     // Where source pixel (x, y) goes, x to the right and y upward: mirrored ones mirror first,
     // then turn as 6 (a quarter clockwise) or 8 (counter-clockwise) do.
     for (int y = 0; y < h; ++y) {
@@ -27,13 +31,22 @@ void TurnUprightByExif(DecodedImage& image, int exifOrientation) {
                 case 8: tx = h - 1 - y, ty = x; break;
             }
             std::memcpy(&turned[(static_cast<size_t>(ty) * tw + tx) * bpp],
-                        &image.pixels[(static_cast<size_t>(y) * w + x) * bpp], bpp);
+                        &pixels[(static_cast<size_t>(y) * w + x) * bpp], bpp);
         }
     }
-    image.pixels = std::move(turned);
+    pixels = std::move(turned);
     if (quarter) {
-        image.width = h;
-        image.height = w;
+        width = h;
+        height = w;
+    }
+}
+
+int ExifOrientationOfClockwiseTurn(int clockwiseDegrees) {
+    switch (clockwiseDegrees) {
+        case 90: return 6;
+        case 180: return 3;
+        case 270: return 8;
+        default: return 1;
     }
 }
 
