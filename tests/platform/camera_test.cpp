@@ -17,6 +17,7 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/data/files.h"
+#include "engine/gfx/exif_orientation.h"
 #include "engine/gfx/image_codec.h"
 #include "engine/gfx/texture2d.h"
 #include "engine/media/video_decoder.h"
@@ -24,6 +25,7 @@
 #include "platform/camera/camera_system.h"
 #include "platform/camera/camera_texture.h"
 #include "support/engine_fixture.h"
+#include "support/exif_jpeg.h"
 #include "support/run_program.h"
 
 extern char** environ;
@@ -187,18 +189,22 @@ TEST_F(CameraTest, ImageSourceRepeatsThePicture) {
     CameraSystem::Configure({FileDevice("png", SourceKind::Image, root() / "picture.png", 60),
                              FileDevice("jpg", SourceKind::Image, root() / "picture.jpg", 60)});
 
+    // A camera's frames are opaque: the picture's colours, without its transparency.
+    Bytes opaque = Pixels(picture);
+    for (size_t i = 3; i < opaque.size(); i += 4) opaque[i] = 255;
+
     CameraTexture& png = Camera("png", 60, 5, 3);
     ASSERT_TRUE(png.Play());
     EXPECT_EQ(png.width(), 5);
     EXPECT_EQ(png.height(), 3);
     Frames(1);
     ASSERT_TRUE(png.didUpdateThisFrame());
-    EXPECT_EQ(Pixels(png), Pixels(picture));
+    EXPECT_EQ(Pixels(png), opaque);
     // Each tick delivers the picture again, over whatever was drawn on the texture.
     png.SetPixel32(0, 0, {1, 2, 3, 4});
     Frames(1);
     EXPECT_TRUE(png.didUpdateThisFrame());
-    EXPECT_EQ(Pixels(png), Pixels(picture));
+    EXPECT_EQ(Pixels(png), opaque);
 
     CameraTexture& jpg = Camera("jpg", 60, 16, 8);
     ASSERT_TRUE(jpg.Play());
@@ -212,6 +218,23 @@ TEST_F(CameraTest, ImageSourceRepeatsThePicture) {
         ASSERT_NEAR(c.b, 220, 6);
         ASSERT_EQ(c.a, 255);
     }
+}
+
+TEST_F(CameraTest, JpegSourceIsSeenUprightByItsExifOrientation) {
+    // Stored on its side (a phone held upright): left half red, right half blue, 16 x 8. Shown
+    // upright by orientation 6 (a quarter clockwise) it is 8 x 16, red on top, blue below.
+    Texture2D& stored = AssetStore::Create<Texture2D>(16, 8, engine::TextureFormat::RGB24);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x) stored.SetPixel32(x, y, x < 8 ? engine::Color32{220, 20, 20, 255} : engine::Color32{20, 20, 220, 255});
+    Write("turned.jpg", testing_support::ExifJpeg(stored, 6, 95));
+    CameraSystem::Configure({FileDevice("turned", SourceKind::Image, root() / "turned.jpg")});
+    CameraTexture& camera = Camera("turned", 30, 8, 16);
+    ASSERT_TRUE(camera.Play());
+    Frames(1);
+    ASSERT_EQ(camera.width(), 8);
+    ASSERT_EQ(camera.height(), 16);
+    EXPECT_GT(At(camera, 4, 13).r, 150) << "red at the top";
+    EXPECT_GT(At(camera, 4, 2).b, 150) << "blue at the bottom";
 }
 
 TEST_F(CameraTest, FrameSizeIsTheRequestOrTheNearestOffered) {
@@ -511,19 +534,65 @@ TEST_F(CameraVideoTest, WarmUpSkipsTheVideoFramesItCovers) {
     EXPECT_EQ(Shown(camera), 2) << "frame 12 of the looping clip";
 }
 
-TEST_F(CameraVideoTest, VideoRotationIsReported) {
+TEST_F(CameraVideoTest, RotatedVideoIsDeliveredUpright) {
     engine::VideoDecoder decoder;
     ASSERT_TRUE(decoder.Open(rotated_));
-    ASSERT_NE(decoder.rotation(), 0);
+    ASSERT_TRUE(decoder.rotation() == 90 || decoder.rotation() == 270) << decoder.rotation();
+    // Frame 0 as a player shows it: the stored 160 x 120 frame turned by the video's rotation.
+    Bytes upright = frames_[0];
+    int w = 160, h = 120;
+    engine::TurnUprightByExif(upright, w, h, 4, engine::ExifOrientationOfClockwiseTurn(decoder.rotation()));
+    ASSERT_EQ(w, 120);
+
     CameraSystem::Configure({FileDevice("video", SourceKind::Video, rotated_)});
-    // Asked for the upright shape, it delivers the frames as stored, on their side.
     CameraTexture& camera = Camera("video", 60, 120, 160);
     ASSERT_TRUE(camera.Play());
-    EXPECT_EQ(camera.videoRotationAngle(), decoder.rotation());
-    EXPECT_EQ(camera.width(), 160);
-    EXPECT_EQ(camera.height(), 120);
+    EXPECT_EQ(camera.videoRotationAngle(), 0) << "nothing is left for the application to turn";
     Frames(1);
-    EXPECT_EQ(Shown(camera), 0);
+    ASSERT_EQ(camera.width(), 120);
+    ASSERT_EQ(camera.height(), 160);
+    EXPECT_EQ(Pixels(camera), upright);
+    // A half turn keeps the shape; frames of any requested size are turned too.
+    const fs::path halfTurned = root() / "half.mp4";
+    ASSERT_EQ(RunProgram(*ffmpeg_, {"-nostdin", "-y", "-i", clip_.string(), "-c", "copy", "-metadata:s:v:0",
+                                    "rotate=180", halfTurned.string()}),
+              0);
+    Bytes turned = frames_[0];
+    w = 160, h = 120;
+    engine::TurnUprightByExif(turned, w, h, 4, 3);
+    CameraSystem::Configure({FileDevice("half", SourceKind::Video, halfTurned)});
+    CameraTexture& half = Camera("half", 60, 160, 120);
+    ASSERT_TRUE(half.Play());
+    Frames(1);
+    EXPECT_EQ(Pixels(half), turned);
+    CameraTexture& small = Camera("half", 60, 40, 30);
+    ASSERT_TRUE(small.Play());
+    Frames(1);
+    EXPECT_EQ(small.width(), 40);
+    EXPECT_EQ(small.height(), 30);
+}
+
+TEST_F(CameraVideoTest, TransparentVideoFramesAreDeliveredOpaque) {
+    // A GIF whose right half is its transparent colour.
+    const fs::path gif = root() / "half-clear.gif";
+    ASSERT_EQ(RunProgram(*ffmpeg_, {"-nostdin", "-y", "-f", "lavfi", "-i",
+                                    "color=c=red:size=16x8:rate=5:d=1,format=rgba,geq=r=255:g=0:b=0:a='if(lt(X,8),255,0)'",
+                                    "-vf", "split[a][b];[a]palettegen=reserve_transparent=1[p];[b][p]paletteuse",
+                                    gif.string()}),
+              0);
+    engine::VideoDecoder decoder;
+    ASSERT_TRUE(decoder.Open(gif));
+    Texture2D& decoded = AssetStore::Create<Texture2D>(0, 0);
+    ASSERT_EQ(decoder.ReadNextFrame(decoded), engine::VideoReadResult::Frame);
+    ASSERT_EQ(At(decoded, 12, 4).a, 0) << "the fixture has transparent pixels";
+
+    CameraSystem::Configure({FileDevice("gif", SourceKind::Video, gif)});
+    CameraTexture& camera = Camera("gif", 60, 16, 8);
+    ASSERT_TRUE(camera.Play());
+    Frames(1);
+    ASSERT_TRUE(camera.didUpdateThisFrame());
+    for (engine::Color32 c : camera.GetPixels32()) ASSERT_EQ(c.a, 255);
+    EXPECT_EQ(At(camera, 2, 4).r, 255) << "colours are kept";
 }
 
 TEST_F(CameraVideoTest, VideoThatCannotBeDecodedStopsDelivering) {

@@ -9,9 +9,11 @@
 #include "engine/core/time.h"
 #include "engine/data/files.h"
 #include "engine/gfx/cover_fit.h"
+#include "engine/gfx/exif_orientation.h"
 #include "engine/gfx/image_codec.h"
 #include "engine/media/video_decoder.h"
 #include "platform/camera/camera_pattern.h"
+#include "platform/gallery/image_properties.h"
 
 namespace platform::camera {
 
@@ -45,8 +47,13 @@ struct CameraTicker {
 
 namespace {
 
-std::vector<uint8_t> ToRgba32(const engine::DecodedImage& image) {
-    if (image.format == engine::TextureFormat::RGBA32) return image.pixels;
+// A camera's frames are opaque: a picture's transparency is dropped, its colours kept.
+std::vector<uint8_t> ToOpaqueRgba32(const engine::DecodedImage& image) {
+    if (image.format == engine::TextureFormat::RGBA32) {
+        std::vector<uint8_t> out = image.pixels;
+        for (size_t i = 3; i < out.size(); i += 4) out[i] = 255;
+        return out;
+    }
     size_t count = static_cast<size_t>(image.width) * image.height;
     int bpp = engine::BytesPerPixel(image.format);
     std::vector<uint8_t> out(count * 4);
@@ -111,9 +118,7 @@ bool CameraTexture::Play(std::string* error) {
                         " is not a texture size",
                     error);
     }
-    // The stored frame: a video turned a quarter by its rotation is filled on its side, so that it
-    // shows the chosen size once turned upright.
-    int width = size.width, height = size.height;
+    const int width = size.width, height = size.height;
 
     std::vector<uint8_t> still;
     std::unique_ptr<engine::VideoDecoder> video;
@@ -131,9 +136,11 @@ bool CameraTexture::Play(std::string* error) {
             if (!image) {
                 return Fail("cannot decode image " + source.path.string() + ": " + image.error, error);
             }
+            // The camera sees the picture as it is shown: upright by its EXIF orientation.
+            engine::TurnUprightByExif(image, ReadExifOrientation(*bytes));
             // Scaled once; every frame is a copy.
             still.resize(static_cast<size_t>(width) * height * 4);
-            engine::ScaleToCoverRgba(ToRgba32(image).data(), image.width, image.height, still.data(), width, height);
+            engine::ScaleToCoverRgba(ToOpaqueRgba32(image).data(), image.width, image.height, still.data(), width, height);
             break;
         }
         case SourceKind::Video: {
@@ -141,7 +148,6 @@ bool CameraTexture::Play(std::string* error) {
             std::string reason;
             if (!video->Open(source.path, &reason)) return Fail(reason, error);
             rotation = video->rotation();
-            if (rotation == 90 || rotation == 270) std::swap(width, height);
             rate = video->frameRate();
             break;
         }
@@ -160,7 +166,9 @@ bool CameraTexture::Play(std::string* error) {
     frameHeight_ = height;
     video_ = std::move(video);
     rate_ = rate;
-    rotation_ = rotation;
+    turn_ = rotation;
+    stored_.reset();
+    if (rotation == 90 || rotation == 180 || rotation == 270) stored_ = std::make_unique<engine::Texture2D>(0, 0);
     ticked_ = false;
     elapsed_ = 0;
     delivered_ = -1;
@@ -236,10 +244,10 @@ bool CameraTexture::DeliverVideo(int64_t index, std::string* error) {
     }
     while (loopStart_ + readThisLoop_ <= index) {
         bool wanted = loopStart_ + readThisLoop_ == index;
-        engine::VideoReadResult result =
-            wanted ? video.ReadNextFrame(*this, frameWidth_, frameHeight_, error) : video.SkipNextFrame(error);
+        engine::VideoReadResult result = wanted ? ReadWantedFrame(video, error) : video.SkipNextFrame(error);
         if (result == engine::VideoReadResult::Error) return false;
         if (result == engine::VideoReadResult::Frame) {
+            if (wanted) MakeOpaque();
             ++readThisLoop_;
             continue;
         }
@@ -253,6 +261,39 @@ bool CameraTexture::DeliverVideo(int64_t index, std::string* error) {
         if (!video.Rewind(error)) return false;
     }
     return true;
+}
+
+engine::VideoReadResult CameraTexture::ReadWantedFrame(engine::VideoDecoder& video, std::string* error) {
+    if (!stored_) return video.ReadNextFrame(*this, frameWidth_, frameHeight_, error);
+    // Decoded on its side at the turned size, then turned upright into the frame.
+    const bool quarter = turn_ != 180;
+    engine::VideoReadResult result = video.ReadNextFrame(*stored_, quarter ? frameHeight_ : frameWidth_,
+                                                         quarter ? frameWidth_ : frameHeight_, error);
+    if (result != engine::VideoReadResult::Frame) return result;
+    auto raw = stored_->GetRawTextureData();
+    std::vector<uint8_t> pixels(raw.begin(), raw.end());
+    int w = stored_->width(), h = stored_->height();
+    engine::TurnUprightByExif(pixels, w, h, 4, engine::ExifOrientationOfClockwiseTurn(turn_));
+    if ((width() != w || height() != h) && !Reinitialize(w, h, engine::TextureFormat::RGBA32)) {
+        if (error) *error = "a turned frame of " + video.path().string() + " does not fit the camera";
+        return engine::VideoReadResult::Error;
+    }
+    if (!LoadRawTextureData(pixels)) {
+        if (error) *error = "a turned frame of " + video.path().string() + " does not fit the camera";
+        return engine::VideoReadResult::Error;
+    }
+    Apply();
+    return result;
+}
+
+void CameraTexture::MakeOpaque() {
+    std::span<uint8_t> pixels = GetRawTextureData();
+    bool changed = false;
+    for (size_t i = 3; i < pixels.size(); i += 4) {
+        changed |= pixels[i] != 255;
+        pixels[i] = 255;
+    }
+    if (changed) Apply();
 }
 
 namespace detail {

@@ -10,8 +10,9 @@
 // native size when none was requested (ChooseFrameSize). An image or video is scaled, aspect kept,
 // to cover the frame and cropped to its centre (area filtering when it shrinks, bilinear when it
 // grows); a pattern is drawn at the frame size. An image is scaled once when the camera starts, a
-// video frame once as it is decoded. A video with a quarter-turn rotation is delivered as stored, on
-// its side: its stored frames are height x width so that they show the frame size once turned.
+// video frame once as it is decoded. A video with a rotation is delivered upright, as a player shows
+// it: its stored frames are decoded at the turned size and turned into the frame.
+// An image is seen upright by its EXIF orientation. Frames are opaque.
 //
 // Driving: the first Play registers one input-phase hook on the running engine (again for each new
 // engine), which steps every playing camera; the caller adds nothing to the scene.
@@ -35,6 +36,7 @@
 
 namespace engine {
 class VideoDecoder;
+enum class VideoReadResult;
 }
 
 namespace platform::camera {
@@ -68,8 +70,9 @@ public:
     bool didUpdateThisFrame() const { return updated_; }
     // Frames per second delivered while playing; 0 when stopped.
     double frameRate() const { return playing_ ? rate_ : 0; }
-    // Clockwise degrees that show the picture upright: a video's own rotation, else 0.
-    int videoRotationAngle() const { return rotation_; }
+    // Clockwise degrees that show the picture upright: 0, since a video's frames are delivered
+    // already turned by its own rotation.
+    int videoRotationAngle() const { return 0; }
     // Frames are stored bottom row first already.
     bool videoVerticallyMirrored() const { return false; }
 
@@ -78,6 +81,10 @@ private:
     void Tick();
     bool Deliver(int64_t index);
     bool DeliverVideo(int64_t index, std::string* error);
+    // The wanted video frame into the texture at the frame size, turned upright by the video's rotation.
+    engine::VideoReadResult ReadWantedFrame(engine::VideoDecoder& video, std::string* error);
+    // A camera's frames are opaque: a video's transparency (a GIF's, say) is dropped.
+    void MakeOpaque();
     bool Fail(std::string reason, std::string* error);
 
     std::string deviceName_;
@@ -90,7 +97,7 @@ private:
     bool broken_ = false;  // the source failed while playing
     DeviceConfig device_;  // as it was when Play started
     double rate_ = 0;
-    int rotation_ = 0;
+    int turn_ = 0;  // clockwise degrees that turn the video's stored frames upright
     bool ticked_ = false;  // the first tick after Play delivers frame 0 without advancing
     double elapsed_ = 0;
     int64_t delivered_ = -1;
@@ -100,6 +107,7 @@ private:
     int frameHeight_ = 0;
     std::vector<uint8_t> still_;  // an image source's frame, RGBA32, scaled to the frame size
     std::unique_ptr<engine::VideoDecoder> video_;
+    std::unique_ptr<engine::Texture2D> stored_;  // a turned video's frame as stored, before turning
     int64_t loopStart_ = 0;     // frame index at which the current pass through the video began
     int64_t readThisLoop_ = 0;  // frames read in the current pass
 };
