@@ -19,6 +19,7 @@
 #include "shell/modes/gallery_media.h"
 #include "shell/modes/mode_controller.h"
 #include "shell/modes/mode_objects.h"
+#include "shell/modes/video_frame_copy.h"
 #include "shell/services/storage_permission_controller.h"
 
 using engine::Log;
@@ -212,12 +213,7 @@ void ModeController::VPlayer_frameReady(engine::VideoPlayer* source, int64_t) {
     if (!source || !source->targetTexture) return;
     engine::RenderTexture& frame = *source->targetTexture;
     if (!dTex) dTex = &engine::AssetStore::Create<engine::Texture2D>(2, 2, engine::TextureFormat::RGBA32);
-    if (dTex->width() != frame.width() || dTex->height() != frame.height() ||
-        dTex->format() != engine::TextureFormat::RGBA32)
-        dTex->Reinitialize(frame.width(), frame.height(), engine::TextureFormat::RGBA32);
-    const auto pixels = frame.colorBuffer();
-    if (!dTex->LoadRawTextureData(pixels)) return;
-    dTex->Apply();
+    if (!VideoFrameCopy::CopyInto(frame, *dTex)) return;
     if (!tracker) return;
     if (firstFrame) {
         ComplexRecordingController::ShowLoadingPanel.RaiseIfExists(false);

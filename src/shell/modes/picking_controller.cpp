@@ -15,6 +15,7 @@
 #include "shell/modes/ar_masks_toogle.h"
 #include "shell/modes/mode_controller.h"
 #include "shell/modes/mode_objects.h"
+#include "shell/modes/video_frame_copy.h"
 #include "shell/services/coming_soon_ui_controller.h"
 
 using engine::Log;
@@ -167,9 +168,5 @@ void PickingController::CloseRecording() { engine::SceneManager::LoadScene("main
 
 void PickingController::VPlayer_frameReady(engine::VideoPlayer* source, int64_t) {
     if (!source || !source->targetTexture || !dTex) return;
-    engine::RenderTexture& frame = *source->targetTexture;
-    if (dTex->width() != frame.width() || dTex->height() != frame.height() ||
-        dTex->format() != engine::TextureFormat::RGBA32)
-        dTex->Reinitialize(frame.width(), frame.height(), engine::TextureFormat::RGBA32);
-    if (dTex->LoadRawTextureData(frame.colorBuffer())) dTex->Apply();
+    VideoFrameCopy::CopyInto(*source->targetTexture, *dTex);
 }
