@@ -595,6 +595,35 @@ TEST_F(CameraVideoTest, TransparentVideoFramesAreDeliveredOpaque) {
     EXPECT_EQ(At(camera, 2, 4).r, 255) << "colours are kept";
 }
 
+// Clips of other containers and depths (a QuickTime movie, ten bits a sample, a GIF) show the same
+// picture as the eight-bit clip, within what their lossy encodings change.
+TEST_F(CameraVideoTest, OtherContainersAndBitDepthsShowTheSamePicture) {
+    struct Clip {
+        const char* name;
+        std::vector<std::string> options;
+    };
+    for (const Clip& c : {Clip{"movie.mov", {"-pix_fmt", "yuv420p"}},
+                          Clip{"deep.mp4", {"-c:v", "libx264", "-pix_fmt", "yuv420p10le"}},
+                          Clip{"deep.mkv", {"-c:v", "libx264", "-pix_fmt", "yuv444p10le"}}, Clip{"moving.gif", {}}}) {
+        SCOPED_TRACE(c.name);
+        const fs::path clip = root() / c.name;
+        std::vector<std::string> args = {"-nostdin", "-y", "-f", "lavfi", "-i", "testsrc=size=160x120:rate=10", "-t", "1"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back(clip.string());
+        ASSERT_EQ(RunProgram(*ffmpeg_, args), 0);
+        CameraSystem::Configure({FileDevice("clip", SourceKind::Video, clip)});
+        CameraTexture& camera = Camera("clip", 60, 160, 120);
+        ASSERT_TRUE(camera.Play());
+        Frames(1);
+        ASSERT_TRUE(camera.didUpdateThisFrame());
+        const Bytes shown = Pixels(camera);
+        ASSERT_EQ(shown.size(), frames_[0].size());
+        double difference = 0;
+        for (size_t i = 0; i < shown.size(); ++i) difference += std::abs(int(shown[i]) - int(frames_[0][i]));
+        EXPECT_LT(difference / shown.size(), 12.0);
+    }
+}
+
 TEST_F(CameraVideoTest, VideoThatCannotBeDecodedStopsDelivering) {
     // The index at the front lets the file open; cut within its first frame, nothing decodes.
     fs::path whole = root() / "faststart.mp4";

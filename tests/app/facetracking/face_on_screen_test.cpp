@@ -336,3 +336,33 @@ TEST_F(FaceOnScreenTest, PicturesWithoutAFaceBringNoMaskOverManyFrames) {
 }
 
 }  // namespace
+
+namespace {
+
+// One face, small and large, and three side by side in the part a portrait screen shows, in pictures
+// from 240 to 1080 lines, landscape and portrait, handed to the tracker as gallery pictures.
+TEST_F(FaceOnScreenTest, ExternalPicturesOfEverySizeTrackTheirFaces) {
+    using testing_support::Compose;
+    struct Size {
+        int width, height;
+    };
+    for (const Size s : {Size{320, 240}, Size{321, 241}, Size{480, 360}, Size{640, 480}, Size{1280, 720},
+                         Size{1920, 1080}, Size{240, 320}, Size{360, 640}, Size{1080, 1920}}) {
+        const float w = static_cast<float>(s.width), h = static_cast<float>(s.height);
+        const std::string size = std::to_string(s.width) + "x" + std::to_string(s.height);
+        for (float fraction : {0.25f, 0.5f})
+            ExpectMasksOnFaces(Compose(size + " one face of " + std::to_string(fraction), s.width, s.height,
+                                       {Head(w * 0.5f, h * 0.5f, std::min(w, h) * fraction)}),
+                               false, false, false, true);
+        // Each face with little around it, so that the three fit side by side.
+        std::vector<Layer> three;
+        for (int k = -1; k <= 1; ++k) {
+            Layer l{&testing_support::Astronaut(), 223.5f - 62, 43.5f, 124, 150};
+            l.x = w * 0.5f + k * 0.17f * h, l.y = h * 0.5f, l.scale = 0.13f * h / 95.0f;
+            three.push_back(l);
+        }
+        ExpectMasksOnFaces(Compose(size + " three faces", s.width, s.height, three), false, false, false, true);
+    }
+}
+
+}  // namespace
