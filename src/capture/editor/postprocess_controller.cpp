@@ -328,10 +328,13 @@ void PostprocessController::DiscardEditMedia() {
     editedRecording_.clear();
 }
 
+int PostprocessController::VideoPreviewRotation() const {
+    return static_cast<int>(std::nearbyint(videoRotation_)) + static_cast<int>(videoAngle_);
+}
+
 void PostprocessController::OnVideoPrepared() {
     if (!previewPlayer) return;
-    int rotation = static_cast<int>(std::nearbyint(videoRotation_)) + static_cast<int>(videoAngle_);
-    SetPreviewRect(videoWidth_, videoHeight_, RectOf(previewPlayer.get()), rotation);
+    SetPreviewRect(videoWidth_, videoHeight_, RectOf(previewPlayer.get()), VideoPreviewRotation());
     PlayIntoPreview(previewPlayer->width(), previewPlayer->height());
 }
 
@@ -359,9 +362,18 @@ void PostprocessController::PlayIntoPreview(int width, int height) {
 void PostprocessController::OnVideoFrameReady(int) {
     if (!waitingFirstVideoFrame_ || !playerTarget_) return;
     waitingFirstVideoFrame_ = false;
-    auto& frame = UniUtils::TextureUtils::ToTexture2D(*playerTarget_);
-    SetupBackground(frame);
-    engine::Object::DestroyImmediate(&frame);
+    // Decoded frames are as stored; the background is turned as the preview is.
+    engine::Texture2D* frame = &UniUtils::TextureUtils::ToTexture2D(*playerTarget_);
+    const int rotation = VideoPreviewRotation();
+    const int quarters = rotation % 90 == 0 ? ((rotation / 90) % 4 + 4) % 4 : 0;
+    // Three clockwise quarters are one counter-clockwise.
+    for (int i = 0; i < (quarters == 3 ? 1 : quarters); ++i) {
+        auto& turned = UniUtils::TextureUtils::RotateTexture(*frame, quarters != 3);
+        engine::Object::DestroyImmediate(frame);
+        frame = &turned;
+    }
+    SetupBackground(*frame);
+    engine::Object::DestroyImmediate(frame);
     if (previewPlayer && frameListener_) previewPlayer->frameReady.Remove(frameListener_);
     frameListener_ = 0;
 }

@@ -199,6 +199,8 @@ private:
     void ClearVideoPreview(bool hide);
     void ShowStillSprite(engine::Texture2D& texture);
     void ShowGifFrame(engine::Texture2D& frame);
+    // Clockwise degrees the video preview is turned by: the file's rotation and the added angle.
+    int VideoPreviewRotation() const;
     void OnVideoPrepared();
     void OnVideoFrameReady(int frameIdx);
     void UpdateElementButtons(bool shown);

@@ -326,23 +326,53 @@ TEST_F(EditorTest, CancelOfHandedOverMediaReturnsAndStillReopensTheCamera) {
     NativeBridgeController::newMethod = true;
 }
 
-TEST_F(EditorTest, VideoFileWithARotationTagOpensTurned) {
-    auto plain = MakeVideo("plain.mp4", 160, 120);
-    auto turned = root() / "turned.mp4";
+// Red over blue, 160 x 120, tagged with each quarter turn: the preview and its background both
+// show it turned as a player would.
+TEST_F(EditorTest, VideoFileWithARotationTagOpensTurnedOverATurnedBackground) {
+    auto plain = root() / "plain.mp4";
     ASSERT_EQ(testing_support::RunProgram(
-                  Ffmpeg(), {"-y", "-v", "error", "-i", plain.string(), "-c", "copy", "-metadata:s:v", "rotate=90",
-                             turned.string()}),
+                  Ffmpeg(), {"-y", "-v", "error", "-f", "lavfi", "-i", "color=c=red:s=160x60:r=10", "-f", "lavfi",
+                             "-i", "color=c=blue:s=160x60:r=10", "-filter_complex", "vstack", "-t", "1", "-pix_fmt",
+                             "yuv420p", plain.string()}),
               0);
-    auto props = platform::Gallery::GetVideoProperties(turned);
-    ASSERT_TRUE(props);
-    ASSERT_TRUE(props->rotation == 90 || props->rotation == 270 || props->rotation == -90)
-        << "the fixture carries a quarter turn: " << props->rotation;
-    editor->StartPostprocess(turned.string(), 0);
-    Seconds(1.1);
-    auto* rect = AsRectTransform(editor->previewPlayer->transform());
-    ASSERT_TRUE(testing_support::StepUntil(eng(), [&] { return editor->previewPlayer->isPlaying(); }));
-    EXPECT_NEAR(Mathf::Repeat(rect->localEulerAngles().z, 360.0f), Mathf::Repeat(-props->rotation, 360.0f), 0.01f);
-    Box b = WorldBox(*rect);
-    EXPECT_LT(b.maxX - b.minX, b.maxY - b.minY) << "a landscape file turned upright covers a portrait box";
-    EXPECT_GT(rect->rect().width, rect->rect().height) << "the rectangle keeps the file's own shape";
+    for (const char* tag : {"rotate=90", "rotate=180", "rotate=270"}) {
+        SCOPED_TRACE(tag);
+        auto turned = root() / (std::string("turned") + tag + ".mp4");
+        ASSERT_EQ(testing_support::RunProgram(Ffmpeg(), {"-y", "-v", "error", "-i", plain.string(), "-c", "copy",
+                                                          "-metadata:s:v", tag, turned.string()}),
+                  0);
+        auto props = platform::Gallery::GetVideoProperties(turned);
+        ASSERT_TRUE(props);
+        const int r = static_cast<int>(Mathf::Repeat(static_cast<float>(props->rotation), 360.0f));
+        ASSERT_TRUE(r == 90 || r == 180 || r == 270) << props->rotation;
+        editor->StartPostprocess(turned.string(), 0);
+        Seconds(1.1);
+        ASSERT_TRUE(testing_support::StepUntil(eng(), [&] { return editor->backgound->texture.get() != nullptr; }));
+        auto* rect = AsRectTransform(editor->previewPlayer->transform());
+        EXPECT_NEAR(Mathf::Repeat(rect->localEulerAngles().z, 360.0f), Mathf::Repeat(-props->rotation, 360.0f),
+                    0.01f);
+        Box b = WorldBox(*rect);
+        if (r != 180) {
+            EXPECT_LT(b.maxX - b.minX, b.maxY - b.minY) << "a landscape file turned upright covers a portrait box";
+            EXPECT_GT(rect->rect().width, rect->rect().height) << "the rectangle keeps the file's own shape";
+        }
+
+        // The background: upright, of the turned shape, red where the turn puts the top.
+        const Texture& bg = *editor->backgound->texture;
+        const bool quarter = r != 180;
+        ASSERT_EQ(bg.width(), quarter ? 120 : 160);
+        ASSERT_EQ(bg.height(), quarter ? 160 : 120);
+        auto* bgRect = AsRectTransform(editor->backgound->transform());
+        EXPECT_NEAR(bgRect->rect().width / bgRect->rect().height, float(bg.width()) / bg.height(), 0.01f);
+        auto red = [&](float u, float v) {
+            Color c = bg.GetPixel(static_cast<int>(u * bg.width()), static_cast<int>(v * bg.height()));
+            return c.r > 0.7f && c.b < 0.3f;
+        };
+        // Rows count from the bottom; a clockwise quarter turn takes the top to the right.
+        const float topU = r == 90 ? 0.85f : r == 270 ? 0.15f : 0.5f;
+        const float topV = r == 180 ? 0.15f : 0.5f;
+        EXPECT_TRUE(red(topU, topV));
+        EXPECT_FALSE(red(1 - topU, 1 - topV));
+        editor->ClosePanel();
+    }
 }
