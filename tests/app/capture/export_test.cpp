@@ -279,6 +279,39 @@ TEST_F(ExportTest, EncodedResultsReachTheSharingPageAndTheAlbum) {
     EXPECT_TRUE(fs::exists(root() / "clip.mp4")) << "media handed in stay";
 }
 
+// The encoder turns a tagged input upright: the result has the upright size and no tag, so a
+// player does not turn it again.
+TEST_F(ExportTest, EncodedVideoWithARotationTagHasTheUprightSize) {
+    auto plain = MakeVideo("plain.mp4", 160, 120);
+    for (const char* tag : {"rotate=90", "rotate=180", "rotate=270"}) {
+        SCOPED_TRACE(tag);
+        auto turned = root() / (std::string("turned") + tag + ".mp4");
+        ASSERT_EQ(testing_support::RunProgram(Ffmpeg(), {"-y", "-v", "error", "-i", plain.string(), "-c", "copy",
+                                                          "-metadata:s:v", tag, turned.string()}),
+                  0);
+        auto props = platform::Gallery::GetVideoProperties(turned);
+        ASSERT_TRUE(props);
+        const bool quarter = props->rotation % 180 != 0;
+        Page().pathToResult.clear();
+        errors.clear();
+        editor->StartPostprocess(turned.string(), 0);
+        Seconds(1.1);
+        ASSERT_TRUE(testing_support::StepUntil(eng(), [&] { return editor->previewPlayer->isPlaying(); }));
+        editor->AddText();
+        editor->DeselectActive();
+        PressSave(false);
+        ASSERT_TRUE(WaitForPage());
+        ASSERT_TRUE(errors.empty()) << errors.front();
+        VideoDecoder result;
+        std::string error;
+        ASSERT_TRUE(result.Open(Page().pathToResult, &error)) << error;
+        EXPECT_EQ(result.width(), quarter ? 120 : 160);
+        EXPECT_EQ(result.height(), quarter ? 160 : 120);
+        EXPECT_EQ(result.rotation(), 0);
+        fs::remove(Page().pathToResult);
+    }
+}
+
 TEST_F(ExportTest, OwnRecordingGoesWithItsEditAndStaysForAnotherTry) {
     struct Case {
         const char* name;
