@@ -366,6 +366,28 @@ TEST_F(ExportTest, OwnRecordingGoesWithItsEditAndStaysForAnotherTry) {
     }
 }
 
+// Pictures of odd width keep their exact shape through the encoder.
+TEST_F(ExportTest, EncodedPictureOfOddWidthKeepsItsSize) {
+    for (auto [w, h] : {std::pair{7, 3}, std::pair{1, 1}, std::pair{321, 241}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        Page().pathToResult.clear();
+        errors.clear();
+        OpenStill(w, h);
+        editor->AddText();
+        editor->DeselectActive();
+        PressSave();
+        ASSERT_TRUE(WaitForPage());
+        ASSERT_TRUE(errors.empty()) << errors.front();
+        auto bytes = files::ReadFile(Page().pathToResult);
+        ASSERT_TRUE(bytes);
+        auto image = DecodeImage(*bytes);
+        ASSERT_TRUE(image.ok) << image.error;
+        EXPECT_EQ(image.width, w);
+        EXPECT_EQ(image.height, h);
+        fs::remove(Page().pathToResult);
+    }
+}
+
 TEST_F(ExportTest, ResultSizeOfAGifFromALargePictureIsHeldTo1024) {
     LogCapture log;
     OpenStill(4000, 3000);
@@ -374,7 +396,7 @@ TEST_F(ExportTest, ResultSizeOfAGifFromALargePictureIsHeldTo1024) {
     platform::FFmpegRunner::SetExecutablePath("/bin/false");  // only the command matters here
     PressSave(true);
     ASSERT_TRUE(WaitForPage());
-    EXPECT_TRUE(log.Contains("[0:v]scale=w=-2:h=768[sv0]")) << "2048 x 1536, then 1024 x 768";
+    EXPECT_TRUE(log.Contains("[0:v]scale=w=-1:h=768[sv0]")) << "2048 x 1536, then 1024 x 768";
 }
 
 TEST_F(ExportTest, FailuresHideTheLoadingPanelShowAnErrorAndKeepTheEdit) {
