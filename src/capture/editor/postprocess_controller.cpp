@@ -194,7 +194,10 @@ engine::Routine PostprocessController::OpenGifWithDelay(std::string path) {
     co_await engine::WaitForSeconds(1);
     ActivateAllPostprocessObjects();
     ReleasePictures();
-    OpenPanelGIF(path);
+    if (!OpenPanelGIF(path)) {
+        GiveUpOpening();
+        co_return;
+    }
     FinishMediaOpening(ProcessedContentTypeTool::ContentType::GIF, SavingOptions(true, false));
 }
 
@@ -378,7 +381,7 @@ void PostprocessController::OnVideoFrameReady(int) {
     frameListener_ = 0;
 }
 
-void PostprocessController::OpenPanelGIF(const std::string& gifPath) {
+bool PostprocessController::OpenPanelGIF(const std::string& gifPath) {
     if (postprocessCroppimgManager) postprocessCroppimgManager->Deactivate();
     SetShown(postprocessPanel, true);
     SetShown(postprocessControllPanel, true);
@@ -407,6 +410,7 @@ void PostprocessController::OpenPanelGIF(const std::string& gifPath) {
         Log::Error("The GIF " + gifPath + " cannot be opened: " + error);
         ComplexRecordingController::ShowError.RaiseIfExists("This GIF cannot be opened", true);
     }
+    return playing;
 }
 
 void PostprocessController::ShowGifFrame(engine::Texture2D& frame) {

@@ -134,7 +134,8 @@ public:
     void OpenPanel(engine::VideoClip& processedVideoClip);
     // False, with the error shown, when the file cannot be read as a video.
     bool OpenPanel(const std::string& videoPath, float angle);
-    void OpenPanelGIF(const std::string& gifPath);
+    // False, with the error shown, when the file cannot be played as a GIF.
+    bool OpenPanelGIF(const std::string& gifPath);
     void SetPreviewRect(int contentWidth, int contentHeight, engine::RectTransform* rectTransform,
                         int rotation = 0);
     void ClosePanel();

@@ -170,9 +170,11 @@ TEST_F(EditorTest, OpeningsWaitOneSecondThenSetKindAndSavingOptions) {
     }
 }
 
-TEST_F(EditorTest, UnreadableVideoGivesTheCameraScreenBack) {
+TEST_F(EditorTest, UnreadableVideoOrGifGivesTheCameraScreenBack) {
     auto broken = root() / "broken.mp4";
     ASSERT_TRUE(files::WriteFileAtomic(broken, std::string_view("not a video")));
+    auto brokenGif = root() / "broken.gif";
+    ASSERT_TRUE(files::WriteFileAtomic(brokenGif, std::string_view("not a GIF")));
     auto recording = ExportFiles::RecordingsFolder() / "recording_1_0.mp4";
     ASSERT_TRUE(files::CreateFolders(recording.parent_path()));
     struct Case {
@@ -181,6 +183,7 @@ TEST_F(EditorTest, UnreadableVideoGivesTheCameraScreenBack) {
         std::function<void()> spoil;  // run after the call, during the wait
         std::vector<std::string> events;
         bool removed;  // an own recording that cannot be read is dropped
+        bool gif = false;
     };
     const Case cases[] = {
         {"not a video: refused at once, filters and masks stay", broken, nullptr, {"PrevState"}, false},
@@ -190,6 +193,7 @@ TEST_F(EditorTest, UnreadableVideoGivesTheCameraScreenBack) {
          [&] { fs::remove(root() / "clip.mp4"); },
          {"RemoveFilters", "DestroyAllMasks", "PrevState"},
          false},
+        {"not a GIF: the GIF way keeps filters and masks", brokenGif, nullptr, {"PrevState"}, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -198,10 +202,13 @@ TEST_F(EditorTest, UnreadableVideoGivesTheCameraScreenBack) {
         errors.clear();
         editor->postprocessUI->SetActive(false);
         editor->currentType = ContentType::Unknown;
-        editor->StartPostprocess(c.path.string(), 0);
+        if (c.gif)
+            editor->StartPostprocessGif(c.path.string());
+        else
+            editor->StartPostprocess(c.path.string(), 0);
         if (c.spoil) c.spoil();
         Seconds(1.1);
-        EXPECT_EQ(errors, std::vector<std::string>{"This video cannot be opened"});
+        EXPECT_EQ(errors, std::vector<std::string>{c.gif ? "This GIF cannot be opened" : "This video cannot be opened"});
         EXPECT_EQ(events, c.events);
         EXPECT_EQ(editor->currentType, ContentType::Unknown);
         EXPECT_FALSE(editor->postprocessUI->activeSelf()) << "no editor without its media";
