@@ -344,20 +344,14 @@ TEST_F(EditorTest, VideoFileWithARotationTagOpensTurnedOverATurnedBackground) {
               0);
     for (const char* tag : {"rotate=90", "rotate=180", "rotate=270"}) {
         SCOPED_TRACE(tag);
-        auto turned = root() / (std::string("turned") + tag + ".mp4");
-        ASSERT_EQ(testing_support::RunProgram(Ffmpeg(), {"-y", "-v", "error", "-i", plain.string(), "-c", "copy",
-                                                          "-metadata:s:v", tag, turned.string()}),
-                  0);
-        auto props = platform::Gallery::GetVideoProperties(turned);
-        ASSERT_TRUE(props);
-        const int r = static_cast<int>(Mathf::Repeat(static_cast<float>(props->rotation), 360.0f));
-        ASSERT_TRUE(r == 90 || r == 180 || r == 270) << props->rotation;
+        fs::path turned;
+        const int r = TagRotation(plain, tag, turned);
+        ASSERT_TRUE(r == 90 || r == 180 || r == 270) << r;
         editor->StartPostprocess(turned.string(), 0);
         Seconds(1.1);
         ASSERT_TRUE(testing_support::StepUntil(eng(), [&] { return editor->backgound->texture.get() != nullptr; }));
         auto* rect = AsRectTransform(editor->previewPlayer->transform());
-        EXPECT_NEAR(Mathf::Repeat(rect->localEulerAngles().z, 360.0f), Mathf::Repeat(-props->rotation, 360.0f),
-                    0.01f);
+        EXPECT_NEAR(Mathf::Repeat(rect->localEulerAngles().z, 360.0f), Mathf::Repeat(-r, 360.0f), 0.01f);
         Box b = WorldBox(*rect);
         if (r != 180) {
             EXPECT_LT(b.maxX - b.minX, b.maxY - b.minY) << "a landscape file turned upright covers a portrait box";

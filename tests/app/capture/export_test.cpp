@@ -285,13 +285,10 @@ TEST_F(ExportTest, EncodedVideoWithARotationTagHasTheUprightSize) {
     auto plain = MakeVideo("plain.mp4", 160, 120);
     for (const char* tag : {"rotate=90", "rotate=180", "rotate=270"}) {
         SCOPED_TRACE(tag);
-        auto turned = root() / (std::string("turned") + tag + ".mp4");
-        ASSERT_EQ(testing_support::RunProgram(Ffmpeg(), {"-y", "-v", "error", "-i", plain.string(), "-c", "copy",
-                                                          "-metadata:s:v", tag, turned.string()}),
-                  0);
-        auto props = platform::Gallery::GetVideoProperties(turned);
-        ASSERT_TRUE(props);
-        const bool quarter = props->rotation % 180 != 0;
+        fs::path turned;
+        const int r = TagRotation(plain, tag, turned);
+        ASSERT_GE(r, 0);
+        const bool quarter = r % 180 != 0;
         Page().pathToResult.clear();
         errors.clear();
         editor->StartPostprocess(turned.string(), 0);
