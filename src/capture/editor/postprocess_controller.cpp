@@ -194,7 +194,10 @@ engine::Routine PostprocessController::OpenGifWithDelay(std::string path) {
     co_await engine::WaitForSeconds(1);
     ActivateAllPostprocessObjects();
     ReleasePictures();
-    OpenPanelGIF(path);
+    if (!OpenPanelGIF(path)) {
+        GiveUpOpening();
+        co_return;
+    }
     FinishMediaOpening(ProcessedContentTypeTool::ContentType::GIF, SavingOptions(true, false));
 }
 
@@ -328,10 +331,13 @@ void PostprocessController::DiscardEditMedia() {
     editedRecording_.clear();
 }
 
+int PostprocessController::VideoPreviewRotation() const {
+    return static_cast<int>(std::nearbyint(videoRotation_)) + static_cast<int>(videoAngle_);
+}
+
 void PostprocessController::OnVideoPrepared() {
     if (!previewPlayer) return;
-    int rotation = static_cast<int>(std::nearbyint(videoRotation_)) + static_cast<int>(videoAngle_);
-    SetPreviewRect(videoWidth_, videoHeight_, RectOf(previewPlayer.get()), rotation);
+    SetPreviewRect(videoWidth_, videoHeight_, RectOf(previewPlayer.get()), VideoPreviewRotation());
     PlayIntoPreview(previewPlayer->width(), previewPlayer->height());
 }
 
@@ -359,14 +365,23 @@ void PostprocessController::PlayIntoPreview(int width, int height) {
 void PostprocessController::OnVideoFrameReady(int) {
     if (!waitingFirstVideoFrame_ || !playerTarget_) return;
     waitingFirstVideoFrame_ = false;
-    auto& frame = UniUtils::TextureUtils::ToTexture2D(*playerTarget_);
-    SetupBackground(frame);
-    engine::Object::DestroyImmediate(&frame);
+    // Decoded frames are as stored; the background is turned as the preview is.
+    engine::Texture2D* frame = &UniUtils::TextureUtils::ToTexture2D(*playerTarget_);
+    const int rotation = VideoPreviewRotation();
+    const int quarters = rotation % 90 == 0 ? ((rotation / 90) % 4 + 4) % 4 : 0;
+    // Three clockwise quarters are one counter-clockwise.
+    for (int i = 0; i < (quarters == 3 ? 1 : quarters); ++i) {
+        auto& turned = UniUtils::TextureUtils::RotateTexture(*frame, quarters != 3);
+        engine::Object::DestroyImmediate(frame);
+        frame = &turned;
+    }
+    SetupBackground(*frame);
+    engine::Object::DestroyImmediate(frame);
     if (previewPlayer && frameListener_) previewPlayer->frameReady.Remove(frameListener_);
     frameListener_ = 0;
 }
 
-void PostprocessController::OpenPanelGIF(const std::string& gifPath) {
+bool PostprocessController::OpenPanelGIF(const std::string& gifPath) {
     if (postprocessCroppimgManager) postprocessCroppimgManager->Deactivate();
     SetShown(postprocessPanel, true);
     SetShown(postprocessControllPanel, true);
@@ -395,6 +410,7 @@ void PostprocessController::OpenPanelGIF(const std::string& gifPath) {
         Log::Error("The GIF " + gifPath + " cannot be opened: " + error);
         ComplexRecordingController::ShowError.RaiseIfExists("This GIF cannot be opened", true);
     }
+    return playing;
 }
 
 void PostprocessController::ShowGifFrame(engine::Texture2D& frame) {

@@ -134,7 +134,8 @@ public:
     void OpenPanel(engine::VideoClip& processedVideoClip);
     // False, with the error shown, when the file cannot be read as a video.
     bool OpenPanel(const std::string& videoPath, float angle);
-    void OpenPanelGIF(const std::string& gifPath);
+    // False, with the error shown, when the file cannot be played as a GIF.
+    bool OpenPanelGIF(const std::string& gifPath);
     void SetPreviewRect(int contentWidth, int contentHeight, engine::RectTransform* rectTransform,
                         int rotation = 0);
     void ClosePanel();
@@ -199,6 +200,8 @@ private:
     void ClearVideoPreview(bool hide);
     void ShowStillSprite(engine::Texture2D& texture);
     void ShowGifFrame(engine::Texture2D& frame);
+    // Clockwise degrees the video preview is turned by: the file's rotation and the added angle.
+    int VideoPreviewRotation() const;
     void OnVideoPrepared();
     void OnVideoFrameReady(int frameIdx);
     void UpdateElementButtons(bool shown);

@@ -179,10 +179,12 @@ std::vector<std::string> CommandCreator::GetCommandsForPostprocess(const std::st
     const bool outGif = PathUtils::PathIsGif(outPath);
     const bool outVideo = PathUtils::PathIsVideo(outPath);
     const double longest = LongestDuration(overlays);
-    // The video encoder's 4:2:0 pictures need an even height (the width is kept even by "w=-2").
+    // The video encoder's 4:2:0 pictures need an even height and width ("w=-2"); pictures and GIFs
+    // keep the input's proportions exactly ("w=-1"), so an odd width is not stretched.
     int resHeight = resVideoSize.y;
     if (outVideo) resHeight -= resHeight % 2;
-    const std::string scaleToResult = "scale=w=-2:h=" + std::to_string(resHeight);
+    const std::string scaleToResult =
+        std::string("scale=w=") + (outVideo ? "-2" : "-1") + ":h=" + std::to_string(resHeight);
 
     std::vector<std::string> args{"-y", "-i", inputPath};
     const bool mapsAudio = !(inImage || outGif || inGif);

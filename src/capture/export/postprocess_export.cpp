@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <utility>
 
 #include "backend/sticker_loading_tool.h"
 #include "capture/editor/editor_support.h"
@@ -175,6 +176,9 @@ void PostprocessController::SaveVideo(SavingOptions options) {
             if (!rect) return FailSave("There is no video to export");
             frame->corners = FFPostprocess::Corners(*rect, WholeDegrees(rect->eulerAngles().z));
             frame->resSize = {previewPlayer->width(), previewPlayer->height()};
+            // The encoder turns the input upright by its rotation tag: a quarter turn swaps the sides.
+            if (WholeDegrees(static_cast<float>(frame->inputRotation)) % 180 == 90)
+                std::swap(frame->resSize.x, frame->resSize.y);
             break;
         }
         case ContentType::Image: {

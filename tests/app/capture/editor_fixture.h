@@ -240,6 +240,16 @@ protected:
         EXPECT_EQ(testing_support::RunProgram(Ffmpeg(), args), 0) << "making " << name;
         return out;
     }
+    // A copy of `plain` whose video stream carries the tag `rotate=N`; the tag's clockwise turn, as
+    // the gallery reads it back, brought into 0 to 359 (-1 when it cannot be made or read).
+    int TagRotation(const std::filesystem::path& plain, const std::string& tag, std::filesystem::path& out) {
+        out = root() / ("turned_" + tag.substr(tag.find('=') + 1) + ".mp4");
+        if (testing_support::RunProgram(Ffmpeg(), {"-y", "-v", "error", "-i", plain.string(), "-c", "copy",
+                                                   "-metadata:s:v", tag, out.string()}) != 0)
+            return -1;
+        auto props = platform::Gallery::GetVideoProperties(out);
+        return props ? ((props->rotation % 360) + 360) % 360 : -1;
+    }
     std::filesystem::path MakeGif(const std::string& name, int w, int h, double seconds = 0.5) {
         auto out = root() / name;
         EXPECT_EQ(testing_support::RunProgram(

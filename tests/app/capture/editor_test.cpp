@@ -170,9 +170,11 @@ TEST_F(EditorTest, OpeningsWaitOneSecondThenSetKindAndSavingOptions) {
     }
 }
 
-TEST_F(EditorTest, UnreadableVideoGivesTheCameraScreenBack) {
+TEST_F(EditorTest, UnreadableVideoOrGifGivesTheCameraScreenBack) {
     auto broken = root() / "broken.mp4";
     ASSERT_TRUE(files::WriteFileAtomic(broken, std::string_view("not a video")));
+    auto brokenGif = root() / "broken.gif";
+    ASSERT_TRUE(files::WriteFileAtomic(brokenGif, std::string_view("not a GIF")));
     auto recording = ExportFiles::RecordingsFolder() / "recording_1_0.mp4";
     ASSERT_TRUE(files::CreateFolders(recording.parent_path()));
     struct Case {
@@ -181,6 +183,7 @@ TEST_F(EditorTest, UnreadableVideoGivesTheCameraScreenBack) {
         std::function<void()> spoil;  // run after the call, during the wait
         std::vector<std::string> events;
         bool removed;  // an own recording that cannot be read is dropped
+        bool gif = false;
     };
     const Case cases[] = {
         {"not a video: refused at once, filters and masks stay", broken, nullptr, {"PrevState"}, false},
@@ -190,6 +193,7 @@ TEST_F(EditorTest, UnreadableVideoGivesTheCameraScreenBack) {
          [&] { fs::remove(root() / "clip.mp4"); },
          {"RemoveFilters", "DestroyAllMasks", "PrevState"},
          false},
+        {"not a GIF: the GIF way keeps filters and masks", brokenGif, nullptr, {"PrevState"}, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -198,10 +202,13 @@ TEST_F(EditorTest, UnreadableVideoGivesTheCameraScreenBack) {
         errors.clear();
         editor->postprocessUI->SetActive(false);
         editor->currentType = ContentType::Unknown;
-        editor->StartPostprocess(c.path.string(), 0);
+        if (c.gif)
+            editor->StartPostprocessGif(c.path.string());
+        else
+            editor->StartPostprocess(c.path.string(), 0);
         if (c.spoil) c.spoil();
         Seconds(1.1);
-        EXPECT_EQ(errors, std::vector<std::string>{"This video cannot be opened"});
+        EXPECT_EQ(errors, std::vector<std::string>{c.gif ? "This GIF cannot be opened" : "This video cannot be opened"});
         EXPECT_EQ(events, c.events);
         EXPECT_EQ(editor->currentType, ContentType::Unknown);
         EXPECT_FALSE(editor->postprocessUI->activeSelf()) << "no editor without its media";
@@ -326,23 +333,47 @@ TEST_F(EditorTest, CancelOfHandedOverMediaReturnsAndStillReopensTheCamera) {
     NativeBridgeController::newMethod = true;
 }
 
-TEST_F(EditorTest, VideoFileWithARotationTagOpensTurned) {
-    auto plain = MakeVideo("plain.mp4", 160, 120);
-    auto turned = root() / "turned.mp4";
+// Red over blue, 160 x 120, tagged with each quarter turn: the preview and its background both
+// show it turned as a player would.
+TEST_F(EditorTest, VideoFileWithARotationTagOpensTurnedOverATurnedBackground) {
+    auto plain = root() / "plain.mp4";
     ASSERT_EQ(testing_support::RunProgram(
-                  Ffmpeg(), {"-y", "-v", "error", "-i", plain.string(), "-c", "copy", "-metadata:s:v", "rotate=90",
-                             turned.string()}),
+                  Ffmpeg(), {"-y", "-v", "error", "-f", "lavfi", "-i", "color=c=red:s=160x60:r=10", "-f", "lavfi",
+                             "-i", "color=c=blue:s=160x60:r=10", "-filter_complex", "vstack", "-t", "1", "-pix_fmt",
+                             "yuv420p", plain.string()}),
               0);
-    auto props = platform::Gallery::GetVideoProperties(turned);
-    ASSERT_TRUE(props);
-    ASSERT_TRUE(props->rotation == 90 || props->rotation == 270 || props->rotation == -90)
-        << "the fixture carries a quarter turn: " << props->rotation;
-    editor->StartPostprocess(turned.string(), 0);
-    Seconds(1.1);
-    auto* rect = AsRectTransform(editor->previewPlayer->transform());
-    ASSERT_TRUE(testing_support::StepUntil(eng(), [&] { return editor->previewPlayer->isPlaying(); }));
-    EXPECT_NEAR(Mathf::Repeat(rect->localEulerAngles().z, 360.0f), Mathf::Repeat(-props->rotation, 360.0f), 0.01f);
-    Box b = WorldBox(*rect);
-    EXPECT_LT(b.maxX - b.minX, b.maxY - b.minY) << "a landscape file turned upright covers a portrait box";
-    EXPECT_GT(rect->rect().width, rect->rect().height) << "the rectangle keeps the file's own shape";
+    for (const char* tag : {"rotate=90", "rotate=180", "rotate=270"}) {
+        SCOPED_TRACE(tag);
+        fs::path turned;
+        const int r = TagRotation(plain, tag, turned);
+        ASSERT_TRUE(r == 90 || r == 180 || r == 270) << r;
+        editor->StartPostprocess(turned.string(), 0);
+        Seconds(1.1);
+        ASSERT_TRUE(testing_support::StepUntil(eng(), [&] { return editor->backgound->texture.get() != nullptr; }));
+        auto* rect = AsRectTransform(editor->previewPlayer->transform());
+        EXPECT_NEAR(Mathf::Repeat(rect->localEulerAngles().z, 360.0f), Mathf::Repeat(-r, 360.0f), 0.01f);
+        Box b = WorldBox(*rect);
+        if (r != 180) {
+            EXPECT_LT(b.maxX - b.minX, b.maxY - b.minY) << "a landscape file turned upright covers a portrait box";
+            EXPECT_GT(rect->rect().width, rect->rect().height) << "the rectangle keeps the file's own shape";
+        }
+
+        // The background: upright, of the turned shape, red where the turn puts the top.
+        const Texture& bg = *editor->backgound->texture;
+        const bool quarter = r != 180;
+        ASSERT_EQ(bg.width(), quarter ? 120 : 160);
+        ASSERT_EQ(bg.height(), quarter ? 160 : 120);
+        auto* bgRect = AsRectTransform(editor->backgound->transform());
+        EXPECT_NEAR(bgRect->rect().width / bgRect->rect().height, float(bg.width()) / bg.height(), 0.01f);
+        auto red = [&](float u, float v) {
+            Color c = bg.GetPixel(static_cast<int>(u * bg.width()), static_cast<int>(v * bg.height()));
+            return c.r > 0.7f && c.b < 0.3f;
+        };
+        // Rows count from the bottom; a clockwise quarter turn takes the top to the right.
+        const float topU = r == 90 ? 0.85f : r == 270 ? 0.15f : 0.5f;
+        const float topV = r == 180 ? 0.15f : 0.5f;
+        EXPECT_TRUE(red(topU, topV));
+        EXPECT_FALSE(red(1 - topU, 1 - topV));
+        editor->ClosePanel();
+    }
 }

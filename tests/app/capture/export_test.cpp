@@ -279,6 +279,36 @@ TEST_F(ExportTest, EncodedResultsReachTheSharingPageAndTheAlbum) {
     EXPECT_TRUE(fs::exists(root() / "clip.mp4")) << "media handed in stay";
 }
 
+// The encoder turns a tagged input upright: the result has the upright size and no tag, so a
+// player does not turn it again.
+TEST_F(ExportTest, EncodedVideoWithARotationTagHasTheUprightSize) {
+    auto plain = MakeVideo("plain.mp4", 160, 120);
+    for (const char* tag : {"rotate=90", "rotate=180", "rotate=270"}) {
+        SCOPED_TRACE(tag);
+        fs::path turned;
+        const int r = TagRotation(plain, tag, turned);
+        ASSERT_GE(r, 0);
+        const bool quarter = r % 180 != 0;
+        Page().pathToResult.clear();
+        errors.clear();
+        editor->StartPostprocess(turned.string(), 0);
+        Seconds(1.1);
+        ASSERT_TRUE(testing_support::StepUntil(eng(), [&] { return editor->previewPlayer->isPlaying(); }));
+        editor->AddText();
+        editor->DeselectActive();
+        PressSave(false);
+        ASSERT_TRUE(WaitForPage());
+        ASSERT_TRUE(errors.empty()) << errors.front();
+        VideoDecoder result;
+        std::string error;
+        ASSERT_TRUE(result.Open(Page().pathToResult, &error)) << error;
+        EXPECT_EQ(result.width(), quarter ? 120 : 160);
+        EXPECT_EQ(result.height(), quarter ? 160 : 120);
+        EXPECT_EQ(result.rotation(), 0);
+        fs::remove(Page().pathToResult);
+    }
+}
+
 TEST_F(ExportTest, OwnRecordingGoesWithItsEditAndStaysForAnotherTry) {
     struct Case {
         const char* name;
@@ -333,6 +363,28 @@ TEST_F(ExportTest, OwnRecordingGoesWithItsEditAndStaysForAnotherTry) {
     }
 }
 
+// Pictures of odd width keep their exact shape through the encoder.
+TEST_F(ExportTest, EncodedPictureOfOddWidthKeepsItsSize) {
+    for (auto [w, h] : {std::pair{7, 3}, std::pair{1, 1}, std::pair{321, 241}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        Page().pathToResult.clear();
+        errors.clear();
+        OpenStill(w, h);
+        editor->AddText();
+        editor->DeselectActive();
+        PressSave();
+        ASSERT_TRUE(WaitForPage());
+        ASSERT_TRUE(errors.empty()) << errors.front();
+        auto bytes = files::ReadFile(Page().pathToResult);
+        ASSERT_TRUE(bytes);
+        auto image = DecodeImage(*bytes);
+        ASSERT_TRUE(image.ok) << image.error;
+        EXPECT_EQ(image.width, w);
+        EXPECT_EQ(image.height, h);
+        fs::remove(Page().pathToResult);
+    }
+}
+
 TEST_F(ExportTest, ResultSizeOfAGifFromALargePictureIsHeldTo1024) {
     LogCapture log;
     OpenStill(4000, 3000);
@@ -341,7 +393,7 @@ TEST_F(ExportTest, ResultSizeOfAGifFromALargePictureIsHeldTo1024) {
     platform::FFmpegRunner::SetExecutablePath("/bin/false");  // only the command matters here
     PressSave(true);
     ASSERT_TRUE(WaitForPage());
-    EXPECT_TRUE(log.Contains("[0:v]scale=w=-2:h=768[sv0]")) << "2048 x 1536, then 1024 x 768";
+    EXPECT_TRUE(log.Contains("[0:v]scale=w=-1:h=768[sv0]")) << "2048 x 1536, then 1024 x 768";
 }
 
 TEST_F(ExportTest, FailuresHideTheLoadingPanelShowAnErrorAndKeepTheEdit) {

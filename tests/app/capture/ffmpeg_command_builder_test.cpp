@@ -113,7 +113,8 @@ TEST_F(FFmpegCommandBuilderTest, ArgumentListsPerCaseRunThroughFfmpeg) {
     const std::string pic = F("pic.png"), sound = F("sound.mp4"), mute = F("mute.mp4"), gif = F("anim.gif"),
                       png = F("overlay.png"), webm = F("overlay.webm");
     const Vector2Int full{320, 240}, odd{320, 239}, small{64, 48};
-    const std::string scale240 = "[0:v]scale=w=-2:h=240[sv0],";
+    const std::string scale240 = "[0:v]scale=w=-1:h=240[sv0],";  // picture and GIF results
+    const std::string evenScale240 = "[0:v]scale=w=-2:h=240[sv0],";  // video results
     const std::string flat1 = "[1:v]scale=w=-2:h=24[ss1],[ss1]rotate=0:ow=rotw(0):oh=roth(0):c=none[rs1],"
                               "[sv0][rs1]overlay=eval=init:x=W*0.1:y=H*0.7";
 
@@ -160,7 +161,7 @@ TEST_F(FFmpegCommandBuilderTest, ArgumentListsPerCaseRunThroughFfmpeg) {
          mute, Out("d.mp4"), full,
          {Flat(gif, full, 1), Turned(png, full)},
          {"-y", "-i", mute, "-ignore_loop", "0", "-i", gif, "-i", png, "-filter_complex",
-          scale240 + flat1 + ":shortest=1[sv1],"
+          evenScale240 + flat1 + ":shortest=1[sv1],"
                          "[2:v]scale=w=-2:h=20[ss2],[ss2]rotate=-1.570796:ow=rotw(-1.570796):oh=roth(-1.570796):"
                          "c=none[rs2],[sv1][rs2]overlay=eval=init:x=W*0.25:y=H*0.5833334[out]",
           "-map", "[out]", "-preset", "ultrafast", "-threads", "4", "-map", "0:a?", "-r", "25", "-pix_fmt", "yuv420p",
@@ -169,7 +170,7 @@ TEST_F(FFmpegCommandBuilderTest, ArgumentListsPerCaseRunThroughFfmpeg) {
         {"video with sound and a GIF overlay, video result keeps the sound",
          sound, Out("e.mp4"), full,
          {Flat(gif, full, 1)},
-         {"-y", "-i", sound, "-ignore_loop", "0", "-i", gif, "-filter_complex", scale240 + flat1 + ":shortest=1[out]",
+         {"-y", "-i", sound, "-ignore_loop", "0", "-i", gif, "-filter_complex", evenScale240 + flat1 + ":shortest=1[out]",
           "-map", "[out]", "-preset", "ultrafast", "-threads", "4", "-map", "0:a?", "-r", "25", "-pix_fmt", "yuv420p",
           "-c:a", "copy", "-crf", "17", Out("e.mp4")},
          240, "video,audio", 2},
@@ -187,7 +188,7 @@ TEST_F(FFmpegCommandBuilderTest, ArgumentListsPerCaseRunThroughFfmpeg) {
         {"video without overlays, GIF result held to the result size",
          sound, Out("g.gif"), Vector2Int{160, 120},
          {},
-         {"-y", "-i", sound, "-vf", "scale=w=-2:h=120", "-preset", "faster", "-threads", "4", "-r", "12", "-c:a",
+         {"-y", "-i", sound, "-vf", "scale=w=-1:h=120", "-preset", "faster", "-threads", "4", "-r", "12", "-c:a",
           "copy", "-crf", "17", Out("g.gif")},
          120, "video", 2},
         {"video without overlays, video result",
@@ -208,7 +209,7 @@ TEST_F(FFmpegCommandBuilderTest, ArgumentListsPerCaseRunThroughFfmpeg) {
         {"GIF without overlays, GIF result",
          gif, Out("j.gif"), small,
          {},
-         {"-y", "-i", gif, "-vf", "scale=w=-2:h=48", "-preset", "faster", "-threads", "4", "-r", "12", "-c:a",
+         {"-y", "-i", gif, "-vf", "scale=w=-1:h=48", "-preset", "faster", "-threads", "4", "-r", "12", "-c:a",
           "copy", "-crf", "17", Out("j.gif")},
          48, "video", 1},
         {"GIF without overlays, video result",
