@@ -104,11 +104,20 @@ TEST_F(AlbumsListTest, PagesLoadOnceEachUntilTheLastAndAReloadDropsOlderPageAnsw
     ASSERT_TRUE(StepUntil([&] { return parser->allLoadedlbumsList().size() == 2; }));
     parser->LoadStickersPage(2);
     AlbumsParser::ExternalUpdateAlbums.RaiseIfExists(false);
-    const size_t before = service.requestCount();
-    ASSERT_TRUE(StepUntil([&] { return service.requestCount() >= before + 1; }));
-    Frames(30);
-    EXPECT_EQ(parser->allLoadedlbumsList().size(), 2u) << "the old page 2 is not appended to the new page 1";
-    EXPECT_EQ(parser->curentAlbums()->current_page, 1);
+    // However the answers interleave, the list fills again from the new page 1, in the service's
+    // order and without an album twice (a stale page taken in repeats or reorders them).
+    ASSERT_TRUE(StepUntil([&] {
+        ScrollToEnd();
+        return parser->allLoadedlbumsList().size() >= 7;
+    }));
+    ScrollToEnd();
+    Frames(10);
+    std::vector<int64_t> loaded;
+    for (const auto& album : parser->allLoadedlbumsList()) loaded.push_back(album->id);
+    std::vector<int64_t> listed;
+    for (const auto& album : routes.albums()) listed.push_back(album.id);
+    EXPECT_EQ(loaded, listed) << "the old page 2 is not appended to the new page 1";
+    EXPECT_EQ(parser->curentAlbums()->current_page, 4);
 }
 
 TEST_F(AlbumsListTest, ANewAlbumIsNamedInItsOwnCellAndBlankOrRefusedNamesGoBack) {
