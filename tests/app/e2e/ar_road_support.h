@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "devservice/service_routes.h"
 #include "engine/archive/zip_archive.h"
 #include "engine/core/engine.h"
 #include "engine/data/files.h"
@@ -60,6 +61,12 @@ struct Pose {
 };
 
 // A log line's pose "at (x, y, z) scale (x, y, z) turned (x, y, z)" after `lead`.
+// The standing cube served as media 5001 "Cube", its package built under `work`.
+inline void ServeStandingCube(devservice::ServiceRoutes& routes, const fs::path& work) {
+    routes.PutFile("archives/5001.zip", StandingCubeArchive(work), "application/zip");
+    routes.AddMedia({.id = 5001, .title = "Cube", .archive = "archives/5001.zip"});
+}
+
 inline std::regex PoseAfter(const std::string& lead) {
     return std::regex(lead + R"(at \(([-0-9.]+), ([-0-9.]+), ([-0-9.]+)\) scale \(([-0-9.]+), ([-0-9.]+), ([-0-9.]+)\) turned \(([-0-9.]+), ([-0-9.]+), ([-0-9.]+)\))");
 }

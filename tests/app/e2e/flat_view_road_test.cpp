@@ -34,8 +34,7 @@ TEST(FlatViewRoadTest, PlaceDragTurnSaveAndTurnTheDevice) {
     auto run = testing_support::MakeTempFolder("flat-view");
     devservice::DevService service;
     devservice::ServiceRoutes routes(service);
-    routes.PutFile("archives/5001.zip", ar_road::StandingCubeArchive(run / "package"), "application/zip");
-    routes.AddMedia({.id = 5001, .title = "Cube", .archive = "archives/5001.zip"});
+    ar_road::ServeStandingCube(routes, run / "package");
     std::string error;
     ASSERT_TRUE(service.Start(&error)) << error;
 
