@@ -6,6 +6,11 @@
 // steps frames until they are answered. Every test ends by checking that the client kept the
 // service's contract (no violations).
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -62,7 +67,10 @@ inline std::string PngBytes(int width, int height, engine::Color32 color = {200,
 class BackendTest : public testing_support::EngineTest {
 protected:
     BackendTest() : routes(service) {}
-    ~BackendTest() override { service.Stop(); }
+    ~BackendTest() override {
+        service.Stop();
+        if (closedSocket_ >= 0) ::close(closedSocket_);
+    }
 
     void SetUp() override {
         std::string error;
@@ -84,15 +92,23 @@ protected:
         return found;
     }
 
-    // A URL on a loopback port where nothing listens.
+    // A URL on a loopback port where nothing listens. The port stays bound (not listening) for the
+    // test, so no other test's service can take it over and answer.
     std::string ClosedUrl(const std::string& path) {
-        devservice::DevService closed;
-        std::string error;
-        EXPECT_TRUE(closed.Start(&error)) << error;
-        std::string url = closed.Url(path);
-        closed.Stop();
-        return url;
+        if (closedSocket_ < 0) {
+            closedSocket_ = ::socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in address{};
+            address.sin_family = AF_INET;
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            socklen_t length = sizeof address;
+            EXPECT_EQ(::bind(closedSocket_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+            EXPECT_EQ(::getsockname(closedSocket_, reinterpret_cast<sockaddr*>(&address), &length), 0);
+            closedPort_ = ntohs(address.sin_port);
+        }
+        return "http://127.0.0.1:" + std::to_string(closedPort_) + path;
     }
+    int closedSocket_ = -1;
+    int closedPort_ = 0;
 
     fs::path store() const { return persistent(); }
 
