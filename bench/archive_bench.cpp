@@ -14,6 +14,7 @@
 
 #include "engine/archive/zip_archive.h"
 #include "engine/data/files.h"
+#include "support/temp_folder.h"
 
 extern char** environ;
 
@@ -31,8 +32,7 @@ struct BenchArchive {
     std::string error;
 
     BenchArchive() {
-        root = fs::temp_directory_path() / ("ostrel-archive-bench-" + std::to_string(::getpid()));
-        fs::remove_all(root);
+        root = testing_support::MakeTempFolder("archive-bench");
         fs::path source = root / "source";
         fs::create_directories(source / "text");
         fs::create_directories(source / "noise");

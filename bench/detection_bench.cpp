@@ -19,6 +19,7 @@
 #include "platform/facetracker/face_tracker_abi.h"
 #include "platform/facetracker/face_tracker_library.h"
 #include "support/face_pictures.h"
+#include "support/temp_folder.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -46,7 +47,7 @@ void BM_DetectFaces(benchmark::State& state) {
         state.SkipWithError(library->error().c_str());
         return;
     }
-    const fs::path config = fs::temp_directory_path() / "ostrel-detection-bench.cfg";
+    const fs::path config = testing_support::MakeTempFolder("detection-bench") / "detector.cfg";
     std::ofstream(config) << R"({"mode": "detector"})";
     library->InitTracker(config.c_str(), 4);
     std::vector<uint8_t> grey = picture.GreyBottomFirst();

@@ -21,6 +21,7 @@
 #include "engine/core/engine.h"
 #include "engine/data/paths.h"
 #include "support/run_program.h"
+#include "support/temp_folder.h"
 
 extern char** environ;
 
@@ -41,9 +42,7 @@ struct ExportFixture {
         auto found = testing_support::FindOnPath("ffmpeg");
         if (!found) return;
         ffmpeg = found->string();
-        root = fs::temp_directory_path() / ("ostrel-export-bench-" + std::to_string(::getpid()));
-        fs::remove_all(root);
-        fs::create_directories(root);
+        root = testing_support::MakeTempFolder("export-bench");
         clip = root / "clip.mp4";
         overlay = root / "overlay.png";
         ok = testing_support::RunProgram(*found, {"-nostdin", "-y", "-f", "lavfi", "-i", "testsrc=size=1280x720:rate=30",

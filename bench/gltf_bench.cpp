@@ -16,6 +16,7 @@
 #include "engine/core/main_thread_queue.h"
 #include "engine/gfx/mesh.h"
 #include "engine/gltf/gltf_importer.h"
+#include "support/temp_folder.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -24,8 +25,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kTriangles = 100'000;
 
 void BM_GltfImport100kTriangles(benchmark::State& state) {
-    const fs::path folder = fs::temp_directory_path() / ("ostrel-gltf-bench-" + std::to_string(::getpid()));
-    fs::remove_all(folder);
+    const fs::path folder = testing_support::MakeTempFolder("gltf-bench");
     const fs::path model = testing_support::gltf_samples::WriteGridModel(folder, "grid", kTriangles);
     engine::Engine engine;
     double buildSeconds = 0;

@@ -19,6 +19,7 @@
 #include "engine/gfx/render_texture.h"
 #include "engine/gfx/texture2d.h"
 #include "engine/media/mp4_recorder.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -38,9 +39,7 @@ Texture2D& Pattern() {
 }
 
 std::filesystem::path OutputPath() {
-    auto folder =
-        std::filesystem::temp_directory_path() / ("ostrel-recorder-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
+    static const std::filesystem::path folder = testing_support::MakeTempFolder("recorder-bench");
     return folder / "bench.mp4";
 }
 
@@ -58,7 +57,7 @@ void Done(std::shared_ptr<MP4Recorder>& recorder) {
     recorder->FinishWriting({});
     recorder.reset();  // joins the worker once the file is complete
     std::error_code ec;
-    std::filesystem::remove_all(OutputPath().parent_path(), ec);
+    std::filesystem::remove(OutputPath(), ec);
 }
 
 // Bursts of frames that fit the queue, each committed by `commit(index)`; the wait for the worker is

@@ -27,14 +27,14 @@
 #include "facetracking/masks/mask_slots.h"
 #include "facetracking/tracker/tracker_basic.h"
 #include "platform/camera/camera_system.h"
+#include "support/temp_folder.h"
 
 namespace {
 namespace fs = std::filesystem;
 constexpr int kWidth = 1280, kHeight = 720;
 
 void BM_TrackingFrame(benchmark::State& state) {
-    fs::path root = fs::temp_directory_path() / "ostrel-tracking-bench";
-    fs::remove_all(root);
+    const fs::path root = testing_support::MakeTempFolder("tracking-bench");
     fs::create_directories(root / "streaming" / "Visage Tracker");
     {
         std::ofstream config(root / "streaming" / "Visage Tracker" / "M1.cfg");

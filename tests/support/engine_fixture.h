@@ -3,9 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <atomic>
 #include <filesystem>
 #include <string>
 
@@ -13,17 +10,9 @@
 #include "engine/core/time.h"
 #include "engine/data/paths.h"
 #include "engine/data/prefs.h"
+#include "support/temp_folder_listener.h"
 
 namespace testing_support {
-
-inline std::filesystem::path MakeTempFolder(const std::string& tag) {
-    static std::atomic<int> counter{0};
-    auto base = std::filesystem::temp_directory_path() /
-                ("ostrel-" + tag + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(base);
-    std::filesystem::create_directories(base);
-    return base;
-}
 
 class EngineTest : public ::testing::Test {
 protected:

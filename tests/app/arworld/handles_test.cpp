@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -97,9 +98,13 @@ protected:
 // The hint shows on the first three showings and the counter stops at 3; it hides after 15 s.
 TEST_F(HandlesTest, RotationHintShowsOnTheFirstThreeShowings) {
     auto& gizmo = MakeGizmo();
-    int shown = 0, hidden = 0;
-    RotationPanelTips::ShowRotationTips.Create().Add([&] { ++shown; });
-    RotationPanelTips::HideRotationTips.Create().Add([&] { ++hidden; });
+    // The counts belong to the listeners, which outlive this body: the engine's teardown hides the
+    // gizmo and raises HideRotationTips once more.
+    auto shownCount = std::make_shared<int>(0), hiddenCount = std::make_shared<int>(0);
+    int& shown = *shownCount;
+    int& hidden = *hiddenCount;
+    RotationPanelTips::ShowRotationTips.Create().Add([shownCount] { ++*shownCount; });
+    RotationPanelTips::HideRotationTips.Create().Add([hiddenCount] { ++*hiddenCount; });
     struct Case {
         std::optional<int> stored;
         int after;
