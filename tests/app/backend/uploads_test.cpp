@@ -248,7 +248,7 @@ TEST_F(UploadsTest, AnAnswerWithoutTheFieldsTheNextStepUsesIsAFailure) {
         {"storage form without its fields", false, "api/attachments",
          R"({"id":"3","url":")" + storage + R"("})", unreadable},
         {"empty image record", true, "api/images", "{}", noId},
-        {"image record as a list", true, "api/images", "[]", unreadable},
+        {"image record as a list", true, "api/images", "[]", noId},
         {"service error in a 200", true, "api/images",
          R"({"attribute":"album_id","title":"Album is full","type":"invalid","icon":""})", "Album is full"},
         {"empty image storage form", true, "api/attachments", "{}", unreadable},
