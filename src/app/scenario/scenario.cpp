@@ -51,7 +51,7 @@ std::string ReadArgument(ScenarioStep& step) {
         return "";
     }
     if (verb == "wait-seconds" || verb == "wait-shared" || verb == "gif-save") return seconds(argument, "");
-    if (verb == "gif-record") return seconds(argument, "a length");
+    if (verb == "gif-record") return seconds(argument, "a length of ");
     if (verb == "wait-for") {
         size_t last = argument.find_last_of(" \t");
         if (last == std::string_view::npos) return "wait-for needs an object path and a number of seconds";

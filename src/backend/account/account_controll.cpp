@@ -1,5 +1,7 @@
 #include "backend/account/account_controll.h"
 
+#include <algorithm>
+
 #include "backend/account/call_if_set.h"
 #include "backend/account/sign_in_switch.h"
 #include "backend/account/velmorant_app_authentication.h"
@@ -22,6 +24,11 @@ using Sticker3D::StickerLoadingData;
 std::string ErrorText(const engine::WebRequest& request) {
     if (!request.error().empty()) return request.error();
     return "The service answered with status " + std::to_string(request.responseCode());
+}
+
+// A token goes into the Authorization header: no control characters.
+bool HeaderSafe(const std::string& token) {
+    return std::none_of(token.begin(), token.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; });
 }
 
 constexpr const char* kJson = "application/json";
@@ -72,6 +79,7 @@ engine::Routine AccountControll::Authenticate(engine::WebRequest::Ptr request, b
     auto answer = engine::json::named::FromJson<UserAuthData>(body, &readError, nullptr);
     if (!answer) co_return CallIfSet(onError, std::string(kUnreadableAnswerMessage), body);
     if (answer->token.empty()) co_return CallIfSet(onError, std::string(kNoTokenInAnswer), body);
+    if (!HeaderSafe(answer->token)) co_return CallIfSet(onError, std::string(kUnusableToken), body);
     // Both holders share the one token file, so both take the new token.
     SetCurrentToken(answer->token);
     StickerLoadingData::SetAuthToken(answer->token);
@@ -231,6 +239,7 @@ void AccountControll::GetProfileByToken(ErrorCallback onError, ProfileCallback o
 void AccountControll::ConsumeCompanionAnswer(const CompanionAnswer& answer) {
     if (answer.kind == CompanionAnswer::Kind::Failure) return CallIfSet(tmpOnError, answer.text, std::string());
     if (answer.text.empty()) return CallIfSet(tmpOnError, std::string(kNoToken), std::string());
+    if (!HeaderSafe(answer.text)) return CallIfSet(tmpOnError, std::string(kUnusableToken), std::string());
     if (loginByToken) StickerLoadingData::SetAuthToken(answer.text);
     RequestProfile(tmpOnError, tmpOnSuccess, !loginByToken, answer.text, _openPanel, answer.ticket);
 }

@@ -41,6 +41,8 @@ public:
 
     static constexpr const char* kNoToken = "no token";
     static constexpr const char* kNoTokenInAnswer = "The service's answer holds no sign-in token";
+    // A token with a control character (CR, LF, NUL...) could never be sent as a header.
+    static constexpr const char* kUnusableToken = "The sign-in token cannot be used";
     static constexpr double kAutoConfirmSeconds = 2;
 
     engine::Ref<AccountControllPanel> AccountPanel;

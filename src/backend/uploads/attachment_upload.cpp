@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "backend/endpoint/service_request.h"
+#include "backend/uploads/upload_answers.h"
 #include "backend/uploads/upload_exchange.h"
 #include "capture/content/processed_content_type_tool.h"
 #include "engine/core/game_object.h"
@@ -104,9 +105,11 @@ engine::Routine AttachmentUpload::GetAttachmentUploadLink(std::string accessToke
         Call(onError, ServiceRequest::BodyOrStatus(*request));
         co_return;
     }
-    auto link = engine::json::named::FromJson<UploadAttachmentLink>(request->downloadHandler().text());
-    if (!link) {
-        Call(onError, std::string(kUnreadableAnswerMessage));
+    std::optional<UploadAttachmentLink> link;
+    if (std::string wrong =
+            Uploads::ReadUsable(request->downloadHandler().text(), link, kUnreadableAnswerMessage);
+        !wrong.empty()) {
+        Call(onError, wrong);
         co_return;
     }
     Call(onLoaded, *link);

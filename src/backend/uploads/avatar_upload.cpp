@@ -4,7 +4,9 @@
 #include "backend/store/object3d_loading_tool.h"
 #include "backend/uploads/album_steps.h"
 #include "backend/uploads/attachment_upload.h"
+#include "backend/uploads/upload_answers.h"
 #include "backend/uploads/upload_exchange.h"
+#include "backend/uploads/upload_snapshot.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/data/file_listing.h"
@@ -51,8 +53,10 @@ engine::Routine AvatarUpload::GetAvatarAttachmentURL(std::string token, std::sha
     if (request->result() == engine::WebResult::ConnectionError) co_return Call(onError, request->error());
     if (request->result() != engine::WebResult::Success)
         co_return Call(onError, ServiceRequest::BodyOrStatus(*request));
-    auto link = engine::json::named::FromJson<Object3d::Uploads::UploadMediaLink>(request->downloadHandler().text());
-    if (!link) co_return Call(onError, std::string(kUndeserializable));
+    std::optional<Object3d::Uploads::UploadMediaLink> link;
+    if (std::string wrong = Backend::Uploads::ReadUsable(request->downloadHandler().text(), link, kUndeserializable);
+        !wrong.empty())
+        co_return Call(onError, wrong);
     params->avatarAttachmentUploadUrl = *link;
 }
 
@@ -80,7 +84,11 @@ engine::Routine AvatarUpload::PostAvatar(std::string token, std::shared_ptr<Avat
     const std::string body = request->downloadHandler().text();
     engine::Log::Info(body);
     auto avatar = engine::json::FromJson<AvatarData>(body, &error);
-    if (!avatar) co_return Call(onError, std::string(kUnreadableAnswerMessage));
+    // The new avatar's id names its store folder and the reported item.
+    if (!avatar || avatar->id <= 0) {
+        const std::string titles = Backend::Uploads::ErrorTitles(body);
+        co_return Call(onError, titles.empty() ? std::string(kUnreadableAnswerMessage) : titles);
+    }
     Call(onPosted, *avatar);
 }
 
@@ -97,7 +105,10 @@ bool AvatarUpload::CopyHead(const AvatarUploadData&, const AvatarData& avatar) {
 }
 
 engine::Routine AvatarUpload::UploadAvatarProcess(AvatarUploadData data, std::string token, SuccessCallback onSuccess,
-                                                  ProgressCallback onProgress, ErrorCallback onError) {
+                                                  ProgressCallback onProgress, ErrorCallback onError,
+                                                  std::shared_ptr<Backend::Uploads::UploadSnapshot> snapshot,
+                                                  std::string startError) {
+    (void)snapshot;  // its copies live as long as the chain
     co_await engine::NextFrame{};
     auto params = std::make_shared<AvatarUploadParams>();
     bool failed = false;
@@ -106,6 +117,7 @@ engine::Routine AvatarUpload::UploadAvatarProcess(AvatarUploadData data, std::st
         params->Error(message, {});
         Call(onError, message);
     };
+    if (!startError.empty()) co_return fail(startError);
     co_await AttachmentUpload::UploadAttachmentProcess(
         data.previewPath, token, [&](const std::string& id) { params->attachmentID = id; }, onProgress, fail);
     if (failed) co_return;
@@ -139,7 +151,16 @@ engine::Routine AvatarUpload::UploadAvatarProcess(AvatarUploadData data, std::st
 
 void AvatarUpload::UploadAvatar(const AvatarUploadData& data, const std::string& token, SuccessCallback onSuccess,
                                 ProgressCallback onProgress, ErrorCallback onError) {
-    StartRoutine(UploadAvatarProcess(data, token, std::move(onSuccess), std::move(onProgress), std::move(onError)));
+    // Sent as the files are now.
+    auto snapshot = std::make_shared<Backend::Uploads::UploadSnapshot>();
+    AvatarUploadData sent = data;
+    std::string error;
+    if (auto preview = snapshot->Take(data.previewPath, &error)) {
+        sent.previewPath = *preview;
+        if (auto archive = snapshot->Take(data.avatarZipPath, &error)) sent.avatarZipPath = *archive;
+    }
+    StartRoutine(UploadAvatarProcess(std::move(sent), token, std::move(onSuccess), std::move(onProgress),
+                                     std::move(onError), std::move(snapshot), std::move(error)));
 }
 
 }  // namespace Backend::Avatars

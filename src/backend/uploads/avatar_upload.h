@@ -77,7 +77,9 @@ public:
 
 private:
     static engine::Routine UploadAvatarProcess(AvatarUploadData data, std::string token, SuccessCallback onSuccess,
-                                               ProgressCallback onProgress, ErrorCallback onError);
+                                               ProgressCallback onProgress, ErrorCallback onError,
+                                               std::shared_ptr<::Backend::Uploads::UploadSnapshot> snapshot,
+                                               std::string startError);
 };
 
 }  // namespace Backend::Avatars

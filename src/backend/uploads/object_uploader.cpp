@@ -10,7 +10,9 @@
 #include "backend/store/object3d_loading_tool.h"
 #include "backend/uploads/album_steps.h"
 #include "backend/uploads/attachment_upload.h"
+#include "backend/uploads/upload_answers.h"
 #include "backend/uploads/upload_exchange.h"
+#include "backend/uploads/upload_snapshot.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/data/json_named.h"
@@ -83,7 +85,7 @@ engine::Routine ObjectUploader::GetMediaUploadLink(std::string accessToken,
     std::optional<UploadMediaLink> link;
     co_await Backend::Uploads::SendStrict(
         request, onProgress, Step::GettingObjectLink,
-        [&](const std::string& body) { return (link = engine::json::named::FromJson<UploadMediaLink>(body)).has_value(); },
+        [&](const std::string& body) { return Backend::Uploads::ReadUsable(body, link, kUnreadableAnswerMessage); },
         onError);
     if (link) Call(onLoaded, *link);
 }
@@ -109,9 +111,7 @@ engine::Routine ObjectUploader::PostMedia(std::string accessToken, std::string a
     std::optional<UploadObjectSuccessResponse> response;
     co_await Backend::Uploads::SendStrict(
         request, onProgress, Step::GettingAttachmentLink,
-        [&](const std::string& body) {
-            return (response = engine::json::named::FromJson<UploadObjectSuccessResponse>(body)).has_value();
-        },
+        [&](const std::string& body) { return Backend::Uploads::ReadUsable(body, response, kUnusableId); },
         onError);
     if (!response) co_return;
     response->Type = TypeName(uploadData.type);
@@ -134,9 +134,7 @@ engine::Routine ObjectUploader::GetMediaUploadLinkImage(std::string accessToken,
     std::optional<UploadAttachmentLink> link;
     co_await Backend::Uploads::SendStrict(
         request, onProgress, Step::GettingAttachmentLink,
-        [&](const std::string& body) {
-            return (link = engine::json::named::FromJson<UploadAttachmentLink>(body)).has_value();
-        },
+        [&](const std::string& body) { return Backend::Uploads::ReadUsable(body, link, kUnreadableAnswerMessage); },
         [&](const std::string& error) {
             if (ServiceRequest::TransportFailed(*request)) engine::Log::Warning("Upload attachment request: " + error);
             Call(onError, error);
@@ -161,9 +159,7 @@ engine::Routine ObjectUploader::PostImage(std::string accessToken, std::string a
     std::optional<UploadObjectSuccessResponse> response;
     co_await Backend::Uploads::SendStrict(
         request, onProgress, Step::GettingAttachmentLink,
-        [&](const std::string& body) {
-            return (response = engine::json::named::FromJson<UploadObjectSuccessResponse>(body)).has_value();
-        },
+        [&](const std::string& body) { return Backend::Uploads::ReadUsable(body, response, kUnusableId); },
         onError);
     if (response) Call(onUploaded, *response);
 }
@@ -185,7 +181,10 @@ engine::Routine ObjectUploader::UploadObjectProcess(std::string token, std::stri
 }
 
 engine::Routine ObjectUploader::ModelChain(std::string token, Media3dUploadData data, SuccessCallback onSuccess,
-                                           ProgressCallback onProgress, ErrorCallback onError, bool isPublic) {
+                                           ProgressCallback onProgress, ErrorCallback onError, bool isPublic,
+                                           std::shared_ptr<Backend::Uploads::UploadSnapshot> snapshot,
+                                           std::string startError) {
+    (void)snapshot;  // its copies live as long as the chain
     // The handler's listeners subscribe after it is made: nothing is reported in the frame it starts.
     co_await engine::NextFrame{};
     // Every step reports its own failure once; the chain ends there.
@@ -194,6 +193,7 @@ engine::Routine ObjectUploader::ModelChain(std::string token, Media3dUploadData 
         failed = true;
         Call(onError, message);
     };
+    if (!startError.empty()) co_return fail(startError);
     std::string attachmentId;
     co_await AttachmentUpload::UploadAttachmentProcess(
         data.pathToAttachment, token, [&](const std::string& id) { attachmentId = id; }, onProgress, fail);
@@ -243,7 +243,12 @@ engine::Routine ObjectUploader::ModelChain(std::string token, Media3dUploadData 
 engine::Routine ObjectUploader::ImageChain(std::string path, int32_t width, int32_t height,
                                            std::vector<std::string> tags, std::string title, int32_t price,
                                            bool allowPublish, int64_t albumid, SuccessCallback onSucess,
-                                           ErrorCallback onError, ProgressCallback onProgress) {
+                                           ErrorCallback onError, ProgressCallback onProgress,
+                                           std::shared_ptr<Backend::Uploads::UploadSnapshot> snapshot,
+                                           std::string startError) {
+    (void)snapshot;  // its copies live as long as the chain
+    // As the model chain: the caller's listeners are in place before anything is reported.
+    co_await engine::NextFrame{};
     const std::string contentType = ImageContentType(path);
     engine::Log::Info("Path :" + path);
     engine::Log::Info("Content type: " + contentType);
@@ -252,6 +257,7 @@ engine::Routine ObjectUploader::ImageChain(std::string path, int32_t width, int3
         failed = true;
         Call(onError, message);
     };
+    if (!startError.empty()) co_return fail(startError);
     std::optional<UploadAttachmentLink> link;
     co_await GetMediaUploadLinkImage(Token(), contentType, width, height,
                                      [&](const UploadAttachmentLink& l) { link = l; }, onProgress, fail);
@@ -270,7 +276,15 @@ void ObjectUploader::UploadModel(const Media3dUploadData& data, SuccessCallback 
 
 void ObjectUploader::UploadWithToken(const std::string& token, const Media3dUploadData& data, SuccessCallback onSuccess,
                                      ProgressCallback onProgress, ErrorCallback onError, bool isPublic) {
-    StartRoutine(ModelChain(token, data, std::move(onSuccess), std::move(onProgress), std::move(onError), isPublic));
+    auto snapshot = std::make_shared<Backend::Uploads::UploadSnapshot>();
+    Media3dUploadData sent = data;
+    std::string error;
+    if (auto preview = snapshot->Take(data.pathToAttachment, &error)) {
+        sent.pathToAttachment = *preview;
+        if (auto archive = snapshot->Take(data.pathToFile, &error)) sent.pathToFile = *archive;
+    }
+    StartRoutine(ModelChain(token, std::move(sent), std::move(onSuccess), std::move(onProgress), std::move(onError),
+                            isPublic, std::move(snapshot), std::move(error)));
 }
 
 void ObjectUploader::UploadObject(const std::string& token, const std::string& pathToFile, IdCallback onSuccess,
@@ -281,8 +295,12 @@ void ObjectUploader::UploadObject(const std::string& token, const std::string& p
 void ObjectUploader::UploadImage(const std::string& path, int32_t width, int32_t height, std::vector<std::string> tags,
                                  const std::string& title, int32_t price, bool allowPublish, int64_t albumid,
                                  SuccessCallback onSucess, ErrorCallback onError, ProgressCallback onProgress) {
-    StartRoutine(ImageChain(path, width, height, std::move(tags), title, price, allowPublish, albumid,
-                            std::move(onSucess), std::move(onError), std::move(onProgress)));
+    auto snapshot = std::make_shared<Backend::Uploads::UploadSnapshot>();
+    std::string error;
+    const std::string sent = snapshot->Take(path, &error).value_or(path);
+    StartRoutine(ImageChain(sent, width, height, std::move(tags), title, price, allowPublish, albumid,
+                            std::move(onSucess), std::move(onError), std::move(onProgress), std::move(snapshot),
+                            std::move(error)));
 }
 
 }  // namespace Backend::Object3d

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,10 @@
 #include "backend/uploads/upload_records.h"
 #include "engine/core/routine.h"
 #include "ui/core/singleton.h"
+
+namespace Backend::Uploads {
+class UploadSnapshot;
+}
 
 namespace Backend::Object3d {
 
@@ -39,6 +44,7 @@ public:
     // Marks its object to survive scene loads.
     void Awake() override;
 
+    // The chains send the files as they are when they are called (see UploadSnapshot).
     // The model chain with the global token.
     void UploadModel(const Media3dUploadData& data, SuccessCallback onSuccess, ProgressCallback onProgress,
                      ErrorCallback onError, bool isPublic);
@@ -72,14 +78,19 @@ public:
     static std::string TypeName(AlbumsConroller::contentType type);
 
 private:
+    // `data` names the snapshot's copies; `startError` is a failure to make them.
     static engine::Routine ModelChain(std::string token, Media3dUploadData data, SuccessCallback onSuccess,
-                                      ProgressCallback onProgress, ErrorCallback onError, bool isPublic);
+                                      ProgressCallback onProgress, ErrorCallback onError, bool isPublic,
+                                      std::shared_ptr<::Backend::Uploads::UploadSnapshot> snapshot,
+                                      std::string startError);
     static engine::Routine UploadObjectProcess(std::string token, std::string pathToFile, IdCallback onSuccess,
                                                ProgressCallback onProgress, ErrorCallback onError);
     static engine::Routine ImageChain(std::string path, int32_t width, int32_t height, std::vector<std::string> tags,
                                       std::string title, int32_t price, bool allowPublish, int64_t albumid,
                                       SuccessCallback onSucess, ErrorCallback onError,
-                                      ProgressCallback onProgress);
+                                      ProgressCallback onProgress,
+                                      std::shared_ptr<::Backend::Uploads::UploadSnapshot> snapshot,
+                                      std::string startError);
 };
 
 }  // namespace Backend::Object3d

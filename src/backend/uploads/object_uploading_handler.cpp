@@ -39,15 +39,17 @@ ObjectUploadingHandler* ObjectUploadingHandler::CreateInstance(const ImageUpload
 }
 
 void ObjectUploadingHandler::Initialize(const ImageUpload& data) {
-    // A frame later, so the caller's listeners are in place.
-    StartRoutine([](ObjectUploadingHandler* self, ImageUpload data) -> engine::Routine {
-        co_await engine::NextFrame{};
-        auto* uploader = Object3d::ObjectUploader::Instance();
-        if (!uploader) co_return self->OnErrorHandler("The uploader is not available");
+    // The file is taken now, so the caller may let it go once the upload has begun; reports come
+    // from the next frame on, when the caller's listeners are in place.
+    if (auto* uploader = Object3d::ObjectUploader::Instance()) {
         uploader->UploadImage(data.path, data.width, data.height, data.tags, data.title, data.price,
-                              data.allowPublish, data.albumId, self->SuccessListener(), self->ErrorListener(),
-                              self->ProgressListener());
-    }(this, data));
+                              data.allowPublish, data.albumId, SuccessListener(), ErrorListener(), ProgressListener());
+        return;
+    }
+    StartRoutine([](ObjectUploadingHandler* self) -> engine::Routine {
+        co_await engine::NextFrame{};
+        self->OnErrorHandler("The uploader is not available");
+    }(this));
 }
 
 ObjectUploadingHandler* ObjectUploadingHandler::CreateInstance(const Avatars::AvatarUploadData& data) {

@@ -17,12 +17,13 @@ engine::Routine Exchange(engine::WebRequest::Ptr request, ProgressCallback onPro
 
 engine::Routine SendStrict(engine::WebRequest::Ptr request, ProgressCallback onProgress,
                            Object3d::Uploads::UploadingProgress::State state,
-                           std::function<bool(const std::string&)> read, std::function<void(const std::string&)> onError) {
+                           std::function<std::string(const std::string&)> read,
+                           std::function<void(const std::string&)> onError) {
     co_await Exchange(request, onProgress, state);
     if (!ServiceRequest::Passes(*request, SuccessTest::Strict)) {
         Call(onError, ServiceRequest::FailureText(*request));
-    } else if (!read(request->downloadHandler().text())) {
-        Call(onError, std::string(kUnreadableAnswerMessage));
+    } else if (std::string wrong = read(request->downloadHandler().text()); !wrong.empty()) {
+        Call(onError, wrong);
     }
 }
 

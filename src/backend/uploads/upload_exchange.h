@@ -24,10 +24,12 @@ engine::Routine Exchange(engine::WebRequest::Ptr request, ProgressCallback onPro
                          Object3d::Uploads::UploadingProgress::State state, const char* log = nullptr);
 
 // Sends a record request and reads its answer by the strict test: the platform's error text after
-// a connection or HTTP error, the body for another failure, "could not be read" for an answer that
-// holds no record; `read` gets the body of a passing answer and returns false when it holds none.
+// a connection or HTTP error, the body for another failure; `read` gets the body of a passing
+// answer and returns what is wrong with it (empty when it holds the record the next step uses),
+// which is then the error.
 engine::Routine SendStrict(engine::WebRequest::Ptr request, ProgressCallback onProgress,
                            Object3d::Uploads::UploadingProgress::State state,
-                           std::function<bool(const std::string&)> read, std::function<void(const std::string&)> onError);
+                           std::function<std::string(const std::string&)> read,
+                           std::function<void(const std::string&)> onError);
 
 }  // namespace Backend::Uploads

@@ -102,6 +102,19 @@ bool IsOwnRecording(const std::string& path) {
            fs::path(path).lexically_normal() != RecordingsFolder().lexically_normal();
 }
 
+void RemoveResult(const std::string& result) {
+    std::string local = result;
+    constexpr std::string_view kScheme = "file://";
+    if (local.starts_with(kScheme)) local.erase(0, kScheme.size());
+    if (local.empty()) return;
+    const fs::path path = fs::path(local).lexically_normal();
+    if (!engine::files::IsFile(path)) return;
+    if (engine::files::IsUnder(engine::Paths::temporaryCachePath().lexically_normal(), path))
+        RemoveCacheCopy(path.string());
+    else if (engine::files::IsUnder(engine::Paths::persistentDataPath().lexically_normal(), path))
+        RemoveIfPresent(path);
+}
+
 void RemoveIfPresent(const fs::path& path) {
     std::string error;
     if (!engine::files::RemoveFile(path, &error)) engine::Log::Warning("Could not remove a file: " + error);

@@ -26,6 +26,10 @@ std::filesystem::path WorkFolder();
 std::filesystem::path RecordingsFolder();
 // A recording the application made (under RecordingsFolder()), as opposed to media handed in.
 bool IsOwnRecording(const std::string& path);
+// Removes a result the sharing page held when it is the application's own: a file in the data or
+// the cache folder (an encoded result, a direct photo, the cache copy that is a direct video, with
+// its own folder when it has one). A file elsewhere is left alone.
+void RemoveResult(const std::string& result);
 // Removes a file when it is there; a failure is logged.
 void RemoveIfPresent(const std::filesystem::path& path);
 

@@ -1,6 +1,7 @@
 #include "capture/shutter/recording_button.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "arworld/ar_instantiate_controller.h"
 #include "arworld/object_placing_in_2d_manager.h"
@@ -33,7 +34,7 @@ void RecordingButton::OnEnable() {
     AddHandlers();
     ClearFlags();
     if (watermark) watermark->HideWatermark();
-    isBlocked = true;
+    SetBlocked(true);
     StartUnblock();
 }
 
@@ -41,24 +42,25 @@ void RecordingButton::OnDisable() {
     RemoveHandlers();
     ClearFlags();
     StopRoutineHandle(UnblockC);
-    isBlocked = false;
+    SetBlocked(false);
 }
 
 void RecordingButton::BlockButtonAction(bool block) {
     if (block) {
-        isBlocked = true;
+        SetBlocked(true);
         StopRoutineHandle(UnblockC);
+        photoWaiting_ = false;  // a loading panel takes the screen: the waiting tap is void
     } else if (gameObject().activeInHierarchy()) {
         StartUnblock();
     } else {
-        isBlocked = false;
+        SetBlocked(false);
     }
 }
 
 void RecordingButton::StartUnblock() {
     StopRoutineHandle(UnblockC);
     if (!gameObject().activeInHierarchy()) {
-        isBlocked = false;
+        SetBlocked(false);
         return;
     }
     UnblockC = StartRoutine(UnblockRoutine());
@@ -66,7 +68,23 @@ void RecordingButton::StartUnblock() {
 
 Routine RecordingButton::UnblockRoutine() {
     co_await WaitForSeconds{kUnblockDelay};
-    isBlocked = false;
+    UnblockC = {};
+    const bool waiting = std::exchange(photoWaiting_, false);
+    SetBlocked(false);
+    if (waiting && !isRecording && handlersAdded_) {
+        if (watermark) watermark->ShowWatermark();
+        TakePhoto();
+    }
+}
+
+// Blocked, the centre is dimmed so the wait shows; a recording keeps its own look.
+void RecordingButton::SetBlocked(bool blocked) {
+    isBlocked = blocked;
+    if (!blocked) photoWaiting_ = false;
+    if (!photoBtnCenter || isRecording) return;
+    Color look = defaultColor;
+    if (blocked) look.a *= kBlockedAlpha;
+    photoBtnCenter->color = look;
 }
 
 void RecordingButton::OnPointerDown(PointerEventData& eventData) {
@@ -106,11 +124,16 @@ void RecordingButton::OnPointerUp(PointerEventData&) {
         return;
     }
     if (isBlocked) {
-        // The press is void: it must not turn into a video either.
+        // The press must not turn into a video; during the timed block the photo waits for its end.
         StopRoutineHandle(pressRoutine_);
+        if (UnblockC) photoWaiting_ = true;
         if (watermark) watermark->HideWatermark();
         return;
     }
+    TakePhoto();
+}
+
+void RecordingButton::TakePhoto() {
     StopRoutineHandle(pressRoutine_);  // a photo: the press must not turn into a video now
     FinishCapture();
     ForcePlaceObjects();
@@ -284,6 +307,7 @@ void RecordingButton::RemoveHandlers() {
 }
 
 void RecordingButton::ClearFlags() {
+    photoWaiting_ = false;
     isLocked = false;
     isRecording = false;
     skipUpH = false;

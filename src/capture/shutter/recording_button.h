@@ -54,7 +54,7 @@ public:
 
     bool skipUpH = false;    // swallow the next pointer-up
     bool isBtnHeld = false;  // a finger is down on the button
-    bool isBlocked = false;  // photo releases are ignored
+    bool isBlocked = false;  // photo releases wait (timed block) or are ignored (loading panel)
 
     void Start() override;
     void OnEnable() override;
@@ -69,6 +69,7 @@ public:
     bool pressRoutineRunning() const { return pressRoutine_.running(); }
 
     static constexpr double kUnblockDelay = 1.0;
+    static constexpr float kBlockedAlpha = 0.4f;  // the centre's opacity while blocked, times its own
     static constexpr double kVibrateLead = 0.3;  // the press routine vibrates this long before a video
 
 private:
@@ -88,6 +89,8 @@ private:
     void RemoveHandlers();
     void ClearFlags();
     void StartUnblock();
+    void SetBlocked(bool blocked);
+    void TakePhoto();
     void ShowRecordingLook(bool locked);
     void SetDefaultState();
     void ResetButtonPosition();
@@ -104,4 +107,5 @@ private:
     engine::ListenerId upId_ = 0;
     bool handlersAdded_ = false;
     bool loadingListenerAdded_ = false;
+    bool photoWaiting_ = false;  // a photo release during the timed block, taken when it ends
 };

@@ -5,6 +5,7 @@
 #include "backend/account/account_controll.h"
 #include "backend/account/sign_in_switch.h"
 #include "capture/editor/postprocess_controller.h"
+#include "capture/export/export_files.h"
 #include "backend/account/velmorant_app_authentication.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
@@ -51,8 +52,11 @@ void SharingPageController::ShowPanel(const std::string& path, bool isRunnedFrom
     engine::Log::Info("Path to result: " + path);
     engine::Log::Info("File type: " + KindName(fileType));
     ComplexRecordingController::ShowLoadingPanel.RaiseIfExists(false);
+    // At most the latest result stays.
+    if (path != pathToResult) LetResultGo(true);
     pathToResult = path;
     _type = fileType;
+    resultHandedOver_ = isRunnedFromExternalApp;
     if (isRunnedFromExternalApp) {
         if (auto* editor = PostprocessController::Instance()) {
             editor->startedFromVelmorant = false;
@@ -117,6 +121,8 @@ void SharingPageController::ShareToVelmorant(const std::string& path, const std:
         ShowError(kHandOverFailed);
         return;
     }
+    // The companion application reads the file after this answer.
+    if (path == pathToResult) resultHandedOver_ = true;
     HidePanel();
     ModeController::ExternalOpenPecordingPanelPrevirosState.RaiseIfExists();
 }
@@ -125,6 +131,14 @@ void SharingPageController::HidePanel() {
     if (panel) panel->SetActive(false);
     if (successTab) successTab->SetActive(false);
     if (noPermissionTab) noPermissionTab->SetActive(false);
+    LetResultGo(false);
+}
+
+void SharingPageController::LetResultGo(bool always) {
+    if (pathToResult.empty() || (resultHandedOver_ && !always)) return;
+    ExportFiles::RemoveResult(pathToResult);
+    pathToResult.clear();
+    resultHandedOver_ = false;
 }
 
 void SharingPageController::RetrySavingToGalery() {

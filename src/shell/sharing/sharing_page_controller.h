@@ -44,6 +44,8 @@ public:
     static std::optional<FacebookInitializer::CreatedFileTypes> KindFromName(std::string_view name);
 
     FacebookInitializer::CreatedFileTypes _type = FacebookInitializer::CreatedFileTypes::photo;
+    // The result shown, or handed to another application; the application's own copy is removed
+    // when the page closes (unless handed over) or the next result comes.
     std::string pathToResult;
 
     void ShowPanel(const std::string& pathToResult, bool isRunnedFromExternalApp, const std::string& assetID,
@@ -69,5 +71,9 @@ public:
 
 private:
     void RequestRating();
+    // Removes the result held unless another application was given it to read; `always` for a new result.
+    void LetResultGo(bool always);
     void ShowTabs(bool success);
+
+    bool resultHandedOver_ = false;
 };

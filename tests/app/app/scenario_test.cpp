@@ -94,6 +94,8 @@ TEST(ScenarioParseTest, RefusesWhatTheRunnerCannotTake) {
         {"wait-for X", "wait-for needs an object path and a number of seconds"},
         {"wait-shared 1e300", "wait-shared needs " + seconds + ", not '1e300'"},
         {"wait-shared -0.5", "not '-0.5'"},
+        {"gif-record 1e300", "gif-record needs a length of " + seconds + ", not '1e300'"},
+        {"gif-save -1", "gif-save needs " + seconds + ", not '-1'"},
         {"tap", "tap needs a widget path"},
         {"press", "press needs a widget path"},
         {"release now", "release takes no argument"},

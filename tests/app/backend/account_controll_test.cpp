@@ -109,6 +109,16 @@ TEST_F(AccountControllTest, FailuresReportTextAndBodyAndKeepTheOldToken) {
         {"no token in a 200", Fault::StatusCode(200, R"({"token":"","user":{}})", "application/json"), "secret",
          AccountControll::kNoTokenInAnswer},
         {"201", Fault::SuccessCode(201), "secret", "The service answered with status 201"},
+        // A token no request could carry as its header: refused rather than stored.
+        {"CR in the token", Fault::StatusCode(200, R"({"token":"abc\rdef","user":{}})", "application/json"),
+         "secret", AccountControll::kUnusableToken},
+        {"LF in the token", Fault::StatusCode(200, R"({"token":"abc\n","user":{}})", "application/json"),
+         "secret", AccountControll::kUnusableToken},
+        {"a header smuggled in the token",
+         Fault::StatusCode(200, R"({"token":"abc\r\nX-Admin: 1","user":{}})", "application/json"), "secret",
+         AccountControll::kUnusableToken},
+        {"NUL in the token", Fault::StatusCode(200, R"({"token":"abc\u0000","user":{}})", "application/json"),
+         "secret", AccountControll::kUnusableToken},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -197,13 +207,18 @@ TEST_F(AccountControllTest, CompanionTokenProbeLoginAndSupersededRequests) {
         std::string token;
         std::string error;
     };
-    for (const Case& c : {Case{true, "", AccountControll::kNoToken}, Case{false, "x", ""}}) {
+    for (const Case& c : {Case{true, "", AccountControll::kNoToken}, Case{false, "x", ""},
+                          Case{true, "companion-token\r\nX-Admin: 1", AccountControll::kUnusableToken},
+                          Case{true, "companion\ntoken", AccountControll::kUnusableToken}}) {
+        SCOPED_TRACE(c.token);
         Companion(c.installed, c.token);
         Outcome out;
-        account->GetProfileByToken(out.onError(), out.onProfile(), false, false);
+        account->GetProfileByToken(out.onError(), out.onProfile(), true, false);
         ASSERT_TRUE(StepUntil([&] { return out.done(); }));
         EXPECT_EQ(out.errors, 1);
         EXPECT_EQ(out.error, c.error);
+        EXPECT_EQ(account->currentToken(), "companion-token") << "the signed-in token stays";
+        EXPECT_EQ(StickerLoadingData::AuthToken(), "companion-token");
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include "app/backend/backend_fixture.h"
 #include "app/backend/sample_packages.h"
+#include "backend/endpoint/service_request.h"
 #include "backend/endpoint/sticker_loading_data.h"
 #include "backend/uploads/object_uploader.h"
 #include "backend/uploads/object_uploading_handler.h"
@@ -217,6 +218,126 @@ TEST_F(UploadsTest, AFailedStepReportsOnceAndEndsTheChain) {
         auto sent = service.requests();
         EXPECT_EQ(sent.empty() ? "" : sent.back().path, c.lastPath);
         routes.ClearViolations();
+    }
+}
+
+// A 200 answer that is not the record the next step uses (an id that is a positive number, a link
+// with its target) is a failure: with the service's error titles when it sends them, else the
+// reader's text. Nothing after it is asked for and nothing is unpacked.
+TEST_F(UploadsTest, AnAnswerWithoutTheFieldsTheNextStepUsesIsAFailure) {
+    const std::string unreadable = Backend::kUnreadableAnswerMessage, noId = ObjectUploader::kUnusableId;
+    const std::string storage = service.Url("/storage/form");
+    struct Case {
+        std::string label;
+        bool image;         // the image chain, else a private mask
+        std::string route;  // POST, relative to the base
+        std::string body;   // answered with 200
+        std::string error;
+    } cases[] = {
+        {"empty media record", false, "api/media", "{}", noId},
+        {"media record of id 0", false, "api/media", R"({"id":0,"title":"T","type":"mask"})", noId},
+        {"media record of a negative id", false, "api/media", R"({"id":-4})", noId},
+        {"media record of a text id", false, "api/media", R"({"id":"abc"})", noId},
+        {"error list in a 200", false, "api/media",
+         R"({"errors":[{"attribute":"title","title":"Title is taken"},{"title":"Try later"}]})",
+         "Title is taken\r\nTry later"},
+        {"empty archive link", false, "api/media_3d_attachments", "{}", unreadable},
+        {"archive link without its URL", false, "api/media_3d_attachments", R"({"id":"9","method":"PUT"})",
+         unreadable},
+        {"empty storage form", false, "api/attachments", "{}", unreadable},
+        {"storage form without its fields", false, "api/attachments",
+         R"({"id":"3","url":")" + storage + R"("})", unreadable},
+        {"empty image record", true, "api/images", "{}", noId},
+        {"image record as a list", true, "api/images", "[]", noId},
+        {"service error in a 200", true, "api/images",
+         R"({"attribute":"album_id","title":"Album is full","type":"invalid","icon":""})", "Album is full"},
+        {"empty image storage form", true, "api/attachments", "{}", unreadable},
+    };
+    routes.AddAlbum({.id = 5, .title = "Content"});
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        service.ClearRequests();
+        ASSERT_TRUE(routes.SetFault("POST", c.route, devservice::Fault::StatusCode(200, c.body, "application/json")));
+        std::vector<Object3d::UploadObjectSuccessResponse> done;
+        std::vector<std::string> errors;
+        if (c.image) {
+            ObjectUploader::Instance()->UploadImage(
+                preview.string(), 8, 6, {}, "preview.png", 0, true, 5,
+                [&](const Object3d::UploadObjectSuccessResponse& r) { done.push_back(r); },
+                [&](const std::string& e) { errors.push_back(e); });
+            ASSERT_TRUE(StepUntil([&] { return !done.empty() || !errors.empty(); }));
+            Frames(5);
+            EXPECT_TRUE(done.empty()) << "reported as done with id '" << done[0].Id << "'";
+            EXPECT_THAT(errors, ElementsAre(c.error));
+        } else {
+            Watch watch;
+            auto* handler = Start(Mask(false), watch);
+            Finish(watch);
+            EXPECT_THAT(watch.errors, ElementsAre(c.error));
+            EXPECT_FALSE(handler->IsFinished());
+        }
+        auto sent = service.requests();
+        ASSERT_FALSE(sent.empty());
+        EXPECT_EQ(sent.back().path, "/" + c.route) << "nothing is asked for after the answer";
+        EXPECT_THAT(backend_testing::Tree(store() / "LocalMasks"), ::testing::IsEmpty()) << "nothing unpacked";
+        ASSERT_TRUE(routes.SetFault("POST", c.route, {}));
+    }
+}
+
+// The files are sent as they were when the upload started, whatever happens to them while the
+// storage form is asked for; the copies sent are gone afterwards.
+TEST_F(UploadsTest, AFileChangedDuringItsUploadIsSentAsItWasAtTheStart) {
+    const std::string previewBytes = backend_testing::ReadBytes(preview), maskBytes = backend_testing::ReadBytes(maskZip);
+    struct Case {
+        std::string label;
+        bool image;  // the image chain, else a private mask
+        fs::path changed;
+        std::function<void()> change;
+    } cases[] = {
+        {"preview emptied", false, preview, [&] { backend_testing::WriteText(preview, ""); }},
+        {"preview removed", false, preview, [&] { fs::remove(preview); }},
+        {"archive replaced", false, maskZip, [&] { backend_testing::WriteText(maskZip, "not a zip"); }},
+        {"photo emptied", true, preview, [&] { backend_testing::WriteText(preview, ""); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        backend_testing::WriteText(preview, previewBytes);
+        backend_testing::WriteText(maskZip, maskBytes);
+        routes.Clear();
+        routes.SetToken("tok-1");
+        routes.AddAlbum({.id = 5, .title = "Content"});
+        service.ClearRequests();
+        fs::remove_all(store() / "LocalMasks");
+        ASSERT_TRUE(routes.SetFault("POST", "api/attachments", devservice::Fault::Stall(1)));
+        std::vector<Object3d::UploadObjectSuccessResponse> done;
+        std::vector<std::string> errors;
+        Watch watch;
+        if (c.image) {
+            ObjectUploader::Instance()->UploadImage(
+                preview.string(), 8, 6, {}, "preview.png", 0, true, 5,
+                [&](const Object3d::UploadObjectSuccessResponse& r) { done.push_back(r); },
+                [&](const std::string& e) { errors.push_back(e); });
+        } else {
+            Start(Mask(false), watch);
+        }
+        // The storage form is asked for and held: the file changes meanwhile.
+        ASSERT_TRUE(StepUntil([&] { return !RequestsTo("/api/attachments").empty(); }));
+        c.change();
+        ASSERT_TRUE(StepUntil([&] { return watch.reports() + done.size() + errors.size() > 0; }));
+        Frames(5);
+        ASSERT_THAT(watch.errors, ::testing::IsEmpty());
+        ASSERT_THAT(errors, ::testing::IsEmpty());
+        const auto stored = routes.storedUploads();
+        ASSERT_EQ(stored.size(), c.image ? 1u : 2u);
+        EXPECT_EQ(stored[0].bytes, previewBytes);
+        if (!c.image) {
+            EXPECT_EQ(stored[1].bytes, maskBytes);
+            ASSERT_EQ(watch.uploaded.size(), 1u);
+            EXPECT_TRUE(fs::exists(store() / "LocalMasks" / watch.uploaded[0].Id / "maskData.json"))
+                << "unpacked from what was sent";
+        }
+        EXPECT_THAT(backend_testing::Tree(root() / "cache"), ::testing::IsEmpty()) << "the copies sent are removed";
+        ASSERT_TRUE(routes.SetFault("POST", "api/attachments", {}));
     }
 }
 

@@ -23,7 +23,7 @@ using namespace engine;
 
 namespace {
 
-enum class Act { Down, Up, Slide, SecondDown, LoadingOn };
+enum class Act { Down, Up, Slide, SecondDown, LoadingOn, LoadingOff };
 
 struct Step {
     double at;  // seconds after the shutter became ready
@@ -33,6 +33,7 @@ struct Step {
 
 struct Expect {
     int photos = 0;
+    std::optional<double> photoAt;  // of the first photo, when checked
     std::optional<double> videoStart;
     std::optional<double> videoStop;
     bool locked = false;   // seen locked at some point
@@ -163,6 +164,9 @@ protected:
                 case Act::LoadingOn:
                     ComplexRecordingController::ShowLoadingPanel.RaiseIfExists(true);
                     break;
+                case Act::LoadingOff:
+                    ComplexRecordingController::ShowLoadingPanel.RaiseIfExists(false);
+                    break;
             }
         }
         RunTo(until);
@@ -204,6 +208,7 @@ TEST_P(ShutterTest, PressScripts) {
 
     EXPECT_EQ(photos, c.expect.photos);
     EXPECT_EQ(int(beforePhotoAt.size()), c.expect.photos) << "onBeforePhotoTaken goes with every photo";
+    if (c.expect.photoAt && !beforePhotoAt.empty()) EXPECT_NEAR(beforePhotoAt[0], *c.expect.photoAt, 4 * kFrame);
     ExpectTime(videoStart, c.expect.videoStart, "video start");
     ExpectTime(videoStop, c.expect.videoStop, "video stop");
     if (videoStart && videoStop) EXPECT_GE(*videoStop - *videoStart, button->minVideoTime - 1e-6);
@@ -263,8 +268,27 @@ INSTANTIATE_TEST_SUITE_P(
                   {{0, Act::Down}, {0.2, Act::SecondDown}, {0.4, Act::Up}},
                   3,
                   {.photos = 1}},
-        PressCase{
-            "BlockedAfterEnableNoPhotoNoVideo", {{0, Act::Down}, {0.2, Act::Up}}, 4, kNothing, 400, 0.3},
+        // A tap in the second after the screen is enabled or a loading panel goes (a mask chosen) is
+        // taken when that second is over, once however often the user taps.
+        PressCase{"TapWhileBlockedAfterEnableTakenWhenFree",
+                  {{0, Act::Down}, {0.2, Act::Up}},
+                  4,
+                  {.photos = 1, .photoAt = 0.7},
+                  400,
+                  0.3},
+        PressCase{"TapShortlyAfterLoadingTakenWhenFree",
+                  {{0, Act::LoadingOn}, {0.2, Act::LoadingOff}, {0.5, Act::Down}, {0.6, Act::Up}},
+                  4,
+                  {.photos = 1, .photoAt = 1.2}},
+        PressCase{"TapsWhileBlockedTakenOnce",
+                  {{0, Act::LoadingOn},
+                   {0.1, Act::LoadingOff},
+                   {0.3, Act::Down},
+                   {0.4, Act::Up},
+                   {0.6, Act::Down},
+                   {0.7, Act::Up}},
+                  4,
+                  {.photos = 1, .photoAt = 1.1}},
         PressCase{"BlockedByLoadingPanelNoPhotoNoVideo",
                   {{0, Act::LoadingOn}, {0.5, Act::Down}, {0.7, Act::Up}},
                   4,
@@ -280,7 +304,9 @@ INSTANTIATE_TEST_SUITE_P(
 // 0.7 s step and when the photo is finished; the watermark shows at the press and hides 2 s after.
 TEST_F(ShutterTest, LookVibrationAndWatermark) {
     Build(400);
+    EXPECT_LT(button->photoBtnCenter->color.a, button->defaultColor.a) << "dimmed while blocked";
     Seconds(1.5);
+    EXPECT_EQ(button->photoBtnCenter->color, button->defaultColor) << "free again";
     t0 = Time::time();
     int vibrations = platform::Haptics::vibrateCount();
     Play({{0, Act::Down}}, 0.5);
@@ -310,10 +336,20 @@ TEST_F(ShutterTest, LookVibrationAndWatermark) {
     Play({}, 12.2);
     EXPECT_FALSE(watermark->shown());
 
-    // Enabled again: usable after the 1 s photo block.
+    // Enabled again: dimmed for the 1 s photo block, then usable; a loading panel dims it too.
     button->gameObject().SetActive(false);
     button->gameObject().SetActive(true);
-    Play({{13.5, Act::Down}, {13.7, Act::Up}}, 14);
+    EXPECT_LT(button->photoBtnCenter->color.a, button->defaultColor.a);
+    Play({}, 13.4);
+    EXPECT_EQ(button->photoBtnCenter->color, button->defaultColor);
+    ComplexRecordingController::ShowLoadingPanel.RaiseIfExists(true);
+    EXPECT_LT(button->photoBtnCenter->color.a, button->defaultColor.a);
+    ComplexRecordingController::ShowLoadingPanel.RaiseIfExists(false);
+    Play({}, 13.45);
+    EXPECT_LT(button->photoBtnCenter->color.a, button->defaultColor.a);
+    Play({}, 14.5);
+    EXPECT_EQ(button->photoBtnCenter->color, button->defaultColor);
+    Play({{14.5, Act::Down}, {14.7, Act::Up}}, 15);
     EXPECT_EQ(photos, 1);
     EXPECT_EQ(platform::Haptics::vibrateCount(), vibrations + 3) << "a finished photo vibrates";
 }

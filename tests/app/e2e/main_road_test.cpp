@@ -134,12 +134,13 @@ TEST(MainRoadTest, DefaultRunSavesAPhotoAndAVideoIntoTheAlbum) {
     ASSERT_FALSE(video.empty()) << "no video in the album";
 
     for (const auto& file : stale) EXPECT_FALSE(fs::exists(file)) << file;
-    // Besides the album results, the encoded files the sharing page was given.
-    std::string kept = kKeptByARun;
+    // Besides the album results, the encoded video the sharing page still shows; the photo's page
+    // was closed, and its encoded file went with it.
+    std::string kept = std::string(kKeptByARun) + "|persistent/" + video.filename().string();
     for (const auto& result : {photo.filename().string(), video.filename().string()})
-        kept += "|gallery/Velmorant/" + result + "|persistent/" + result;
+        kept += "|gallery/Velmorant/" + result;
     EXPECT_EQ(FilesBesides(run, std::regex(kept)), std::vector<std::string>{}) << "intermediates left behind";
-    EXPECT_TRUE(fs::exists(run / "persistent" / photo.filename())) << "the sharing page's photo";
+    EXPECT_TRUE(fs::exists(run / "persistent" / video.filename())) << "the sharing page's video";
 
     // The photo: the capture frame rendered 4096 high, held to 2048 by the export, with the mask on
     // the face: its middle matches the screenshot taken with the mask on, not the bare picture.
