@@ -1,7 +1,8 @@
 // devservice: the loopback service on its own, for offline runs of the application.
-//   devservice [--port N] [--fault 'METHOD PATH=KIND[:ARGUMENT]']...
-// --port 0 or none: a free port; the URL is printed on stdout. Each --fault switches a fault on for a
-// route (see devservice/fault_rule.h). The companion application's token, which GET api/profile
+//   devservice [--port N] [--demo] [--fault 'METHOD PATH=KIND[:ARGUMENT]']...
+// --port 0 or none: a free port; the URL is printed on stdout. --demo starts with the demo library
+// (devservice/demo_library.h) instead of nothing. Each --fault switches a fault on for a route (see
+// devservice/fault_rule.h). The companion application's token, which GET api/profile
 // accepts, comes from the environment variable OSTREL_DEVSERVICE_COMPANION_TOKEN (not the command
 // line, which other users can read in the process list). Runs until SIGINT or SIGTERM.
 
@@ -14,14 +15,17 @@
 #include <string>
 #include <vector>
 
+#include "devservice/demo_library.h"
 #include "devservice/dev_service.h"
 #include "devservice/fault_rule.h"
 #include "devservice/service_routes.h"
 
 namespace {
 constexpr const char* kUsage =
-    "usage: devservice [--port N] [--fault 'METHOD PATH=KIND[:ARGUMENT]']...\n"
+    "usage: devservice [--port N] [--demo] [--fault 'METHOD PATH=KIND[:ARGUMENT]']...\n"
     "  --port N    port on 127.0.0.1, 0 to 65535 (default 0: a free one)\n"
+    "  --demo      start with a small library made of the project's assets: models, masks, stickers,\n"
+    "              GIFs, avatar parts and two albums of dev@example.org (password secret)\n"
     "  --fault F   a route's fault, e.g. 'GET api/media=status:500' or 'GET files/*=stall:30'; kinds:\n"
     "              status:CODE[:BODY], empty-body, garbage, truncated, success:201|204, stall[:SECONDS]\n"
     "environment:\n"
@@ -44,12 +48,17 @@ int Refuse(const std::string& why) {
 
 int main(int argc, char** argv) {
     int port = 0;
+    bool demo = false;
     std::vector<devservice::FaultRule> faults;
     for (int i = 1; i < argc; ++i) {
         std::string option = argv[i];
         if (option == "--help" || option == "-h") {
             std::fputs(kUsage, stdout);
             return 0;
+        }
+        if (option == "--demo") {
+            demo = true;
+            continue;
         }
         if (option != "--port" && option != "--fault")
             return Refuse("unknown option '" + option + "' (devservice --help lists them)");
@@ -76,6 +85,7 @@ int main(int argc, char** argv) {
     devservice::DevService service;
     devservice::ServiceRoutes routes(service);
     std::string error;
+    if (demo && !devservice::LoadDemoLibrary(routes, OSTREL_DEMO_ASSETS_DIR, &error)) return Refuse(error);
     for (const auto& fault : faults)
         if (!routes.SetFault(fault.method, fault.path, fault.fault, &error)) return Refuse("--fault: " + error);
     const char* companionToken = std::getenv(kCompanionTokenVariable);
@@ -89,6 +99,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("devservice listening on %s\n", service.baseUrl().c_str());
+    if (demo) std::printf("demo library:\n%s", devservice::DemoSummary(routes).c_str());
     for (const auto& fault : faults) std::printf("fault on %s %s\n", fault.method.c_str(), fault.path.c_str());
     if (companionToken && *companionToken) std::printf("companion token taken from %s\n", kCompanionTokenVariable);
     std::fflush(stdout);

@@ -58,6 +58,13 @@ std::string ReadArgument(ScenarioStep& step) {
         step.path = std::string(Trim(argument.substr(0, last)));
         return seconds(argument.substr(last + 1), "an object path and ");
     }
+    if (verb == "wait-stored") {
+        size_t last = argument.find_last_of(" \t");
+        auto id = last == std::string_view::npos ? std::nullopt : ParseWhole(Trim(argument.substr(0, last)));
+        if (!id || *id < 0) return "wait-stored needs an item id and a number of seconds, not '" + step.argument + "'";
+        step.id = *id;
+        return seconds(argument.substr(last + 1), "an item id and ");
+    }
     if (verb == "touch") {
         auto numbers = Numbers(argument);
         if (!numbers || numbers->size() != 2) return "touch needs x y screen pixels, not '" + step.argument + "'";
@@ -167,7 +174,7 @@ std::optional<engine::DeviceOrientation> ParseOrientation(std::string_view word)
 bool ParseScenario(std::string_view text, Scenario& out, std::string* error) {
     static const std::set<std::string, std::less<>> verbs = {"wait-frames", "wait-seconds", "tap", "back", "log", "quit",
                                                                  "open-camera", "mask", "choose", "filter", "screenshot",
-                                                                 "press", "release", "wait-for", "wait-shared",
+                                                                 "press", "release", "wait-for", "wait-shared", "wait-stored",
                                                                  "type", "submit", "focus", "keyboard-submit",
                                                                  "keyboard-cancel", "drag", "pinch", "twist", "touch",
                                                                  "crop", "crop-cancel", "choose-model", "gif-sticker",

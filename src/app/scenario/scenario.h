@@ -19,6 +19,7 @@
 //   release                      (the held finger lifted)
 //   wait-for Canvas/Panel 10   (until the object is active, at most 10 s of real time)
 //   wait-shared 30             (until the sharing page opens with a result, at most 30 s of real time)
+//   wait-stored 5001 30        (until the content store holds that model or mask, at most 30 s of real time)
 //   type dev@example.org       (typed on the open on-screen keyboard)
 //   submit                     (the keyboard's Done; also keyboard-submit)
 //   keyboard-cancel            (the keyboard dismissed)
@@ -82,7 +83,7 @@ struct ScenarioStep {
     // pinch's two distances or twist's radius and degrees (a, b), over `frames` frames.
     bool atScreen = false;
     float a = 0, b = 0;
-    long long id = 0;  // choose-model's model id
+    long long id = 0;  // choose-model's model id, wait-stored's item id
 };
 
 struct Scenario {

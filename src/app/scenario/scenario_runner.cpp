@@ -23,6 +23,7 @@
 #include "engine/gui/ui_driver.h"
 #include "facetracking/masks/mask_slots.h"
 #include "backend/records/content_records.h"
+#include "backend/store/object3d_loading_tool.h"
 #include "capture/editor/postprocess_controller.h"
 #include "capture/gif/pro_gif_conroller.h"
 #include "platform/cropper/image_cropper.h"
@@ -231,6 +232,20 @@ engine::Routine ScenarioRunner::Play() {
             waitingInRealTime_ = false;
             if (!shown()) {
                 Fail(step, "'" + path + "' did not show in time");
+                break;
+            }
+        } else if (step.verb == "wait-stored") {
+            auto stored = [&] {
+                auto* store = Backend::Object3DLoadingTool::Instance();
+                return store && (store->IsSaved(step.id) || store->IsMaskSaved(step.id));
+            };
+            auto deadline = RealDeadline(step.seconds);
+            waitingInRealTime_ = true;
+            while (!stored() && std::chrono::steady_clock::now() < deadline) co_await engine::NextFrame{};
+            waitingInRealTime_ = false;
+            if (!stored()) {
+                Fail(step, "item " + std::to_string(step.id) + " was not stored within " +
+                               step.argument.substr(step.argument.find_last_of(" \t") + 1) + " s");
                 break;
             }
         } else if (step.verb == "wait-shared") {

@@ -85,7 +85,8 @@ Backend::AccountControll& BuildAccountObjects(GameObject& cameraScreenPanel) {
     activation.RecheckAccountB = &MakeButton("Recheck", activationGo, 0.5f, 0.3f);
     panel.activationPanel = &activation;
 
-    auto& switchGo = Ui("SignInSwitch", canvasGo);
+    // Over the whole canvas, so the entry's buttons are laid out on the screen, not in a default-sized box.
+    auto& switchGo = ui::Fill(Ui("SignInSwitch", canvasGo));
     auto& entry = switchGo.AddComponent<SignInSwitch>();
     entry.aControll = &account;
     account.siSwitch = &entry;

@@ -19,10 +19,10 @@ TEST(ScenarioParseTest, StepsCarryTheirLineAndTypedArguments) {
     std::string error;
     ASSERT_TRUE(app::ParseScenario("# comment\nwait-frames 3\n\nwait-seconds 0.5\ntap Canvas/OK\nback\n"
                                    "wait-for Canvas/A Panel  86400\nwait-shared 0\nwait-seconds 0.001\n"
-                                   "open-camera ar\nchoose-model 9223372036854775807\nquit\n",
+                                   "open-camera ar\nchoose-model 9223372036854775807\nwait-stored 5001 30\nquit\n",
                                    s, &error))
         << error;
-    ASSERT_EQ(s.steps.size(), 10u);
+    ASSERT_EQ(s.steps.size(), 11u);
     EXPECT_EQ(s.steps[0].frames, 3);
     EXPECT_EQ(s.steps[1].seconds, 0.5);
     EXPECT_EQ(s.steps[2].argument, "Canvas/OK");
@@ -33,6 +33,8 @@ TEST(ScenarioParseTest, StepsCarryTheirLineAndTypedArguments) {
     EXPECT_EQ(s.steps[6].seconds, 0.001);
     EXPECT_EQ(s.steps[7].argument, "ar");
     EXPECT_EQ(s.steps[8].id, 9223372036854775807LL);
+    EXPECT_EQ(s.steps[9].id, 5001);
+    EXPECT_EQ(s.steps[9].seconds, 30);
 
     ASSERT_TRUE(app::ParseScenario("drag Canvas/A Text 200 -5.5\npinch Canvas/T -40\ntwist Canvas/T 10\n"
                                    "crop 0 12.5 300 300\ncrop-cancel\nkeyboard-submit\nkeyboard-cancel\n",
@@ -96,6 +98,9 @@ TEST(ScenarioParseTest, RefusesWhatTheRunnerCannotTake) {
         {"wait-shared -0.5", "not '-0.5'"},
         {"gif-record 1e300", "gif-record needs a length of " + seconds + ", not '1e300'"},
         {"gif-save -1", "gif-save needs " + seconds + ", not '-1'"},
+        {"wait-stored 5001", "wait-stored needs an item id and a number of seconds, not '5001'"},
+        {"wait-stored x1 30", "wait-stored needs an item id and a number of seconds, not 'x1 30'"},
+        {"wait-stored 5001 inf", "wait-stored needs an item id and " + seconds + ", not 'inf'"},
         {"tap", "tap needs a widget path"},
         {"press", "press needs a widget path"},
         {"release now", "release takes no argument"},
