@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app/backend/backend_fixture.h"
 #include "backend/store/object3d_loading_tool.h"
 #include "devservice/demo_library.h"
@@ -14,6 +16,7 @@
 #include "engine/net/web_form.h"
 
 namespace {
+namespace fs = std::filesystem;
 using engine::json::Json;
 using ::testing::ElementsAre;
 using Ids = devservice::DemoIds;
