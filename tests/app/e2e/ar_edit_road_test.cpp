@@ -191,8 +191,15 @@ TEST_F(AREditRoadTest, AnimatedModelAndAnEditedFloor) {
     ASSERT_TRUE(engine::UiDriver::Tap(eng(), "ARInstantiateController/ARPlacementCanvas/Placing3DBtns/Place"));
     EXPECT_FALSE(picker->isOpen()) << "putting the model down closes the picker";
 
-    // Editing the planes: the floor gets its button.
-    CRC::EditEnviroment.RaiseIfExists();
+    // Editing the planes from the side column: the carousel swiped on to the models (two swipes
+    // down from the filters) offers "Edit Enviroment" in AR; the floor gets its button.
+    for (int swipe = 0; swipe < 2; ++swipe) {
+        ASSERT_TRUE(engine::UiDriver::Drag(eng(), Vector2{94, 155}, Vector2{94, 120}, 10));
+        Seconds(1);
+    }
+    ASSERT_NE(engine::UiDriver::Find("ComplexRecordingPanel/SidePanel/EditEnviroment"), nullptr)
+        << "the models column offers the environment edit";
+    ASSERT_TRUE(engine::UiDriver::Tap(eng(), "ComplexRecordingPanel/SidePanel/EditEnviroment"));
     Frames(2);
     auto* planes = placer->arplaneManager.get();
     auto& floorPlane = *planes->GetPlane("floor");
