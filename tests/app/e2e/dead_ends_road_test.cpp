@@ -33,8 +33,6 @@ const std::string kPanel = "StoragePermissionCanvas/StoragePermissionPanel";
 const std::string kOnboarding = "OnboardingCanvas/OnbordingVideos/";
 const std::string kUi = "PostprocessCanvas/PostprocessUI";
 const std::string kText = "PostprocessCanvas/PostprocessPanel/Elements/TextTemplate(Clone)";
-// One swipe down the carousel: the next category (filters, masks, models, avatars).
-const std::string kNextCategory = "drag 282 465 282 360 10\nwait-seconds 1\n";
 
 size_t Count(const std::string& text, const std::string& what) {
     size_t n = 0;
@@ -167,7 +165,7 @@ TEST(DeadEndsRoadTest, BackWhileTypingClosesOnlyTheKeyboard) {
                                "wait-for " + kUi + "/ControlPanel 120\n"
                                "tap " + kUi + "/Tools/AddText\nwait-frames 2\ntype Hello\nwait-frames 1\n"
                                "back\nwait-frames 3\nlog road: typed and backed\n"
-                               "wait-for " + kText + " 10\n"
+                               "wait-for " + kText + " 10\ntap " + kUi + "/Deselect\n"
                                "tap " + kUi + "/ControlPanel/Save/SaveButton\nwait-shared 120\nquit\n";
     ASSERT_EQ(e2e::RunScenario(run, "", script, kScreen), 0) << e2e::Read(run / "ostrel.log");
     EXPECT_TRUE(AlbumHasAFile(run)) << "the photo with its text was saved";
@@ -191,7 +189,8 @@ TEST(DeadEndsRoadTest, TheUploadSceneLeadsBackToTheCameraScreen) {
     devservice::ServiceRoutes routes(service);
     std::string error;
     ASSERT_TRUE(service.Start(&error)) << error;
-    const std::string upload = kNextCategory + kNextCategory +
+    // The models column as the carousel's category builds it; its Upload button is tapped.
+    const std::string upload = "side-panel models\nwait-frames 2\n"
                                "tap ComplexRecordingPanel/SidePanel/Upload\nwait-for Sticker3DCanvas/Back 120\n";
     const std::string script = "wait-frames 3\ntap ComplexRecordingPanel/AccountButton\n" + e2e::EmailSignIn("secret") +
                                "wait-for AccountCanvas/SignedInNotice 120\nwait-seconds 1\n"
@@ -201,7 +200,8 @@ TEST(DeadEndsRoadTest, TheUploadSceneLeadsBackToTheCameraScreen) {
                                "open-camera front\nwait-seconds 2\n" + upload +
                                "log road: upload scene by back\nback\n"
                                "wait-for ComplexRecordingPanel/PickFromGallery 120\nwait-seconds 1\nquit\n";
-    ASSERT_EQ(e2e::RunScenario(run, routes.BaseUrl(), script, kScreen), 0) << e2e::Read(run / "ostrel.log");
+    // At 360 x 640: at the default size the sign-in switch's "NewLogin" lies under "SignUp".
+    ASSERT_EQ(e2e::RunScenario(run, routes.BaseUrl(), script), 0) << e2e::Read(run / "ostrel.log");
     EXPECT_EQ(Count(e2e::Read(run / "ostrel.log"), "Back from the 3D-sticker scene"), 2u);
     if (!::testing::Test::HasFailure()) fs::remove_all(run);
 }
