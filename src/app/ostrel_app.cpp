@@ -83,6 +83,8 @@ int Run(const RunOptions& options) {
         engine::Log::Error("--server: " + error);
         return 2;
     }
+    // The settings file is read now, so an address it cannot use is named at start-up.
+    if (options.server.empty()) Backend::BackendSelector::GetProductionURL();
     const std::filesystem::path album = platform::Gallery::root() / "Velmorant";
     const auto albumBefore = FilesIn(album);
     scenes::RegisterBuildScenes();

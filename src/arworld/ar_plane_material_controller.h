@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "arworld/custom_planes/custom_occlusion_plane.h"
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
@@ -16,10 +17,6 @@
 #include "engine/physics/mesh_collider.h"
 #include "platform/ar/ar_plane.h"
 
-namespace CustomOcclusionPlane {
-// The plane mode passed on to custom planes; the numbers equal PlanesStateManager::ARMode's.
-enum class PlaneMode { none = 0, visualize = 1, edit = 2, editPlanes = 3, occlusion = 4 };
-}
 
 namespace Velmorant {
 class ARPlaneTools;

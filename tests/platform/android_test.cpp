@@ -42,7 +42,8 @@ protected:
 };
 
 TEST_F(AndroidTest, ActivityCarriesTheProfilesIntentAndRecordsItsCalls) {
-    auto file = root() / "shared.png";
+    auto file = root() / "shared" / "shared.png";
+    std::filesystem::create_directories(file.parent_path());
     ASSERT_TRUE(engine::files::WriteFileAtomic(file, std::string_view("png")));
     AndroidSettings settings;
     settings.launchIntent.extras = {{"fileUri", "file://" + file.string()}};

@@ -25,7 +25,8 @@ protected:
     }
 };
 
-// Every URI form, with what it must give: the copy's extension, or none.
+// Every URI form, with what it must give: the copy's extension, or none. A file URI reaches only
+// the shared storage and the camera's hand-over folder.
 TEST_F(ReceivedFilesTest, UrisResolveToCopiesOnlyForRegularAllowedFilesInTheirPlace) {
     Write(Shared() / "DCIM/a b.JPG");
     Write(Shared() / "clip.mp4");
@@ -33,6 +34,8 @@ TEST_F(ReceivedFilesTest, UrisResolveToCopiesOnlyForRegularAllowedFilesInTheirPl
     Write(Shared() / "big.png", std::string(2000, 'x'));
     Write(root() / "outside.png");
     Write(root() / "persistent/prefs.png");
+    Write(root() / "cache/camera/shot.jpg");
+    Write(root() / "sharedother/a.png");
     fs::create_symlink(root() / "outside.png", Shared() / "link.png");
     fs::create_directories(root() / "elsewhere");
     Write(root() / "elsewhere/hidden.png");
@@ -48,8 +51,16 @@ TEST_F(ReceivedFilesTest, UrisResolveToCopiesOnlyForRegularAllowedFilesInTheirPl
     } cases[] = {
         {"content://media/DCIM/a%20b.JPG", ".jpg"},
         {"content://media/clip.mp4", ".mp4"},
-        {file + "/outside.png", ".png"},
         {file + "/shared/DCIM/a%20b.JPG", ".jpg"},
+        {file + "/cache/camera/shot.jpg", ".jpg"},        // the phone camera's answer
+        {file + "/outside.png", nullptr},                 // outside the shared storage
+        {file + "/persistent/prefs.png", nullptr},        // the application's own data
+        {file + "/shared/../persistent/prefs.png", nullptr},
+        {file + "/shared/DCIM/%2E%2E/../outside.png", nullptr},
+        {file + "/cache/received/../../outside.png", nullptr},
+        {file + "/shared", nullptr},                      // the folder itself
+        {file + "/sharedother/a.png", nullptr},           // a name that only begins like it
+        {"file:///etc/hosts.png", nullptr},
         {"content://media/notes.txt", nullptr},           // extension not allowed
         {"content://media/big.png", nullptr},             // larger than the cap
         {"content://media/link.png", nullptr},            // a link

@@ -356,11 +356,28 @@ void BuildQualityAndGalleryObjects(ModeController& modes) {
     vPlayer.targetTexture = &engine::AssetStore::Create<engine::RenderTexture>(720, 1280, 0);
     modes.vPlayer = &vPlayer;
 
+    // The panel over the camera screen: why the gallery cannot be read, and the way to the settings.
     auto& permission = GameObject::Create("StoragePermissionController").AddComponent<StoragePermissionController>();
-    auto& panel = GameObject::Create("StoragePermissionPanel", &permission.transform());
+    auto& canvas = engine::CreateUIObject("StoragePermissionCanvas");
+    canvas.AddComponent<engine::Canvas>().sortingOrder = 13;
+    auto& panel = ui::Place(ui::Ui("StoragePermissionPanel", canvas), 0.5f, 0.5f, 1000, 600);
     panel.SetActive(false);
+    panel.AddComponent<engine::Image>().color = engine::Color{0, 0, 0, 0.85f};
+    auto& why = ui::Label("Text", panel, 0.5f, 0.6f, "Allow access to your photos and videos in the settings to pick one");
+    why.alignment = engine::TextAnchor::MiddleCenter;
+    why.color = engine::Color::white;
     permission.panel = &panel;
-    permission.settingsButton = &GameObject::Create("OpenSettings", &panel.transform()).AddComponent<engine::Button>();
+    auto& settings = ui::MakeButton("OpenSettings", panel, 0.5f, 0.4f, 500, 140);
+    ui::Label("Title", settings.gameObject(), 0.5f, 0.5f, "Open settings").alignment = engine::TextAnchor::MiddleCenter;
+    settings.gameObject().SetActive(false);
+    permission.settingsButton = &settings;
+    // Not now: the panel goes without running the pick; the next pick asks again.
+    engine::Ref<GameObject> panelRef = &panel;
+    auto& close = ui::MakeButton("Close", panel, 0.5f, 0.15f, 300, 100);
+    ui::Label("Title", close.gameObject(), 0.5f, 0.5f, "Not now").alignment = engine::TextAnchor::MiddleCenter;
+    close.onClick.Add([panelRef] {
+        if (panelRef) panelRef->SetActive(false);
+    });
     modes.storagePermission = &permission;
 }
 

@@ -51,6 +51,7 @@ void BuildSidePanel(NewUI::SIdePanelController& side, ModeController& modes, Bac
     button.button = &templ.AddComponent<engine::Button>();
     side.buttonTemplate = &button;
     side.modeC = &modes;
+    side.EnviromentEditEnabled = true;  // the models and avatars columns offer the environment edit in AR
     side.UploadQPanel = &Question("UploadQuestion", canvasGo, "Placed objects will be removed.");
     side.MaskBuilderQPanel = &Question("MaskBuilderQuestion", canvasGo, "Masks on the face will be removed.");
     side.openUploadButton = &MakeButton("UploadButton", screen, 0.92f, 0.85f, 160, 100);

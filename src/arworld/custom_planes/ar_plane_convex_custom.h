@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "arworld/ar_plane_material_controller.h"
+#include "arworld/custom_planes/custom_occlusion_plane.h"
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
@@ -22,9 +23,6 @@
 #include "engine/physics/mesh_collider.h"
 #include "platform/ar/ar_plane.h"
 
-namespace CustomOcclusionPlane {
-enum class PlaneOrientation { horizontal = 0, vertical = 1 };
-}
 
 namespace Velmorant {
 

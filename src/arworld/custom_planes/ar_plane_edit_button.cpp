@@ -1,6 +1,7 @@
 #include "arworld/custom_planes/ar_plane_edit_button.h"
 
 #include "arworld/custom_planes/ar_plane_tools.h"
+#include "arworld/custom_planes/custom_occlusion_plane.h"
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
 
@@ -10,7 +11,20 @@ void ARPLaneEditButton::BeginDrag(engine::Vector2) { ButtonClicked(); }
 
 void ARPLaneEditButton::ButtonClicked() {
     engine::Log::Info("Edit Button Clicked");
-    if (arplaneTools) arplaneTools->TrySpawnCustomOcclusionPlane();
+    if (arplaneTools)
+        arplaneTools->TrySpawnCustomOcclusionPlane();
+    else if (occlusionPlane)
+        occlusionPlane->SetEditMode();
+}
+
+void ARPLaneEditButton::Initialize(ARPlaneTools& tools) {
+    arplaneTools = &tools;
+    occlusionPlane = nullptr;
+}
+
+void ARPLaneEditButton::Initialize(CustomOcclusionPlane& plane) {
+    occlusionPlane = &plane;
+    arplaneTools = nullptr;
 }
 
 void ARPLaneEditButton::LateUpdate() {

@@ -12,6 +12,8 @@
 #include "engine/gfx/camera.h"
 #include "engine/math/vector.h"
 
+class CustomOcclusionPlane;
+
 namespace Velmorant {
 
 class ARPlaneConvexCustom;
@@ -19,6 +21,7 @@ class ARPlaneConvexCustom;
 class CustomOcclusionCorner : public engine::Component, public IDraggable {
 public:
     engine::Ref<ARPlaneConvexCustom> parentConvexPlane;
+    engine::Ref<CustomOcclusionPlane> parentPlane;  // a rectangle plane's handle; drags report to custom planes only
     int cornerIndex = 0;
     engine::Vector3 normalVector{0, 1, 0};  // the plane's normal, world
     engine::Ref<engine::Camera> viewCamera;  // the main camera when unset

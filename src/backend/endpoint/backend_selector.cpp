@@ -1,5 +1,7 @@
 #include "backend/endpoint/backend_selector.h"
 
+#include <cctype>
+
 #include "engine/core/log.h"
 #include "engine/core/per_run.h"
 #include "engine/data/file_listing.h"
@@ -56,6 +58,14 @@ EndpointState& Loaded() {
 
 bool IsAsciiAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
+// The host of "host[:port]" or "[v6]:port", lower-cased, is this machine's.
+bool IsLoopbackHost(std::string_view authority) {
+    std::string host(authority.starts_with("[") ? authority.substr(0, authority.find(']') + 1)
+                                                 : authority.substr(0, authority.find(':')));
+    for (char& c : host) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return host == "127.0.0.1" || host == "localhost" || host == "[::1]";
+}
+
 }  // namespace
 
 std::optional<std::string> BackendSelector::NormalizeBaseUrl(std::string_view url, std::string* error) {
@@ -76,6 +86,8 @@ std::optional<std::string> BackendSelector::NormalizeBaseUrl(std::string_view ur
     std::string_view host = rest.substr(0, hostEnd);
     if (host.empty() || host.find('@') != std::string_view::npos) return fail("no usable host");
     if (url.find_first_of("?# \t\r\n") != std::string_view::npos) return fail("a base URL takes no query");
+    // The password and the bearer token go to this address: in clear only to this machine.
+    if (scheme == "http" && !IsLoopbackHost(host)) return fail("plain http is used only for a loopback address; use https");
     std::string normal(url);
     if (normal.back() != '/') normal.push_back('/');
     return normal;

@@ -37,13 +37,13 @@ public:
     static std::string GetProductionURL();
 
     // One base URL for every server, in place of the settings file, for this engine run.
-    // False (nothing changed) for a URL that is not absolute http or https.
+    // False (nothing changed) for a URL that NormalizeBaseUrl refuses.
     static bool SetServerOverride(std::string_view url, std::string* error = nullptr);
     // The settings are read once per run; this reads them again on the next request.
     static void ReloadSettings();
 
-    // An absolute http(s) URL with a host and no query, ending in "/" (added when missing); nullopt
-    // with `error` otherwise.
+    // An absolute https URL with a host and no query, or http to a loopback host (127.0.0.1,
+    // localhost, [::1]), ending in "/" (added when missing); nullopt with `error` otherwise.
     static std::optional<std::string> NormalizeBaseUrl(std::string_view url, std::string* error = nullptr);
 
 private:

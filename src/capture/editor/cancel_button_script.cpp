@@ -6,6 +6,7 @@
 #include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/gui/selectable.h"
+#include "engine/gui/touch_screen_keyboard.h"
 #include "shell/intents/native_bridge_controller.h"
 #include "shell/modes/mode_controller.h"
 
@@ -15,7 +16,8 @@ void CancelButtonScript::Start() {
 }
 
 void CancelButtonScript::Update() {
-    if (engine::Input::GetKeyDown(engine::KeyCode::Escape)) Cancel();
+    // While typing, the back key only closes the keyboard (the field ends its edit in LateUpdate).
+    if (engine::Input::GetKeyDown(engine::KeyCode::Escape) && !engine::TouchScreenKeyboard::visible()) Cancel();
 }
 
 void CancelButtonScript::Cancel() {

@@ -116,12 +116,26 @@ fs::path ReceivedFiles::sharedRoot() {
 
 void ReceivedFiles::SetMaxBytes(int64_t bytes) { limits->maxBytes = std::max<int64_t>(bytes, 0); }
 
+// A file URI names a file in the device's shared storage or in the camera screen's hand-over
+// folder (what the phone's camera answers with); nothing else of the device, nor of the application.
+static bool InFileUriPlace(const fs::path& path) {
+    for (const fs::path& root : {ReceivedFiles::sharedRoot(), engine::Paths::temporaryCachePath() / "camera"}) {
+        if (root.empty()) continue;
+        const fs::path base = root.lexically_normal();
+        const fs::path rel = path.lexically_relative(base);
+        if (rel.empty() || rel == "." || *rel.begin() == "..") continue;
+        if (NoLinksBelow(base, path)) return true;
+    }
+    return false;
+}
+
 std::optional<std::string> ReceivedFiles::Receive(const std::string& uri, std::string* why) {
     if (uri.find('\0') != std::string::npos) return Refuse("the URI holds a NUL", why);
     if (uri.starts_with("file://")) {
         const fs::path path = fs::path(engine::UnEscapeURL(uri.substr(7))).lexically_normal();
         if (!path.is_absolute()) return Refuse("a file URI must name an absolute path", why);
         if (path.string().find('\0') != std::string::npos) return Refuse("the path holds a NUL", why);
+        if (!InFileUriPlace(path)) return Refuse(path.string() + " is outside the shared storage", why);
         return CopyIn(path, why);
     }
     if (uri.starts_with("content://")) {

@@ -2,7 +2,8 @@
 // Files other applications hand over by URI. The application never opens the path an intent names:
 // a URI is resolved here and the file copied into <temporaryCache>/received/<guid><ext>.
 //
-//   file://<absolute path>           percent-decoded
+//   file://<absolute path>           percent-decoded; only under the shared folder or the camera
+//                                    hand-over folder <temporaryCache>/camera
 //   content://<authority>/<relative> percent-decoded and joined under the shared folder (what other
 //                                    applications offer), never climbing out of it
 //

@@ -114,6 +114,7 @@ void ModeController::OpenRecordingPanel(bool openForFrontCamera, bool openWithAR
                                         bool force) {
     if (bottomSlider) bottomSlider->SpawnBottomSide();
     if (openForFrontCamera == frontCamera && openWithAR == arMode && !force) return;
+    screenOpened_ = true;
     UpdateUploader();
     Log::Info("Open recording panel request: front " + Flag(openForFrontCamera) + ", AR " + Flag(openWithAR) +
               ", clear " + Flag(clearLoadedData) + ", force " + Flag(force));

@@ -179,7 +179,8 @@ public:
     void RequestAvatarHeadBuilder();
     void OpenAvatarHeadBuilder();
     // Opens the editor on a photo, video or GIF; a file of another kind, or a photo that does not
-    // load, shows an error and leaves the camera screen as it was.
+    // load, shows an error and leaves the camera screen as it was, opening the default camera when
+    // none has opened yet (a hand-over held through the first start's onboarding).
     void StartPostprocess(const std::string& path);
     // The photo turned upright into the editor; false, with an error shown, when it does not load.
     static bool SetTextureFromNative(const std::string& path);
@@ -227,7 +228,9 @@ private:
     void ShowExternalMediaObjects(bool placerLast);
     void OnVideoError(const std::string& message);
     void StopVideoPlayer();
+    void KeepCameraScreen();
 
+    bool screenOpened_ = false;  // a camera or a gallery medium has been shown
     int mediaRequest_ = 0;  // the latest gallery opening; an older one that finishes later is dropped
     bool liveFrontBeforeVideo_ = true;
     bool liveARBeforeVideo_ = false;

@@ -101,10 +101,14 @@ void ModeController::StartPostprocess(const std::string& path) {
     if (kind == ContentType::Unknown) {
         Log::Error("postprocess path - " + path + ": not a photo, video or GIF");
         ComplexRecordingController::ShowError.RaiseIfExists(std::string(kUnknownKind), true);
+        KeepCameraScreen();
         return;
     }
     engine::Texture2D* still = nullptr;
-    if (kind == ContentType::Image && !(still = LoadUpright(path))) return;
+    if (kind == ContentType::Image && !(still = LoadUpright(path))) {
+        KeepCameraScreen();
+        return;
+    }
 
     activeARModels.get() = 0;
     activeNoNArModels.get() = 0;
@@ -127,6 +131,12 @@ void ModeController::StartPostprocess(const std::string& path) {
             break;
         case ContentType::Unknown: break;
     }
+}
+
+// A refused opening leaves the screen as it was; before anything has shown, the default camera
+// opens as the onboarding's close would have opened it.
+void ModeController::KeepCameraScreen() {
+    if (!screenOpened_) OpenRecordingPanel(false, true, false, true);
 }
 
 bool ModeController::SetTextureFromNative(const std::string& path) {

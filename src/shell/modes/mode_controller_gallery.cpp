@@ -243,6 +243,7 @@ void ModeController::StopVideoPlayer() {
 // The camera screen over a gallery medium: no AR, the face tracker, its masks and the flat-view
 // placer. A photo sets the placer up after the tracker's objects, a video before.
 void ModeController::ShowExternalMediaObjects(bool placerLast) {
+    screenOpened_ = true;
     if (sessionManager) sessionManager->Deactivate();
     SetActive(arSession, false);
     SetActive(masksContollers, true);

@@ -34,6 +34,8 @@ void StoragePermissionController::CheckAndRequestPermissionRead(std::function<vo
 void StoragePermissionController::ShowPanel() {
     if (panel) panel->SetActive(true);
     if (settingsButton) {
+        // Shown again by every denied pick: bound once.
+        settingsButton->onClick.Remove(this, &StoragePermissionController::OpenSettings);
         settingsButton->onClick.Add(this, &StoragePermissionController::OpenSettings);
         settingsButton->gameObject().SetActive(true);
     }

@@ -14,6 +14,14 @@ const char* SidePanelButton::TitleOf(SideButtonType type) {
     return index < std::size(kTitles) ? kTitles[index] : nullptr;
 }
 
+const char* SidePanelButton::NameOf(SideButtonType type) {
+    static constexpr const char* kNames[] = {"Placeholder", "Explore",   "Upload",    "UploadMaskPart",
+                                             "CreateMask",  "CreateHead", "EditHead", "Randomize",
+                                             "Animate",     "EditBody",   "EditEnviroment"};
+    const auto index = static_cast<size_t>(type);
+    return index < std::size(kNames) ? kNames[index] : "SideButton";
+}
+
 void SidePanelButton::InitButton(SideButtonType type, std::function<void()> clickAction) {
     const auto index = static_cast<size_t>(type);
     if (icon) {

@@ -46,6 +46,8 @@ public:
 
     // The title a button of the type shows; nothing for a value past the table.
     static const char* TitleOf(SideButtonType type);
+    // The object name a column's button of the type takes (the type's name).
+    static const char* NameOf(SideButtonType type);
 };
 
 }  // namespace NewUI

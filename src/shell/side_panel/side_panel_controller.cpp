@@ -98,6 +98,7 @@ void SIdePanelController::SpawnButtons(PanelMode mode) {
     if (buttonTemplate && sidePanelHolder) {
         for (auto& entry : ColumnFor(mode)) {
             auto& copy = engine::GameObject::Instantiate(buttonTemplate->gameObject(), &sidePanelHolder->transform());
+            copy.SetName(SidePanelButton::NameOf(entry.type));
             copy.SetActive(true);
             auto* button = copy.GetComponent<SidePanelButton>();
             button->InitButton(entry.type, std::move(entry.action));

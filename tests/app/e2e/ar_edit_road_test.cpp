@@ -17,6 +17,7 @@
 #include "app/scenes/scenes.h"
 #include "arworld/animation/animation_picker_controller.h"
 #include "arworld/ar_instantiate_controller.h"
+#include "shell/side_panel/side_panel_controller.h"
 #include "arworld/custom_planes/ar_plane_tools.h"
 #include "backend/store/object3d_loading_tool.h"
 #include "engine/anim/animation.h"
@@ -191,8 +192,13 @@ TEST_F(AREditRoadTest, AnimatedModelAndAnEditedFloor) {
     ASSERT_TRUE(engine::UiDriver::Tap(eng(), "ARInstantiateController/ARPlacementCanvas/Placing3DBtns/Place"));
     EXPECT_FALSE(picker->isOpen()) << "putting the model down closes the picker";
 
-    // Editing the planes: the floor gets its button.
-    CRC::EditEnviroment.RaiseIfExists();
+    // Editing the planes from the side column: the models column, built in AR (as the carousel
+    // builds it on a category change), offers "Edit Enviroment"; the floor gets its button.
+    auto* side = GameObject::FindObjectOfType<NewUI::SIdePanelController>(true);
+    ASSERT_NE(side, nullptr);
+    side->SpawnButtons(NewUI::SIdePanelController::PanelMode::Models);
+    Frames(1);
+    ASSERT_TRUE(engine::UiDriver::Tap(eng(), "ComplexRecordingPanel/SidePanel/EditEnviroment"));
     Frames(2);
     auto* planes = placer->arplaneManager.get();
     auto& floorPlane = *planes->GetPlane("floor");

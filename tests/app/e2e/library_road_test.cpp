@@ -65,7 +65,7 @@ TEST(LibraryRoadTest, SearchPreviewDownloadTagAndLink) {
         "wait-for AccountCanvas/SignedInNotice 120\nwait-seconds 1\n"
         "open-camera ar\nwait-seconds 1.5\n"
         "side-panel models\nwait-frames 2\n"
-        "tap ComplexRecordingPanel/SidePanel/SideButtonTemplate(Clone)\n"
+        "tap ComplexRecordingPanel/SidePanel/Explore\n"
         "wait-for " + cell + " 120\nwait-seconds 1\nlog road: default shown\n"
         // A typed query, sent once half a second after typing.
         "tap " + search + "/Field\nwait-frames 1\ntype cat\nwait-seconds 1.5\nlog road: cat shown\n"
@@ -80,7 +80,7 @@ TEST(LibraryRoadTest, SearchPreviewDownloadTagAndLink) {
         "tap " + place + "/Place\nwait-frames 3\n"
         "screenshot ARCamera " + (shots / "placed.png").string() + "\n"
         // A tag of the card searches itself.
-        "tap ComplexRecordingPanel/SidePanel/SideButtonTemplate(Clone)\nwait-for " + cell + " 120\nwait-seconds 1\n"
+        "tap ComplexRecordingPanel/SidePanel/Explore\nwait-for " + cell + " 120\nwait-seconds 1\n"
         "tap " + cell + "\nwait-for " + card + " 120\nwait-seconds 1\n"
         "tap " + card + "/Tags/Tag(Clone)\nwait-seconds 1\nlog road: tag searched\n"
         "tap " + search + "/Close\nwait-frames 2\n"

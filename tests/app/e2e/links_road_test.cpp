@@ -113,7 +113,7 @@ TEST(LinksRoadTest, TheCardCopiesTheShortLinkAndOfTwoQuickCopiesTheSecondWins) {
     // second at its place on the 360 x 640 screen (pixels from the lower left), a few frames apart.
     const std::string script =
         "wait-frames 3\nopen-camera ar\nwait-seconds 1.5\nside-panel models\nwait-frames 2\n"
-        "tap ComplexRecordingPanel/SidePanel/SideButtonTemplate(Clone)\nwait-for " + cell + " 120\nwait-seconds 1\n"
+        "tap ComplexRecordingPanel/SidePanel/Explore\nwait-for " + cell + " 120\nwait-seconds 1\n"
         "tap " + cell + "\nwait-for " + card + " 120\n" + copy + "tap " + card + "/Back\n"
         "touch 180 448\nwait-for " + card + " 120\n" + copy + "wait-for LibraryCanvas/LinkNotice 120\nquit\n";
     ASSERT_EQ(e2e::RunScenario(run, routes.BaseUrl(), script, {"--profile", profile.string()}), 0)

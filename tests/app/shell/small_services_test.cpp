@@ -160,6 +160,16 @@ TEST_F(StoragePermissionTest, ReadPermissionRunsTheActionOrShowsThePanel) {
     }
 }
 
+// Each denied pick shows the panel again; its button still opens the settings once per tap.
+TEST_F(StoragePermissionTest, RepeatedPicksBindTheSettingsButtonOnce) {
+    Policy("denied");
+    auto* controller = Make();
+    for (int pick = 0; pick < 3; ++pick) controller->CheckAndRequestPermissionRead([] {});
+    ASSERT_TRUE(controller->panel->activeSelf());
+    controller->settingsButton->onClick.Raise();
+    EXPECT_EQ(platform::android::AndroidCallLog::callsTo("activity", "startActivity").size(), 1u);
+}
+
 TEST_F(StoragePermissionTest, SettingsTripStoresTheStateAndTheReturnRunsTheAction) {
     Policy("denied");
     auto* controller = Make();

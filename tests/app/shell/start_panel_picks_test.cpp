@@ -82,7 +82,8 @@ TEST_F(StartPanelPicksTest, AnUndecodablePictureShowsAMessageAndEditsNothing) {
 }
 
 TEST_F(StartPanelPicksTest, CameraAnswersAreResolvedIntoAReceivedCopy) {
-    const auto shot = root() / "shot.jpg";
+    const auto shot = root() / "cache" / "camera" / "shot.jpg";  // where the phone's camera answers
+    std::filesystem::create_directories(shot.parent_path());
     Texture2D frame(4, 4);
     ASSERT_TRUE(files::WriteFileAtomic(shot, EncodeToJPG(frame, 90)));
     LogCapture log;
