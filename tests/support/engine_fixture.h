@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/core/application.h"
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
 #include "engine/data/paths.h"
@@ -25,11 +26,19 @@ inline std::filesystem::path MakeTempFolder(const std::string& tag) {
     return base;
 }
 
+// The engine's default device: the screen and platform outlive an engine, so an earlier test's
+// choice would otherwise carry over.
+inline void ResetDevice() {
+    engine::Screen::Configure(1080, 1920, 420);
+    engine::Application::SetPlatform("LinuxPlayer");
+}
+
 class EngineTest : public ::testing::Test {
 protected:
     EngineTest() : root_(MakeTempFolder("test")) {
         engine::Paths::Configure(root_ / "persistent", root_ / "cache", root_ / "streaming");
         engine::Prefs::ResetForRestart();
+        ResetDevice();
     }
     ~EngineTest() override {
         engine_.reset();

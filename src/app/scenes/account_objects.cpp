@@ -85,7 +85,8 @@ Backend::AccountControll& BuildAccountObjects(GameObject& cameraScreenPanel) {
     activation.RecheckAccountB = &MakeButton("Recheck", activationGo, 0.5f, 0.3f);
     panel.activationPanel = &activation;
 
-    auto& switchGo = Ui("SignInSwitch", canvasGo);
+    // Over the whole canvas, so its buttons sit apart at any screen size.
+    auto& switchGo = ui::Fill(Ui("SignInSwitch", canvasGo));
     auto& entry = switchGo.AddComponent<SignInSwitch>();
     entry.aControll = &account;
     account.siSwitch = &entry;
