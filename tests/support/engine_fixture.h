@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/core/application.h"
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
 #include "engine/data/paths.h"
@@ -14,11 +15,19 @@
 
 namespace testing_support {
 
+// The engine's default device: the screen and platform outlive an engine, so an earlier test's
+// choice would otherwise carry over.
+inline void ResetDevice() {
+    engine::Screen::Configure(1080, 1920, 420);
+    engine::Application::SetPlatform("LinuxPlayer");
+}
+
 class EngineTest : public ::testing::Test {
 protected:
     EngineTest() : root_(MakeTempFolder("test")) {
         engine::Paths::Configure(root_ / "persistent", root_ / "cache", root_ / "streaming");
         engine::Prefs::ResetForRestart();
+        ResetDevice();
     }
     ~EngineTest() override {
         engine_.reset();

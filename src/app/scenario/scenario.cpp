@@ -50,13 +50,15 @@ std::string ReadArgument(ScenarioStep& step) {
         step.frames = *frames;
         return "";
     }
-    if (verb == "wait-seconds" || verb == "wait-shared" || verb == "gif-save") return seconds(argument, "");
+    if (verb == "wait-seconds" || verb == "wait-shared" || verb == "wait-idle" || verb == "gif-save")
+        return seconds(argument, "");
     if (verb == "gif-record") return seconds(argument, "a length of ");
-    if (verb == "wait-for") {
+    if (verb == "wait-for" || verb == "wait-file") {
+        const std::string what = verb == "wait-for" ? "an object path" : "a file path";
         size_t last = argument.find_last_of(" \t");
-        if (last == std::string_view::npos) return "wait-for needs an object path and a number of seconds";
+        if (last == std::string_view::npos) return verb + " needs " + what + " and a number of seconds";
         step.path = std::string(Trim(argument.substr(0, last)));
-        return seconds(argument.substr(last + 1), "an object path and ");
+        return seconds(argument.substr(last + 1), what + " and ");
     }
     if (verb == "wait-stored") {
         size_t last = argument.find_last_of(" \t");
@@ -174,7 +176,8 @@ std::optional<engine::DeviceOrientation> ParseOrientation(std::string_view word)
 bool ParseScenario(std::string_view text, Scenario& out, std::string* error) {
     static const std::set<std::string, std::less<>> verbs = {"wait-frames", "wait-seconds", "tap", "back", "log", "quit",
                                                                  "open-camera", "mask", "choose", "filter", "screenshot",
-                                                                 "press", "release", "wait-for", "wait-shared", "wait-stored",
+                                                                 "press", "release", "wait-for", "wait-file",
+                                                                 "wait-idle", "wait-shared", "wait-stored",
                                                                  "type", "submit", "focus", "keyboard-submit",
                                                                  "keyboard-cancel", "drag", "pinch", "twist", "touch",
                                                                  "crop", "crop-cancel", "choose-model", "gif-sticker",

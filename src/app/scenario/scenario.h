@@ -18,6 +18,8 @@
 //   press Canvas/Shutter/Button  (a finger put down on the widget and held)
 //   release                      (the held finger lifted)
 //   wait-for Canvas/Panel 10   (until the object is active, at most 10 s of real time)
+//   wait-file run/a.json 10    (until the file exists, at most 10 s of real time)
+//   wait-idle 10               (until no web request is running, at most 10 s of real time)
 //   wait-shared 30             (until the sharing page opens with a result, at most 30 s of real time)
 //   wait-stored 5001 30        (until the content store holds that model or mask, at most 30 s of real time)
 //   type dev@example.org       (typed on the open on-screen keyboard)
@@ -73,7 +75,7 @@ struct ScenarioStep {
     std::string argument;
     int line = 0;
     // Read from the argument by the parser: wait-frames' count, the waits' seconds, the object path
-    // of wait-for and the id of choose-model.
+    // of wait-for, the file of wait-file and the id of choose-model.
     long long frames = 0;
     double seconds = 0;
     std::string path;

@@ -21,6 +21,7 @@
 #include "engine/gui/canvas.h"
 #include "engine/gui/overlay_capture.h"
 #include "engine/gui/ui_driver.h"
+#include "engine/net/web_activity.h"
 #include "facetracking/masks/mask_slots.h"
 #include "backend/records/content_records.h"
 #include "backend/store/object3d_loading_tool.h"
@@ -246,6 +247,29 @@ engine::Routine ScenarioRunner::Play() {
             if (!stored()) {
                 Fail(step, "item " + std::to_string(step.id) + " was not stored within " +
                                step.argument.substr(step.argument.find_last_of(" \t") + 1) + " s");
+                break;
+            }
+        } else if (step.verb == "wait-file") {
+            // Downloads and saves finish over the network or on other threads, in real time.
+            const std::filesystem::path file = step.path;
+            auto deadline = RealDeadline(step.seconds);
+            auto written = [&] { return engine::files::Exists(file); };
+            waitingInRealTime_ = true;
+            while (!written() && std::chrono::steady_clock::now() < deadline) co_await engine::NextFrame{};
+            waitingInRealTime_ = false;
+            if (!written()) {
+                Fail(step, "'" + step.path + "' was not written in time");
+                break;
+            }
+        } else if (step.verb == "wait-idle") {
+            // Every request sent so far has had its answer (or failed).
+            auto deadline = RealDeadline(step.seconds);
+            auto idle = [] { return engine::RunningWebRequests() == 0; };
+            waitingInRealTime_ = true;
+            while (!idle() && std::chrono::steady_clock::now() < deadline) co_await engine::NextFrame{};
+            waitingInRealTime_ = false;
+            if (!idle()) {
+                Fail(step, "web requests were still running after " + step.argument + " s");
                 break;
             }
         } else if (step.verb == "wait-shared") {

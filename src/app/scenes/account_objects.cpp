@@ -85,7 +85,7 @@ Backend::AccountControll& BuildAccountObjects(GameObject& cameraScreenPanel) {
     activation.RecheckAccountB = &MakeButton("Recheck", activationGo, 0.5f, 0.3f);
     panel.activationPanel = &activation;
 
-    // Over the whole canvas, so the entry's buttons are laid out on the screen, not in a default-sized box.
+    // Over the whole canvas, so its buttons sit apart at any screen size.
     auto& switchGo = ui::Fill(Ui("SignInSwitch", canvasGo));
     auto& entry = switchGo.AddComponent<SignInSwitch>();
     entry.aControll = &account;

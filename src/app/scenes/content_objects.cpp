@@ -5,6 +5,7 @@
 #include "arworld/ar_instantiate_controller.h"
 #include "backend/search/sticker3d_request_controller.h"
 #include "capture/shutter/recording_button.h"
+#include "engine/gui/canvas.h"
 #include "engine/gui/layout_group.h"
 #include "facetracking/masks/face_masks_ui_controller.h"
 #include "library/initial_sticker_loader.h"
@@ -94,7 +95,11 @@ void BuildContentObjects(ModeController& modes) {
     strip.modesSwitchMasksButton->gameObject().SetActive(false);
     strip.modesSwitchObjectsButton->gameObject().SetActive(false);
 
-    auto& question = Ui("FromArQuestion", root);
+    // Over the whole strip and on its own canvas, so the carousel built later does not cover its buttons.
+    auto& question = Fill(Ui("FromArQuestion", root));
+    auto& questionLayer = question.AddComponent<engine::Canvas>();
+    questionLayer.overrideSorting = true;
+    questionLayer.sortingOrder = 1;
     auto& ask = question.AddComponent<QuestionPanel>();
     ask.okButton = &MakeButton("Ok", question, 0.35f, 0.5f);
     ask.cancelButton = &MakeButton("Cancel", question, 0.65f, 0.5f);

@@ -1,4 +1,5 @@
 #include "engine/net/web_pump.h"
+#include "engine/net/web_activity.h"
 
 #include <curl/curl.h>
 
@@ -98,3 +99,7 @@ void WebPump::Poll(double maxSeconds) {
 }
 
 }  // namespace engine::detail
+
+namespace engine {
+int RunningWebRequests() { return detail::P().active; }
+}  // namespace engine

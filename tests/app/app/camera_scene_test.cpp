@@ -85,7 +85,7 @@ TEST_F(CameraSceneTest, TheUploadButtonAsksASignedOutUserToSignIn) {
     ASSERT_NE(entry, nullptr);
     ASSERT_TRUE(entry->switchPanel);
     EXPECT_FALSE(entry->switchPanel->activeSelf());
-    ASSERT_TRUE(UiDriver::Click("ComplexRecordingPanel/UploadButton"));
+    ASSERT_TRUE(UiDriver::Tap(eng(), "ComplexRecordingPanel/UploadButton"));
     Frames(3);
     EXPECT_TRUE(entry->switchPanel->activeSelf());
 }
@@ -102,7 +102,7 @@ TEST_F(CameraSceneTest, TheContentStripSwitchesModesThroughTheStartPanel) {
     modes.OpenRecordingPanel(true, false, false, true);
     Seconds(2);
 
-    ASSERT_TRUE(UiDriver::Click("ComplexRecordingPanel/ContentStrip/MainButtons/Objects"));
+    ASSERT_TRUE(UiDriver::Tap(eng(), "ComplexRecordingPanel/ContentStrip/MainButtons/Objects"));
     Seconds(1);
     EXPECT_TRUE(modes.arMode);
     EXPECT_FALSE(picking->panelPicking->activeSelf());
@@ -111,9 +111,9 @@ TEST_F(CameraSceneTest, TheContentStripSwitchesModesThroughTheStartPanel) {
     EXPECT_EQ(toggle.bg->sprite(), toggle.Active);
 
     // Leaving AR asks first; the answer switches to the face masks.
-    ASSERT_TRUE(UiDriver::Click("ComplexRecordingPanel/ContentStrip/ARSwitch"));
+    ASSERT_TRUE(UiDriver::Tap(eng(), "ComplexRecordingPanel/ContentStrip/ARSwitch"));
     Frames(1);
-    ASSERT_TRUE(UiDriver::Click("ComplexRecordingPanel/ContentStrip/FromArQuestion/Ok"));
+    ASSERT_TRUE(UiDriver::Tap(eng(), "ComplexRecordingPanel/ContentStrip/FromArQuestion/Ok"));
     Seconds(1);
     EXPECT_FALSE(modes.arMode);
     EXPECT_TRUE(modes.frontCamera);

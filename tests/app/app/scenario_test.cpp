@@ -94,6 +94,8 @@ TEST(ScenarioParseTest, RefusesWhatTheRunnerCannotTake) {
         {"wait-for X 1e300", "not '1e300'"},
         {"wait-for X inf", "not 'inf'"},
         {"wait-for X", "wait-for needs an object path and a number of seconds"},
+        {"wait-file x.json", "wait-file needs a file path and a number of seconds"},
+        {"wait-file x.json -1", "wait-file needs a file path and " + seconds + ", not '-1'"},
         {"wait-shared 1e300", "wait-shared needs " + seconds + ", not '1e300'"},
         {"wait-shared -0.5", "not '-0.5'"},
         {"gif-record 1e300", "gif-record needs a length of " + seconds + ", not '1e300'"},

@@ -86,6 +86,9 @@ protected:
     static std::string PopupText(const std::string& path) {
         return Get<ErrorMessageController>(path).message->text();
     }
+    // Through hit testing, as a finger: a covered button is not the one pressed.
+    void Tap(const std::string& path) { ASSERT_TRUE(UiDriver::Tap(eng(), path)) << path; }
+    // Straight to the button, with no frame stepped: for presses timed to the bit.
     static void Click(const std::string& path) { ASSERT_TRUE(UiDriver::Click(path)) << path; }
     static void Type(const std::string& path, const std::string& text) { Get<engine::InputField>(path).SetText(text); }
 
@@ -139,12 +142,12 @@ TEST_F(SignInScreensTest, FailedSignInShowsTheServicesTitlesOrThePlatformText) {
         if (c.fault) ASSERT_TRUE(routes.SetFault("POST", "api/auth/session", *c.fault));
         errors = 0;
         account->siSwitch->TryLogin(onLogin, onError, "", true);
-        Click(std::string(kSwitch) + "/NewLogin");
+        Tap(std::string(kSwitch) + "/NewLogin");
         ASSERT_TRUE(Shown(kSignIn));
         Frames(1);  // a panel binds its buttons when it first starts
         Type(std::string(kSignIn) + "/Email", "dev@example.org");
         Type(std::string(kSignIn) + "/Password", c.password);
-        Click(std::string(kSignIn) + "/SignIn");
+        Tap(std::string(kSignIn) + "/SignIn");
         EXPECT_TRUE(Shown(kLoading));
         ASSERT_TRUE(StepUntil([&] { return errors == 1; }));
         EXPECT_TRUE(Shown(kErrorPopup));
@@ -155,24 +158,27 @@ TEST_F(SignInScreensTest, FailedSignInShowsTheServicesTitlesOrThePlatformText) {
         EXPECT_FALSE(account->IsLoggedIn());
         EXPECT_FALSE(engine::Prefs::HasKey(kCountKey));
         if (c.fault) service.ClearFault("POST", routes.Pattern("api/auth/session"));
+        // Closed, so the next try starts from the entry rather than under the open panel.
+        Tap(std::string(kSignIn) + "/Close");
+        ASSERT_FALSE(Shown(kSignIn));
     }
 }
 
 // Sign-up's two stages leave a "pending" account; the account panel asks for activation, a recheck
 // on regained focus blinks while the service says "pending" and moves on once it says "active".
 TEST_F(SignInScreensTest, SignUpInTwoStagesThenActivationOnRegainedFocus) {
-    Click(kAccountButton);
+    Tap(kAccountButton);
     ASSERT_TRUE(Shown(kSwitch));
-    Click(std::string(kSwitch) + "/SignUp");
+    Tap(std::string(kSwitch) + "/SignUp");
     ASSERT_TRUE(Shown(kSignUp));
     Frames(1);
     Type(std::string(kSignUp) + "/Email", "new@example.org");
     Type(std::string(kSignUp) + "/Password", "new-secret");
-    Click(std::string(kSignUp) + "/SignUp");
+    Tap(std::string(kSignUp) + "/SignUp");
     EXPECT_EQ(PopupText("AccountCanvas/NoticePopup"), "Please accept the User Agreement\nand Privacy Policy to Register");
     EXPECT_FALSE(Shown(kLoading)) << "nothing sent without the agreement";
     Get<engine::Toggle>(std::string(kSignUp) + "/Agreement").SetIsOn(true);
-    Click(std::string(kSignUp) + "/SignUp");
+    Tap(std::string(kSignUp) + "/SignUp");
     ASSERT_TRUE(StepUntil([&] { return Shown(kStageTwo); }));
     EXPECT_FALSE(Shown(kSignUp));
     EXPECT_EQ(RequestsTo("/api/auth/registrations").size(), 1u);
@@ -184,12 +190,12 @@ TEST_F(SignInScreensTest, SignUpInTwoStagesThenActivationOnRegainedFocus) {
     for (const Names& n : {Names{"n", "New Bie", "Username is too short"}, Names{"ne", "N", "Full name is too short"}}) {
         Type(std::string(kStageTwo) + "/Username", n.username);
         Type(std::string(kStageTwo) + "/FullName", n.fullname);
-        Click(std::string(kStageTwo) + "/SignUp");
+        Tap(std::string(kStageTwo) + "/SignUp");
         EXPECT_EQ(PopupText(kErrorPopup), n.refusal);
         EXPECT_FALSE(Shown(std::string(kStageTwo) + "/AccountCreating"));
     }
     Type(std::string(kStageTwo) + "/FullName", "New Bie");
-    Click(std::string(kStageTwo) + "/SignUp");
+    Tap(std::string(kStageTwo) + "/SignUp");
     EXPECT_TRUE(Shown(std::string(kStageTwo) + "/AccountCreating"));
     ASSERT_TRUE(StepUntil([&] { return !Shown(kStageTwo); }));
     EXPECT_TRUE(Shown("AccountCanvas/ActivateNotice"));
@@ -202,7 +208,7 @@ TEST_F(SignInScreensTest, SignUpInTwoStagesThenActivationOnRegainedFocus) {
     EXPECT_EQ(stageTwo[1].form[1].value, "ne");
 
     const size_t beforePanel = RequestsTo("/api/profile").size();
-    Click(kAccountButton);
+    Tap(kAccountButton);
     ASSERT_TRUE(StepUntil([&] { return Shown(kAccountPanel) && Shown(kActivation); }));
     EXPECT_FALSE(Shown(kAlbums));
     EXPECT_EQ(Get<engine::Text>(std::string(kAccountPanel) + "/UserName").text(), "@ne");
@@ -238,13 +244,13 @@ TEST_F(SignInScreensTest, SignUpInTwoStagesThenActivationOnRegainedFocus) {
 // callback the panel was shown with from elsewhere still hears of the activation.
 TEST_F(SignInScreensTest, ActivationReachesTheCallbackItWasShownWith) {
     SignedIn("pending");
-    Click(kAccountButton);
+    Tap(kAccountButton);
     ASSERT_TRUE(StepUntil([&] { return Shown(kActivation); }));
     Frames(1);
     int received = 0;
     Get<AccountActivationPanel>(kActivation).ShowPanel([&] { ++received; });
     routes.SetAccount(Account("active"));
-    Click(std::string(kActivation) + "/Recheck");
+    Tap(std::string(kActivation) + "/Recheck");
     ASSERT_TRUE(StepUntil([&] { return received == 1; }));
     EXPECT_FALSE(Shown(kActivation));
     EXPECT_TRUE(Shown(kAlbums));
@@ -294,7 +300,7 @@ TEST_F(SignInScreensTest, CompanionTokenGivesContinueAsThenTheProfileByToken) {
     routes.SetCompanionToken("companion-token");
     Companion(true, "companion-token");
     engine::LogCapture log;
-    Click(kAccountButton);
+    Tap(kAccountButton);
     ASSERT_TRUE(StepUntil([&] { return Shown(kSwitch); }));
     ASSERT_TRUE(Shown(kContinue));
     EXPECT_EQ(Get<engine::Text>(std::string(kContinue) + "/Label").text(), "Continue as @dev");
@@ -302,7 +308,7 @@ TEST_F(SignInScreensTest, CompanionTokenGivesContinueAsThenTheProfileByToken) {
     EXPECT_FALSE(Shown(kSignIn));
     EXPECT_FALSE(Shown(kSignUp));
 
-    Click(kContinue);
+    Tap(kContinue);
     EXPECT_FALSE(Shown(kSwitch));
     ASSERT_TRUE(StepUntil([&] { return Shown(kAccountPanel); }));
     EXPECT_EQ(Get<engine::Text>(std::string(kAccountPanel) + "/UserName").text(), "@dev");
@@ -340,7 +346,7 @@ TEST_F(SignInScreensTest, TryLoginByTokenNeverReportsToAnEarlierTryLogin) {
         if (byToken)
             account->siSwitch->TryLoginByToken([&] { ++byTokenLogins; });
         else
-            Click(kContinue);
+            Tap(kContinue);
         auto refused = [&] {
             for (const auto& e : log.entries())
                 if (e.message.find("api/profile") != std::string::npos && e.message.find("failed") != std::string::npos)
@@ -377,7 +383,7 @@ TEST_P(SignInEntryTest, OffersWhatTheCompanionAndTheCounterAllow) {
     routes.SetCompanionToken("companion-token");
     Companion(c.installed, c.token);
     if (c.signedInBefore) engine::Prefs::SetInt(kCountKey, 1);
-    Click(kAccountButton);
+    Tap(kAccountButton);
     ASSERT_TRUE(StepUntil([&] { return Shown(kSwitch); }));
     EXPECT_EQ(Shown(kContinue), c.label != nullptr);
     if (c.label) EXPECT_EQ(Get<engine::Text>(std::string(kContinue) + "/Label").text(), c.label);

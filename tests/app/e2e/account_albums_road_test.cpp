@@ -39,7 +39,9 @@ size_t Count(const devservice::DevService& service, const std::string& method, c
 
 // Signed in from the camera screen's account button: the albums with a processing cover, a new
 // album named "Trips" and published, an album's items edited, deleted and a mask used on the face.
-TEST(AccountAlbumsRoadTest, AlbumsAreMadeNamedPublishedOpenedEditedAndUsed) {
+class AccountAlbumsRoadTest : public e2e::ScreenRoadTest {};
+
+TEST_P(AccountAlbumsRoadTest, AlbumsAreMadeNamedPublishedOpenedEditedAndUsed) {
     auto run = testing_support::MakeTempFolder("albums-run");
     devservice::DevService service;
     devservice::ServiceRoutes routes(service);
@@ -86,9 +88,10 @@ TEST(AccountAlbumsRoadTest, AlbumsAreMadeNamedPublishedOpenedEditedAndUsed) {
         "tap AccountCanvas/ItemToolbar/Sheet/Delete\nwait-for AccountCanvas/DeleteItemQuestion 120\n"
         "tap AccountCanvas/DeleteItemQuestion/Ok\nwait-frames 30\nwait-seconds 1\n"
         "screenshot-ui ObjectsCamera " + shots + "7-deleted.png\n"
-        "tap " + items + "Item-72/Button\nwait-seconds 3\n"
+        "tap " + items + "Item-72/Button\nwait-file " + (run / "persistent/LocalMasks/72/maskData.json").string() +
+        " 120\nwait-seconds 1\n"
         "screenshot-ui ObjectsCamera " + shots + "8-mask.png\nquit\n";
-    ASSERT_EQ(e2e::RunScenario(run, routes.BaseUrl(), script), 0) << e2e::Read(run / "ostrel.log");
+    ASSERT_EQ(e2e::RunScenario(run, routes.BaseUrl(), script, screen()), 0) << e2e::Read(run / "ostrel.log");
 
     EXPECT_EQ(Count(service, "POST", "/api/albums"), 1u);
     EXPECT_EQ(routes.album(1000)->title, "Trips");
@@ -102,5 +105,7 @@ TEST(AccountAlbumsRoadTest, AlbumsAreMadeNamedPublishedOpenedEditedAndUsed) {
     service.Stop();
     if (!std::getenv("OSTREL_KEEP_RUN")) fs::remove_all(run);
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, AccountAlbumsRoadTest, ::testing::ValuesIn(e2e::kScreens), e2e::ScreenName);
 
 }  // namespace

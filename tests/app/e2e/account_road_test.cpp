@@ -23,7 +23,9 @@ using e2e::RunScenario;
 
 // A user signs in with e-mail and password from the account button; the next run on the same run
 // folder is signed in from the start and its account button fetches the profile with the token.
-TEST(AccountRoadTest, EmailSignInThenSignedInOnTheNextRun) {
+class AccountRoadTest : public e2e::ScreenRoadTest {};
+
+TEST_P(AccountRoadTest, EmailSignInThenSignedInOnTheNextRun) {
     auto run = testing_support::MakeTempFolder("account-run");
     devservice::DevService service;
     devservice::ServiceRoutes routes(service);
@@ -34,7 +36,7 @@ TEST(AccountRoadTest, EmailSignInThenSignedInOnTheNextRun) {
     ASSERT_TRUE(service.Start(&error)) << error;
     const std::string signIn = "wait-frames 3\ntap ComplexRecordingPanel/AccountButton\n" +
                                e2e::EmailSignIn("horse-battery-7") + "wait-for AccountCanvas/SignedInNotice 120\nquit\n";
-    ASSERT_EQ(RunScenario(run, routes.BaseUrl(), signIn), 0) << Read(run / "ostrel.log");
+    ASSERT_EQ(RunScenario(run, routes.BaseUrl(), signIn, screen()), 0) << Read(run / "ostrel.log");
 
     const auto persistent = run / "persistent";
     const auto tokenFile = persistent / "session_token.json";
@@ -61,7 +63,8 @@ TEST(AccountRoadTest, EmailSignInThenSignedInOnTheNextRun) {
 
     service.ClearRequests();
     ASSERT_EQ(RunScenario(run, routes.BaseUrl(),
-                          "wait-frames 3\ntap ComplexRecordingPanel/AccountButton\nwait-for AccountCanvas/AccountPanel 120\nquit\n"),
+                          "wait-frames 3\ntap ComplexRecordingPanel/AccountButton\nwait-for AccountCanvas/AccountPanel 120\nquit\n",
+                          screen()),
               0)
         << Read(run / "ostrel.log");
     std::vector<std::string> bearers;
@@ -72,5 +75,7 @@ TEST(AccountRoadTest, EmailSignInThenSignedInOnTheNextRun) {
     service.Stop();
     std::filesystem::remove_all(run);
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, AccountRoadTest, ::testing::ValuesIn(e2e::kScreens), e2e::ScreenName);
 
 }  // namespace

@@ -19,7 +19,9 @@ std::vector<std::string> Names(const devservice::Request& r) {
 // sign in, the picker then lists the albums (its tip once), a tap opens the info form titled with
 // the file's name, two hashtags are added (one typed twice) and Save uploads the photo into the
 // album while the account panel's header shows the upload's progress.
-TEST(AlbumRoadTest, ThePhotoGoesIntoTheTappedAlbumAfterSigningIn) {
+class AlbumRoadTest : public e2e::ScreenRoadTest {};
+
+TEST_P(AlbumRoadTest, ThePhotoGoesIntoTheTappedAlbumAfterSigningIn) {
     auto run = testing_support::MakeTempFolder("album-run");
     devservice::DevService service;
     devservice::ServiceRoutes routes(service);
@@ -46,11 +48,12 @@ TEST(AlbumRoadTest, ThePhotoGoesIntoTheTappedAlbumAfterSigningIn) {
         "tap " + form + "Hashtag\nwait-frames 1\ntype sun\nsubmit\nwait-frames 2\n"
         "tap " + form + "Hashtag\nwait-frames 1\ntype sea\nsubmit\nwait-frames 2\n"
         "screenshot-ui ObjectsCamera " + shots + "2-form.png\n"
-        "tap " + form + "Save\nwait-frames 30\ntap ComplexRecordingPanel/AccountButton\n"
+        // The upload is held for 3 s of real time: the account panel opens while it runs.
+        "tap " + form + "Save\nwait-frames 3\ntap ComplexRecordingPanel/AccountButton\n"
         "wait-for AccountCanvas/AccountPanel/Header/Uploading 120\nwait-frames 3\n"
         "screenshot-ui ObjectsCamera " + shots + "3-uploading.png\n"
         "wait-for UploadCanvas/UploadedNotice 120\nquit\n";
-    ASSERT_EQ(e2e::RunScenario(run, routes.BaseUrl(), script), 0) << e2e::Read(run / "ostrel.log");
+    ASSERT_EQ(e2e::RunScenario(run, routes.BaseUrl(), script, screen()), 0) << e2e::Read(run / "ostrel.log");
 
     std::vector<devservice::Request> link, storage, image;
     for (const auto& r : service.requests()) {
@@ -82,5 +85,8 @@ TEST(AlbumRoadTest, ThePhotoGoesIntoTheTappedAlbumAfterSigningIn) {
     service.Stop();
     if (!std::getenv("OSTREL_KEEP_RUN")) std::filesystem::remove_all(run);
 }
+
+// Not on its side: a 1920 x 1080 screen saves a 2047 x 1151 photo, a pixel short of 2048 x 1152.
+INSTANTIATE_TEST_SUITE_P(Screens, AlbumRoadTest, ::testing::ValuesIn(e2e::kPortraitScreens), e2e::ScreenName);
 
 }  // namespace

@@ -37,7 +37,9 @@ std::string Png(int w, int h, engine::Color32 color) {
     return std::string(png.begin(), png.end());
 }
 
-TEST(LibraryRoadTest, SearchPreviewDownloadTagAndLink) {
+class LibraryRoadTest : public e2e::ScreenRoadTest {};
+
+TEST_P(LibraryRoadTest, SearchPreviewDownloadTagAndLink) {
     auto run = testing_support::MakeTempFolder("library-run");
     devservice::DevService service;
     devservice::ServiceRoutes routes(service);
@@ -66,15 +68,17 @@ TEST(LibraryRoadTest, SearchPreviewDownloadTagAndLink) {
         "open-camera ar\nwait-seconds 1.5\n"
         "side-panel models\nwait-frames 2\n"
         "tap ComplexRecordingPanel/SidePanel/Explore\n"
-        "wait-for " + cell + " 120\nwait-seconds 1\nlog road: default shown\n"
+        // The first page fills less than the grid, so the second is asked for; both answered.
+        "wait-for " + cell + " 120\nwait-seconds 1\nwait-idle 120\nlog road: default shown\n"
         // A typed query, sent once half a second after typing.
-        "tap " + search + "/Field\nwait-frames 1\ntype cat\nwait-seconds 1.5\nlog road: cat shown\n"
+        "tap " + search + "/Field\nwait-frames 1\ntype cat\nwait-seconds 1.5\nwait-idle 120\nlog road: cat shown\n"
         // A query without results: the line over the default results, the text kept.
         "type zz\nwait-seconds 1.5\nwait-for " + search + "/NoMatches 120\nsubmit\nwait-seconds 1\n"
         "log road: no matches shown\n"
         // The preview card of the first result: download, then open into the AR view and place.
         "tap " + cell + "\nwait-for " + card + " 120\nwait-seconds 1\n"
-        "tap " + card + "/Open\nwait-seconds 3\nlog road: downloaded\n"
+        "tap " + card + "/Open\nwait-file " + (run / "persistent/3DObjects/5001/object/StickerData.json").string() +
+        " 120\nwait-idle 120\nlog road: downloaded\n"
         "tap " + card + "/Open\nwait-for " + place + " 120\nwait-frames 3\n"
         "screenshot ARCamera " + (shots / "held.png").string() + "\n"
         "tap " + place + "/Place\nwait-frames 3\n"
@@ -82,13 +86,13 @@ TEST(LibraryRoadTest, SearchPreviewDownloadTagAndLink) {
         // A tag of the card searches itself.
         "tap ComplexRecordingPanel/SidePanel/Explore\nwait-for " + cell + " 120\nwait-seconds 1\n"
         "tap " + cell + "\nwait-for " + card + " 120\nwait-seconds 1\n"
-        "tap " + card + "/Tags/Tag(Clone)\nwait-seconds 1\nlog road: tag searched\n"
+        "tap " + card + "/Tags/Tag(Clone)\nwait-seconds 1\nwait-idle 120\nlog road: tag searched\n"
         "tap " + search + "/Close\nwait-frames 2\n"
         // An item link opens the link dialog; confirming downloads and places it.
         "open-link https://velmorant.example/item%3Fimage_id%3D5004%26ref%3Dshare\n"
         "wait-for LibraryCanvas/LinkDialog 120\ntap LibraryCanvas/LinkDialog/Open\n"
         "wait-for " + place + " 120\nwait-seconds 1\nlog road: link opened\nquit\n";
-    ASSERT_EQ(e2e::RunScenario(run, routes.BaseUrl(), script), 0) << e2e::Read(run / "ostrel.log");
+    ASSERT_EQ(e2e::RunScenario(run, routes.BaseUrl(), script, screen()), 0) << e2e::Read(run / "ostrel.log");
     const std::string log = e2e::Read(run / "ostrel.log");
 
     std::vector<std::string> media;
@@ -125,5 +129,7 @@ TEST(LibraryRoadTest, SearchPreviewDownloadTagAndLink) {
     service.Stop();
     if (!::testing::Test::HasFailure()) fs::remove_all(run);
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, LibraryRoadTest, ::testing::ValuesIn(e2e::kScreens), e2e::ScreenName);
 
 }  // namespace

@@ -89,7 +89,8 @@ TEST(StickerPickerRoadTest, TypedSearchPickAndRecentRowAcrossRuns) {
         "tap ComplexRecordingPanel/Shutter/Track/RecordingButton\n"
         "wait-for " + kUi + "/ControlPanel 120\n"
         "tap " + kUi + "/Tools/AddSticker\nwait-seconds 2\n";
-    runOnce(toEditor + "tap " + kPicker + "/Search\nwait-frames 2\ntype cat\nwait-seconds 2\n"
+    // The typed search goes out once typing has paused; its answer fills the grid.
+    runOnce(toEditor + "tap " + kPicker + "/Search\nwait-frames 2\ntype cat\nwait-seconds 1\nwait-idle 120\nwait-frames 3\n"
             "tap " + kPicker + "/Grids/StickersGrid/Content/StickerCell(Clone)\nwait-seconds 2\n"
             "wait-for " + kUi + "/Deselect 120\ntap " + kUi + "/Deselect\n"
             "tap " + kUi + "/ControlPanel/Save/SaveButton\nwait-shared 120\nquit\n");
@@ -163,8 +164,8 @@ TEST(StickerPickerRoadTest, GifModeListsGifsAndAPickedGifPlaysAndSavesAsAVideo) 
         "wait-for " + kUi + "/ControlPanel 120\n"
         "tap " + kUi + "/Tools/AddSticker\nwait-seconds 2\n"
         "drag " + kPicker + "/HandleArea 0 400\nwait-seconds 2\n"
-        "tap " + kPicker + "/ModeRow/Gifs\nwait-seconds 2\n" + shot("gifs") +
-        "tap " + kPicker + "/Search\nwait-frames 2\ntype cat\nwait-seconds 2\n"
+        "tap " + kPicker + "/ModeRow/Gifs\nwait-seconds 1\nwait-idle 120\nwait-seconds 1\n" + shot("gifs") +
+        "tap " + kPicker + "/Search\nwait-frames 2\ntype cat\nwait-seconds 1\nwait-idle 120\nwait-seconds 1\n"
         "tap " + kPicker + "/Grids/GifsGrid/Content/StickerCell(Clone)\nwait-seconds 2\n" + plays +
         "wait-for " + kUi + "/Deselect 120\ntap " + kUi + "/Deselect\n"
         // The first tap opens the choice of video or GIF (video is chosen), the second saves.

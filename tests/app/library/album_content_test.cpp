@@ -196,7 +196,8 @@ TEST_F(AlbumContentTest, PreviewsAreRetriedThreeTimesAndLateAnswersForAnotherIte
     odd.id = 6;
     content->ShowAlbumContent(odd);
     ASSERT_TRUE(StepUntil([&] { return ItemCell(80) != nullptr; }));
-    Frames(120);
+    // The cell has asked for its last try once its retries are spent and the service has seen it.
+    ASSERT_TRUE(StepUntil([&] { return ItemCell(80)->retriesLeft == 0 && Count("GET", "/files/missing.png") >= 4; }));
     EXPECT_EQ(Count("GET", "/files/missing.png"), 4u);
     EXPECT_TRUE(ItemCell(80)->LoadingLogo->activeSelf());
 

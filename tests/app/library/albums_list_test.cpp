@@ -3,11 +3,13 @@
 
 #include "app/library/account_side_fixture.h"
 #include "backend/store/object3d_loading_tool.h"
+#include "engine/core/log.h"
 #include "engine/gui/input_field.h"
 #include "engine/gui/scroll_rect.h"
 #include "engine/gui/touch_screen_keyboard.h"
 #include "engine/media/video_player.h"
 #include "library/preview_fit.h"
+#include "shell/analytics/facebook_initializer.h"
 
 using ::testing::ElementsAre;
 using devservice::Fault;
@@ -121,6 +123,12 @@ TEST_F(AlbumsListTest, PagesLoadOnceEachUntilTheLastAndAReloadDropsOlderPageAnsw
 }
 
 TEST_F(AlbumsListTest, ANewAlbumIsNamedInItsOwnCellAndBlankOrRefusedNamesGoBack) {
+    // The rename answers the client has taken: an accepted one raises the renamed event, a refused
+    // one logs its warning.
+    int accepted = 0;
+    FacebookInitializer::AlbumRenamedE.Create().Add([&](const std::string&, bool) { ++accepted; });
+    engine::LogCapture log;
+    auto answered = [&] { return static_cast<size_t>(accepted + log.Count("Album rename failed")); };
     AddAlbums(2);
     OpenAccountPanel();
     ASSERT_TRUE(StepUntil([&] { return AlbumCells().size() == 2; }));
@@ -161,7 +169,7 @@ TEST_F(AlbumsListTest, ANewAlbumIsNamedInItsOwnCellAndBlankOrRefusedNamesGoBack)
         engine::TouchScreenKeyboard::Submit();
         patches += c.patches;
         ASSERT_TRUE(StepUntil([&] { return Count("PATCH", path) == static_cast<size_t>(patches); }));
-        Frames(20);
+        ASSERT_TRUE(StepUntil([&] { return answered() == static_cast<size_t>(patches); }));
         EXPECT_EQ(cell->albumName->text(), c.shown);
         EXPECT_EQ(cell->currentAlbum()->title, c.shown) << "the record follows the cell";
         routes.SetFault("PATCH", "api/albums/*", Fault{});
