@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/data/content_limits.h"
 #include "engine/data/files.h"
 #include "engine/gltf/gltf_importer.h"
 #include "support/engine_fixture.h"
@@ -101,7 +102,26 @@ TEST_F(GltfCorruptTest, BadFilesFailWithAClearMessage) {
              d["meshes"][0]["primitives"][0].erase("indices");
              for (int t = 0; t < 20; ++t) d["meshes"][0]["primitives"][0]["targets"].push_back({{"POSITION", big}});
          }),
-         "vertices (blend shapes counted)"},
+         "vertices (each blend shape counted as a copy"},
+        // One mesh within the mesh cap, drawn by enough nodes to pass the model's: every renderer
+        // holds draw buffers of its own.
+        {"one mesh drawn by many nodes", edited([&](auto& d) {
+             const ContentLimits limits = contentLimits();
+             d["accessors"].push_back({{"componentType", 5126}, {"count", limits.maxMeshVertices}, {"type", "VEC3"}});
+             const int big = static_cast<int>(d["accessors"].size()) - 1;
+             d["meshes"] = {{{"primitives", {{{"attributes", {{"POSITION", big}}}}}}}};
+             samples::Json nodes = samples::Json::array(), roots = samples::Json::array();
+             for (int64_t n = 0; n <= limits.maxModelVertices / limits.maxMeshVertices; ++n) {
+                 nodes.push_back({{"mesh", 0}});
+                 roots.push_back(n);
+             }
+             d["nodes"] = nodes;
+             d["scenes"] = {{{"nodes", roots}}};
+             d["scene"] = 0;
+             d.erase("animations");
+             d.erase("skins");
+         }),
+         "vertices (each blend shape counted as a copy, each mesh once for every node that draws it)"},
         {"node hierarchy too deep", edited([](auto& d) {
              samples::Json nodes = samples::Json::array();
              for (int i = 0; i < 300; ++i) nodes.push_back({{"children", {i + 1}}});

@@ -20,6 +20,11 @@ struct ContentLimits {
     int maxNodeDepth = 256;
     // Unpacked bytes of an archive over its size on disk.
     double maxArchiveCompressionRatio = 200;
+    // Bytes of one answer's body from the network, by what the request expects (WebBodyKind): a
+    // declared Content-Length over the limit is refused before any byte is kept.
+    int64_t maxJsonAnswerBytes = int64_t{8} << 20;
+    int64_t maxPictureAnswerBytes = int64_t{64} << 20;
+    int64_t maxArchiveAnswerBytes = int64_t{1} << 30;
 };
 
 ContentLimits contentLimits();

@@ -79,6 +79,50 @@ std::vector<std::string> TargetNames(const ConvertContext& context, int mesh, si
     return names;
 }
 
+namespace {
+
+bool Drawn(const tinygltf::Primitive& p) {
+    return (p.mode == -1 || p.mode == TINYGLTF_MODE_TRIANGLES || p.mode == TINYGLTF_MODE_TRIANGLE_STRIP ||
+            p.mode == TINYGLTF_MODE_TRIANGLE_FAN) &&
+           p.attributes.count("POSITION") > 0;
+}
+
+}  // namespace
+
+bool CheckModelVertices(ConvertContext& context) {
+    const tinygltf::Model& model = context.model;
+    const ContentLimits limits = contentLimits();
+    // Per glTF mesh: its vertices with its blend shapes' copies, or -1 before it is first drawn.
+    std::vector<long long> held(model.meshes.size(), -1);
+    long long total = 0;
+    for (size_t n = 0; n < model.nodes.size(); ++n) {
+        const int m = model.nodes[n].mesh;
+        if (m < 0 || static_cast<size_t>(m) >= model.meshes.size()) continue;  // ConvertMesh refuses it
+        long long& vertices = held[static_cast<size_t>(m)];
+        if (vertices < 0) {
+            const tinygltf::Mesh& mesh = model.meshes[static_cast<size_t>(m)];
+            long long own = 0;
+            size_t targets = 0;
+            for (const auto& p : mesh.primitives) {
+                targets = std::max(targets, p.targets.size());
+                if (!Drawn(p)) continue;
+                own += std::max(context.reader.Count(p.attributes.at("POSITION")), 0LL);
+                if (own > limits.maxMeshVertices)
+                    return context.Fail("mesh " + std::to_string(m) + ": more than " +
+                                        std::to_string(limits.maxMeshVertices) + " vertices in one mesh");
+            }
+            vertices = own * (1 + static_cast<long long>(targets));
+        }
+        total += vertices;
+        if (total > limits.maxModelVertices)
+            return context.Fail("node " + std::to_string(n) + ": the model has more than " +
+                                std::to_string(limits.maxModelVertices) +
+                                " vertices (each blend shape counted as a copy, each mesh once for every "
+                                "node that draws it)");
+    }
+    return true;
+}
+
 bool ConvertMesh(ConvertContext& context, int meshIndex, int skinIndex, int& index) {
     auto key = std::make_pair(meshIndex, skinIndex);
     if (auto it = context.meshes.find(key); it != context.meshes.end()) {
@@ -128,16 +172,13 @@ bool ConvertMesh(ConvertContext& context, int meshIndex, int skinIndex, int& ind
             context.warnings.push_back(where + " has no POSITION and was left out");
             continue;
         }
-        // Sizes are checked on the declared count, before any vertex memory is taken.
+        // Sizes are checked on the declared count, before any vertex memory is taken (the model's
+        // total was checked before any mesh was made, CheckModelVertices).
         const long long declared = context.reader.Count(positionIt->second);
         const long long meshVertices = static_cast<long long>(mesh.vertices.size()) + std::max(declared, 0LL);
         if (meshVertices > limits.maxMeshVertices)
             return context.Fail(where + ": more than " + std::to_string(limits.maxMeshVertices) +
                                 " vertices in one mesh");
-        context.modelVertices += std::max(declared, 0LL) * static_cast<long long>(1 + targetCount);
-        if (context.modelVertices > limits.maxModelVertices)
-            return context.Fail(where + ": the model has more than " + std::to_string(limits.maxModelVertices) +
-                                " vertices (blend shapes counted)");
         int components = 0;
         std::vector<float> positions;
         if (!context.reader.ReadFloats(positionIt->second, positions, components, 3, where + " POSITION"))
