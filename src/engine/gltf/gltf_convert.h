@@ -39,10 +39,11 @@ struct ConvertContext {
 // Blend shape names of a glTF mesh: its extras.targetNames when they fit, "Target<i>" otherwise.
 std::vector<std::string> TargetNames(const ConvertContext& context, int mesh, size_t count);
 
-// The model's vertices within the caps (engine::ContentLimits), from the declared counts before any
-// mesh is made: every node drawing a mesh counts its vertices, for the draw buffers each renderer
-// holds, and a blend shape counts as another copy of its mesh's.
-bool CheckModelVertices(ConvertContext& context);
+// The model's vertices and triangles within the caps (engine::ContentLimits), from the declared
+// counts before any mesh is made: every node drawing a mesh counts its vertices and triangles, for
+// the draw buffers each renderer holds, and a blend shape counts as another copy of its mesh's
+// vertices.
+bool CheckModelSize(ConvertContext& context);
 
 // The MeshData for a glTF mesh drawn with a skin (or -1), made on first use.
 bool ConvertMesh(ConvertContext& context, int mesh, int skin, int& index);

@@ -87,38 +87,58 @@ bool Drawn(const tinygltf::Primitive& p) {
            p.attributes.count("POSITION") > 0;
 }
 
+// An accessor's declared count for the caps: 0 for a bad index (refused when read), and at most
+// 2^40 (counts past it wrapped to negative on the way in).
+long long Declared(const AccessorReader& reader, int accessor) {
+    constexpr long long kHuge = 1LL << 40;
+    const long long count = reader.Count(accessor);
+    return count == -1 ? 0 : (count < 0 || count > kHuge) ? kHuge : count;
+}
+
 }  // namespace
 
-bool CheckModelVertices(ConvertContext& context) {
+bool CheckModelSize(ConvertContext& context) {
     const tinygltf::Model& model = context.model;
     const ContentLimits limits = contentLimits();
-    // Per glTF mesh: its vertices with its blend shapes' copies, or -1 before it is first drawn.
-    std::vector<long long> held(model.meshes.size(), -1);
-    long long total = 0;
+    struct Held {
+        long long vertices = -1;  // with its blend shapes' copies; -1 before it is first drawn
+        long long triangles = 0;
+    };
+    std::vector<Held> held(model.meshes.size());
+    long long vertices = 0, triangles = 0;
     for (size_t n = 0; n < model.nodes.size(); ++n) {
         const int m = model.nodes[n].mesh;
         if (m < 0 || static_cast<size_t>(m) >= model.meshes.size()) continue;  // ConvertMesh refuses it
-        long long& vertices = held[static_cast<size_t>(m)];
-        if (vertices < 0) {
-            const tinygltf::Mesh& mesh = model.meshes[static_cast<size_t>(m)];
+        Held& mesh = held[static_cast<size_t>(m)];
+        if (mesh.vertices < 0) {
             long long own = 0;
             size_t targets = 0;
-            for (const auto& p : mesh.primitives) {
+            mesh.triangles = 0;
+            for (const auto& p : model.meshes[static_cast<size_t>(m)].primitives) {
                 targets = std::max(targets, p.targets.size());
                 if (!Drawn(p)) continue;
-                own += std::max(context.reader.Count(p.attributes.at("POSITION")), 0LL);
+                const long long count = Declared(context.reader, p.attributes.at("POSITION"));
+                own += count;
                 if (own > limits.maxMeshVertices)
                     return context.Fail("mesh " + std::to_string(m) + ": more than " +
                                         std::to_string(limits.maxMeshVertices) + " vertices in one mesh");
+                const long long indices = p.indices >= 0 ? Declared(context.reader, p.indices) : count;
+                const bool list = p.mode == -1 || p.mode == TINYGLTF_MODE_TRIANGLES;
+                mesh.triangles += list ? indices / 3 : std::max(indices - 2, 0LL);
+                if (mesh.triangles > limits.maxModelTriangles) break;  // refused below, before any overflow
             }
-            vertices = own * (1 + static_cast<long long>(targets));
+            mesh.vertices = own * (1 + static_cast<long long>(targets));
         }
-        total += vertices;
-        if (total > limits.maxModelVertices)
-            return context.Fail("node " + std::to_string(n) + ": the model has more than " +
-                                std::to_string(limits.maxModelVertices) +
+        vertices += mesh.vertices;
+        triangles += mesh.triangles;
+        const std::string node = "node " + std::to_string(n) + ": the model has more than ";
+        if (vertices > limits.maxModelVertices)
+            return context.Fail(node + std::to_string(limits.maxModelVertices) +
                                 " vertices (each blend shape counted as a copy, each mesh once for every "
                                 "node that draws it)");
+        if (triangles > limits.maxModelTriangles)
+            return context.Fail(node + std::to_string(limits.maxModelTriangles) +
+                                " triangles (each mesh counted once for every node that draws it)");
     }
     return true;
 }
@@ -173,7 +193,7 @@ bool ConvertMesh(ConvertContext& context, int meshIndex, int skinIndex, int& ind
             continue;
         }
         // Sizes are checked on the declared count, before any vertex memory is taken (the model's
-        // total was checked before any mesh was made, CheckModelVertices).
+        // total was checked before any mesh was made, CheckModelSize).
         const long long declared = context.reader.Count(positionIt->second);
         const long long meshVertices = static_cast<long long>(mesh.vertices.size()) + std::max(declared, 0LL);
         if (meshVertices > limits.maxMeshVertices)
