@@ -317,6 +317,7 @@ engine::Routine StickerLoadingTool::DownloadFile(std::string url, fs_path path, 
     const fs_path staging = StagingPath(path);
     // Media downloads never carry the token.
     auto request = engine::WebRequest::Get(url);
+    request->SetBodyKind(engine::WebBodyKind::Archive);
     if (downloadTimeout > 0) request->SetTimeout(downloadTimeout);
     request->DownloadToFile(staging);
     request->Send();
@@ -353,6 +354,7 @@ engine::Routine StickerLoadingTool::DownloadTexture(std::string url, fs_path cac
         co_return;
     }
     auto request = engine::WebRequest::Get(url);
+    request->SetBodyKind(engine::WebBodyKind::Picture);
     if (downloadTimeout > 0) request->SetTimeout(downloadTimeout);
     request->Send();
     while (!request->isDone()) {

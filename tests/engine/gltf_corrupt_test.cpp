@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/data/content_limits.h"
 #include "engine/data/files.h"
 #include "engine/gltf/gltf_importer.h"
 #include "support/engine_fixture.h"
@@ -94,14 +95,54 @@ TEST_F(GltfCorruptTest, BadFilesFailWithAClearMessage) {
              d["accessors"][0]["count"] = 1 << 26;
          }),
          "vertices in one mesh"},
-        {"blend shapes multiplying the vertices", edited([](auto& d) {
-             d["accessors"].push_back({{"componentType", 5126}, {"count", 1'500'000}, {"type", "VEC3"}});
+        {"blend shapes multiplying the vertices", edited([&](auto& d) {
+             const ContentLimits limits = contentLimits();
+             d["accessors"].push_back({{"componentType", 5126}, {"count", limits.maxMeshVertices}, {"type", "VEC3"}});
              const int big = static_cast<int>(d["accessors"].size()) - 1;
              d["meshes"][0]["primitives"][0]["attributes"] = {{"POSITION", big}};
              d["meshes"][0]["primitives"][0].erase("indices");
-             for (int t = 0; t < 20; ++t) d["meshes"][0]["primitives"][0]["targets"].push_back({{"POSITION", big}});
+             for (int64_t t = 0; t < limits.maxModelVertices / limits.maxMeshVertices; ++t)
+                 d["meshes"][0]["primitives"][0]["targets"].push_back({{"POSITION", big}});
          }),
-         "vertices (blend shapes counted)"},
+         "vertices (each blend shape counted as a copy"},
+        // One mesh within the mesh cap, drawn by enough nodes to pass the model's: every renderer
+        // holds draw buffers of its own.
+        {"one mesh drawn by many nodes", edited([&](auto& d) {
+             const ContentLimits limits = contentLimits();
+             d["accessors"].push_back({{"componentType", 5126}, {"count", limits.maxMeshVertices}, {"type", "VEC3"}});
+             const int big = static_cast<int>(d["accessors"].size()) - 1;
+             d["meshes"] = {{{"primitives", {{{"attributes", {{"POSITION", big}}}}}}}};
+             samples::Json nodes = samples::Json::array(), roots = samples::Json::array();
+             for (int64_t n = 0; n <= limits.maxModelVertices / limits.maxMeshVertices; ++n) {
+                 nodes.push_back({{"mesh", 0}});
+                 roots.push_back(n);
+             }
+             d["nodes"] = nodes;
+             d["scenes"] = {{{"nodes", roots}}};
+             d["scene"] = 0;
+             d.erase("animations");
+             d.erase("skins");
+         }),
+         "vertices (each blend shape counted as a copy, each mesh once for every node that draws it)"},
+        // A few vertices, and triangles by the million from one small index accessor named by
+        // primitive after primitive.
+        {"triangles from shared indices", edited([](auto& d) {
+             constexpr int kIndices = 3000;  // one byte each, all vertex 0
+             d["buffers"].push_back({{"byteLength", kIndices},
+                                     {"uri", "data:application/octet-stream;base64," +
+                                                 std::string(kIndices / 3 * 4, 'A')}});
+             d["bufferViews"].push_back({{"buffer", 1}, {"byteLength", kIndices}});
+             d["accessors"].push_back({{"bufferView", static_cast<int>(d["bufferViews"].size()) - 1},
+                                       {"componentType", 5121}, {"count", kIndices}, {"type", "SCALAR"}});
+             samples::Json primitive = d["meshes"][0]["primitives"][0];
+             primitive["indices"] = static_cast<int>(d["accessors"].size()) - 1;
+             primitive["mode"] = 5;  // a strip: a triangle for nearly every index
+             samples::Json primitives = samples::Json::array();
+             for (int64_t p = 0; p <= contentLimits().maxModelTriangles / (kIndices - 2); ++p)
+                 primitives.push_back(primitive);
+             d["meshes"][0]["primitives"] = primitives;
+         }),
+         "triangles (each mesh counted once for every node that draws it)"},
         {"node hierarchy too deep", edited([](auto& d) {
              samples::Json nodes = samples::Json::array();
              for (int i = 0; i < 300; ++i) nodes.push_back({{"children", {i + 1}}});
@@ -148,6 +189,36 @@ TEST_F(GltfCorruptTest, BadFilesFailWithAClearMessage) {
     auto absent = GltfImporter::ImportAsync(folder / "absent.gltf");
     ASSERT_TRUE(samples::StepUntilDone(eng(), *absent));
     EXPECT_NE(absent->error().find("cannot read the file"), std::string::npos) << absent->error();
+}
+
+// A stored model past the caps is refused with the cap named, and nothing else goes: its file
+// stays as it was and a model imported beside it comes in.
+TEST_F(GltfCorruptTest, AStoredModelPastTheCapsIsRefusedAndNothingElseIsLost) {
+    const ContentLimits limits = contentLimits();
+    samples::Json doc = {{"asset", {{"version", "2.0"}}}};
+    doc["accessors"] = {{{"componentType", 5126}, {"count", limits.maxMeshVertices}, {"type", "VEC3"}}};
+    doc["meshes"] = {{{"primitives", {{{"attributes", {{"POSITION", 0}}}}}}}};
+    doc["nodes"] = samples::Json::array();
+    for (int64_t n = 0; n <= limits.maxModelVertices / limits.maxMeshVertices; ++n) doc["nodes"].push_back({{"mesh", 0}});
+    const std::vector<uint8_t> heavy = Bytes(doc.dump());
+
+    const fs::path folder = root() / "store";
+    fs::create_directories(folder);
+    ASSERT_TRUE(files::WriteFileAtomic(folder / "heavy.gltf", heavy));
+    ASSERT_TRUE(files::WriteFileAtomic(folder / "cube.glb", samples::CubeWriter("", samples::CubeTexturePng()).Glb()));
+    auto refused = GltfImporter::ImportAsync(folder / "heavy.gltf");
+    auto beside = GltfImporter::ImportAsync(folder / "cube.glb");
+    ASSERT_TRUE(samples::StepUntilDone(eng(), *refused));
+    ASSERT_TRUE(samples::StepUntilDone(eng(), *beside));
+
+    EXPECT_FALSE(refused->ok());
+    EXPECT_NE(refused->error().find("the model has more than " + std::to_string(limits.maxModelVertices) + " vertices"),
+              std::string::npos)
+        << refused->error();
+    EXPECT_TRUE(refused->assets().empty());
+    EXPECT_EQ(files::ReadFile(folder / "heavy.gltf").value_or(std::vector<uint8_t>{}), heavy);
+    ASSERT_TRUE(beside->ok()) << beside->error();
+    EXPECT_EQ(AssetStore::Count(), beside->assets().size());
 }
 
 }  // namespace

@@ -116,6 +116,7 @@ engine::Routine AvatarRequests::DownloadArchive(AvatarData avatar, AvatarData::A
     // Named by a GUID, never by anything in the URL.
     const fs::path archive = cache / engine::NewGuid();
     auto request = engine::WebRequest::Get(avatar.avatar_attachment_url);
+    request->SetBodyKind(engine::WebBodyKind::Archive);
     request->DownloadToFile(archive);
     request->SetTimeout(kDownloadTimeout);
     request->Send();

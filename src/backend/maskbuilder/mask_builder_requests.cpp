@@ -84,6 +84,7 @@ engine::Routine MaskBuilderRequests::Download(std::string url, std::shared_ptr<C
     // Named by a GUID, never by anything in the URL.
     const fs::path archive = cache / engine::NewGuid();
     auto request = engine::WebRequest::Get(url);
+    request->SetBodyKind(engine::WebBodyKind::Archive);
     request->DownloadToFile(archive);
     request->Send();
     while (!request->isDone() && !(cancellation && cancellation->requested)) co_await engine::NextFrame{};

@@ -190,6 +190,7 @@ engine::Routine SearchRequestController::Texture(std::string url, TextureCallbac
         co_return;
     }
     auto request = engine::WebRequest::Get(url);
+    request->SetBodyKind(engine::WebBodyKind::Picture);
     co_await request->SendAndWait();
     if (!ServiceRequest::Passes(*request, SuccessTest::ErrorTextOnly)) {
         Call(onError, request->error(), request->downloadHandler().text());

@@ -270,6 +270,7 @@ engine::Routine Object3DLoadingTool::DownloadArchive(ArchiveKind kind, std::stri
     }
     // Storage downloads never carry the token.
     auto request = engine::WebRequest::Get(url);
+    request->SetBodyKind(engine::WebBodyKind::Archive);
     if (timeout > 0) request->SetTimeout(timeout);
     request->DownloadToFile(*archive);
     request->Send();
@@ -361,6 +362,7 @@ engine::Routine Object3DLoadingTool::DownloadTexture(std::string url, fs::path c
     std::string error;
     if (RefusedUrl(url, onFailure)) co_return;
     auto request = engine::WebRequest::Get(url);
+    request->SetBodyKind(engine::WebBodyKind::Picture);
     request->Send();
     while (!request->isDone()) {
         Call(onProgress, request->downloadProgress());

@@ -25,8 +25,6 @@ struct ConvertContext {
     std::string error;
     // (glTF mesh, skin or -1) -> index into out.meshes
     std::map<std::pair<int, int>, int> meshes;
-    // Vertices of the meshes made so far, a blend shape counting as a copy of its mesh's.
-    long long modelVertices = 0;
 
     bool Fail(const std::string& message) {
         if (error.empty()) error = message;
@@ -40,6 +38,12 @@ struct ConvertContext {
 
 // Blend shape names of a glTF mesh: its extras.targetNames when they fit, "Target<i>" otherwise.
 std::vector<std::string> TargetNames(const ConvertContext& context, int mesh, size_t count);
+
+// The model's vertices and triangles within the caps (engine::ContentLimits), from the declared
+// counts before any mesh is made: every node drawing a mesh counts its vertices and triangles, for
+// the draw buffers each renderer holds, and a blend shape counts as another copy of its mesh's
+// vertices.
+bool CheckModelSize(ConvertContext& context);
 
 // The MeshData for a glTF mesh drawn with a skin (or -1), made on first use.
 bool ConvertMesh(ConvertContext& context, int mesh, int skin, int& index);

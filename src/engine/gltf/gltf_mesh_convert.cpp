@@ -79,6 +79,70 @@ std::vector<std::string> TargetNames(const ConvertContext& context, int mesh, si
     return names;
 }
 
+namespace {
+
+bool Drawn(const tinygltf::Primitive& p) {
+    return (p.mode == -1 || p.mode == TINYGLTF_MODE_TRIANGLES || p.mode == TINYGLTF_MODE_TRIANGLE_STRIP ||
+            p.mode == TINYGLTF_MODE_TRIANGLE_FAN) &&
+           p.attributes.count("POSITION") > 0;
+}
+
+// An accessor's declared count for the caps: 0 for a bad index (refused when read), and at most
+// 2^40 (counts past it wrapped to negative on the way in).
+long long Declared(const AccessorReader& reader, int accessor) {
+    constexpr long long kHuge = 1LL << 40;
+    const long long count = reader.Count(accessor);
+    return count == -1 ? 0 : (count < 0 || count > kHuge) ? kHuge : count;
+}
+
+}  // namespace
+
+bool CheckModelSize(ConvertContext& context) {
+    const tinygltf::Model& model = context.model;
+    const ContentLimits limits = contentLimits();
+    struct Held {
+        long long vertices = -1;  // with its blend shapes' copies; -1 before it is first drawn
+        long long triangles = 0;
+    };
+    std::vector<Held> held(model.meshes.size());
+    long long vertices = 0, triangles = 0;
+    for (size_t n = 0; n < model.nodes.size(); ++n) {
+        const int m = model.nodes[n].mesh;
+        if (m < 0 || static_cast<size_t>(m) >= model.meshes.size()) continue;  // ConvertMesh refuses it
+        Held& mesh = held[static_cast<size_t>(m)];
+        if (mesh.vertices < 0) {
+            long long own = 0;
+            size_t targets = 0;
+            mesh.triangles = 0;
+            for (const auto& p : model.meshes[static_cast<size_t>(m)].primitives) {
+                targets = std::max(targets, p.targets.size());
+                if (!Drawn(p)) continue;
+                const long long count = Declared(context.reader, p.attributes.at("POSITION"));
+                own += count;
+                if (own > limits.maxMeshVertices)
+                    return context.Fail("mesh " + std::to_string(m) + ": more than " +
+                                        std::to_string(limits.maxMeshVertices) + " vertices in one mesh");
+                const long long indices = p.indices >= 0 ? Declared(context.reader, p.indices) : count;
+                const bool list = p.mode == -1 || p.mode == TINYGLTF_MODE_TRIANGLES;
+                mesh.triangles += list ? indices / 3 : std::max(indices - 2, 0LL);
+                if (mesh.triangles > limits.maxModelTriangles) break;  // refused below, before any overflow
+            }
+            mesh.vertices = own * (1 + static_cast<long long>(targets));
+        }
+        vertices += mesh.vertices;
+        triangles += mesh.triangles;
+        const std::string node = "node " + std::to_string(n) + ": the model has more than ";
+        if (vertices > limits.maxModelVertices)
+            return context.Fail(node + std::to_string(limits.maxModelVertices) +
+                                " vertices (each blend shape counted as a copy, each mesh once for every "
+                                "node that draws it)");
+        if (triangles > limits.maxModelTriangles)
+            return context.Fail(node + std::to_string(limits.maxModelTriangles) +
+                                " triangles (each mesh counted once for every node that draws it)");
+    }
+    return true;
+}
+
 bool ConvertMesh(ConvertContext& context, int meshIndex, int skinIndex, int& index) {
     auto key = std::make_pair(meshIndex, skinIndex);
     if (auto it = context.meshes.find(key); it != context.meshes.end()) {
@@ -128,16 +192,13 @@ bool ConvertMesh(ConvertContext& context, int meshIndex, int skinIndex, int& ind
             context.warnings.push_back(where + " has no POSITION and was left out");
             continue;
         }
-        // Sizes are checked on the declared count, before any vertex memory is taken.
+        // Sizes are checked on the declared count, before any vertex memory is taken (the model's
+        // total was checked before any mesh was made, CheckModelSize).
         const long long declared = context.reader.Count(positionIt->second);
         const long long meshVertices = static_cast<long long>(mesh.vertices.size()) + std::max(declared, 0LL);
         if (meshVertices > limits.maxMeshVertices)
             return context.Fail(where + ": more than " + std::to_string(limits.maxMeshVertices) +
                                 " vertices in one mesh");
-        context.modelVertices += std::max(declared, 0LL) * static_cast<long long>(1 + targetCount);
-        if (context.modelVertices > limits.maxModelVertices)
-            return context.Fail(where + ": the model has more than " + std::to_string(limits.maxModelVertices) +
-                                " vertices (blend shapes counted)");
         int components = 0;
         std::vector<float> positions;
         if (!context.reader.ReadFloats(positionIt->second, positions, components, 3, where + " POSITION"))

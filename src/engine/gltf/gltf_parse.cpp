@@ -265,6 +265,7 @@ bool ConvertNodes(ConvertContext& context) {
     const tinygltf::Model& model = context.model;
     const size_t count = model.nodes.size();
     ModelData& out = context.out;
+    if (!CheckModelSize(context)) return false;
     out.nodes.resize(count);
     std::vector<int> parents(count, 0);
     for (size_t i = 0; i < count; ++i) {

@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "engine/core/log.h"
+#include "engine/data/content_limits.h"
 #include "engine/net/web_pump.h"
 
 namespace engine {
@@ -109,6 +110,30 @@ std::string StandardReason(long code) {
         default:
             return "";
     }
+}
+
+int64_t BodyLimit(WebBodyKind kind) {
+    const ContentLimits limits = contentLimits();
+    switch (kind) {
+        case WebBodyKind::Picture:
+            return limits.maxPictureAnswerBytes;
+        case WebBodyKind::Archive:
+            return limits.maxArchiveAnswerBytes;
+        case WebBodyKind::Json:
+        default:
+            return limits.maxJsonAnswerBytes;
+    }
+}
+
+std::string LimitText(WebBodyKind kind, int64_t limit) {
+    const char* what = kind == WebBodyKind::Picture   ? "a picture"
+                       : kind == WebBodyKind::Archive ? "an archive"
+                                                      : "a JSON answer";
+    constexpr int64_t kKb = 1024, kMb = kKb * kKb;
+    const std::string size = limit >= kMb && limit % kMb == 0   ? std::to_string(limit / kMb) + " MB"
+                             : limit >= kKb && limit % kKb == 0 ? std::to_string(limit / kKb) + " KB"
+                                                                : std::to_string(limit) + " bytes";
+    return "The answer is larger than the " + size + " allowed for " + what;
 }
 
 }  // namespace
@@ -221,6 +246,14 @@ void WebRequest::SetRequestHeader(std::string_view name, std::string_view value)
         }
     }
     requestHeaders_.emplace_back(std::string(name), std::string(value));
+}
+
+void WebRequest::SetBodyKind(WebBodyKind kind) {
+    if (state_ != State::Created) {
+        Log::Error("web: body kind set after the request was sent; ignored");
+        return;
+    }
+    bodyKind_ = kind;
 }
 
 void WebRequest::SetTimeout(double seconds) { timeout_ = seconds > 0 ? seconds : 0; }
@@ -379,6 +412,7 @@ void WebRequest::Send() {
         return;
     }
     state_ = State::Running;
+    bodyLimit_ = BodyLimit(bodyKind_);
     std::string error;
     if (!Configure(&error)) {
         ReleaseTransfer();
@@ -434,7 +468,18 @@ size_t WebRequest::OnBody(char* data, size_t size, size_t count, void* self) {
         long code = 0;
         curl_easy_getinfo(static_cast<CURL*>(r->easy_), CURLINFO_RESPONSE_CODE, &code);
         r->bodyToFile_ = r->file_ && code < 400;
+        curl_off_t declared = -1;
+        curl_easy_getinfo(static_cast<CURL*>(r->easy_), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared);
+        if (declared > r->bodyLimit_) {
+            r->writeError_ = LimitText(r->bodyKind_, r->bodyLimit_);
+            return 0;
+        }
     }
+    if (static_cast<int64_t>(n) > r->bodyLimit_ - r->bodyReceived_) {
+        r->writeError_ = LimitText(r->bodyKind_, r->bodyLimit_);
+        return 0;
+    }
+    r->bodyReceived_ += static_cast<int64_t>(n);
     if (r->bodyToFile_) {
         if (std::fwrite(data, 1, n, r->file_) != n) {
             r->writeError_ = "Cannot write " + r->downloadPath_.string() + ": " + std::strerror(errno);
@@ -453,6 +498,7 @@ size_t WebRequest::OnHeader(char* data, size_t size, size_t count, void* self) {
     if (line.starts_with("HTTP/")) {
         // A new response (after a redirect or an interim 100): start over.
         r->responseHeaders_.clear();
+        r->bodyReceived_ = 0;
         r->statusLine_ = std::string(Trim(line));
         return n;
     }

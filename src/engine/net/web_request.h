@@ -12,6 +12,10 @@
 // (refused, broken, timed out, aborted) is a ConnectionError; a failure to store the body is a
 // DataProcessingError. Redirects are followed for GET only, at most 5. A request still running when
 // its last holder lets go (say, the routine awaiting it was stopped) is aborted.
+//
+// A body larger than its kind's limit (SetBodyKind; engine::ContentLimits) fails the request with a
+// DataProcessingError naming the limit: a declared Content-Length at once, a streamed body as soon
+// as it passes the limit. A download's partial file is removed.
 
 #include <array>
 #include <cstdint>
@@ -37,6 +41,9 @@ class WebPump;
 }
 
 enum class WebResult { InProgress, Success, ConnectionError, ProtocolError, DataProcessingError };
+
+// What an answer's body carries, which sets the size it may reach: JSON unless said otherwise.
+enum class WebBodyKind { Json, Picture, Archive };
 
 // The body of the response held in memory (empty when it went to a file).
 class DownloadHandler {
@@ -91,6 +98,9 @@ public:
     // removed on any failure. An error response (400 or more) stays in memory and the file is not
     // written. The folder must exist.
     void DownloadToFile(std::filesystem::path path);
+    // Before Send: the kind of body expected, whose limit applies (error bodies included).
+    void SetBodyKind(WebBodyKind kind);
+    WebBodyKind bodyKind() const { return bodyKind_; }
 
     // Starts the transfer; it progresses as the engine steps frames.
     void Send();
@@ -159,6 +169,9 @@ private:
     bool bodyDecided_ = false;
     bool bodyToFile_ = false;
     std::string writeError_;
+    WebBodyKind bodyKind_ = WebBodyKind::Json;
+    int64_t bodyLimit_ = 0;     // fixed when sent
+    int64_t bodyReceived_ = 0;  // of the current response
 
     void* easy_ = nullptr;
     curl_slist* headerList_ = nullptr;
