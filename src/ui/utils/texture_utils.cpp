@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "engine/core/application.h"
@@ -182,13 +183,15 @@ Texture2D* TextureUtils::RenderTextureFromCamera(std::span<Camera* const> render
         engine::Log::Error("TextureUtils: cannot render into an empty rectangle");
         return nullptr;
     }
-    const int W = static_cast<int>(static_cast<float>(engine::Screen::width()) /
-                                   static_cast<float>(engine::Screen::height()) * static_cast<float>(side));
+    // The view of the screen's shape with `side` on its wider side (its height on a portrait screen).
+    const float aspect = static_cast<float>(engine::Screen::width()) / static_cast<float>(engine::Screen::height());
+    const int W = aspect > 1 ? side : static_cast<int>(aspect * static_cast<float>(side));
+    const int viewH = aspect > 1 ? static_cast<int>(std::lround(static_cast<float>(side) / aspect)) : side;
     const int H = static_cast<int>(static_cast<float>(W * rectH) / static_cast<float>(rectW));
-    // The horizontally full band of the W x side view, vertically centred, of the rect's aspect.
-    const float s = static_cast<float>(side);
-    return RenderBand(renderingCameras, W, side, W, H, Vector2{1, static_cast<float>(H) / s},
-                      Vector2{0, static_cast<float>(side - H) / (2 * s)});
+    // The horizontally full band of the W x viewH view, vertically centred, of the rect's aspect.
+    const float s = static_cast<float>(viewH);
+    return RenderBand(renderingCameras, W, viewH, W, H, Vector2{1, static_cast<float>(H) / s},
+                      Vector2{0, static_cast<float>(viewH - H) / (2 * s)});
 }
 
 Texture2D* TextureUtils::RenderTextureFromCameraByAnchors(std::span<Camera* const> renderingCameras,

@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-const std::vector<std::string> kScreen = {"--screen", "1080x1920"};
+const e2e::ScreenSize kScreen{"Default", 1080, 1920};
 const std::string kRead = "android.permission.READ_EXTERNAL_STORAGE";
 const std::string kPanel = "StoragePermissionCanvas/StoragePermissionPanel";
 const std::string kOnboarding = "OnboardingCanvas/OnbordingVideos/";
@@ -76,13 +76,12 @@ TEST(DeadEndsRoadTest, TheGalleryPermissionPanelLeadsToTheSettingsAndBack) {
     }
     // Back with the permission: the panel goes and the picker opens with the user's photo.
     ASSERT_EQ(e2e::RunScenario(run, "", "pick " + photo.string() + "\n" + DeniedPickToTheSettings() +
-                                            "wait-seconds 2\nwait-frames 3\nquit\n",
+                                            "wait-seconds 2\nwait-frames 3\nquit\n", kScreen,
                                [&](app::DeviceProfile& device) {
                                    device.android.permissions[kRead] = "denied";
                                    device.android.settingsVisit.grant = kRead;
                                    device.android.settingsVisit.returnAfterFrames = 20;
-                               },
-                               kScreen),
+                               }),
               0)
         << e2e::Read(run / "ostrel.log");
     std::string log = e2e::Read(run / "ostrel.log");
@@ -92,20 +91,18 @@ TEST(DeadEndsRoadTest, TheGalleryPermissionPanelLeadsToTheSettingsAndBack) {
 
     // Left in the settings: the state is kept, and the next start opens the picker.
     fs::remove(run / "persistent" / "android_calls.log");
-    ASSERT_EQ(e2e::RunScenario(run, "", DeniedPickToTheSettings() + "wait-seconds 5\nlog still running\n",
+    ASSERT_EQ(e2e::RunScenario(run, "", DeniedPickToTheSettings() + "wait-seconds 5\nlog still running\n", kScreen,
                                [&](app::DeviceProfile& device) {
                                    device.android.permissions[kRead] = "denied";
                                    device.android.settingsVisit.endRun = true;
-                               },
-                               kScreen),
+                               }),
               0)
         << e2e::Read(run / "ostrel.log");
     EXPECT_THAT(e2e::Read(run / "ostrel.log"), Not(HasSubstr("still running")));
     EXPECT_EQ(Prefs(run, "PPSavedState"), "BackgroundPicking");
     fs::remove(run / "persistent" / "android_calls.log");
-    ASSERT_EQ(e2e::RunScenario(run, "", "wait-seconds 2\nquit\n",
-                               [&](app::DeviceProfile& device) { device.android.permissions[kRead] = "granted"; },
-                               kScreen),
+    ASSERT_EQ(e2e::RunScenario(run, "", "wait-seconds 2\nquit\n", kScreen,
+                               [&](app::DeviceProfile& device) { device.android.permissions[kRead] = "granted"; }),
               0)
         << e2e::Read(run / "ostrel.log");
     EXPECT_THAT(e2e::Read(run / "persistent" / "android_calls.log"), HasSubstr("\"PickMedia\""));
@@ -116,9 +113,8 @@ TEST(DeadEndsRoadTest, TheGalleryPermissionPanelLeadsToTheSettingsAndBack) {
                                "wait-frames 3\nopen-camera ar\nwait-seconds 1.5\n"
                                "tap ComplexRecordingPanel/PickFromGallery\nwait-for " + kPanel + " 120\n"
                                "tap " + kPanel + "/Close\nwait-frames 2\n"
-                               "tap ComplexRecordingPanel/PickFromGallery\nwait-for " + kPanel + " 120\nquit\n",
-                               [&](app::DeviceProfile& device) { device.android.permissions[kRead] = "denied"; },
-                               kScreen),
+                               "tap ComplexRecordingPanel/PickFromGallery\nwait-for " + kPanel + " 120\nquit\n", kScreen,
+                               [&](app::DeviceProfile& device) { device.android.permissions[kRead] = "denied"; }),
               0)
         << e2e::Read(run / "ostrel.log");
     if (!::testing::Test::HasFailure()) fs::remove_all(run);
@@ -139,13 +135,12 @@ TEST(DeadEndsRoadTest, ASharedPhotoThatFailsOnAFirstStartLeavesTheCameraOpen) {
                                "tap ComplexRecordingPanel/Shutter/Track/RecordingButton\n"
                                "wait-for " + kUi + "/ControlPanel 120\nwait-frames 2\n"
                                "screenshot PostprocessCamera " + shot.string() + "\nquit\n";
-    ASSERT_EQ(e2e::RunScenario(run, "", script,
+    ASSERT_EQ(e2e::RunScenario(run, "", script, kScreen,
                                [](app::DeviceProfile& device) {
                                    device.android.launchIntent.action = "android.intent.action.SEND";
                                    device.android.launchIntent.data = "content://com.example.gallery/DCIM/broken.jpg";
                                    device.android.launchIntent.sender = "com.example.gallery";
-                               },
-                               kScreen),
+                               }),
               0)
         << e2e::Read(run / "ostrel.log");
     const std::string log = e2e::Read(run / "ostrel.log");

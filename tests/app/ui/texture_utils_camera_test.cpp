@@ -99,6 +99,18 @@ TEST_F(CameraTextureTest, ScreenViewIsCutToTheRectAspectAroundTheVerticalCentre)
     EXPECT_EQ(Px(*wide, 16, 4), kBackground);
 }
 
+// On a landscape screen the side is the wider one: a photo of a 1920 x 1080 screen at 4096 is
+// 4096 x 2304, not 7281 wide.
+TEST_F(CameraTextureTest, ALandscapeScreenPutsTheSideOnItsWidth) {
+    Screen::Configure(1920, 1080, 400);
+    Camera& camera = MakeCamera({0, 0, -10}, 1);
+    std::vector<Camera*> cameras{&camera};
+    Texture2D* photo = TextureUtils::RenderTextureFromCamera(cameras, &Rect({1920, 1080}), 256);
+    ASSERT_NE(photo, nullptr);
+    EXPECT_EQ(photo->width(), 256);
+    EXPECT_EQ(photo->height(), 144);
+}
+
 TEST_F(CameraTextureTest, CamerasRenderInListOrderIntoOneSource) {
     Screen::Configure(100, 100, 160);
     Camera& first = MakeCamera({0, 0, -10}, 1, Color(1, 0, 0, 1));
