@@ -50,7 +50,7 @@ engine::Routine AvatarUpload::GetAvatarAttachmentURL(std::string token, std::sha
     // The status is not examined; the answer (a signed URL) is not logged.
     if (request->result() == engine::WebResult::ConnectionError) co_return Call(onError, request->error());
     if (request->result() != engine::WebResult::Success)
-        co_return Call(onError, ServiceRequest::BodyOrStatus(*request));
+        co_return Call(onError, ServiceRequest::FailureText(*request));
     auto link = engine::json::named::FromJson<Object3d::Uploads::UploadMediaLink>(request->downloadHandler().text());
     if (!link) co_return Call(onError, std::string(kUndeserializable));
     params->avatarAttachmentUploadUrl = *link;
@@ -75,10 +75,10 @@ engine::Routine AvatarUpload::PostAvatar(std::string token, std::shared_ptr<Avat
     auto request = engine::WebRequest::Post(*url, form);
     ServiceRequest::SetBearer(*request, token);
     co_await request->SendAndWait();
-    if (!ServiceRequest::Passes(*request, SuccessTest::Strict))
+    if (!ServiceRequest::Passes(*request, SuccessTest::Record))
         co_return Call(onError, ServiceRequest::FailureText(*request));
     const std::string body = request->downloadHandler().text();
-    engine::Log::Info(body);
+    engine::Log::Info("avatar record answered: " + ServiceRequest::AnswerLogLine(*request));
     auto avatar = engine::json::FromJson<AvatarData>(body, &error);
     if (!avatar) co_return Call(onError, std::string(kUnreadableAnswerMessage));
     Call(onPosted, *avatar);

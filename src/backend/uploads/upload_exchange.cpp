@@ -19,7 +19,7 @@ engine::Routine SendStrict(engine::WebRequest::Ptr request, ProgressCallback onP
                            Object3d::Uploads::UploadingProgress::State state,
                            std::function<bool(const std::string&)> read, std::function<void(const std::string&)> onError) {
     co_await Exchange(request, onProgress, state);
-    if (!ServiceRequest::Passes(*request, SuccessTest::Strict)) {
+    if (!ServiceRequest::Passes(*request, SuccessTest::Record)) {
         Call(onError, ServiceRequest::FailureText(*request));
     } else if (!read(request->downloadHandler().text())) {
         Call(onError, std::string(kUnreadableAnswerMessage));
