@@ -210,9 +210,7 @@ void AlbumsConroller::DeleteAlbum(int64_t id, Callback<int64_t> onSuccess, Error
     StartRoutine([](engine::WebRequest::Ptr request, int64_t id, Callback<int64_t> onSuccess,
                     ErrorCallback onError) -> engine::Routine {
         co_await Exchange(request, nullptr, AlbumOperationState::Getting);
-        if (ServiceRequest::TransportFailed(*request))
-            Call(onError, request->error());
-        else if (!ServiceRequest::Passes(*request, SuccessTest::Strict))
+        if (!ServiceRequest::Passes(*request, SuccessTest::Strict))
             Call(onError, ServiceRequest::FailureText(*request));
         else
             Call(onSuccess, id);
