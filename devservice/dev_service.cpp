@@ -486,7 +486,8 @@ DevService::Answer DevService::Handle(Request request) {
             res.body = kGarbage;
             break;
         case Fault::Kind::Success:
-            if (res.status == 200) res.status = fault.status;
+            // Any success of the handler: the storage form's own is 204.
+            if (res.status >= 200 && res.status < 300) res.status = fault.status;
             if (res.status == 204) res.body.clear();
             break;
         case Fault::Kind::Truncated:

@@ -84,7 +84,7 @@ struct Fault {
         EmptyBody,  // the handler's answer with no body
         Garbage,    // the handler's status, a body of bytes that parse as nothing
         Truncated,  // the handler's headers, then half the body and a closed connection
-        Success,    // `status` (201 or 204) where the handler answered 200
+        Success,    // `status` (201 or 204) where the handler answered any success
         Stall,      // wait `seconds` (or until the service stops), then answer normally
     };
     Kind kind = Kind::None;

@@ -5,7 +5,7 @@
 //   GET api/albums/*=empty-body         the route's answer with no body
 //   GET api/images=garbage              the route's status with bytes that parse as nothing
 //   GET files/*=truncated               the route's headers, half its body, a closed connection
-//   POST api/albums=success:201         201 or 204 where the route answered 200
+//   POST api/albums=success:201         201 or 204 where the route answered a success (2xx)
 //   GET files/*=stall:30                wait 30 seconds, then answer; "stall" alone: until stopped
 //
 // PATH is a route of the service relative to its base, as ServiceRoutes lists it; "*" stands for a

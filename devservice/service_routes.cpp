@@ -741,15 +741,44 @@ Response ServiceRoutes::SearchMedia(const Request& r, const std::string&) {
     return MediaPage(r, found);
 }
 
+namespace {
+Json StickerImage(Json image, const StickerItem& s, const std::string& videoUrl);
+}  // namespace
+
 // One page of media items, as the 3D search and the album pages answer.
 Response ServiceRoutes::MediaPage(const Request& r, const std::vector<MediaItem>& found) const {
+    std::vector<std::string> items;
+    for (const auto& item : found) items.push_back(MediaJson(item));
+    return JsonPage(r, items);
+}
+
+// One page of item records, as the album pages answer.
+Response ServiceRoutes::JsonPage(const Request& r, const std::vector<std::string>& items) const {
     int total = 0;
     const int page = PageOf(r);
     Json collection = Json::array();
-    for (const auto& item : Slice(found, page, pageSize_, &total))
-        collection.push_back(
-            ObjectJson(item, Json::parse(ImageJson(item.preview, item.animated, item.status)), FileUrl(item.archive)));
+    for (const auto& item : Slice(items, page, pageSize_, &total)) collection.push_back(Json::parse(item));
     return JsonAnswer(Json{{"collection", collection}, {"currentPage", page}, {"total_pages", total}});
+}
+
+std::string ServiceRoutes::MediaJson(const MediaItem& item) const {
+    return Dump(
+        ObjectJson(item, Json::parse(ImageJson(item.preview, item.animated, item.status)), FileUrl(item.archive)));
+}
+
+// An uploaded photo or a sticker as an item record, without the 3D members.
+std::string ServiceRoutes::StickerJson(const StickerItem& s) const {
+    MediaItem asItem;
+    asItem.id = s.id;
+    asItem.title = s.title;
+    asItem.type = s.type;
+    const std::string video = s.video.empty() ? "" : FileUrl(s.video);
+    Json j = ObjectJson(asItem, StickerImage(Json::parse(ImageJson(s.image)), s, video), "");
+    j.erase("rotation_fix");
+    j.erase("media_3d_attachment_url");
+    j.erase("authorName");
+    j["provider"] = s.provider;
+    return Dump(j);
 }
 
 Response ServiceRoutes::AlbumImages(const Request& r, const std::string&) {
@@ -763,11 +792,18 @@ Response ServiceRoutes::AlbumImages(const Request& r, const std::string&) {
     auto album =
         std::find_if(albums_.begin(), albums_.end(), [&](const AlbumEntry& a) { return id && a.id == *id; });
     if (album == albums_.end()) return ServiceError(404, "id", "Album not found");
-    std::vector<MediaItem> found;
-    for (int64_t itemId : album->items)
-        for (const auto& item : media_)
-            if (item.id == itemId) found.push_back(item);
-    return MediaPage(r, found);
+    // An album holds 3D items and uploaded photos, in the order they were added.
+    std::vector<std::string> found;
+    for (int64_t itemId : album->items) {
+        auto item = std::find_if(media_.begin(), media_.end(), [&](const MediaItem& m) { return m.id == itemId; });
+        if (item != media_.end()) {
+            found.push_back(MediaJson(*item));
+            continue;
+        }
+        auto photo = std::find_if(stickers_.begin(), stickers_.end(), [&](const StickerItem& s) { return s.id == itemId; });
+        if (photo != stickers_.end()) found.push_back(StickerJson(*photo));
+    }
+    return JsonPage(r, found);
 }
 
 Response ServiceRoutes::ImageById(const Request& r, const std::string&) {
@@ -802,6 +838,9 @@ Response ServiceRoutes::ImageById(const Request& r, const std::string&) {
                          {"profile_image", DetailedImage(item.authorPicture.empty() ? "" : FileUrl(item.authorPicture))}};
         return JsonAnswer(j);
     }
+    // An uploaded photo (or a sticker) by its id.
+    for (const auto& s : stickers_)
+        if (s.id == *id) return JsonAnswer(Json::parse(StickerJson(s)));
     return ServiceError(404, "id", "Image not found");
 }
 
@@ -854,19 +893,7 @@ Response ServiceRoutes::SearchStickers(const Request& r, const std::string& base
     int total = 0;
     const int page = PageOf(r);
     Json collection = Json::array();
-    for (const auto& s : Slice(found, page, pageSize_, &total)) {
-        MediaItem asItem;
-        asItem.id = s.id;
-        asItem.title = s.title;
-        asItem.type = s.type;
-        const std::string video = s.video.empty() ? "" : FileUrl(s.video);
-        Json j = ObjectJson(asItem, StickerImage(Json::parse(ImageJson(s.image)), s, video), "");
-        j.erase("rotation_fix");
-        j.erase("media_3d_attachment_url");
-        j.erase("authorName");
-        j["provider"] = s.provider;
-        collection.push_back(j);
-    }
+    for (const auto& s : Slice(found, page, pageSize_, &total)) collection.push_back(Json::parse(StickerJson(s)));
     return JsonAnswer(Json{{"collection", collection}, {"total_pages", total}, {"current_page", page}});
 }
 

@@ -184,6 +184,10 @@ private:
     std::string ImageJson(const std::string& file, bool animated, const std::string& status) const;
     // Called with the lock held.
     Response MediaPage(const Request& r, const std::vector<MediaItem>& found) const;
+    Response JsonPage(const Request& r, const std::vector<std::string>& items) const;
+    // One item's record as the album pages and the item request answer it.
+    std::string MediaJson(const MediaItem& item) const;
+    std::string StickerJson(const StickerItem& s) const;
 
     // H.1 account
     Response SignIn(const Request& r, const std::string& base);

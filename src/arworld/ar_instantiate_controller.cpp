@@ -175,6 +175,8 @@ void ARInstantiateController::LoadModel(const RecordingContent& content) {
     const auto entry = ARTracking::DB::ARObjectsData::Instance().GetObjectById(content.id);
     if (entry.ObjectPrefab) {
         Loading(false);
+        // While a video records nothing is taken into hand: no instance is made to be left behind.
+        if (RecordingLock.get()) return;
         auto& instance = engine::GameObject::Instantiate(*entry.ObjectPrefab);
         instance.SetActive(true);
         StartPlacingGO(&instance, true);
@@ -219,13 +221,22 @@ void ARInstantiateController::OnImported(const engine::GltfImport& import, const
         RemoveObject();
         return;
     }
+    if (RecordingLock.get()) {
+        // Nothing is taken into hand while a video records: the model would stay behind, owned by
+        // nothing, so it goes now with every asset it brought.
+        engine::Log::Info("AR placement: model " + std::to_string(request.id) + " arrived during a recording");
+        StickerLoadingTool::DestroyImportedModel(import);
+        Loading(false);
+        return;
+    }
     OnFinishAsync(import, request);
 }
 
 void ARInstantiateController::OnFinishAsync(const engine::GltfImport& import, const ImportRequest& request) {
     engine::GameObject& obj = *import.root();
     auto& t = obj.transform();
-    ARTracking::PlayImportedClips(obj, import, request.id);
+    ARTracking::PlayImportedClips(obj, import, request.id,
+                                  request.settings ? request.settings->selectedAnim : std::string());
     ARTracking::AddMeshColliders(obj);
 
     auto& wrapper = engine::GameObject::Create("pivot-" + obj.name());

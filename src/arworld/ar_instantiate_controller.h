@@ -138,6 +138,8 @@ public:
     void toggleMode();
     void changeMode(bool newMode);
     void SetUIState(int animCount);
+    // The active look on the move and rotate buttons that carry a ModelControllButton.
+    void ShowModeOnButtons(bool moveLit, bool rotateLit);
     void ShowAnimationsPanel();
     void SetAnimationPickingMode();
     // Plays the named clip of the object in hand in a loop, keeping it (and its first child) in place.

@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "arworld/ar_instantiate_controller.h"
 #include "arworld/ar_objects_data.h"
 #include "arworld/animation/animation_picker_controller.h"
 #include "arworld/animation/clip_in_place.h"
+#include "arworld/animation/model_controll_button.h"
 #include "arworld/screen_pointer.h"
 #include "backend/sticker_loading_tool.h"
 #include "engine/anim/animation.h"
@@ -176,6 +178,7 @@ void ARInstantiateController::changeMode(bool newMode) {
         animationMode = false;
     }
     modeMove = newMode;
+    ShowModeOnButtons(modeMove, !modeMove);
     engine::GameObject* gizmo = Gizmo();
     if (modeMove) {
         SetActive(gizmo, false);
@@ -191,6 +194,11 @@ void ARInstantiateController::changeMode(bool newMode) {
     }
 }
 
+void ARInstantiateController::ShowModeOnButtons(bool moveLit, bool rotateLit) {
+    for (auto [button, lit] : {std::pair{moveB.get(), moveLit}, std::pair{rotateB.get(), rotateLit}})
+        if (auto* look = button ? button->GetComponent<ModelControllButton>() : nullptr) look->Activate(lit);
+}
+
 void ARInstantiateController::SetUIState(int animCount) {
     if (animationButton) animationButton->SetActive(animCount > 1);
 }
@@ -202,6 +210,7 @@ void ARInstantiateController::ShowAnimationsPanel() {
 
 void ARInstantiateController::SetAnimationPickingMode() {
     animationMode = true;
+    ShowModeOnButtons(false, false);
     SetActive(Gizmo(), false);
     SetActive(Lift(), false);
     if (arCamera && planeStateManager) planeStateManager->SetPlanesMode(PlanesStateManager::ARMode::visualize);

@@ -44,20 +44,24 @@ float Wrap360(float degrees) {
     return d < 0 ? d + 360.f : d;
 }
 
-void PlayImportedClips(engine::GameObject& model, const engine::GltfImport& import, int64_t id) {
+void PlayImportedClips(engine::GameObject& model, const engine::GltfImport& import, int64_t id,
+                       const std::string& selectedAnim) {
     if (import.clips().empty()) return;
     auto* player = model.GetComponent<engine::Animation>();
     if (!player) player = &model.AddComponent<engine::Animation>();
     for (const auto& clip : import.clips())
         if (clip) player->AddClip(clip.get(), clip->name());
-    // The settings name no clip: the first one plays.
-    const auto& first = import.clips().front();
-    player->clip = first;
+    // The last clip of the chosen name, else the first.
+    engine::Ref<engine::AnimationClip> selected = import.clips().front();
+    if (!selectedAnim.empty())
+        for (const auto& clip : import.clips())
+            if (clip && clip->name() == selectedAnim) selected = clip;
+    player->clip = selected;
     player->playAutomatically = true;
     player->wrapMode = engine::WrapMode::Loop;
     if (id == kDancerModelId)
         for (const auto& state : player->states()) state->speed = ClipSpeed(state->name);
-    if (first) player->Play(first->name());
+    if (selected) player->Play(selected->name());
 }
 
 void AddMeshColliders(engine::GameObject& model) {

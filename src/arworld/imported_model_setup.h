@@ -1,6 +1,6 @@
 #pragma once
 // What both placers do to a model imported from the local store before wrapping it: settings with
-// unusable vectors put back, the clips on a legacy player with the first one looping, and a
+// unusable vectors put back, the clips on a legacy player with the chosen one looping, and a
 // following box collider on every mesh.
 
 #include <cstdint>
@@ -26,9 +26,10 @@ inline constexpr int64_t kDancerModelId = 208102;
 Sticker3D::StickerData CheckedSettings(Sticker3D::StickerData data);
 // Degrees brought into [0, 360).
 float Wrap360(float degrees);
-// Every clip of the import on a legacy player of the model, the first playing in a loop; the
-// dancer's clips at their speeds.
-void PlayImportedClips(engine::GameObject& model, const engine::GltfImport& import, int64_t id);
+// Every clip of the import on a legacy player of the model, the one the settings chose (the last of
+// that name) playing in a loop, else the first; the dancer's clips at their speeds.
+void PlayImportedClips(engine::GameObject& model, const engine::GltfImport& import, int64_t id,
+                       const std::string& selectedAnim);
 // A collissionUpdater on every mesh and skinned mesh under the model.
 void AddMeshColliders(engine::GameObject& model);
 // Fetches the service's item and has the local store download and unpack it. Each step goes on only

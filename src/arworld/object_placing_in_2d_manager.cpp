@@ -217,7 +217,8 @@ void ObjectPlacingIn2DManager::OnFinishAsync(const engine::GltfImport& import, c
             m.SetLocalScale(settings->scale);
         }
     }
-    ARTracking::PlayImportedClips(model, import, request.id);
+    ARTracking::PlayImportedClips(model, import, request.id,
+                                  request.settings ? request.settings->selectedAnim : std::string());
     w.SetLocalScale(w.localScale() * StickerLoadingTool::getFitRatio(w, 0.03f, 0.08f, boundingB.get(), true));
     StartPlacingGo(&wrapper);
     Loading(false);

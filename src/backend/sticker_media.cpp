@@ -406,11 +406,7 @@ engine::Routine StickerLoadingTool::SendItemRequest(engine::WebRequest::Ptr requ
     } else if (status == 401) {
         Call(onError, std::string(kAccessDeniedMessage));
     } else {
-        auto record = engine::json::FromJson<Backend::Error>(body);
-        if (record && !record->title.empty())
-            Call(onError, record->title);
-        else
-            Call(onError, body.empty() ? "The service answered with status " + std::to_string(status) : body);
+        Call(onError, ServiceRequest::FailureText(*request));
     }
 }
 

@@ -125,13 +125,17 @@ void AlbumsParser::OnRenamingFinished(int64_t id, const std::string& newName, co
                                       const std::string& previousTitle) {
     auto* client = Backend::AlbumsConroller::Instance();
     if (!client) return;
+    const uint64_t ticket = ++renameTickets_[id];
+    engine::Ref<AlbumsParser> self = this;
     client->RenameAlbum(
         id, newName,
         [](const Backend::Album& renamed) {
             FacebookInitializer::AlbumRenamedE.RaiseIfExists(std::to_string(renamed.id), renamed.published);
         },
-        [album, previousTitle](const std::string& error) {
+        [self, id, ticket, album, previousTitle](const std::string& error) {
             engine::Log::Warning("Album rename failed: " + error);
+            // A newer rename of the album was sent after this one: its answer decides the title.
+            if (!self || self->renameTickets_[id] != ticket) return;
             // The service kept the old title: the record and any cell showing it go back to it.
             album->title = previousTitle;
             for (auto* cell : engine::GameObject::FindObjectsOfType<AlbumPUI>())

@@ -5,9 +5,11 @@
 // Every reload starts a new list generation; page answers of an older generation are dropped, so
 // a page asked for before a reload never lands on the new list. After an album is created the
 // list reloads and the name field opens on the cell that shows that album (not simply the first
-// cell filled); a failed reload forgets the album.
+// cell filled); a failed reload forgets the album. A refused rename puts the title back only when
+// no newer rename of the album was sent.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -65,4 +67,6 @@ private:
     // The album whose cell opens its name field when filled.
     std::optional<int64_t> renameId_;
     uint64_t generation_ = 0;
+    // The latest rename sent for each album; only its refusal puts the title back.
+    std::map<int64_t, uint64_t> renameTickets_;
 };

@@ -151,6 +151,9 @@ void ObjectController::LoadTexturesByType(Kind kind, RecordingContentList& list)
 void ObjectController::RecordUse(Kind kind, const RecordingContent& content) {
     RecordingContentList* list = ListFor(kind);
     if (!list) return;
+    // The strip's Objects row lists the stored models that have a last-use key.
+    if (kind == Kind::Object)
+        if (const auto id = ParseContentId(content.id)) WriteLastUseKey(*id, LastUseClock::Now());
     auto found = std::find_if(list->begin(), list->end(),
                               [&](const RecordingContentPtr& r) { return r && r->id == content.id; });
     if (found == list->end()) {

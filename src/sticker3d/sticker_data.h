@@ -3,6 +3,7 @@
 // layer folders of masks). Its presence marks a downloaded 3D object as stored.
 
 #include <cstdint>
+#include <string>
 
 #include "engine/data/json_fields.h"
 #include "engine/data/json_math.h"
@@ -15,8 +16,9 @@ struct StickerData {
     engine::Vector3 orientation;      // degrees; x and y are used
     engine::Vector3 finalRotation;    // world Euler angles in degrees
     engine::Vector3 scale{1, 1, 1};
-    engine::Vector3 offset;  // world-space displacement of the model
-    ENGINE_FIELDS(StickerData, stiackerDataVersion, orientation, finalRotation, scale, offset)
+    engine::Vector3 offset;   // world-space displacement of the model
+    std::string selectedAnim;  // the clip that plays; empty for the first
+    ENGINE_FIELDS(StickerData, stiackerDataVersion, orientation, finalRotation, scale, offset, selectedAnim)
 
     static constexpr const char* kFileName = "StickerData.json";
 };

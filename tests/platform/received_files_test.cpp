@@ -4,6 +4,8 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "engine/data/files.h"
 #include "platform/android/activity.h"
@@ -92,6 +94,45 @@ TEST_F(ReceivedFilesTest, UrisResolveToCopiesOnlyForRegularAllowedFilesInTheirPl
         EXPECT_EQ(path.stem().string().size(), 36u) << c.uri;
         EXPECT_EQ(engine::files::ReadTextFile(path), "picture") << c.uri;
     }
+}
+
+// A copy is made piece by piece, whole or not at all; only copies are removed, and the copies of
+// earlier runs go at start-up.
+TEST_F(ReceivedFilesTest, CopiesAreWholeOrNoneAndOnlyCopiesAreRemoved) {
+    std::string big(3 * 1024 * 1024 + 17, '\0');
+    for (size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 131 % 251);
+    const fs::path source = Write(Shared() / "big.mp4", big);
+    ReceivedFiles::SetMaxBytes(static_cast<int64_t>(big.size()));
+    auto copy = ReceivedFiles::Receive("content://media/big.mp4");
+    ASSERT_TRUE(copy);
+    EXPECT_EQ(engine::files::ReadTextFile(*copy), big);
+    EXPECT_EQ(ReceivedFiles::folder(), root() / "cache" / "received");
+
+    ReceivedFiles::SetMaxBytes(static_cast<int64_t>(big.size()) - 1);
+    EXPECT_FALSE(ReceivedFiles::Receive("content://media/big.mp4"));
+    std::vector<fs::path> inFolder;
+    for (const auto& entry : fs::directory_iterator(ReceivedFiles::folder())) inFolder.push_back(entry.path());
+    EXPECT_EQ(inFolder, std::vector<fs::path>{fs::path(*copy)}) << "a refused file leaves no part behind";
+
+    const fs::path outside = Write(root() / "outside.png");
+    EXPECT_FALSE(ReceivedFiles::RemoveCopy(outside.string()));
+    EXPECT_FALSE(ReceivedFiles::RemoveCopy((ReceivedFiles::folder() / ".." / "outside.png").string()));
+    EXPECT_FALSE(ReceivedFiles::RemoveCopy(source.string()));
+    EXPECT_TRUE(fs::exists(outside));
+    EXPECT_TRUE(fs::exists(source));
+    EXPECT_TRUE(ReceivedFiles::RemoveCopy(*copy));
+    EXPECT_FALSE(fs::exists(*copy));
+    EXPECT_FALSE(ReceivedFiles::RemoveCopy(*copy));
+
+    // Copies and a part left by an earlier run.
+    ReceivedFiles::SetMaxBytes(ReceivedFiles::kDefaultMaxBytes);
+    auto left = ReceivedFiles::Receive("content://media/big.mp4");
+    ASSERT_TRUE(left);
+    Write(ReceivedFiles::folder() / "0000.jpg.part");
+    ReceivedFiles::RemoveEarlierCopies();
+    EXPECT_TRUE(fs::exists(ReceivedFiles::folder()));
+    EXPECT_TRUE(fs::is_empty(ReceivedFiles::folder()));
+    EXPECT_TRUE(fs::exists(source));
 }
 
 TEST_F(ReceivedFilesTest, ActivityHandsOutCopiesAndLogsTheirUse) {

@@ -111,6 +111,7 @@ Backend::AccountControll& BuildAccountObjects(GameObject& cameraScreenPanel) {
     signIn.bigSignUp = &MakeButton("BigSignUp", signInGo, 0.5f, 0.26f);
     signIn.GoogleLogin = &MakeButton("GoogleLogin", signInGo, 0.3f, 0.15f).gameObject();
     signIn.AppleLogin = &MakeButton("AppleLogin", signInGo, 0.7f, 0.15f).gameObject();
+    account.dText = &Label("GoogleStatus", signInGo, 0.5f, 0.08f);
     {
         engine::Ref<Backend::AccountControll> owner = &account;
         signIn.GoogleLogin->GetComponent<engine::Button>()->onClick.Add([owner] {

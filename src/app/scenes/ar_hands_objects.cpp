@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/scenes/ui_build.h"
+#include "arworld/animation/model_controll_button.h"
 #include "arworld/ar_instantiate_controller.h"
 #include "arworld/reflection_fix.h"
 #include "arworld/rotation_object_ctrl.h"
@@ -127,7 +128,8 @@ engine::Button& PanelButton(const char* name, GameObject& parent, float x0, floa
     rect.SetAnchorMax({x1, y1});
     rect.SetOffsetMin({0, 0});
     rect.SetOffsetMax({0, 0});
-    go.AddComponent<engine::Image>();
+    auto& image = go.AddComponent<engine::Image>();
+    go.AddComponent<ModelControllButton>().img = &image;
     return go.AddComponent<engine::Button>();
 }
 }  // namespace

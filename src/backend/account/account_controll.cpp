@@ -1,6 +1,7 @@
 #include "backend/account/account_controll.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "backend/account/call_if_set.h"
 #include "backend/account/sign_in_switch.h"
@@ -70,7 +71,7 @@ void AccountControll::Update() {
 
 engine::Routine AccountControll::Authenticate(engine::WebRequest::Ptr request, bool strict,
                                               std::optional<std::string> panelName, ErrorCallback onError,
-                                              AuthCallback onSuccess) {
+                                              AuthCallback onSuccess, bool storeAtOnce) {
     co_await request->SendAndWait();
     const std::string body = request->downloadHandler().text();
     if (!ServiceRequest::Passes(*request, strict ? SuccessTest::Strict : SuccessTest::ResultOnly))
@@ -80,9 +81,13 @@ engine::Routine AccountControll::Authenticate(engine::WebRequest::Ptr request, b
     if (!answer) co_return CallIfSet(onError, std::string(kUnreadableAnswerMessage), body);
     if (answer->token.empty()) co_return CallIfSet(onError, std::string(kNoTokenInAnswer), body);
     if (!HeaderSafe(answer->token)) co_return CallIfSet(onError, std::string(kUnusableToken), body);
-    // Both holders share the one token file, so both take the new token.
-    SetCurrentToken(answer->token);
-    StickerLoadingData::SetAuthToken(answer->token);
+    if (storeAtOnce) {
+        // Both holders share the one token file, so both take the new token.
+        SetCurrentToken(answer->token);
+        StickerLoadingData::SetAuthToken(answer->token);
+    } else {
+        pendingToken_ = answer->token;
+    }
     if (panelName && AccountPanel) {
         AccountPanel->Initialize(*panelName);
         AccountPanel->HidePanel();
@@ -98,8 +103,9 @@ void AccountControll::SignIn(const std::string& login, const std::string& pass, 
     engine::WebForm form;
     form.AddField("session[email]", login);
     form.AddField("session[password]", pass);
+    // The token is stored once the profile fetched with it has come (GetProfile).
     StartRoutine(Authenticate(engine::WebRequest::Post(*url, form), true, std::nullopt, std::move(onError),
-                              std::move(onSuccess)));
+                              std::move(onSuccess), false));
 }
 
 void AccountControll::SignUp(const std::string& email, const std::string& pass, ErrorCallback onError,
@@ -169,8 +175,10 @@ void AccountControll::AutoConfirmAccount(Action onFinished) {
 // ---- profile ----
 
 bool AccountControll::GetProfile(ErrorCallback onError, ProfileCallback onSuccess, bool showPanel) {
-    if (currentToken().empty()) return false;
-    RequestProfile(std::move(onError), std::move(onSuccess), false, "", showPanel, std::nullopt);
+    // A sign-in's token goes with its own profile request and is stored only when the profile comes.
+    std::string pending = std::exchange(pendingToken_, {});
+    if (pending.empty() && currentToken().empty()) return false;
+    RequestProfile(std::move(onError), std::move(onSuccess), false, pending, showPanel, std::nullopt);
     return true;
 }
 

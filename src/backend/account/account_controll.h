@@ -5,7 +5,8 @@
 //
 // The token lives in the one token file that StickerLoadingData keeps ("LastToken"); it is never
 // logged or shown. Error callbacks receive the platform's error text and the answer body. A sign-in
-// answer that carries no token is a failure and leaves the old token in place. Companion-token
+// answer that carries no token is a failure and leaves the old token in place. An e-mail sign-in's
+// token is stored only once its profile has come; a failed profile fetch leaves nothing. Companion-token
 // requests are tagged: the answers of a request that a later one replaced are dropped.
 
 #include <cstdint>
@@ -96,8 +97,9 @@ private:
     };
 
     // Sign-in, sign-up and the provider exchanges; sign-up fills the account panel from the e-mail.
+    // Without storeAtOnce the token waits in pendingToken_ for the profile request.
     engine::Routine Authenticate(engine::WebRequest::Ptr request, bool strict, std::optional<std::string> panelName,
-                                 ErrorCallback onError, AuthCallback onSuccess);
+                                 ErrorCallback onError, AuthCallback onSuccess, bool storeAtOnce = true);
     engine::Routine SendStageTwo(engine::WebRequest::Ptr request, std::string fullname, ErrorCallback onError,
                                  Action onSuccess);
     engine::Routine SendResend(engine::WebRequest::Ptr request, Action onSent);
@@ -112,6 +114,8 @@ private:
     void ConsumeCompanionAnswer(const CompanionAnswer& answer);
 
     std::string _currToken;
+    // The token of an e-mail sign-in whose profile has not been fetched yet; never stored.
+    std::string pendingToken_;
     std::unique_ptr<platform::android::GoogleSignIn> _pluginScript;
     std::unique_ptr<platform::android::AppleAuthManager> _appleAuthManager;
 

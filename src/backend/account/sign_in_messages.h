@@ -5,8 +5,8 @@
 
 namespace Backend {
 
-// The titles of the body's error list joined with "\r\n" (an empty list gives an empty text) when
-// the body is such a list; the platform's error text for an empty body or any other body.
+// The service's error titles (ErrorTitles) when the body has them; the platform's error text for an
+// empty body or any other body.
 std::string SignInErrorMessage(const std::string& error, const std::string& body);
 
 }  // namespace Backend

@@ -87,12 +87,8 @@ engine::Routine AlbumsConroller::Exchange(engine::WebRequest::Ptr request, Progr
 template <class T>
 AlbumsConroller::Outcome<T> AlbumsConroller::ReadAnswer(const engine::WebRequest& request) {
     Outcome<T> out;
-    if (ServiceRequest::TransportFailed(request)) {
-        out.error = request.error();
-        return out;
-    }
-    if (!ServiceRequest::Passes(request, SuccessTest::Strict)) {
-        out.error = ServiceRequest::BodyOrStatus(request);
+    if (!ServiceRequest::Passes(request, SuccessTest::Record)) {
+        out.error = ServiceRequest::FailureText(request);
         return out;
     }
     auto record = engine::json::named::FromJson<T>(request.downloadHandler().text());
@@ -214,10 +210,8 @@ void AlbumsConroller::DeleteAlbum(int64_t id, Callback<int64_t> onSuccess, Error
     StartRoutine([](engine::WebRequest::Ptr request, int64_t id, Callback<int64_t> onSuccess,
                     ErrorCallback onError) -> engine::Routine {
         co_await Exchange(request, nullptr, AlbumOperationState::Getting);
-        if (ServiceRequest::TransportFailed(*request))
-            Call(onError, request->error());
-        else if (!ServiceRequest::Passes(*request, SuccessTest::Strict))
-            Call(onError, ServiceRequest::BodyOrStatus(*request));
+        if (!ServiceRequest::Passes(*request, SuccessTest::Strict))
+            Call(onError, ServiceRequest::FailureText(*request));
         else
             Call(onSuccess, id);
     }(request, id, std::move(onSuccess), std::move(onError)));
@@ -242,13 +236,7 @@ void AlbumsConroller::Publish(int64_t id, bool publish, Callback<int64_t> onSucc
         } else if (request->responseCode() == 401) {
             Call(onError, std::string(kAccessDenied));
         } else {
-            const std::string body = request->downloadHandler().text();
-            std::vector<std::string> warnings;
-            auto record = engine::json::FromJson<Error>(body, nullptr, &warnings);
-            if (record && !record->title.empty())
-                Call(onError, record->title);
-            else
-                Call(onError, ServiceRequest::BodyOrStatus(*request));
+            Call(onError, ServiceRequest::FailureText(*request));
         }
     }(request, id, std::move(onSuccess), std::move(onProgress), std::move(onError)));
 }

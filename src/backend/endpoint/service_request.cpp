@@ -4,6 +4,8 @@
 
 #include "backend/endpoint/backend_selector.h"
 #include "engine/core/log.h"
+#include "engine/data/json_parse.h"
+#include "engine/data/json_value.h"
 #include "engine/net/web_form.h"
 
 namespace Backend {
@@ -61,14 +63,36 @@ bool ServiceRequest::TransportFailed(const engine::WebRequest& request) {
            request.result() == engine::WebResult::ProtocolError;
 }
 
-std::string ServiceRequest::BodyOrStatus(const engine::WebRequest& request) {
-    std::string body = request.downloadHandler().text();
-    if (!body.empty()) return body;
-    return "The service answered with status " + std::to_string(request.responseCode());
+std::optional<std::string> ErrorTitles(std::string_view body) {
+    engine::json::Json answer;
+    if (body.empty() || !engine::json::ParseChecked(body, answer) || !answer.is_object()) return std::nullopt;
+    const auto list = answer.find("errors");
+    if (list != answer.end()) {
+        if (!list->is_array()) return std::nullopt;
+        std::string text;
+        for (const auto& error : *list) {
+            if (!error.is_object() || !error.contains("title") || !error["title"].is_string()) return std::nullopt;
+            if (!text.empty()) text += "\r\n";
+            text += error["title"].get<std::string>();
+        }
+        return text;
+    }
+    const auto title = answer.find("title");
+    if (title != answer.end() && title->is_string() && !title->get<std::string>().empty())
+        return title->get<std::string>();
+    return std::nullopt;
 }
 
 std::string ServiceRequest::FailureText(const engine::WebRequest& request) {
-    return TransportFailed(request) ? request.error() : BodyOrStatus(request);
+    const auto titles = ErrorTitles(request.downloadHandler().text());
+    if (titles && !titles->empty()) return *titles;
+    if (!request.error().empty()) return request.error();
+    return "The service answered with status " + std::to_string(request.responseCode());
+}
+
+std::string ServiceRequest::AnswerLogLine(const engine::WebRequest& request) {
+    return "status " + std::to_string(request.responseCode()) + ", " +
+           std::to_string(request.downloadHandler().text().size()) + " bytes";
 }
 
 bool ServiceRequest::Passes(const engine::WebRequest& request, SuccessTest test) {
@@ -76,6 +100,8 @@ bool ServiceRequest::Passes(const engine::WebRequest& request, SuccessTest test)
     switch (test) {
         case SuccessTest::Strict:
             return success && request.responseCode() == 200;
+        case SuccessTest::Record:
+            return success && (request.responseCode() == 200 || request.responseCode() == 201);
         case SuccessTest::ByStatus:
             return request.responseCode() == 200;
         case SuccessTest::ResultOnly:

@@ -24,6 +24,7 @@ inline constexpr double kDownloadTimeout = 30;  // avatar by id, avatar and 3D o
 
 enum class SuccessTest {
     Strict,         // no connection or HTTP error, result success, status 200
+    Record,         // as Strict, or status 201: an answer whose record the caller reads
     ByStatus,       // told apart by status: 200 success, 401 refused token, others the service's Error
     ResultOnly,     // result success, whatever the status
     TransportOnly,  // no connection error and no HTTP error
@@ -51,11 +52,12 @@ public:
     static bool Passes(const engine::WebRequest& request, SuccessTest test);
     // A connection or protocol (status 400 or more) error.
     static bool TransportFailed(const engine::WebRequest& request);
-    // The answer body, or a line naming the status when there is none.
-    static std::string BodyOrStatus(const engine::WebRequest& request);
-    // What a failed call reports: the platform's error text after a connection or HTTP error,
-    // otherwise BodyOrStatus.
+    // What a failed call reports, and a pop-up shows: the service's error titles when the body has
+    // them (ErrorTitles), otherwise the platform's error text, or a line naming the status when
+    // there is none. Never the body itself.
     static std::string FailureText(const engine::WebRequest& request);
+    // What a log may say of an answer: its status and its body's length, never the body.
+    static std::string AnswerLogLine(const engine::WebRequest& request);
 
     // "Authorization: Bearer <token>", even with an empty token, but only when the request goes to
     // the selected server's host.
@@ -70,6 +72,10 @@ public:
     // The origin ("scheme://host:port", lower case) of an absolute URL, or empty.
     static std::string OriginOf(std::string_view url);
 };
+
+// The titles of a service error body joined with "\r\n": an error list {"errors":[{"title":...}]}
+// (an empty list gives an empty text) or one error record {"title":...}; none for any other body.
+std::optional<std::string> ErrorTitles(std::string_view body);
 
 // Ids that reach a path or a URL: decimal 64-bit integers, nothing else (no sign but '-', no
 // spaces, no leading '+').

@@ -309,7 +309,7 @@ engine::RoutineHandle Object3DLoadingTool::LoadMaskFromUrlIntoFile(const std::st
                                                                    SuccessCallback onSuccess,
                                                                    ProgressCallback onProgress,
                                                                    FailureCallback onFailure) {
-    return StartRoutine(DownloadArchive(ArchiveKind::Mask, url, maskFolder, 0, std::move(onSuccess),
+    return StartRoutine(DownloadArchive(ArchiveKind::Mask, url, maskFolder, downloadTimeout, std::move(onSuccess),
                                         std::move(onProgress), std::move(onFailure), nullptr));
 }
 
@@ -322,17 +322,51 @@ void Object3DLoadingTool::Get3dObject(const Object3d::Object3d& item, SuccessCal
         Call(onSuccess, (ObjectFolderPath(id) / kObjectFolder / Sticker3D::StickerData::kFileName).string());
         return;
     }
-    FacebookInitializer::ContentDownloadedE.RaiseIfExists(std::to_string(id),
-                                                          FacebookInitializer::SearchType::model);
     // The rotation fix is stored with the object once it is in place, so a failed download
     // leaves the store as it was.
     std::function<void()> onStored;
     if (!IsZero(item.rotation_fix)) {
         onStored = [this, id, rotation = item.rotation_fix] { SaveRotationFix(rotation, id); };
     }
-    StartRoutine(DownloadArchive(ArchiveKind::Model, item.media_3d_attachment_url, ObjectFolderPath(id),
-                                 downloadTimeout, std::move(onSuccess), std::move(onProgress),
-                                 std::move(onFailure), std::move(onStored)));
+    DownloadOnce(ArchiveKind::Model, id, item.media_3d_attachment_url, std::move(onSuccess), std::move(onProgress),
+                 std::move(onFailure), std::move(onStored), [id] {
+                     FacebookInitializer::ContentDownloadedE.RaiseIfExists(std::to_string(id),
+                                                                           FacebookInitializer::SearchType::model);
+                 });
+}
+
+void Object3DLoadingTool::DownloadOnce(ArchiveKind kind, int64_t id, std::string url, SuccessCallback onSuccess,
+                                       ProgressCallback onProgress, FailureCallback onFailure,
+                                       std::function<void()> onStored, const std::function<void()>& started) {
+    const auto key = std::pair{kind, id};
+    auto& slot = running_[key];
+    const bool joining = static_cast<bool>(slot);
+    if (!joining) slot = std::make_shared<Waiters>();
+    std::shared_ptr<Waiters> waiters = slot;
+    waiters->success.push_back(std::move(onSuccess));
+    waiters->progress.push_back(std::move(onProgress));
+    waiters->failure.push_back(std::move(onFailure));
+    if (joining) return;
+    if (started) started();
+    // The download ends for everyone at once; a request after that starts a new one.
+    auto end = [this, key, waiters] {
+        auto it = running_.find(key);
+        if (it != running_.end() && it->second == waiters) running_.erase(it);
+        return std::move(*waiters);
+    };
+    const fs::path folder = kind == ArchiveKind::Model ? ObjectFolderPath(id) : MaskFolderPath(id);
+    StartRoutine(DownloadArchive(
+        kind, std::move(url), folder, downloadTimeout,
+        [end](const std::string& marker) {
+            for (const auto& call : end().success) Call(call, marker);
+        },
+        [waiters](float progress) {
+            for (const auto& call : waiters->progress) Call(call, progress);
+        },
+        [end](const std::string& error) {
+            for (const auto& call : end().failure) Call(call, error);
+        },
+        std::move(onStored)));
 }
 
 void Object3DLoadingTool::GetMaskObject(const Object3d::Object3d& item, SuccessCallback onSuccess,
@@ -348,10 +382,11 @@ void Object3DLoadingTool::GetMaskObject(const Object3d::Object3d& item, SuccessC
                  .string());
         return;
     }
-    FacebookInitializer::ContentDownloadedE.RaiseIfExists(std::to_string(id),
-                                                          FacebookInitializer::SearchType::mask);
-    StartRoutine(DownloadArchive(ArchiveKind::Mask, item.media_3d_attachment_url, MaskFolderPath(id), 0,
-                                 std::move(onSuccess), std::move(onProgress), std::move(onFailure), nullptr));
+    DownloadOnce(ArchiveKind::Mask, id, item.media_3d_attachment_url, std::move(onSuccess), std::move(onProgress),
+                 std::move(onFailure), nullptr, [id] {
+                     FacebookInitializer::ContentDownloadedE.RaiseIfExists(std::to_string(id),
+                                                                           FacebookInitializer::SearchType::mask);
+                 });
 }
 
 // ---- images ----

@@ -23,11 +23,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "backend/endpoint/service_request.h"
 #include "backend/records/album_records.h"
@@ -80,7 +82,7 @@ public:
     // A stored preview this small or smaller counts as damaged.
     static constexpr uintmax_t kDamagedPreviewBytes = 1023;
 
-    // Seconds a 3D object archive may take to download (mask archives have no limit).
+    // Seconds a 3D object or mask archive may take to download.
     double downloadTimeout = kDownloadTimeout;
 
     // ---- roots (remembered after the first call; created when missing) ----
@@ -179,7 +181,8 @@ public:
     static bool CanBeSquare(int width, int height);
 
     // ---- downloads and unpacking ----
-    // Answers at once when the item is stored; otherwise downloads its archive and unpacks it.
+    // Answers at once when the item is stored; otherwise downloads its archive and unpacks it. A
+    // request for an item whose download runs joins it: every asker hears the one outcome.
     void Get3dObject(const Object3d::Object3d& item, SuccessCallback onSuccess, ProgressCallback onProgress,
                      FailureCallback onFailure);
     void GetMaskObject(const Object3d::Object3d& item, SuccessCallback onSuccess, ProgressCallback onProgress,
@@ -250,6 +253,17 @@ private:
     engine::Routine DownloadArchive(ArchiveKind kind, std::string url, fs_path itemFolder, double timeout,
                                     SuccessCallback onSuccess, ProgressCallback onProgress,
                                     FailureCallback onFailure, std::function<void()> onStored);
+    // The one running download of an item (kind and id), with everyone waiting for it.
+    struct Waiters {
+        std::vector<SuccessCallback> success;
+        std::vector<ProgressCallback> progress;
+        std::vector<FailureCallback> failure;
+    };
+    // Joins the running download of the item, or starts it (`started` runs only then).
+    void DownloadOnce(ArchiveKind kind, int64_t id, std::string url, SuccessCallback onSuccess,
+                      ProgressCallback onProgress, FailureCallback onFailure, std::function<void()> onStored,
+                      const std::function<void()>& started);
+    std::map<std::pair<ArchiveKind, int64_t>, std::shared_ptr<Waiters>> running_;
     engine::Routine DownloadTexture(std::string url, fs_path cachePath, TextureCallback onSuccess,
                                     ProgressCallback onProgress, FailureCallback onFailure);
     engine::Sprite* SpriteFromFile(const fs_path& path);

@@ -96,13 +96,13 @@ engine::Routine AttachmentUpload::GetAttachmentUploadLink(std::string accessToke
     engine::Log::Info("Upload attachment request sent");
     co_await Exchange(request, onProgress, Step::GettingAttachmentLink);
     if (ServiceRequest::TransportFailed(*request)) {
-        Call(onError, request->error());
+        Call(onError, ServiceRequest::FailureText(*request));
         co_return;
     }
     // The answer holds the signed form: only its status is logged.
     engine::Log::Info("www.responseCode - " + std::to_string(request->responseCode()));
-    if (!ServiceRequest::Passes(*request, SuccessTest::Strict)) {
-        Call(onError, ServiceRequest::BodyOrStatus(*request));
+    if (!ServiceRequest::Passes(*request, SuccessTest::Record)) {
+        Call(onError, ServiceRequest::FailureText(*request));
         co_return;
     }
     std::optional<UploadAttachmentLink> link;
@@ -147,11 +147,11 @@ engine::Routine AttachmentUpload::AttachmentPostToS3(UploadAttachmentLink attach
     engine::Log::Info("storage form answered " + std::to_string(request->responseCode()) + " for attachment " +
                       attachmentLink.id);
     if (request->result() != engine::WebResult::Success) {
-        Call(onError, request->error());
+        Call(onError, ServiceRequest::FailureText(*request));
     } else if (request->responseCode() == 204) {
         Call(onPosted, attachmentLink.id);
     } else {
-        Call(onError, ServiceRequest::BodyOrStatus(*request));
+        Call(onError, ServiceRequest::FailureText(*request));
     }
 }
 
@@ -173,11 +173,11 @@ engine::Routine AttachmentUpload::ObjectPutToS3(UploadMediaLink uploadMediaLink,
     engine::Log::Info("storage PUT answered " + std::to_string(request->responseCode()) + " for object " +
                       uploadMediaLink.id);
     if (ServiceRequest::TransportFailed(*request) || request->result() != engine::WebResult::Success) {
-        Call(onError, request->error());
+        Call(onError, ServiceRequest::FailureText(*request));
     } else if (request->responseCode() == 200) {
         Call(onPutted, uploadMediaLink.id);
     } else {
-        Call(onError, ServiceRequest::BodyOrStatus(*request));
+        Call(onError, ServiceRequest::FailureText(*request));
     }
 }
 

@@ -52,7 +52,7 @@ engine::Routine AvatarUpload::GetAvatarAttachmentURL(std::string token, std::sha
     // The status is not examined; the answer (a signed URL) is not logged.
     if (request->result() == engine::WebResult::ConnectionError) co_return Call(onError, request->error());
     if (request->result() != engine::WebResult::Success)
-        co_return Call(onError, ServiceRequest::BodyOrStatus(*request));
+        co_return Call(onError, ServiceRequest::FailureText(*request));
     std::optional<Object3d::Uploads::UploadMediaLink> link;
     if (std::string wrong = Backend::Uploads::ReadUsable(request->downloadHandler().text(), link, kUndeserializable);
         !wrong.empty())
@@ -79,10 +79,10 @@ engine::Routine AvatarUpload::PostAvatar(std::string token, std::shared_ptr<Avat
     auto request = engine::WebRequest::Post(*url, form);
     ServiceRequest::SetBearer(*request, token);
     co_await request->SendAndWait();
-    if (!ServiceRequest::Passes(*request, SuccessTest::Strict))
+    if (!ServiceRequest::Passes(*request, SuccessTest::Record))
         co_return Call(onError, ServiceRequest::FailureText(*request));
     const std::string body = request->downloadHandler().text();
-    engine::Log::Info(body);
+    engine::Log::Info("avatar record answered: " + ServiceRequest::AnswerLogLine(*request));
     auto avatar = engine::json::FromJson<AvatarData>(body, &error);
     // The new avatar's id names its store folder and the reported item.
     if (!avatar || avatar->id <= 0) {

@@ -20,7 +20,7 @@ engine::Routine SendStrict(engine::WebRequest::Ptr request, ProgressCallback onP
                            std::function<std::string(const std::string&)> read,
                            std::function<void(const std::string&)> onError) {
     co_await Exchange(request, onProgress, state);
-    if (!ServiceRequest::Passes(*request, SuccessTest::Strict)) {
+    if (!ServiceRequest::Passes(*request, SuccessTest::Record)) {
         Call(onError, ServiceRequest::FailureText(*request));
     } else if (std::string wrong = read(request->downloadHandler().text()); !wrong.empty()) {
         Call(onError, wrong);

@@ -30,6 +30,7 @@
 #include "engine/math/quaternion.h"
 #include "engine/media/gif_player.h"
 #include "engine/media/video_clip.h"
+#include "platform/android/received_files.h"
 #include "engine/media/video_player.h"
 #include "platform/gallery/gallery.h"
 #include "shell/events/complex_recording_controller.h"
@@ -115,6 +116,7 @@ void PostprocessController::StartPostprocess(const std::string& videoPath, float
         Log::Error("The video " + videoPath + " cannot be opened: " + error);
         ComplexRecordingController::ShowError.RaiseIfExists(kUnreadableVideo, true);
         if (ExportFiles::IsOwnRecording(videoPath)) ExportFiles::RemoveIfPresent(videoPath);
+        platform::android::ReceivedFiles::RemoveCopy(videoPath);
         GiveUpOpening();
         return;
     }
@@ -156,6 +158,7 @@ engine::Routine PostprocessController::OpenVideoWithDelay(std::string path, floa
     if (!OpenPanel(path, angle)) {
         // Gone or spoilt during the wait.
         if (ExportFiles::IsOwnRecording(path)) ExportFiles::RemoveIfPresent(path);
+        platform::android::ReceivedFiles::RemoveCopy(path);
         GiveUpOpening();
         co_return;
     }
@@ -195,6 +198,7 @@ engine::Routine PostprocessController::OpenGifWithDelay(std::string path) {
     ActivateAllPostprocessObjects();
     ReleasePictures();
     if (!OpenPanelGIF(path)) {
+        platform::android::ReceivedFiles::RemoveCopy(path);
         GiveUpOpening();
         co_return;
     }
@@ -329,6 +333,8 @@ bool PostprocessController::OpenPanel(const std::string& videoPath, float angle)
 void PostprocessController::DiscardEditMedia() {
     if (!editedRecording_.empty()) ExportFiles::RemoveIfPresent(editedRecording_);
     editedRecording_.clear();
+    // A received video or GIF was copied for this edit only.
+    platform::android::ReceivedFiles::RemoveCopy(mediaPath_);
 }
 
 int PostprocessController::VideoPreviewRotation() const {

@@ -56,45 +56,88 @@ bool NoLinksBelow(const fs::path& root, const fs::path& path) {
     return true;
 }
 
-// Reads a regular file without following a final link and without blocking on a special file.
-std::optional<std::vector<uint8_t>> ReadRegular(const fs::path& path, int64_t maxBytes, std::string& reason) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
+constexpr size_t kChunk = 1 << 20;
+constexpr const char* kPartSuffix = ".part";
+
+// Closes a descriptor when it goes out of scope.
+struct Fd {
+    int fd = -1;
+    ~Fd() {
+        if (fd >= 0) ::close(fd);
+    }
+};
+
+// Copies a regular file into `target` piece by piece, without following a final link and without
+// blocking on a special file; a file that grows past maxBytes on the way is refused too.
+bool CopyRegular(const fs::path& path, const fs::path& target, int64_t maxBytes, std::string& reason) {
+    Fd in{::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)};
+    if (in.fd < 0) {
         reason = "cannot open " + path.string() + " (missing or a link)";
-        return std::nullopt;
+        return false;
     }
     struct stat info {};
-    std::vector<uint8_t> bytes;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (::fstat(in.fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         reason = path.string() + " is not a regular file";
-    } else if (info.st_size > maxBytes) {
-        reason = path.string() + " is larger than " + std::to_string(maxBytes) + " bytes";
-    } else {
-        bytes.resize(static_cast<size_t>(info.st_size));
-        size_t got = 0;
-        while (got < bytes.size()) {
-            const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-            if (n <= 0) break;
-            got += static_cast<size_t>(n);
-        }
-        if (got != bytes.size()) reason = "cannot read " + path.string();
+        return false;
     }
-    ::close(fd);
-    if (!reason.empty()) return std::nullopt;
-    return bytes;
+    const std::string tooLarge = path.string() + " is larger than " + std::to_string(maxBytes) + " bytes";
+    if (info.st_size > maxBytes) {
+        reason = tooLarge;
+        return false;
+    }
+    Fd out{::open(target.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600)};
+    if (out.fd < 0) {
+        reason = "cannot write " + target.string();
+        return false;
+    }
+    std::vector<char> buffer(kChunk);
+    int64_t total = 0;
+    for (;;) {
+        const ssize_t n = ::read(in.fd, buffer.data(), buffer.size());
+        if (n == 0) break;
+        if (n < 0) {
+            reason = "cannot read " + path.string();
+            return false;
+        }
+        total += n;
+        if (total > maxBytes) {
+            reason = tooLarge;
+            return false;
+        }
+        for (ssize_t written = 0; written < n;) {
+            const ssize_t w = ::write(out.fd, buffer.data() + written, static_cast<size_t>(n - written));
+            if (w <= 0) {
+                reason = "cannot write " + target.string();
+                return false;
+            }
+            written += w;
+        }
+    }
+    if (::fsync(out.fd) != 0) {
+        reason = "cannot write " + target.string();
+        return false;
+    }
+    return true;
 }
 
 std::optional<std::string> CopyIn(const fs::path& path, std::string* why) {
     const std::string ext = LowerExtension(path);
     if (!AllowedExtension(ext)) return Refuse("the extension \"" + ext + "\" is not one the application opens", why);
-    std::string reason;
-    auto bytes = ReadRegular(path, limits->maxBytes, reason);
-    if (!bytes) return Refuse(reason, why);
-    const fs::path folder = engine::Paths::temporaryCachePath() / "received";
+    const fs::path folder = ReceivedFiles::folder();
     std::error_code ec;
     fs::create_directories(folder, ec);
     const fs::path copy = folder / (engine::NewGuid() + ext);
-    if (!engine::files::WriteFileAtomic(copy, *bytes, &reason)) return Refuse(reason, why);
+    const fs::path part = copy.string() + kPartSuffix;
+    std::string reason;
+    if (!CopyRegular(path, part, limits->maxBytes, reason)) {
+        fs::remove(part, ec);
+        return Refuse(reason, why);
+    }
+    fs::rename(part, copy, ec);
+    if (ec) {
+        fs::remove(part, ec);
+        return Refuse("cannot move the copy into place: " + ec.message(), why);
+    }
     return copy.string();
 }
 
@@ -155,6 +198,27 @@ std::optional<std::string> ReceivedFiles::Receive(const std::string& uri, std::s
 std::optional<std::string> ReceivedFiles::ReceivePath(const fs::path& path, std::string* why) {
     if (!path.is_absolute()) return Refuse("a picked file must have an absolute path", why);
     return CopyIn(path.lexically_normal(), why);
+}
+
+fs::path ReceivedFiles::folder() { return engine::Paths::temporaryCachePath() / "received"; }
+
+bool ReceivedFiles::RemoveCopy(const std::string& path) {
+    if (path.empty()) return false;
+    const fs::path copy = fs::path(path).lexically_normal();
+    if (copy.parent_path() != folder().lexically_normal()) return false;
+    std::error_code ec;
+    if (!fs::is_regular_file(fs::symlink_status(copy, ec))) return false;
+    return fs::remove(copy, ec);
+}
+
+void ReceivedFiles::RemoveEarlierCopies() {
+    std::error_code ec;
+    int removed = 0;
+    for (const auto& entry : fs::directory_iterator(folder(), ec)) {
+        std::error_code one;
+        if (fs::is_regular_file(entry.symlink_status(one)) && fs::remove(entry.path(), one)) ++removed;
+    }
+    if (removed > 0) engine::Log::Info("received files: " + std::to_string(removed) + " left by an earlier run removed");
 }
 
 }  // namespace platform::android

@@ -9,7 +9,11 @@
 //
 // The file must be a regular file (a link, at the end or on the way under the shared folder, is
 // refused), at most maxBytes long, with an extension of the allow-list (compared lower-cased; the
-// copy carries it lower-cased). Anything else gives none, with the reason logged.
+// copy carries it lower-cased). Anything else gives none, with the reason logged. The copy is
+// streamed into a ".part" file and moved into place once whole, so it is complete or absent.
+//
+// Copies are the application's to remove: once refused, once the edit they were opened for ends,
+// and, for copies of earlier runs, at start-up.
 
 #include <cstdint>
 #include <filesystem>
@@ -34,6 +38,14 @@ public:
     static std::optional<std::string> Receive(const std::string& uri, std::string* why = nullptr);
     // A local file (a picked medium) copied under the same rules.
     static std::optional<std::string> ReceivePath(const std::filesystem::path& path, std::string* why = nullptr);
+
+    // <temporaryCache>/received.
+    static std::filesystem::path folder();
+    // Removes `path` when it is a copy made here (a file directly in folder()); any other path is
+    // left alone. True when a copy was removed.
+    static bool RemoveCopy(const std::string& path);
+    // Removes every file in folder(): at start-up, before anything of this run is received.
+    static void RemoveEarlierCopies();
 };
 
 }  // namespace platform::android

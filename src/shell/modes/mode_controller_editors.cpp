@@ -6,6 +6,7 @@
 #include "capture/editor/postprocess_croppimg_manager.h"
 #include "engine/core/log.h"
 #include "engine/gfx/texture2d.h"
+#include "platform/android/received_files.h"
 #include "shell/events/complex_recording_controller.h"
 #include "shell/modes/mode_controller.h"
 #include "shell/modes/mode_objects.h"
@@ -101,13 +102,19 @@ void ModeController::StartPostprocess(const std::string& path) {
     if (kind == ContentType::Unknown) {
         Log::Error("postprocess path - " + path + ": not a photo, video or GIF");
         ComplexRecordingController::ShowError.RaiseIfExists(std::string(kUnknownKind), true);
+        platform::android::ReceivedFiles::RemoveCopy(path);
         KeepCameraScreen();
         return;
     }
     engine::Texture2D* still = nullptr;
-    if (kind == ContentType::Image && !(still = LoadUpright(path))) {
-        KeepCameraScreen();
-        return;
+    if (kind == ContentType::Image) {
+        still = LoadUpright(path);
+        // A received picture's copy is no longer needed once it is read (or refused).
+        platform::android::ReceivedFiles::RemoveCopy(path);
+        if (!still) {
+            KeepCameraScreen();
+            return;
+        }
     }
 
     activeARModels.get() = 0;

@@ -3,6 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
+#include "platform/android/received_files.h"
 #include "platform/gallery/media_picker.h"
 #include "shell/modes/mode_controller.h"
 
@@ -20,6 +21,8 @@ void ExternalOpenPostprocess::Awake() {
     }
     Instance = this;
     gameObject().DontDestroyOnLoad();
+    // The first instance of a run: nothing of this run has been received yet.
+    platform::android::ReceivedFiles::RemoveEarlierCopies();
     platform::MediaPicker::ImageSelected.Create().Add(this, &ExternalOpenPostprocess::OpenImage);
     platform::MediaPicker::VideoSelected.Create().Add(this, &ExternalOpenPostprocess::OpenVideo);
     listening_ = true;

@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "app/arworld/plane_world.h"
+#include "app/scenes/ar_hands_objects.h"
 #include "app/scenes/layers.h"
+#include "arworld/animation/model_controll_button.h"
 #include "arworld/ar_instantiate_controller.h"
 #include "arworld/ar_objects_data.h"
 #include "arworld/custom_planes/draggable.h"
@@ -315,6 +317,40 @@ TEST_F(GesturesTest, ModeButtonsToggle) {
         masks.push_back(camera->cullingMask);
     }
     EXPECT_EQ(masks, (std::vector<int>{1, 2, 7, 1}));
+}
+
+// The move and rotate buttons the scene builds show which mode is active, and neither does in the
+// animation picker.
+TEST_F(GesturesTest, TheModeButtonsShowTheActiveMode) {
+    Build();
+    auto& buttons = engine::CreateUIObject("Buttons", &GameObject::Find("Canvas")->transform());
+    app::scenes::BuildARHands(*placer, buttons, GameObject::Create("Origin"));
+    placer->SetEnabled(false);
+    placer->SetEnabled(true);  // binds the new buttons
+    auto* move = placer->moveB->GetComponent<ModelControllButton>();
+    auto* rotate = placer->rotateB->GetComponent<ModelControllButton>();
+    ASSERT_NE(move, nullptr);
+    ASSERT_NE(rotate, nullptr);
+    ASSERT_TRUE(move->img && rotate->img);
+    const auto lit = [](const ModelControllButton* b) { return b->img->color == b->activeC; };
+    const auto dim = [](const ModelControllButton* b) { return b->img->color == b->inactiveC; };
+    struct Step {
+        const char* label;
+        std::function<void()> act;
+        bool moveLit, rotateLit;
+    };
+    for (const Step& step : std::vector<Step>{
+             {"move", [&] { placer->changeMode(true); }, true, false},
+             {"tap on rotate", [&] { placer->rotateB->onClick.Raise(); }, false, true},
+             {"picker", [&] { placer->ShowAnimationsPanel(); }, false, false},
+             {"back from the picker", [&] { placer->moveB->onClick.Raise(); }, false, true},
+             {"tap on move", [&] { placer->moveB->onClick.Raise(); }, true, false}}) {
+        step.act();
+        EXPECT_EQ(lit(move), step.moveLit) << step.label;
+        EXPECT_EQ(dim(move), !step.moveLit) << step.label;
+        EXPECT_EQ(lit(rotate), step.rotateLit) << step.label;
+        EXPECT_EQ(dim(rotate), !step.rotateLit) << step.label;
+    }
 }
 
 // A new clip plays looping on the object in hand, which stays where it was with its first child,

@@ -16,6 +16,7 @@
 #include "arworld/collission_updater.h"
 #include "backend/sticker_loading_tool.h"
 #include "backend/store/object3d_loading_tool.h"
+#include "engine/anim/animation.h"
 #include "engine/core/asset.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -110,6 +111,19 @@ protected:
         fs::copy_file(root() / "samples/cube/cube.gltf", folder / (stem + ".gltf"));
         ASSERT_TRUE(engine::files::WriteFileAtomic(folder / Sticker3D::StickerData::kFileName,
                                                    engine::json::ToJson(settings)));
+    }
+
+    // Model `id` as the cube with two more clips after "SpinBob", both named "Wave" in the file.
+    void StoreClipsModel(int64_t id, const Sticker3D::StickerData& settings) {
+        namespace samples = testing_support::gltf_samples;
+        StoreModel(id, "clips", settings);
+        auto w = samples::CubeWriter("cube.png", samples::CubeTexturePng());
+        samples::Json wave = w.doc["animations"][0];
+        wave["name"] = "Wave";
+        w.Push("animations", wave);
+        w.Push("animations", wave);
+        const fs::path folder = Backend::Object3DLoadingTool::Instance()->GetObjectDirectoryById(id) / "object";
+        ASSERT_TRUE(engine::files::WriteFileAtomic(folder / "clips.gltf", w.GltfText("cube.bin")));
     }
 
     GameObject* InHand() const { return placer->placingGO.get(); }
@@ -290,4 +304,67 @@ TEST_F(PlacementTest, OnlyTheNewestImportIsPlaced) {
     EXPECT_EQ(InHand(), nullptr);
     EXPECT_LT(engine::AssetStore::Count(), assets) << "the second model's assets went with it, and none came";
     EXPECT_EQ(loading, (std::vector<bool>{true, false}));
+}
+
+// A model that arrives while a video records cannot be taken into hand: it is destroyed at once with
+// its assets, from the catalogue and from the store alike, and nothing is left in the scene.
+TEST_F(PlacementTest, AResultThatCannotBeTakenIntoHandIsDestroyed) {
+    Build();
+    AddTemplate("9001", {1, 1, 1});
+    StoreModel(5, "first", Sticker3D::StickerData{});
+    struct Case {
+        const char* id;
+        const char* name;
+        bool imported;  // from the store, else from the catalogue
+    };
+    for (const Case& c : {Case{"9001", "Box 9001(Clone)", false}, Case{"5", "pivot-first", true}}) {
+        loading.clear();
+        const size_t assets = engine::AssetStore::Count();
+        ARInstantiateController::RecordingLock.get() = true;
+        placer->LoadModel(Content(c.id));
+        const bool ended =
+            !c.imported || testing_support::StepUntil(eng(), [&] { return !loading.empty() && !loading.back(); });
+        Frames(1);
+        ARInstantiateController::RecordingLock.get() = false;
+        ASSERT_TRUE(ended) << c.id;
+        EXPECT_EQ(InHand(), nullptr) << c.id;
+        EXPECT_EQ(Named(c.name), 0) << c.id;
+        EXPECT_EQ(Named("first"), 0) << c.id;
+        EXPECT_EQ(engine::AssetStore::Count(), assets) << c.id << ": its meshes and textures went with it";
+    }
+}
+
+// The stored clip choice plays, looping; no choice, or a name no clip has, plays the first. A
+// version 1 file without the choice is still read.
+TEST_F(PlacementTest, TheStoredClipChoicePlays) {
+    Build();
+    struct Case {
+        std::optional<std::string> selected;
+        const char* plays;
+    };
+    int64_t id = 40;
+    for (const Case& c : {Case{std::nullopt, "SpinBob"}, Case{"", "SpinBob"}, Case{"Wave", "Wave"},
+                          Case{"Wave_2", "Wave_2"}, Case{"Nope", "SpinBob"}}) {
+        Sticker3D::StickerData settings;
+        if (c.selected) settings.selectedAnim = *c.selected;
+        StoreClipsModel(++id, settings);
+        if (!c.selected) {
+            const fs::path file = Backend::Object3DLoadingTool::Instance()->GetObjectDirectoryById(id) / "object" /
+                                  Sticker3D::StickerData::kFileName;
+            ASSERT_TRUE(engine::files::WriteFileAtomic(file, std::string(R"({"stiackerDataVersion":1})")));
+        }
+        CRC::ModelSelectedForSpawn->Raise(Content(std::to_string(id)));
+        ASSERT_TRUE(testing_support::StepUntil(eng(), [&] { return InHand() != nullptr; })) << c.plays;
+        auto* player = InHand()->transform().Find("clips")->gameObject().GetComponent<engine::Animation>();
+        ASSERT_NE(player, nullptr);
+        std::string names;
+        for (const auto& state : player->states()) names += state->name + ";";
+        EXPECT_EQ(names, "SpinBob;Wave;Wave_2;") << "the importer renames a repeated name";
+        ASSERT_TRUE(player->clip);
+        EXPECT_EQ(player->clip->name(), c.plays) << c.selected.value_or("<absent>");
+        EXPECT_EQ(player->clip.get(), player->GetState(c.plays)->clip.get());
+        EXPECT_TRUE(player->IsPlaying(c.plays));
+        EXPECT_EQ(player->wrapMode, engine::WrapMode::Loop);
+        placer->RemoveObject();
+    }
 }

@@ -72,6 +72,11 @@ TEST_F(AccountControllTest, SignInStoresTheTokenInItsOwnFileAndNowhereElse) {
     account->SignIn("dev@example.org", "secret", out.onError(), out.onAuth());
     ASSERT_TRUE(StepUntil([&] { return out.done(); }));
     EXPECT_EQ(out.successes, 1);
+    EXPECT_FALSE(account->IsLoggedIn()) << "stored only once the profile has come";
+    EXPECT_TRUE(StickerLoadingData::AuthToken().empty());
+    Outcome first;
+    ASSERT_TRUE(account->GetProfile(first.onError(), first.onProfile(), false));
+    ASSERT_TRUE(StepUntil([&] { return first.done(); }));
     EXPECT_EQ(account->currentToken(), "dev-token-1");
     EXPECT_EQ(StickerLoadingData::AuthToken(), "dev-token-1");
     struct stat st {};
@@ -85,7 +90,7 @@ TEST_F(AccountControllTest, SignInStoresTheTokenInItsOwnFileAndNowhereElse) {
     ASSERT_TRUE(next.GetProfile(profile.onError(), profile.onProfile(), false));
     ASSERT_TRUE(StepUntil([&] { return profile.done(); }));
     EXPECT_EQ(profile.username, "dev");
-    EXPECT_THAT(AuthorizationsTo("/api/profile"), ::testing::ElementsAre("Bearer dev-token-1"));
+    EXPECT_THAT(AuthorizationsTo("/api/profile"), ::testing::ElementsAre("Bearer dev-token-1", "Bearer dev-token-1"));
 }
 
 // Failures give the platform's text and the body; the screens show the joined titles of an error

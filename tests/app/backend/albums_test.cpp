@@ -242,12 +242,12 @@ TEST_F(AlbumsTest, EveryFailureEndsInTheErrorCallbackWithAClearMessage) {
         Fault fault;
         std::string error;
     } cases[] = {
-        {"4xx with an error body", Fault::StatusCode(422, R"({"errors":[{"title":"bad"}]})"),
+        {"4xx with an error body", Fault::StatusCode(422, R"({"errors":[{"title":"bad"}]})"), "bad"},
+        {"4xx with a body without titles", Fault::StatusCode(422, R"({"user":{"email":"dev@example.org"}})"),
          "HTTP/1.1 422 Unprocessable Entity"},
         {"5xx", Fault::StatusCode(500, "boom"), "HTTP/1.1 500 Internal Server Error"},
         {"empty success body", Fault::EmptyBody(), "The service's answer could not be read"},
         {"garbage success body", Fault::Garbage(), "The service's answer could not be read"},
-        {"201 where 200 is expected", Fault::SuccessCode(201), ""},  // the body is the message
         {"204 where 200 is expected", Fault::SuccessCode(204), "The service answered with status 204"},
         {"cut off mid-answer", Fault::Truncated(), "Connection closed before the response was complete"},
         // An untyped member nested past the parser's limit: refused, not copied level by level.
@@ -263,11 +263,16 @@ TEST_F(AlbumsTest, EveryFailureEndsInTheErrorCallbackWithAClearMessage) {
         albums->GetAlbum(1, got.OnValue(), nullptr, got.OnError());
         Wait(got);
         ASSERT_TRUE(got.error);
-        if (c.error.empty())
-            EXPECT_NE(got.error->find("\"title\":\"A\""), std::string::npos) << *got.error;
-        else
-            EXPECT_EQ(*got.error, c.error);
+        EXPECT_EQ(*got.error, c.error);
     }
+    // A 201 whose record parses is a success.
+    service.SetFault("GET", "/api/albums/{id}", Fault::SuccessCode(201));
+    Outcome<Album> created;
+    albums->GetAlbum(1, created.OnValue(), nullptr, created.OnError());
+    Wait(created);
+    EXPECT_FALSE(created.error) << created.error.value_or("");
+    ASSERT_TRUE(created.value);
+    EXPECT_EQ(created.value->title, "A");
     service.ClearFault("GET", "/api/albums/{id}");
 
     // Nothing listening, and no server at all.

@@ -265,6 +265,7 @@ TEST_F(DownloadsTest, EveryFailureEndsInTheFailureCallbackAndLeavesTheStoreAsItW
          "",
          "The archive holds neither maskData.json nor " + std::to_string(kItem) + "_a.mask"},
         {"mask: 5xx", true, good, Fault::StatusCode(500, "x"), "", "HTTP/1.1 500 Internal Server Error"},
+        {"mask: time-out", true, good, Fault::Stall(), "", "Request timeout"},
     };
     store->downloadTimeout = 0.3;
 
@@ -302,6 +303,53 @@ TEST_F(DownloadsTest, EveryFailureEndsInTheFailureCallbackAndLeavesTheStoreAsItW
         EXPECT_TRUE(Leftovers().empty());
         EXPECT_EQ(DownloadEvents(), eventsBefore + 1) << "the download was counted before it began";
         service.ClearFault("GET", devservice::ServiceRoutes::kFilesPattern);
+    }
+}
+
+// Asking again for an item whose download runs joins that download: one archive request, counted
+// once, and every asker hears the outcome; a later request after it ended starts afresh.
+TEST_F(DownloadsTest, ASecondRequestForAnItemJoinsTheRunningDownload) {
+    routes.PutFile("model.zip", packages->Model("cube"));
+    routes.PutFile("broken.zip", "not an archive");
+    struct Case {
+        const char* label;
+        bool mask;
+        const char* file;
+        bool ok;
+    };
+    int64_t id = 500;
+    for (const Case& c : {Case{"model", false, "model.zip", true}, Case{"failing model", false, "broken.zip", false},
+                          Case{"failing mask", true, "broken.zip", false}}) {
+        SCOPED_TRACE(c.label);
+        service.ClearRequests();
+        const int eventsBefore = DownloadEvents();
+        const auto item = Item(routes.FileUrl(c.file), ++id);
+        Outcome outs[3];
+        for (auto& out : outs) {
+            auto onSuccess = [&out](const std::string& path) { ++out.successes, out.path = path; };
+            auto onProgress = [&out](float p) { out.progress.push_back(p); };
+            auto onFailure = [&out](const std::string& e) { ++out.failures, out.error = e; };
+            if (c.mask)
+                store->GetMaskObject(item, onSuccess, onProgress, onFailure);
+            else
+                store->Get3dObject(item, onSuccess, onProgress, onFailure);
+        }
+        ASSERT_TRUE(StepUntil([&] { return outs[0].calls() && outs[1].calls() && outs[2].calls(); }));
+        Frames(2);
+        for (const auto& out : outs) {
+            EXPECT_EQ(out.successes, c.ok ? 1 : 0);
+            EXPECT_EQ(out.failures, c.ok ? 0 : 1);
+            EXPECT_EQ(out.path, outs[0].path);
+            EXPECT_EQ(out.error, outs[0].error);
+        }
+        EXPECT_EQ(RequestsTo("/files/" + std::string(c.file)).size(), 1u);
+        EXPECT_EQ(DownloadEvents(), eventsBefore + 1);
+        if (!c.ok) {
+            Outcome again;
+            Get(c.mask, item, again);
+            EXPECT_EQ(again.failures, 1);
+            EXPECT_EQ(RequestsTo("/files/" + std::string(c.file)).size(), 2u) << "an ended download is not joined";
+        }
     }
 }
 

@@ -191,6 +191,11 @@ TEST_F(ServiceRoutesTest, SignedStorageTakesOnlyWhatItSigned) {
     EXPECT_EQ(post(policy, signature)->responseCode(), 204);
     ASSERT_EQ(routes.storedUploads().size(), 1u);
     EXPECT_EQ(routes.storedUploads()[0].bytes, "PNG bytes");
+    // A success fault rewrites the form's own success, 204, too.
+    ASSERT_TRUE(routes.SetFault("POST", "storage/form", devservice::Fault::SuccessCode(201)));
+    EXPECT_EQ(post(policy, signature)->responseCode(), 201);
+    ASSERT_TRUE(routes.SetFault("POST", "storage/form", {}));
+    ASSERT_EQ(routes.storedUploads().size(), 2u);
 
     auto put = Run(bearer(engine::WebRequest::Post(Url("api/media_3d_attachments"), engine::UrlEncodedForm{})));
     ASSERT_EQ(put->responseCode(), 200) << put->downloadHandler().text();
@@ -200,7 +205,7 @@ TEST_F(ServiceRoutesTest, SignedStorageTakesOnlyWhatItSigned) {
     EXPECT_EQ(routes.violations().size(), 1u);
     routes.ClearViolations();
     EXPECT_EQ(Run(engine::WebRequest::PutRaw(target, std::string_view("zip"), ""))->responseCode(), 200);
-    EXPECT_EQ(routes.storedUploads().size(), 2u);
+    EXPECT_EQ(routes.storedUploads().size(), 3u);
 }
 
 }  // namespace

@@ -164,6 +164,53 @@ TEST_F(SignInScreensTest, FailedSignInShowsTheServicesTitlesOrThePlatformText) {
     }
 }
 
+// A good sign-in whose profile cannot be fetched is a sign-in failure: nothing is stored, so the
+// user stays signed out; once the profile comes, the token is stored.
+TEST_F(SignInScreensTest, ASignInWhoseProfileFailsStoresNothing) {
+    routes.SetAccount(Account("active"));
+    for (const bool profileFails : {true, false}) {
+        SCOPED_TRACE(profileFails ? "profile fails" : "profile comes");
+        if (profileFails) ASSERT_TRUE(routes.SetFault("GET", "api/profile", Fault::StatusCode(500, "down")));
+        errors = logins = 0;
+        account->siSwitch->TryLogin(onLogin, onError, "", true);
+        Click(std::string(kSwitch) + "/NewLogin");
+        Frames(1);
+        Type(std::string(kSignIn) + "/Email", "dev@example.org");
+        Type(std::string(kSignIn) + "/Password", "secret");
+        Click(std::string(kSignIn) + "/SignIn");
+        ASSERT_TRUE(StepUntil([&] { return errors + logins == 1; }));
+        Frames(3);
+        EXPECT_EQ(logins, profileFails ? 0 : 1);
+        EXPECT_EQ(account->IsLoggedIn(), !profileFails);
+        EXPECT_EQ(account->currentToken().empty(), profileFails);
+        EXPECT_EQ(StickerLoadingData::AuthToken().empty(), profileFails);
+        EXPECT_EQ(StickerLoadingData::ReadStoredToken().empty(), profileFails);
+        if (profileFails) {
+            EXPECT_TRUE(Shown(kErrorPopup));
+            EXPECT_EQ(PopupText(kErrorPopup), "HTTP/1.1 500 Internal Server Error");
+            EXPECT_TRUE(Shown(kSignIn));
+            service.ClearFault("GET", routes.Pattern("api/profile"));
+        }
+    }
+}
+
+// A failed platform sign-in shows the platform's text on the sign-in panel.
+TEST_F(SignInScreensTest, AFailedGoogleSignInShowsItsTextOnThePanel) {
+    platform::android::AndroidSettings settings;
+    settings.google = {false, "", "Sign-in was cancelled"};
+    platform::android::AndroidDevice::Configure(settings);
+    account->WEB_CLIENT_ID = "123456789012-abcdefghijklmnopqrstuvwxyz012345.apps.googleusercontent.com";
+    account->siSwitch->TryLogin(onLogin, onError, "", true);
+    Click(std::string(kSwitch) + "/NewLogin");
+    Frames(1);
+    Click(std::string(kSignIn) + "/GoogleLogin");
+    ASSERT_TRUE(account->dText);
+    ASSERT_TRUE(StepUntil([&] { return account->dText->text() == "Sign-in was cancelled"; }));
+    EXPECT_EQ(&At(std::string(kSignIn) + "/GoogleStatus"), &account->dText->gameObject());
+    EXPECT_TRUE(account->dText->gameObject().activeInHierarchy());
+    EXPECT_TRUE(RequestsTo("/api/google_auth").empty());
+}
+
 // Sign-up's two stages leave a "pending" account; the account panel asks for activation, a recheck
 // on regained focus blinks while the service says "pending" and moves on once it says "active".
 TEST_F(SignInScreensTest, SignUpInTwoStagesThenActivationOnRegainedFocus) {

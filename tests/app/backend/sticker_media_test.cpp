@@ -384,7 +384,8 @@ TEST_F(StickerMediaTest, UpdateAndDeleteStatuses) {
         {"update", "t0k3n", false, 31, std::nullopt, ""},
         {"update, wrong token", "stale", false, 31, std::nullopt, "HTTP Token: Access denied"},
         {"update, unknown item", "t0k3n", false, 99, std::nullopt, "Image not found"},
-        {"update, 500 with text", "t0k3n", false, 31, Fault::StatusCode(500, "boom"), "boom"},
+        // A body that holds no error titles is never shown: the platform's text is.
+        {"update, 500 with text", "t0k3n", false, 31, Fault::StatusCode(500, "boom"), "HTTP/1.1 500 Internal Server Error"},
         {"delete, wrong token", "stale", true, 31, std::nullopt, "HTTP Token: Access denied"},
         {"delete, unknown item", "t0k3n", true, 99, std::nullopt, "Image not found"},
         {"delete", "t0k3n", true, 31, std::nullopt, ""},

@@ -11,9 +11,11 @@
 #include "app/backend/sample_packages.h"
 #include "backend/endpoint/service_request.h"
 #include "backend/endpoint/sticker_loading_data.h"
+#include "backend/records/content_records.h"
 #include "backend/uploads/object_uploader.h"
 #include "backend/uploads/object_uploading_handler.h"
 #include "engine/core/log.h"
+#include "engine/data/json.h"
 #include "engine/data/json_named.h"
 
 using namespace Backend;
@@ -176,7 +178,7 @@ TEST_F(UploadsTest, AFailedStepReportsOnceAndEndsTheChain) {
          [&](Media3dUploadData&) {
              routes.SetFault("POST", "storage/form", devservice::Fault::StatusCode(200, "<Error>not 204</Error>"));
          },
-         "<Error>not 204</Error>", "/storage/form"},
+         "The service answered with status 200", "/storage/form"},
         {"missing preview", [&](Media3dUploadData& d) { d.pathToAttachment = (root() / "none.png").string(); },
          "Attachment file doesn`t exist", ""},
         {"preview of no known kind",
@@ -188,7 +190,7 @@ TEST_F(UploadsTest, AFailedStepReportsOnceAndEndsTheChain) {
          [&](Media3dUploadData&) {
              routes.SetFault("POST", "api/media", devservice::Fault::StatusCode(422, R"({"title":"bad"})"));
          },
-         "HTTP/1.1 422 Unprocessable Entity", "/api/media"},  // an HTTP error: the platform's text
+         "bad", "/api/media"},  // the service's error title
         {"archive link to a plain http host",
          [&](Media3dUploadData&) {
              service.Route("POST", "/api/media_3d_attachments", [](const devservice::Request&) {
@@ -371,6 +373,130 @@ TEST_F(UploadsTest, ImageGoesIntoTheChosenAlbum) {
     EXPECT_EQ(image[0].form[2].value, "false");
     EXPECT_EQ(image[0].form[3].value, "0");
     EXPECT_THAT(routes.album(5)->items, ElementsAre(std::stoll(done->Id)));
+}
+
+// An uploaded photo is on its album's pages, beside the album's 3D items, and is found by its id,
+// read through the service's API as a client reads them.
+TEST_F(UploadsTest, AnUploadedPhotoIsOnItsAlbumsPagesAndFoundById) {
+    routes.AddMedia({.id = 70, .title = "Fox"});
+    routes.AddAlbum({.id = 5, .title = "Content", .items = {70}});
+    std::optional<Object3d::UploadObjectSuccessResponse> done;
+    std::vector<std::string> errors;
+    ObjectUploader::Instance()->UploadImage(
+        preview.string(), 8, 6, {"sea"}, "Sea", 0, true, 5,
+        [&](const Object3d::UploadObjectSuccessResponse& r) { done = r; },
+        [&](const std::string& e) { errors.push_back(e); });
+    ASSERT_TRUE(StepUntil([&] { return done || !errors.empty(); }));
+    ASSERT_TRUE(done) << errors[0];
+    const auto get = [&](const std::string& relative) {
+        auto request = engine::WebRequest::Get(routes.BaseUrl() + relative);
+        request->SetRequestHeader("Authorization", "Bearer tok-1");
+        request->Send();
+        EXPECT_TRUE(StepUntil([&] { return request->isDone(); }));
+        return request;
+    };
+    auto page = get("api/albums/5/images?page=1");
+    ASSERT_EQ(page->responseCode(), 200) << page->downloadHandler().text();
+    auto listed = engine::json::FromJson<Stickers3DJSON>(page->downloadHandler().text());
+    ASSERT_TRUE(listed);
+    std::vector<std::string> titles;
+    for (const auto& item : listed->collection) titles.push_back(item.title + ":" + item.type);
+    EXPECT_THAT(titles, ElementsAre("Fox:media_3d", "Sea:image"));
+    ASSERT_EQ(listed->collection.size(), 2u);
+    EXPECT_EQ(std::to_string(listed->collection[1].id), done->Id);
+    EXPECT_FALSE(listed->collection[1].image.url.empty());
+
+    auto byId = get("api/images/" + done->Id);
+    ASSERT_EQ(byId->responseCode(), 200) << byId->downloadHandler().text();
+    auto item = engine::json::FromJson<Object3d::Object3d>(byId->downloadHandler().text());
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->title, "Sea");
+    EXPECT_EQ(item->type, "image");
+}
+
+// A refusal shows the service's error titles when its body lists them, else the platform's text;
+// the log holds at most the status and the body's length, never the body.
+TEST_F(UploadsTest, ARefusalShowsTheServicesTitlesOrThePlatformTextAndNeverLogsTheBody) {
+    const std::string secret = "dev@example.org";
+    struct Case {
+        const char* label;
+        const char* method;
+        const char* path;
+        devservice::Fault fault;
+        std::string shown;
+    };
+    const std::string titles = R"({"errors":[{"title":"Title is taken"},{"title":"Too many tags"}],"email":")" +
+                               secret + R"("})";
+    for (const Case& c : std::vector<Case>{
+             {"titles", "POST", "api/images", devservice::Fault::StatusCode(422, titles, "application/json"),
+              "Title is taken\r\nToo many tags"},
+             {"no titles", "POST", "api/images",
+              devservice::Fault::StatusCode(422, R"({"user":{"email":")" + secret + R"("}})", "application/json"),
+              "HTTP/1.1 422 Unprocessable Entity"},
+             {"storage refuses", "POST", "storage/form",
+              devservice::Fault::StatusCode(403, "<Error><Owner>" + secret + "</Owner></Error>"),
+              "HTTP/1.1 403 Forbidden"},
+             {"storage answers 200", "POST", "storage/form",
+              devservice::Fault::StatusCode(200, "<Owner>" + secret + "</Owner>"),
+              "The service answered with status 200"},
+             {"link refused", "POST", "api/attachments", devservice::Fault::StatusCode(500, secret),
+              "HTTP/1.1 500 Internal Server Error"}}) {
+        SCOPED_TRACE(c.label);
+        ASSERT_TRUE(routes.SetFault(c.method, c.path, c.fault));
+        engine::LogCapture log;
+        std::vector<std::string> errors;
+        bool done = false;
+        ObjectUploader::Instance()->UploadImage(
+            preview.string(), 8, 6, {"sea"}, "preview.png", 0, true, -1,
+            [&](const Object3d::UploadObjectSuccessResponse&) { done = true; },
+            [&](const std::string& e) { errors.push_back(e); });
+        ASSERT_TRUE(StepUntil([&] { return done || !errors.empty(); }));
+        Frames(3);
+        EXPECT_FALSE(done);
+        EXPECT_THAT(errors, ElementsAre(c.shown));
+        EXPECT_EQ(log.Count(secret), 0);
+        routes.SetFault(c.method, c.path, {});
+        routes.ClearViolations();
+    }
+}
+
+// The service may answer a record it made with 201: that is a success wherever the record parses,
+// and no step is sent twice.
+TEST_F(UploadsTest, ACreatedAnswerWithItsRecordIsASuccess) {
+    struct Case {
+        const char* method;
+        const char* path;
+        bool mask;
+    };
+    for (const Case& c : {Case{"POST", "api/attachments", false}, Case{"POST", "api/images", false},
+                          Case{"POST", "api/media_3d_attachments", true}, Case{"POST", "api/media", true},
+                          Case{"POST", "api/albums", true}}) {
+        SCOPED_TRACE(c.path);
+        routes.Clear();
+        routes.SetToken("tok-1");
+        service.ClearRequests();
+        ASSERT_TRUE(routes.SetFault(c.method, c.path, devservice::Fault::SuccessCode(201)));
+        if (c.mask) {
+            Watch watch;
+            Start(Mask(true), watch);
+            Finish(watch);
+            EXPECT_THAT(watch.errors, ::testing::IsEmpty());
+            EXPECT_EQ(watch.uploaded.size(), 1u);
+            EXPECT_EQ(RequestsTo("/api/media").size(), 1u);
+        } else {
+            std::optional<Object3d::UploadObjectSuccessResponse> done;
+            std::vector<std::string> errors;
+            ObjectUploader::Instance()->UploadImage(
+                preview.string(), 8, 6, {"sea"}, "preview.png", 0, true, -1,
+                [&](const Object3d::UploadObjectSuccessResponse& r) { done = r; },
+                [&](const std::string& e) { errors.push_back(e); });
+            ASSERT_TRUE(StepUntil([&] { return done || !errors.empty(); }));
+            EXPECT_TRUE(done) << (errors.empty() ? "" : errors[0]);
+            EXPECT_EQ(RequestsTo("/api/images").size(), 1u);
+        }
+        EXPECT_EQ(RequestsTo("/" + std::string(c.path)).size(), std::string(c.path) == "api/albums" ? 2u : 1u);
+        routes.SetFault(c.method, c.path, {});
+    }
 }
 
 TEST(UploadRecords, ContentTypesProgressAndAnswers) {

@@ -12,6 +12,7 @@
 #include "engine/data/files.h"
 #include "engine/gui/event_data.h"
 #include "engine/media/video_clip.h"
+#include "platform/android/received_files.h"
 #include "shell/intents/native_bridge_controller.h"
 
 using namespace engine;
@@ -215,6 +216,52 @@ TEST_F(EditorTest, UnreadableVideoOrGifGivesTheCameraScreenBack) {
         EXPECT_FALSE(editor->postprocessPanel->activeSelf());
         EXPECT_FALSE(editor->waitingPanel->activeSelf());
         EXPECT_EQ(fs::exists(c.path), !c.removed && c.path != root() / "clip.mp4");
+    }
+}
+
+// A copy of a received video or GIF goes once its edit ends or the editor refuses it; a file of
+// another folder is never removed.
+TEST_F(EditorTest, AReceivedCopyGoesWhenItsEditEndsOrIsRefused) {
+    using platform::android::ReceivedFiles;
+    auto broken = root() / "broken.mp4";
+    ASSERT_TRUE(files::WriteFileAtomic(broken, std::string_view("not a video")));
+    auto brokenGif = root() / "broken.gif";
+    ASSERT_TRUE(files::WriteFileAtomic(brokenGif, std::string_view("not a GIF")));
+    struct Case {
+        const char* name;
+        fs::path source;
+        bool received, gif, opens;
+    };
+    const Case cases[] = {
+        {"received video, edit cancelled", MakeVideo("clip.mp4", 160, 120), true, false, true},
+        {"received GIF, edit cancelled", MakeGif("anim.gif", 64, 48), true, true, true},
+        {"received video that cannot be read", broken, true, false, false},
+        {"received GIF that cannot be read", brokenGif, true, true, false},
+        {"a video of another folder", MakeVideo("own.mp4", 160, 120), false, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = c.source.string();
+        if (c.received) {
+            auto copy = ReceivedFiles::ReceivePath(c.source);
+            ASSERT_TRUE(copy);
+            path = *copy;
+        }
+        editor->currentType = ContentType::Unknown;
+        if (c.gif)
+            editor->StartPostprocessGif(path);
+        else
+            editor->StartPostprocess(path, 0);
+        Seconds(1.1);
+        EXPECT_EQ(editor->currentType != ContentType::Unknown, c.opens);
+        if (c.opens) {
+            EXPECT_TRUE(fs::exists(path)) << "in use while the edit runs";
+            editor->ClosePanel();
+            editor->DeleteAllElements();
+            editor->DiscardEditMedia();  // as the cancel does
+        }
+        EXPECT_EQ(fs::exists(path), !c.received);
+        EXPECT_TRUE(fs::exists(c.source));
     }
 }
 

@@ -94,11 +94,12 @@ TEST_P(AccountAlbumsRoadTest, AlbumsAreMadeNamedPublishedOpenedEditedAndUsed) {
     ASSERT_EQ(e2e::RunScenario(run, routes.BaseUrl(), script, screen()), 0) << e2e::Read(run / "ostrel.log");
 
     EXPECT_EQ(Count(service, "POST", "/api/albums"), 1u);
-    EXPECT_EQ(routes.album(1000)->title, "Trips");
-    EXPECT_TRUE(routes.album(1000)->published);
+    const auto created = e2e::AlbumRecord(routes.BaseUrl(), 1000, routes.token());
+    EXPECT_EQ(created.value("title", ""), "Trips");
+    EXPECT_TRUE(created.value("published", false));
     EXPECT_EQ(Count(service, "PUT", "/api/images/71"), 1u);
     EXPECT_EQ(Count(service, "DELETE", "/api/albums/5/images/73"), 1u);
-    EXPECT_THAT(routes.album(5)->items, ElementsAre(71, 72, 74));
+    EXPECT_THAT(e2e::AlbumItemIds(routes.BaseUrl(), 5, routes.token()), ElementsAre(71, 72, 74));
     EXPECT_TRUE(fs::exists(run / "cache" / "Albums" / "6" / "c6.png")) << "the processing cover was cached";
     EXPECT_TRUE(fs::exists(run / "persistent" / "LocalMasks" / "72" / "maskData.json")) << "the mask was fetched";
     EXPECT_THAT(routes.violations(), ::testing::IsEmpty());

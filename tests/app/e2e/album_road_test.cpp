@@ -79,8 +79,9 @@ TEST_P(AlbumRoadTest, ThePhotoGoesIntoTheTappedAlbumAfterSigningIn) {
     EXPECT_EQ(image[0].form[6].value, "sun");
     EXPECT_EQ(image[0].form[7].value, "sea");
     EXPECT_EQ(image[0].form[4].value, "8");
-    EXPECT_EQ(routes.album(8)->items.size(), 1u) << "the album holds the photo";
-    EXPECT_TRUE(routes.album(3)->items.empty());
+    // The album's pages, as a client reads them, list the photo.
+    EXPECT_EQ(e2e::AlbumItemIds(routes.BaseUrl(), 8, routes.token()).size(), 1u) << "the album holds the photo";
+    EXPECT_TRUE(e2e::AlbumItemIds(routes.BaseUrl(), 3, routes.token()).empty());
     EXPECT_THAT(routes.violations(), ::testing::IsEmpty());
     service.Stop();
     if (!std::getenv("OSTREL_KEEP_RUN")) std::filesystem::remove_all(run);

@@ -10,6 +10,15 @@
 #include <string>
 #include <vector>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+
 #include "app/ostrel_app.h"
 #include "engine/data/files.h"
 
@@ -71,6 +80,54 @@ inline int RunScenario(const std::filesystem::path& run, const std::string& serv
 inline int RunScenario(const std::filesystem::path& run, const std::string& server, const std::string& script,
                        const std::vector<std::string>& extra) {
     return RunScenario(run, server, script, kSmallScreen, nullptr, extra);
+}
+
+// A GET on the loopback service at `baseUrl` ("http://127.0.0.1:PORT/"), as a client sends it with
+// the token: the body of a 200 answer, else empty. Bounded by a 30-second socket time-out.
+inline std::string ServiceGet(const std::string& baseUrl, const std::string& relative, const std::string& token) {
+    const size_t colon = baseUrl.rfind(':');
+    const int port = colon == std::string::npos ? 0 : std::atoi(baseUrl.c_str() + colon + 1);
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0 || port <= 0) return {};
+    timeval limit{30, 0};
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string answer;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+        const std::string request = "GET /" + relative + " HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " +
+                                    token + "\r\nConnection: close\r\n\r\n";
+        if (::send(fd, request.data(), request.size(), 0) == static_cast<ssize_t>(request.size())) {
+            char buffer[4096];
+            for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) answer.append(buffer, static_cast<size_t>(n));
+        }
+    }
+    ::close(fd);
+    const size_t bodyAt = answer.find("\r\n\r\n");
+    if (!answer.starts_with("HTTP/1.1 200") || bodyAt == std::string::npos) return {};
+    return answer.substr(bodyAt + 4);
+}
+
+// The ids an album's pages list (GET api/albums/{id}/images), page after page.
+inline std::vector<int64_t> AlbumItemIds(const std::string& baseUrl, int64_t album, const std::string& token) {
+    std::vector<int64_t> ids;
+    for (int page = 1, pages = 1; page <= pages && page <= 100; ++page) {
+        const auto body = nlohmann::json::parse(
+            ServiceGet(baseUrl, "api/albums/" + std::to_string(album) + "/images?page=" + std::to_string(page), token),
+            nullptr, false);
+        if (!body.is_object() || !body.contains("collection")) break;
+        for (const auto& item : body["collection"]) ids.push_back(item.value("id", int64_t{0}));
+        pages = body.value("total_pages", 0);
+    }
+    return ids;
+}
+
+// An album's record as the service answers GET api/albums/{id}; null when there is none.
+inline nlohmann::json AlbumRecord(const std::string& baseUrl, int64_t album, const std::string& token) {
+    auto body = nlohmann::json::parse(ServiceGet(baseUrl, "api/albums/" + std::to_string(album), token), nullptr, false);
+    return body.is_object() ? body : nlohmann::json();
 }
 
 // The sign-in of the service's account from the sign-in entry once it shows.

@@ -51,15 +51,16 @@ protected:
         routes.SetPageSize(3);
     }
 
+    // Signs in as the sign-in panel does: the token is stored once the profile has come.
     void SignIn() {
         bool done = false;
-        account->SignIn(
-            "dev@example.org", "secret",
-            [&](const std::string& e, const std::string&) {
-                ADD_FAILURE() << e;
-                done = true;
-            },
-            [&](const Backend::UserAuthData&) { done = true; });
+        const auto failed = [&](const std::string& e, const std::string&) {
+            ADD_FAILURE() << e;
+            done = true;
+        };
+        account->SignIn("dev@example.org", "secret", failed, [&](const Backend::UserAuthData&) {
+            account->GetProfile(failed, [&](const Backend::UserProfile&) { done = true; }, false);
+        });
         ASSERT_TRUE(StepUntil([&] { return done; }));
     }
 

@@ -3,6 +3,7 @@
 
 #include "app/library/account_side_fixture.h"
 #include "backend/sticker_loading_tool.h"
+#include "engine/core/log.h"
 #include "engine/gui/input_field.h"
 #include "library/recording_content.h"
 #include "maskbuilder/ui/msak_tag.h"
@@ -133,6 +134,33 @@ TEST_F(AlbumContentTest, EditingShowsTheTagsNewestFirstSendsThemAndRestoresARefu
     ASSERT_TRUE(StepUntil([&] { return !Shown(items->sucessNotfication.get()).empty(); }));
     EXPECT_EQ(Shown(items->sucessNotfication.get()), "Title is too long");
     EXPECT_EQ(items->currentContent.title, "Red fox");
+}
+
+// A refused edit shows the service's error titles, or the platform's text when the body has none;
+// the body itself is never shown or logged.
+TEST_F(AlbumContentTest, ARefusedEditShowsTheErrorTitlesOrThePlatformTextNeverTheBody) {
+    OpenAlbum();
+    struct Case {
+        std::string body;
+        std::string shown;
+    };
+    for (const Case& c : std::vector<Case>{
+             {R"({"errors":[{"title":"Title is taken"},{"title":"Too many tags"}],"email":"dev@example.org"})",
+              "Title is taken\r\nToo many tags"},
+             {R"({"errors":"dev@example.org"})", "HTTP/1.1 422 Unprocessable Entity"}}) {
+        SCOPED_TRACE(c.shown);
+        engine::LogCapture log;
+        routes.SetFault("PUT", "api/images/*", Fault::StatusCode(422, c.body, "application/json"));
+        items->sucessNotfication->HidePanel();
+        ItemCell(71)->toolbarB->onClick.Raise();
+        items->EditButton->onClick.Raise();
+        form->tileIF->SetText("Very red fox");
+        form->saveBtn->onClick.Raise();
+        ASSERT_TRUE(StepUntil([&] { return !Shown(items->sucessNotfication.get()).empty(); }));
+        EXPECT_EQ(Shown(items->sucessNotfication.get()), c.shown);
+        EXPECT_EQ(items->currentContent.title, "Fox");
+        EXPECT_EQ(log.Count("dev@example.org"), 0);
+    }
 }
 
 // The toolbar's share entry and the info form's copy entry hand the item to the link service, which

@@ -176,6 +176,37 @@ TEST_F(AlbumsListTest, ANewAlbumIsNamedInItsOwnCellAndBlankOrRefusedNamesGoBack)
     }
 }
 
+// Two renames of one album: the older one is held by the service until it stops, so its refusal
+// comes after the newer title was accepted, and changes nothing.
+TEST_F(AlbumsListTest, ALateRefusalOfAnOlderRenameLeavesTheNewerTitle) {
+    routes.AddAlbum({.id = 1, .title = "Trips"});
+    OpenAccountPanel();
+    ASSERT_TRUE(StepUntil([&] { return AlbumCells().size() == 1; }));
+    AlbumPUI* cell = CellOf(1);
+    const auto rename = [&](const std::string& title) {
+        cell->StartRenaming([this, cell, previous = cell->albumName->text()](int64_t id, const std::string& n) {
+            parser->OnRenamingFinished(id, n, cell->currentAlbum(), previous);
+        });
+        Frames(2);
+        engine::TouchScreenKeyboard::Type(title);
+        engine::TouchScreenKeyboard::Submit();
+    };
+    engine::LogCapture log;
+    ASSERT_TRUE(routes.SetFault("PATCH", "api/albums/*", Fault::Stall()));
+    rename("Holiday");
+    ASSERT_TRUE(StepUntil([&] { return Count("PATCH", "/api/albums/1") == 1; }));
+    ASSERT_TRUE(routes.SetFault("PATCH", "api/albums/*", Fault{}));
+    rename("Beach");
+    ASSERT_TRUE(StepUntil([&] { return routes.album(1)->title == "Beach"; }));
+    Frames(5);
+    EXPECT_FALSE(log.Contains("Album rename failed"));
+    service.Stop();  // answers the held rename: refused
+    ASSERT_TRUE(StepUntil([&] { return log.Contains("Album rename failed"); }));
+    Frames(5);
+    EXPECT_EQ(cell->albumName->text(), "Beach");
+    EXPECT_EQ(cell->currentAlbum()->title, "Beach");
+}
+
 TEST_F(AlbumsListTest, AFailedReloadForgetsTheAlbumToName) {
     AddAlbums(1);
     OpenAccountPanel();

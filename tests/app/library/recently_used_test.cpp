@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -184,6 +185,27 @@ TEST_F(RecentlyUsedTest, UsesAreRecordedStoredAndKeptOverARestart) {
     EXPECT_THAT(Ids(again.LastUsedMasks), ElementsAre("1003", "1001"));  // by stored time
     EXPECT_THAT(Ids(again.LastUsedAvatarHeads), ElementsAre("77", "32", "31"));
     EXPECT_FALSE(again.LastUsedMasks[0]->isDefault);  // records from a stored list are plain
+}
+
+// A model used from anywhere (the strip, the library, an album) gets its last-use key, which the
+// strip's Objects row lists stored models by; a later use moves it on.
+TEST_F(RecentlyUsedTest, AModelUsedAnywhereGetsItsLastUseKey) {
+    StartScene(false);
+    struct Use {
+        std::function<void(const RecordingContent&)> use;
+        const char* id;
+        double at;
+    };
+    for (const Use& u : std::vector<Use>{
+             {[](const RecordingContent& c) { ObjectController::ForceAddModel(c); }, "501", 7000},
+             {[](const RecordingContent& c) { ComplexRecordingController::ModelSelectedForSpawn->Raise(c); }, "502",
+              7100},
+             {[](const RecordingContent& c) { ObjectController::ForceAddModel(c); }, "501", 8000.5}}) {
+        LastUseClock::Set(u.at);
+        u.use(Content(u.id));
+        ASSERT_TRUE(ReadLastUseKey(std::stoll(u.id))) << u.id;
+        EXPECT_DOUBLE_EQ(*ReadLastUseKey(std::stoll(u.id)), u.at) << u.id;
+    }
 }
 
 TEST_F(RecentlyUsedTest, AtMostAHundredItemsAreStoredAndRead) {

@@ -15,6 +15,7 @@
 #include "engine/gfx/texture2d.h"
 #include "engine/media/video_player.h"
 #include "capture/editor/postprocess_controller.h"
+#include "platform/android/received_files.h"
 #include "platform/gallery/media_picker.h"
 #include "shell/events/complex_recording_controller.h"
 #include "shell/modes/gallery_media.h"
@@ -205,4 +206,20 @@ TEST_F(ModeHubGalleryTest, PostprocessRefusalsLeaveTheCameraScreenAsItWas) {
     EXPECT_EQ(errors, 3);
     EXPECT_EQ(cleared, 0);
     EXPECT_EQ(engine::GameObject::FindObjectOfType<PostprocessController>(true), nullptr);
+}
+
+// A received picture is read into memory at once: its copy goes then, or when it is refused.
+TEST_F(ModeHubGalleryTest, AReceivedPictureCopyGoesOnceReadOrRefused) {
+    std::string error;
+    ASSERT_TRUE(engine::files::WriteFileAtomic(root() / "broken.jpg", std::string("not a picture"), &error));
+    const fs::path photo = WritePhoto("photo.jpg", 320, 480);
+    for (const fs::path& source : {root() / "broken.jpg", photo}) {
+        SCOPED_TRACE(source.string());
+        auto copy = platform::android::ReceivedFiles::ReceivePath(source);
+        ASSERT_TRUE(copy);
+        ModeController::OpenPostprocessE.RaiseIfExists(*copy);
+        Frames(2);
+        EXPECT_FALSE(fs::exists(*copy));
+        EXPECT_TRUE(fs::exists(source));
+    }
 }

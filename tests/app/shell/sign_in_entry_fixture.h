@@ -34,10 +34,15 @@ protected:
         devservice::Account user;
         user.status = status;
         routes.SetAccount(user);
+        // As the sign-in panel does: the token is stored once the profile has come.
         bool done = false;
-        account->SignIn(
-            "dev@example.org", "secret", [&](const std::string& e, const std::string&) { FAIL() << e; done = true; },
-            [&](const Backend::UserAuthData&) { done = true; });
+        const auto failed = [&](const std::string& e, const std::string&) {
+            ADD_FAILURE() << e;
+            done = true;
+        };
+        account->SignIn("dev@example.org", "secret", failed, [&](const Backend::UserAuthData&) {
+            account->GetProfile(failed, [&](const Backend::UserProfile&) { done = true; }, false);
+        });
         ASSERT_TRUE(StepUntil([&] { return done; }));
     }
     std::string ActiveSceneName() const { return engine::SceneManager::GetActiveScene()->name(); }
