@@ -50,7 +50,8 @@
 //
 // Blank lines and lines starting with '#' are ignored. The executable starts the steps once the
 // camera scene has come up. Waits are 0, or 0.001 to 86400 seconds (a day); wait-frames counts 0 to
-// 10000000 frames. Gestures move up to 100000 pixels or degrees; crop sizes are 1 to 16384.
+// 10000000 frames. A bounded wait fails once its seconds have passed both in real time and on the
+// application's clock, so frames slowed by the application's own work do not use it up. Gestures move up to 100000 pixels or degrees; crop sizes are 1 to 16384.
 
 #include <optional>
 #include <string>

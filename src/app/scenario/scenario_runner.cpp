@@ -1,6 +1,7 @@
 #include "app/scenario/scenario_runner.h"
 #include "app/scenario/scenario_android.h"
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
+#include "engine/core/time.h"
 #include "engine/data/file_listing.h"
 #include "engine/data/files.h"
 #include "engine/gfx/camera.h"
@@ -46,6 +48,20 @@ std::chrono::steady_clock::time_point RealDeadline(double seconds) {
     if (seconds >= room - 1) return Clock::time_point::max();  // the second covers the rounding of `room`
     return now + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
 }
+
+// A wait's bound: over once `seconds` have passed both in real time (for work beside the frame loop)
+// and on the application's clock (for its own delays). A frame that is slow with the application's
+// own work (a photo rendered at full size) uses up real time, never the application's time.
+class WaitBound {
+public:
+    explicit WaitBound(double seconds)
+        : real_(RealDeadline(seconds)), app_(engine::Time::unscaledTime() + std::max(seconds, 0.0)) {}
+    bool over() const { return std::chrono::steady_clock::now() >= real_ && engine::Time::unscaledTime() >= app_; }
+
+private:
+    std::chrono::steady_clock::time_point real_;
+    double app_;
+};
 }  // namespace
 
 void ScenarioRunner::Start() { StartRoutine(Play()); }
@@ -221,15 +237,16 @@ engine::Routine ScenarioRunner::Play() {
             }
             co_await engine::NextFrame{};
         } else if (step.verb == "wait-for") {
-            // Work beside the frame loop (encoders, ffmpeg) runs in real time, so the bound is real time.
+            // Work beside the frame loop (encoders, ffmpeg) runs in real time, the application's own in
+            // its clock: the bound is both.
             const std::string& path = step.path;
-            auto deadline = RealDeadline(step.seconds);
+            const WaitBound bound(step.seconds);
             auto shown = [&] {
                 auto* go = engine::UiDriver::Find(path);
                 return go && go->activeInHierarchy();
             };
             waitingInRealTime_ = true;
-            while (!shown() && std::chrono::steady_clock::now() < deadline) co_await engine::NextFrame{};
+            while (!shown() && !bound.over()) co_await engine::NextFrame{};
             waitingInRealTime_ = false;
             if (!shown()) {
                 Fail(step, "'" + path + "' did not show in time");
@@ -240,9 +257,9 @@ engine::Routine ScenarioRunner::Play() {
                 auto* store = Backend::Object3DLoadingTool::Instance();
                 return store && (store->IsSaved(step.id) || store->IsMaskSaved(step.id));
             };
-            auto deadline = RealDeadline(step.seconds);
+            const WaitBound bound(step.seconds);
             waitingInRealTime_ = true;
-            while (!stored() && std::chrono::steady_clock::now() < deadline) co_await engine::NextFrame{};
+            while (!stored() && !bound.over()) co_await engine::NextFrame{};
             waitingInRealTime_ = false;
             if (!stored()) {
                 Fail(step, "item " + std::to_string(step.id) + " was not stored within " +
@@ -252,10 +269,10 @@ engine::Routine ScenarioRunner::Play() {
         } else if (step.verb == "wait-file") {
             // Downloads and saves finish over the network or on other threads, in real time.
             const std::filesystem::path file = step.path;
-            auto deadline = RealDeadline(step.seconds);
+            const WaitBound bound(step.seconds);
             auto written = [&] { return engine::files::Exists(file); };
             waitingInRealTime_ = true;
-            while (!written() && std::chrono::steady_clock::now() < deadline) co_await engine::NextFrame{};
+            while (!written() && !bound.over()) co_await engine::NextFrame{};
             waitingInRealTime_ = false;
             if (!written()) {
                 Fail(step, "'" + step.path + "' was not written in time");
@@ -263,10 +280,10 @@ engine::Routine ScenarioRunner::Play() {
             }
         } else if (step.verb == "wait-idle") {
             // Every request sent so far has had its answer (or failed).
-            auto deadline = RealDeadline(step.seconds);
+            const WaitBound bound(step.seconds);
             auto idle = [] { return engine::RunningWebRequests() == 0; };
             waitingInRealTime_ = true;
-            while (!idle() && std::chrono::steady_clock::now() < deadline) co_await engine::NextFrame{};
+            while (!idle() && !bound.over()) co_await engine::NextFrame{};
             waitingInRealTime_ = false;
             if (!idle()) {
                 Fail(step, "web requests were still running after " + step.argument + " s");
@@ -277,9 +294,9 @@ engine::Routine ScenarioRunner::Play() {
             auto* page = SharingPageController::Instance();
             std::string before = shared_.empty() ? std::string() : shared_.back().string();
             auto arrived = [&] { return page && !page->pathToResult.empty() && page->pathToResult != before; };
-            auto deadline = RealDeadline(step.seconds);
+            const WaitBound bound(step.seconds);
             waitingInRealTime_ = true;
-            while (!arrived() && std::chrono::steady_clock::now() < deadline) co_await engine::NextFrame{};
+            while (!arrived() && !bound.over()) co_await engine::NextFrame{};
             waitingInRealTime_ = false;
             if (!arrived()) {
                 Fail(step, "the sharing page did not open within " + step.argument + " s");
@@ -371,10 +388,10 @@ engine::Routine ScenarioRunner::Play() {
             const std::string before = gif->m_CurrentGifPath;
             gif->StopRecordingGif();
             // The controller drops its recorder once the file is saved or has failed.
-            auto deadline = RealDeadline(step.seconds);
+            const WaitBound bound(step.seconds);
             std::string status;
             waitingInRealTime_ = true;
-            while (gif->recorder() && std::chrono::steady_clock::now() < deadline) {
+            while (gif->recorder() && !bound.over()) {
                 co_await engine::NextFrame{};
                 LogGifStatus(*gif, status);
             }

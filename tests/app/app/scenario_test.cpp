@@ -1,10 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "app/scenario/scenario.h"
 #include "app/scenario/scenario_runner.h"
 #include "engine/core/application.h"
 #include "engine/core/game_object.h"
 #include "engine/core/input.h"
+#include "engine/core/routine.h"
 #include "engine/gui/canvas.h"
 #include "engine/gui/event_system.h"
 #include "engine/gui/image.h"
@@ -151,7 +155,25 @@ TEST(ScenarioParseTest, RefusesWhatTheRunnerCannotTake) {
 
 namespace {
 class ScenarioRunTest : public testing_support::EngineTest {};
-}
+
+// The application's own work holds its second frame up (as a photo rendered at full size does on a
+// slow machine), then `shown` comes on a moment later on the application's clock.
+class SlowFrameThenShown : public Component {
+public:
+    GameObject* shown = nullptr;
+    std::chrono::milliseconds hold{0};
+    double after = 0;
+    void Start() override { StartRoutine(Run()); }
+
+private:
+    Routine Run() {
+        co_await NextFrame{};
+        std::this_thread::sleep_for(hold);
+        co_await WaitForSeconds{after};
+        if (shown) shown->SetActive(true);
+    }
+};
+}  // namespace
 
 TEST_F(ScenarioRunTest, TapsAWidgetByPathThenQuits) {
     GameObject::Create("EventSystem").AddComponent<EventSystem>();
@@ -213,4 +235,35 @@ TEST_F(ScenarioRunTest, AWaitBeyondTheClockRangeKeepsWaiting) {
         EXPECT_FALSE(runner->finished()) << runner->gameObject().name();
         EXPECT_TRUE(runner->waitingInRealTime()) << runner->gameObject().name();
     }
+}
+
+// A wait's bound is not used up by a frame slow with the application's own work: the object it waits
+// for, due on the application's clock within the bound, is still waited for.
+TEST_F(ScenarioRunTest, AWaitOutlastsAFrameSlowedByTheApplicationsOwnWork) {
+    auto& editor = GameObject::Create("Editor");
+    editor.SetActive(false);
+    auto& work = GameObject::Create("work").AddComponent<SlowFrameThenShown>();
+    work.shown = &editor;
+    work.hold = std::chrono::milliseconds(300);
+    work.after = 0.05;
+    auto& runner = GameObject::Create("runner").AddComponent<app::ScenarioRunner>();
+    ASSERT_TRUE(app::ParseScenario("wait-for Editor 0.1\nquit", runner.scenario, nullptr));
+    for (int i = 0; i < 60 && !runner.finished(); ++i) Frames(1);
+    EXPECT_FALSE(runner.failed());
+    EXPECT_TRUE(runner.finished());
+    EXPECT_TRUE(Application::quitRequested());
+}
+
+// A wait for what never comes fails once its seconds have passed in real time and on the clock.
+TEST_F(ScenarioRunTest, AWaitFailsOnceItsSecondsHavePassedInRealTimeAndOnTheClock) {
+    auto& runner = GameObject::Create("runner").AddComponent<app::ScenarioRunner>();
+    ASSERT_TRUE(app::ParseScenario("wait-for Nowhere 0.1\nquit", runner.scenario, nullptr));
+    Frames(1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    Frames(1);
+    EXPECT_FALSE(runner.failed()) << "the real time has passed, the application's has not";
+    Seconds(0.2);
+    EXPECT_TRUE(runner.failed());
+    EXPECT_TRUE(runner.finished());
+    EXPECT_FALSE(Application::quitRequested());
 }
