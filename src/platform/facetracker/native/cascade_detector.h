@@ -40,8 +40,11 @@ public:
     // Loads the four cascades; false with a message naming the file that failed.
     bool Load(const DetectorSettings& settings, std::string& error);
 
-    // Confirmed faces, largest first, at most maxFaces.
-    std::vector<Detection> Detect(const GreyFrame& frame, int maxFaces);
+    // Confirmed faces, largest first, at most maxFaces: anywhere in the frame from minSide pixels wide
+    // (never below the cascade's 24), and around each box of `near` (from the frame of the same size
+    // before) faces of about that box's size, however small.
+    std::vector<Detection> Detect(const GreyFrame& frame, int maxFaces, int minSide,
+                                  const std::vector<FaceBox>& near = {});
 
 private:
     struct Impl;
