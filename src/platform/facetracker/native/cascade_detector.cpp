@@ -31,9 +31,8 @@ constexpr double kConfirmLargest = 1.45;
 constexpr double kConfirmShift = 0.3;
 // The face cascade's window: the smallest face it finds.
 constexpr int kCascadeSide = 24;
-// Around a face of the frame before, faces of 0.6 to 1.6 times its width are looked for.
-constexpr double kNearSmallest = 0.6;
-constexpr double kNearLargest = 1.6;
+// Around a face of the frame before (a square of five times its width), faces from 0.7 times its width.
+constexpr double kNearSmallest = 0.7;
 // Candidates examined per frame, largest first; bounds the work on a busy picture.
 constexpr int kMaxCandidatesPerFace = 4;
 // Mouth box height (as a fraction of the face box) read as closed and as fully open.
@@ -170,7 +169,7 @@ bool CascadeDetector::Load(const DetectorSettings& settings, std::string& error)
     return true;
 }
 
-std::vector<Detection> CascadeDetector::Detect(const GreyFrame& frame, int maxFaces, int minSide,
+std::vector<Detection> CascadeDetector::Detect(const GreyFrame& frame, int maxFaces, int smallest, int minSide,
                                                const std::vector<FaceBox>& near) {
     std::vector<Detection> out;
     if (frame.empty() || maxFaces <= 0) return out;
@@ -181,23 +180,25 @@ std::vector<Detection> CascadeDetector::Detect(const GreyFrame& frame, int maxFa
         cv::Mat equalised;
         cv::equalizeHist(grey, equalised);
         std::vector<cv::Rect> faces;
-        minSide = std::max(kCascadeSide, minSide);
+        smallest = std::max(kCascadeSide, smallest);
+        minSide = std::max(smallest, minSide);
         if (minSide <= std::min(frame.width, frame.height))
             impl_->face.detectMultiScale(equalised, faces, s.scaleFactor, s.minNeighbours, 0,
                                          cv::Size(minSide, minSide));
         for (const FaceBox& b : near) {
             const int width = static_cast<int>(std::lround(b.width));
-            const int smallest = std::max(kCascadeSide, static_cast<int>(width * kNearSmallest));
-            const int largest = static_cast<int>(width * kNearLargest);
-            // Faces the whole-frame search looks for already, or a box too small to hold one.
-            if (largest < kCascadeSide || smallest >= minSide) continue;
-            const cv::Rect around = cv::Rect(static_cast<int>(b.x) - width, static_cast<int>(b.y) - width, 3 * width,
-                                             3 * width) &
+            const int from = std::max(smallest, static_cast<int>(width * kNearSmallest));
+            // Faces the whole-frame search looks for already.
+            if (from >= minSide) continue;
+            const cv::Rect around = cv::Rect(static_cast<int>(b.x) - 2 * width, static_cast<int>(b.y) - 2 * width,
+                                             5 * width, 5 * width) &
                                     whole;
-            if (around.width < smallest || around.height < smallest) continue;
+            if (around.width < from || around.height < from) continue;
             std::vector<cv::Rect> found;
+            // No upper bound: the larger windows over the face count towards its box as they do in the
+            // whole-frame search.
             impl_->face.detectMultiScale(equalised(around), found, s.scaleFactor, s.minNeighbours, 0,
-                                         cv::Size(smallest, smallest), cv::Size(largest, largest));
+                                         cv::Size(from, from));
             for (cv::Rect f : found) {
                 f.x += around.x, f.y += around.y;
                 // Two searches that found the same face: one candidate.

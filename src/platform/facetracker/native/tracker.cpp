@@ -141,7 +141,8 @@ void Tracker::TrackDetected() {
             if (slots_.slot(i).tracked) near.push_back(slots_.slot(i).face.box);
     }
     const int minSide = static_cast<int>(full ? smallest : smallest * kLargerFaces);
-    slots_.Update(detector_->Detect(frame_, maxFaces_, minSide, near), maxFaces_, s.maxMissedFrames);
+    slots_.Update(detector_->Detect(frame_, maxFaces_, static_cast<int>(smallest), minSide, near), maxFaces_,
+                  s.maxMissedFrames);
     // Focal length of the assumed camera in pixels, from the frame's shorter side: a camera's own, the
     // same whichever way the frame was turned. A slot that missed this frame keeps the pose of the
     // frame it was last seen in.
