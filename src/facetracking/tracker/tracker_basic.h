@@ -82,6 +82,8 @@ public:
     // face of 5% of it is 36 pixels wide, enough for the cascade and its eye and face checks (at 24,
     // the cascade's smallest window, they find it only some of the time).
     int minTrackerSide = 720;
+    // The same for a frame with fewer than minTrackerSide pixels on its shorter side.
+    int minSmallFrameTrackerSide = 480;
     bool isStoping = false;
 
     void Awake() override;

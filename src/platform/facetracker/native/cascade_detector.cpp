@@ -31,8 +31,8 @@ constexpr double kConfirmLargest = 1.45;
 constexpr double kConfirmShift = 0.3;
 // The face cascade's window: the smallest face it finds.
 constexpr int kCascadeSide = 24;
-// Around a face of the frame before (a square of five times its width), faces from 0.7 times its width.
-constexpr double kNearSmallest = 0.7;
+// Around a face of the frame before (a square of five times its width), faces from half its width.
+constexpr double kNearSmallest = 0.5;
 // Candidates examined per frame, largest first; bounds the work on a busy picture.
 constexpr int kMaxCandidatesPerFace = 4;
 // Mouth box height (as a fraction of the face box) read as closed and as fully open.
