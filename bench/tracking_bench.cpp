@@ -1,11 +1,13 @@
-// One frame of the tracking road at 1280 x 720: the camera frame reduced to grey, four scripted
-// faces tracked, four masks updated, the picture and the masks drawn by their two cameras. The set-up
-// is checked (tracker ready, four faces tracked, four masks shown) before anything is timed. Its baseline, a plain copy of
-// the frame's bytes, is BM_CopyFrameBytes of render_bench.cpp.
+// One frame of the tracking road at the application's 1080 x 1920 camera frame and screen: the
+// camera frame reduced to grey, four scripted faces tracked, four masks updated, the picture and the
+// masks drawn by their two cameras. The set-up is checked (tracker ready, four faces tracked, four
+// masks shown) before anything is timed. Its baseline is a plain copy of a frame of the same size,
+// BM_FrameMemcpy1080x1920.
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -31,7 +33,7 @@
 
 namespace {
 namespace fs = std::filesystem;
-constexpr int kWidth = 1280, kHeight = 720;
+constexpr int kWidth = 1080, kHeight = 1920;
 
 void BM_TrackingFrame(benchmark::State& state) {
     const fs::path root = testing_support::MakeTempFolder("tracking-bench");
@@ -118,5 +120,16 @@ void BM_TrackingFrame(benchmark::State& state) {
     fs::remove_all(root);
 }
 BENCHMARK(BM_TrackingFrame)->Unit(benchmark::kMillisecond);
+
+void BM_FrameMemcpy1080x1920(benchmark::State& state) {
+    std::vector<uint8_t> source(static_cast<size_t>(kWidth) * kHeight * 4, 7), dest(source.size());
+    for (auto _ : state) {
+        std::memcpy(dest.data(), source.data(), source.size());
+        benchmark::DoNotOptimize(dest.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(source.size()));
+}
+BENCHMARK(BM_FrameMemcpy1080x1920)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

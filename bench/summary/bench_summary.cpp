@@ -1,6 +1,9 @@
 // Reads Google Benchmark's JSON output and prints ratios of pairs of benchmarks beside their goals.
 //
-//   ostrel_bench_summary results.json "label|BM_Ours|BM_Baseline|goal" ...
+//   ostrel_bench_summary results.json "label|BM_Ours|BM_Baseline|goal" "label|BM_Alone||goal ms" ...
+//
+// An entry with no baseline compares the benchmark's own time, in milliseconds, with the goal: met
+// when it is below it.
 //
 // A benchmark is found by its registered name (the run name up to the first '/'); a benchmark run
 // with several arguments counts by its first. Its time is the median of its repetitions when there
@@ -67,11 +70,21 @@ int main(int argc, char** argv) {
     for (int i = 2; i < argc; ++i) {
         const auto parts = Split(argv[i], '|');
         if (parts.size() != 4) {
-            std::fprintf(stderr, "not a pair \"label|ours|baseline|goal\": %s\n", argv[i]);
+            std::fprintf(stderr, "not an entry \"label|ours|baseline|goal\": %s\n", argv[i]);
             return 2;
         }
         const double goal = std::stod(parts[3]);
-        auto ours = times.find(parts[1]), base = times.find(parts[2]);
+        auto ours = times.find(parts[1]);
+        if (parts[2].empty()) {
+            if (ours == times.end()) {
+                std::printf("%-44s %10s %6s%.0fms\n", parts[0].c_str(), "not measured", "<", goal);
+                continue;
+            }
+            const double ms = ours->second / 1e6;
+            std::printf("%-44s %8.1fms %6s%.0fms  %s\n", parts[0].c_str(), ms, "<", goal, ms < goal ? "met" : "NOT MET");
+            continue;
+        }
+        auto base = times.find(parts[2]);
         if (ours == times.end() || base == times.end() || base->second <= 0) {
             std::printf("%-44s %10s %7s%.2fx\n", parts[0].c_str(), "not measured", "<=", goal);
             continue;

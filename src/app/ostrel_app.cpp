@@ -19,6 +19,7 @@
 #include "engine/data/file_listing.h"
 #include "engine/data/files.h"
 #include "engine/media/realtime_clock.h"
+#include "facetracking/tracker/visage_native.h"
 #include "platform/gallery/gallery.h"
 
 namespace app {
@@ -72,6 +73,13 @@ int Run(const RunOptions& options) {
         engine::Log::Error(error);
         return 2;
     }
+    // The face tracker's library takes long to load and link: it loads beside the scenes' bring-up,
+    // and the tracker waits for it only if it gets there first. Joined before the log closes.
+    std::thread trackerLibrary([] { FaceTracker::VisageNative::Library(); });
+    struct Joined {
+        std::thread& thread;
+        ~Joined() { thread.join(); }
+    } joined{trackerLibrary};
     engine::Engine engine;
     // Recordings are stamped with the application's clock, so a fixed-step run records what it shows.
     engine::RealtimeClock::SetDefaultSource(engine::ClockSource::EngineTime);

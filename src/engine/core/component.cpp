@@ -18,6 +18,11 @@ Component::Component(const Component& other) : Object(other), enabled_(other.ena
 
 Component::~Component() { RoutineScheduler::StopAll(*this); }
 
+// Reaching a base call shows the component has none of that phase.
+void Component::FixedUpdate() { Lifecycle::HasNoCall(*this, 0); }
+void Component::Update() { Lifecycle::HasNoCall(*this, 1); }
+void Component::LateUpdate() { Lifecycle::HasNoCall(*this, 2); }
+
 Transform& Component::transform() const { return gameObject_->transform(); }
 
 void Component::SetEnabled(bool enabled) {

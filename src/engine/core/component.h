@@ -45,9 +45,9 @@ public:
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void FixedUpdate() { lacks_ |= kLacksFixedUpdate; }
-    virtual void Update() { lacks_ |= kLacksUpdate; }
-    virtual void LateUpdate() { lacks_ |= kLacksLateUpdate; }
+    virtual void FixedUpdate();
+    virtual void Update();
+    virtual void LateUpdate();
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnApplicationFocus(bool focused) {}
@@ -81,8 +81,7 @@ private:
     bool started_ = false;
     bool startQueued_ = false;
     int updateSlot_[3] = {-1, -1, -1};  // places in the FixedUpdate, Update and LateUpdate lists
-    enum : uint8_t { kLacksFixedUpdate = 1, kLacksUpdate = 2, kLacksLateUpdate = 4 };
-    uint8_t lacks_ = 0;
+    uint8_t lacks_ = 0;  // bit p: no call of phase p (FixedUpdate, Update, LateUpdate)
 
 protected:
     // Transforms take no lifecycle calls.

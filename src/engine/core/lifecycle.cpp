@@ -201,29 +201,34 @@ void Lifecycle::Leave(int phase, Component& c) {
 
 namespace {
 constexpr size_t kLookAhead = 32;
+// The object's header and the component's fields, which follow it.
 void Prefetch(const Component* c) {
     if (!c) return;
-    // The object's header and the component's fields, which follow it.
     __builtin_prefetch(c);
     __builtin_prefetch(reinterpret_cast<const char*>(c) + 64);
     __builtin_prefetch(reinterpret_cast<const char*>(c) + 128);
 }
 }  // namespace
 
+void Lifecycle::HasNoCall(Component& c, int phase) {
+    c.lacks_ |= static_cast<uint8_t>(1 << phase);
+    Leave(phase, c);
+}
+
 template <class Call>
 void Lifecycle::RunUpdates(int phase, const char* what, Call call) {
     auto& s = St();
     auto& list = s.phases[phase];
     ++s.iterating;
+    // A call may add to the list (and move it): items are read afresh each time. A component
+    // reaching the base call leaves the list itself (HasNoCall).
     const size_t n = list.items.size();
     for (size_t i = 0; i < n; ++i) {
         // Components are scattered over the heap: fetch the ones a few calls ahead.
-        if (i + kLookAhead < n) Prefetch(list.items[i + kLookAhead]);
+        Prefetch(list.items[std::min(i + kLookAhead, n - 1)]);
         Component* c = list.items[i];
         if (!c || !c->enabled_ || !c->started_) continue;
         Guarded(*c, what, [&] { call(*c); });
-        // Still in its place unless it was disabled or destroyed by the call.
-        if (list.items[i] == c && (c->lacks_ & (1 << phase))) Leave(phase, *c);
     }
     --s.iterating;
     Compact();

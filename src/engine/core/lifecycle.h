@@ -44,6 +44,9 @@ public:
     static size_t updatingCount();
 
     static void Compact();
+    // The component has no call of that phase (0 FixedUpdate, 1 Update, 2 LateUpdate; its base
+    // method was reached): it leaves that phase's list and does not join it again.
+    static void HasNoCall(Component& c, int phase);
 
 private:
     static void Enable(Component& c);

@@ -51,15 +51,16 @@ int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
 int64_t CeilDiv(int64_t a, int64_t b) { return -FloorDiv(-a, b); }
 
 // The first x where e + x * step >= 0 (step > 0), and the last where it holds (step < 0): estimated
-// in floating point and made exact in integers (a row's ends without two integer divisions).
-int64_t FirstInside(int64_t e, int64_t step) {
-    int64_t x = static_cast<int64_t>(static_cast<double>(-e) / static_cast<double>(step));
+// in floating point (with `inverse` = 1 / step) and made exact in integers (a row's ends without an
+// integer division).
+int64_t FirstInside(int64_t e, int64_t step, double inverse) {
+    int64_t x = static_cast<int64_t>(static_cast<double>(-e) * inverse);
     while (e + x * step < 0) ++x;
     while (e + (x - 1) * step >= 0) --x;
     return x;
 }
-int64_t LastInside(int64_t e, int64_t step) {
-    int64_t x = static_cast<int64_t>(static_cast<double>(e) / static_cast<double>(-step));
+int64_t LastInside(int64_t e, int64_t step, double inverse) {
+    int64_t x = static_cast<int64_t>(static_cast<double>(-e) * inverse);
     while (e + x * step < 0) --x;
     while (e + (x + 1) * step >= 0) ++x;
     return x;
@@ -252,6 +253,24 @@ template <BlendMode Mode, bool Affine>
     }
 }
 
+// One run of consecutive texels copied where the depth test passes, depth written there: the
+// run's depths are stepped one by one as elsewhere, then the run is tested and written in a loop
+// without branches.
+inline void CopyTexelsDepthTested(uint8_t* __restrict color, float* __restrict depth, const uint8_t* __restrict texels,
+                                  float z, float dzx, int64_t count) {
+    float zs[kRun];
+    for (int64_t k = 0; k < count; ++k, z += dzx) zs[k] = z;
+    for (int64_t k = 0; k < count; ++k) {
+        const bool pass = !(zs[k] > depth[k]);
+        uint32_t texel, old;
+        std::memcpy(&texel, texels + k * 4, 4);
+        std::memcpy(&old, color + k * 4, 4);
+        const uint32_t out = pass ? texel : old;
+        std::memcpy(color + k * 4, &out, 4);
+        depth[k] = pass ? zs[k] : depth[k];
+    }
+}
+
 // The same for a triangle without perspective (1 / w alike at its corners), whose texture positions
 // change by the same amount from pixel to pixel: they are stepped in fixed point (1/65536 texel,
 // from exact values at each run's start) where the whole run reads inside the texture.
@@ -289,6 +308,10 @@ template <BlendMode Mode>
         if (Mode == BlendMode::Opaque && inside && stepX == 65536 && stepY == 0 && ((x | y) & 0xFF00) == 0) {
             // Texel centres one texel apart: the run's texels are consecutive bytes.
             const uint8_t* texels = texture.TexelBytes(static_cast<int>(x >> 8), static_cast<int>(y >> 8));
+            if (testDepth && writeDepth && writeColor) {
+                CopyTexelsDepthTested(color + run * 4, depth + run, texels, z, dzx, end - run);
+                continue;
+            }
             for (int64_t i = run; i < end; ++i, z += dzx, texels += 4) {
                 if (testDepth && z > depth[i]) continue;
                 if (writeColor) std::memcpy(color + i * 4, texels, 4);
@@ -405,6 +428,12 @@ void FillRows(const RasterTriangle& t, const RasterDraw& draw, const RasterTarge
     const SpanSetup setup(t, draw, target);
     const SpanFill fill = ChooseSpanFill(*draw.pass, t.affine);
     const size_t width = static_cast<size_t>(target.width);
+    int64_t steps[3];
+    double inverses[3];
+    for (int k = 0; k < 3; ++k) {
+        steps[k] = t.edges[k].stepX();
+        inverses[k] = steps[k] != 0 ? 1.0 / static_cast<double>(steps[k]) : 0.0;
+    }
     for (int64_t y = rowFirst; y <= rowLast; ++y) {
         const int64_t py = y * kSubpixel + kHalf;
         int64_t start = t.colFirst, end = t.colLast;
@@ -413,13 +442,13 @@ void FillRows(const RasterTriangle& t, const RasterDraw& draw, const RasterTarge
         for (int k = 0; k < 3; ++k) {
             const Edge& edge = t.edges[k];
             e[k] = edge.AtRowStart(py);
-            const int64_t step = edge.stepX();
+            const int64_t step = steps[k];
             // Inside where e + x * step + bias >= 0.
             const int64_t biased = e[k] + edge.bias;
             if (step > 0) {
-                start = std::max(start, FirstInside(biased, step));
+                start = std::max(start, FirstInside(biased, step, inverses[k]));
             } else if (step < 0) {
-                end = std::min(end, LastInside(biased, step));
+                end = std::min(end, LastInside(biased, step, inverses[k]));
             } else if (biased < 0) {
                 empty = true;
             }

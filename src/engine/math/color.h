@@ -92,8 +92,14 @@ struct Color32 {
     explicit Color32(const Color& c) : r(ToByte(c.r)), g(ToByte(c.g)), b(ToByte(c.b)), a(ToByte(c.a)) {}
     constexpr operator Color() const { return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f}; }
 
+    // Mathf::RoundToInt of the scaled channel, for the range 0..255 alone (NaN gives 0).
     static uint8_t ToByte(float channel) {
-        return static_cast<uint8_t>(Mathf::RoundToInt(Mathf::Clamp01(channel) * 255.0f));
+        const float f = Mathf::Clamp01(channel) * 255.0f;
+        if (!(f > 0.0f)) return 0;
+        const int below = static_cast<int>(f);  // positive: truncation is the floor
+        const float fraction = f - static_cast<float>(below);
+        const bool up = fraction > 0.5f || (fraction == 0.5f && (below & 1) != 0);
+        return static_cast<uint8_t>(below + (up ? 1 : 0));
     }
 
     // Channels interpolated and truncated towards zero; t clamped to 0..1.

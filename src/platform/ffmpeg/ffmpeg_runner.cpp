@@ -305,6 +305,10 @@ void RunCommand(std::shared_ptr<FFmpegRunner::Shared> shared, FFmpegRunner::Comm
         if (answers->OnStart) answers->OnStart();
     });
 
+    // Readable once the child has ended, so its end wakes the loop at once (even while a descendant
+    // holds the pipes open); without one (an older kernel) the loop looks again at short intervals.
+    const int exitFd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+
     const auto deadline = After(Clock::now(), request.options.timeLimitSeconds);
     Clock::time_point killAt{};
     bool timedOut = false;
@@ -325,17 +329,19 @@ void RunCommand(std::shared_ptr<FFmpegRunner::Shared> shared, FFmpegRunner::Comm
         }
         if (!exited && timedOut && now >= killAt) ::kill(-pid, SIGKILL);
 
-        pollfd fds[3];
+        pollfd fds[4];
         nfds_t count = 0;
         fds[count++] = {command->wakeRead, POLLIN, 0};
         if (outFd >= 0) fds[count++] = {outFd, POLLIN, 0};
         if (errFd >= 0) fds[count++] = {errFd, POLLIN, 0};
+        const nfds_t pipes = count;
+        if (exitFd >= 0 && !exited) fds[count++] = {exitFd, POLLIN, 0};
         int waitMs = 50;
         if (!timedOut) {
             auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - now).count() + 1;
             if (left < waitMs) waitMs = static_cast<int>(std::max<long long>(left, 0));
         }
-        if (outFd < 0 && errFd < 0) waitMs = std::min(waitMs, 10);
+        if (outFd < 0 && errFd < 0 && exitFd < 0) waitMs = std::min(waitMs, 10);
         if (exited) waitMs = 0;
         int ready = ::poll(fds, count, waitMs);
         if (ready < 0 && errno != EINTR) break;
@@ -344,7 +350,7 @@ void RunCommand(std::shared_ptr<FFmpegRunner::Shared> shared, FFmpegRunner::Comm
             cancelled = true;
             ::kill(-pid, SIGKILL);
         }
-        for (nfds_t i = 1; i < count; ++i) {
+        for (nfds_t i = 1; i < pipes; ++i) {
             if (!(fds[i].revents & (POLLIN | POLLHUP | POLLERR))) continue;
             ssize_t n = ::read(fds[i].fd, buffer, sizeof buffer);
             if (n <= 0) {
@@ -391,6 +397,7 @@ void RunCommand(std::shared_ptr<FFmpegRunner::Shared> shared, FFmpegRunner::Comm
     }
     if (outFd >= 0) ::close(outFd);
     if (errFd >= 0) ::close(errFd);
+    if (exitFd >= 0) ::close(exitFd);
     // Whatever the child left running in its group (holding the pipes or not) ends with it.
     EndGroup(pid);
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
