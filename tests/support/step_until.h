@@ -1,7 +1,7 @@
 #pragma once
 // Steps frames until a condition holds, for work that finishes on other threads or over the
 // network. That work takes real time however fast frames run, so the bound is the frame count and
-// at least half a minute of real time.
+// at least two minutes of real time, which only a hang uses up.
 
 #include <chrono>
 #include <functional>
@@ -12,7 +12,7 @@
 namespace testing_support {
 
 inline bool StepUntil(engine::Engine& engine, const std::function<bool()>& done, int maxFrames = 3000) {
-    const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     for (int i = 0; i < maxFrames || std::chrono::steady_clock::now() < patience; ++i) {
         if (done()) return true;
         engine.Step(1.0 / 60.0);

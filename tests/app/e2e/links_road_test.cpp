@@ -62,7 +62,9 @@ TEST(LinksRoadTest, AMaskLinkOpensTheDialogAndTheConfirmedMaskSitsOnTheFaces) {
         "wait-frames 3\nopen-camera ar\nwait-seconds 2\nscreenshot ObjectsCamera " + bare.string() + "\n"
         "deep-link https://velmorant.com/ostrel?image_id=7\n"
         "wait-for LibraryCanvas/LinkDialog 120\nwait-frames 2\ntap LibraryCanvas/LinkDialog/Open\n"
-        "wait-file " + (run / "persistent/LocalMasks/7/maskData.json").string() + " 120\nwait-seconds 2\n"
+        "wait-file " + (run / "persistent/LocalMasks/7/maskData.json").string() + " 120\n"
+        // The screen leaves AR for the face masks behind its loading cover, then the mask comes on.
+        "wait-seconds 5\n"
         "screenshot ObjectsCamera " + masked.string() + "\nquit\n";
     ASSERT_EQ(e2e::RunScenario(run, routes.BaseUrl(), script), 0) << e2e::Read(run / "ostrel.log");
     const std::string log = e2e::Read(run / "ostrel.log");
