@@ -19,6 +19,7 @@
 #include "engine/gfx/render_texture.h"
 #include "engine/gfx/texture2d.h"
 #include "engine/media/mp4_recorder.h"
+#include "frame_copy.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -125,13 +126,7 @@ void BM_RecorderSustainedFrames(benchmark::State& state) {
 BENCHMARK(BM_RecorderSustainedFrames)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_FrameMemcpy(benchmark::State& state) {
-    std::vector<uint8_t> source(static_cast<size_t>(kWidth) * kHeight * 4, 7), dest(source.size());
-    for (auto _ : state) {
-        std::memcpy(dest.data(), source.data(), source.size());
-        benchmark::DoNotOptimize(dest.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(source.size()));
+    CopyFrames(state, kWidth, kHeight);
 }
 BENCHMARK(BM_FrameMemcpy)->Unit(benchmark::kMicrosecond);
 

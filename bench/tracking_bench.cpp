@@ -29,6 +29,7 @@
 #include "facetracking/masks/mask_slots.h"
 #include "facetracking/tracker/tracker_basic.h"
 #include "platform/camera/camera_system.h"
+#include "frame_copy.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -122,13 +123,7 @@ void BM_TrackingFrame(benchmark::State& state) {
 BENCHMARK(BM_TrackingFrame)->Unit(benchmark::kMillisecond);
 
 void BM_FrameMemcpy1080x1920(benchmark::State& state) {
-    std::vector<uint8_t> source(static_cast<size_t>(kWidth) * kHeight * 4, 7), dest(source.size());
-    for (auto _ : state) {
-        std::memcpy(dest.data(), source.data(), source.size());
-        benchmark::DoNotOptimize(dest.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(source.size()));
+    CopyFrames(state, kWidth, kHeight);
 }
 BENCHMARK(BM_FrameMemcpy1080x1920)->Unit(benchmark::kMicrosecond);
 
