@@ -27,6 +27,7 @@
 #include "engine/gui/text.h"
 #include "engine/gui/toggle.h"
 #include "engine/gui/ui_driver.h"
+#include "engine/net/web_activity.h"
 #include "platform/android/android_call_log.h"
 #include "platform/android/android_device.h"
 #include "platform/android/velmorant_auth.h"
@@ -293,6 +294,9 @@ TEST_F(SignInScreensTest, ActivationReachesTheCallbackItWasShownWith) {
     SignedIn("pending");
     Tap(kAccountButton);
     ASSERT_TRUE(StepUntil([&] { return Shown(kActivation); }));
+    // The screens' own profile fetches are answered before the account turns active, so only the
+    // recheck can hear of it.
+    ASSERT_TRUE(StepUntil([] { return engine::RunningWebRequests() == 0; }));
     Frames(1);
     int received = 0;
     Get<AccountActivationPanel>(kActivation).ShowPanel([&] { ++received; });
