@@ -91,8 +91,11 @@ void AddTextQuads(const Text& text, const RectTransform& rect, std::vector<Overl
 }
 
 // The images and texts below `object`, depth first in hierarchy order, as quads.
-void CollectGraphics(const GameObject& object, std::vector<OverlayQuad>& out) {
+// `cullingMask` culls, below a world-space canvas, the objects put on a layer of their own (other
+// than Default) that the camera does not draw; objects on Default go with their canvas.
+void CollectGraphics(const GameObject& object, std::vector<OverlayQuad>& out, int cullingMask = -1) {
     if (!object.activeInHierarchy()) return;
+    if (object.layer > 0 && object.layer < 32 && !(static_cast<unsigned>(cullingMask) & (1u << object.layer))) return;
     if (const auto* rect = AsRectTransform(object.transform())) {
         const GradientEffect* gradient = object.GetComponent<GradientEffect>();
         if (gradient && !gradient->enabled()) gradient = nullptr;
@@ -145,7 +148,7 @@ void CollectGraphics(const GameObject& object, std::vector<OverlayQuad>& out) {
             }
         }
     }
-    for (const Transform* child : object.transform().children()) CollectGraphics(child->gameObject(), out);
+    for (const Transform* child : object.transform().children()) CollectGraphics(child->gameObject(), out, cullingMask);
 }
 
 // What a camera sees of the world-space canvases in its culling mask, lower sorting order first.
@@ -160,7 +163,7 @@ void CollectCanvasQuads(const Camera& camera, std::vector<OverlayQuad>& out) {
     }
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    for (Canvas* canvas : canvases) CollectGraphics(canvas->gameObject(), out);
+    for (Canvas* canvas : canvases) CollectGraphics(canvas->gameObject(), out, camera.cullingMask);
 }
 }  // namespace
 
