@@ -27,6 +27,7 @@
 #include "engine/data/files.h"
 #include "platform/ffmpeg/ffmpeg_runner.h"
 #include "support/engine_fixture.h"
+#include "support/held_input.h"
 #include "support/run_program.h"
 #include "support/step_until.h"
 
@@ -222,12 +223,18 @@ TEST_F(FFmpegRunnerTest, InterleavedCommandsAnswerTheirOwnHandlers) {
     Answers slow, quick;
     const std::string slowOut = (work_ / "slow.mp4").string();
     const std::string quickOut = (work_ / "quick.mp4").string();
-    auto slowId = runner.SendFFMpegCommand(Testsrc(slowOut, 1.5, true), slowOut, slow.Handlers(main_));
+    testing_support::HeldInput held(work_ / "held");
+    ASSERT_TRUE(held.ok());
+    std::vector<std::string> slowArgs{"-y"};
+    for (const auto& a : held.Args()) slowArgs.push_back(a);
+    slowArgs.insert(slowArgs.end(), {"-pix_fmt", "yuv420p", slowOut});
+    auto slowId = runner.SendFFMpegCommand(slowArgs, slowOut, slow.Handlers(main_));
     auto quickId = runner.SendFFMpegCommand(Testsrc(quickOut, 0.2), quickOut, quick.Handlers(main_));
     EXPECT_NE(slowId, quickId);
     EXPECT_EQ(runner.runningCount(), 2u);
     ASSERT_TRUE(WaitFor(quick));
-    EXPECT_FALSE(slow.finished) << "the real-time command cannot be done yet";
+    EXPECT_FALSE(slow.finished) << "the held command cannot be done yet";
+    ASSERT_TRUE(held.Release(25));
     ASSERT_TRUE(WaitFor(slow));
     EXPECT_EQ(quick.events, (std::vector<std::string>{"start", "progress", "success:" + quickOut, "finish"}));
     EXPECT_EQ(slow.events, (std::vector<std::string>{"start", "progress", "success:" + slowOut, "finish"}));

@@ -17,6 +17,7 @@
 #include "platform/ffmpeg/ffmpeg_runner.h"
 #include "platform/gallery/gallery.h"
 #include "support/engine_fixture.h"
+#include "support/held_input.h"
 #include "support/run_program.h"
 #include "support/step_until.h"
 
@@ -193,17 +194,23 @@ TEST_F(FFMpegBridgeTest, EachCommandAnswersItsOwnHandlers) {
     if (!testing_support::FindOnPath("ffmpeg")) GTEST_SKIP() << "the ffmpeg tool is not installed";
     const fs::path clip = work_ / "clip.mp4";
     ASSERT_TRUE(MakeClip(clip, false));
-    // A slow export (real-time input) with a rotation run while it is encoding, and a failing command.
+    // An export held until the test releases its input, with a rotation run while it is encoding,
+    // and a failing command.
     const std::string exportOut = (persistent() / "export.mp4").string();
     Outcome exported, rotated, failed;
-    bridge_->ExecuteCommands({"-y", "-re", "-f", "lavfi", "-i", "testsrc=size=96x64:rate=25", "-t", "1.5",
-                              "-pix_fmt", "yuv420p", exportOut},
-                             exportOut, OnSuccess(exported), OnProgress(exported), OnFailure(exported), true);
+    testing_support::HeldInput held(work_ / "held");
+    ASSERT_TRUE(held.ok());
+    std::vector<std::string> exportArgs{"-y"};
+    for (const auto& a : held.Args()) exportArgs.push_back(a);
+    exportArgs.insert(exportArgs.end(), {"-pix_fmt", "yuv420p", exportOut});
+    bridge_->ExecuteCommands(exportArgs, exportOut, OnSuccess(exported), OnProgress(exported), OnFailure(exported),
+                             true);
     bridge_->SetVideoRotation(clip.string(), 90, OnSuccess(rotated), OnProgress(rotated), OnFailure(rotated));
     bridge_->SendAndroidFFMpegCommand({"-y", "-i", (work_ / "missing.mp4").string(), exportOut + ".x.mp4"},
                                       exportOut + ".x.mp4", OnSuccess(failed), OnProgress(failed), OnFailure(failed));
     ASSERT_TRUE(Wait(rotated));
-    EXPECT_FALSE(exported.done) << "the real-time export is still running";
+    EXPECT_FALSE(exported.done) << "the held export is still running";
+    ASSERT_TRUE(held.Release(25));
     ASSERT_TRUE(Wait(exported) && Wait(failed));
     EXPECT_EQ(rotated.success, (work_ / "clip_rotated.mp4").string()) << rotated.failure;
     EXPECT_EQ(exported.success, exportOut) << exported.failure;
