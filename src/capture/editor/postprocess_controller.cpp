@@ -463,6 +463,7 @@ void PostprocessController::SetPreviewRect(int contentWidth, int contentHeight,
         rect.SetOffsetMin({d, -d});
         rect.SetOffsetMax({-d, d});
     }
+    pictureWidth_ = swapped ? rect.rect().height : rect.rect().width;
     OnSetRectToImage.RaiseIfExists(&rect);
 }
 

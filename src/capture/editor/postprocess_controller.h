@@ -149,6 +149,8 @@ public:
 
     // Elements.
     PostprocessElement* activePostprocElement() const { return activeElement_.get(); }
+    // The width the edited picture takes on the screen, in canvas units; 0 before one is shown.
+    float pictureWidth() const { return pictureWidth_; }
     void SetActivePostprocElement(PostprocessElement* element);
     StickerPostprocess* AddSticker(engine::Texture2D& stickerTexture);
     VideoStickerPostprocess* AddVideoSticker();
@@ -225,6 +227,7 @@ private:
                            std::vector<FFPostprocess::OverlayData> overlays);
 
     engine::Ref<PostprocessElement> activeElement_;
+    float pictureWidth_ = 0;
     engine::Ref<engine::Texture2D> opened_;   // the picture the still edit was opened with (owned)
     engine::Ref<engine::Texture2D> preview_;  // the current still picture (owned; may be opened_)
     std::vector<engine::Ref<engine::Texture2D>> pending_;  // handed in, opening after the wait

@@ -220,70 +220,59 @@ Texture2D* TextureUtils::RenderTextureFromCameraByAnchors(std::span<Camera* cons
                       Vector2{spanX, spanY}, lo);
 }
 
-namespace {
-// Viewport corners of the rect (bottom-left, top-left, top-right, bottom-right) and whether their
-// bounds lie within 0..1.
-bool ViewportCorners(const Camera& camera, const engine::RectTransform& rect, std::array<Vector3, 4>& out) {
-    rect.GetWorldCorners(out);
-    float minX = 0, maxX = 0, minY = 0, maxY = 0;
-    for (size_t i = 0; i < out.size(); ++i) {
-        out[i] = camera.WorldToViewportPoint(out[i]);
-        minX = i == 0 ? out[i].x : std::min(minX, out[i].x);
-        maxX = i == 0 ? out[i].x : std::max(maxX, out[i].x);
-        minY = i == 0 ? out[i].y : std::min(minY, out[i].y);
-        maxY = i == 0 ? out[i].y : std::max(maxY, out[i].y);
-    }
-    return minX >= 0 && maxX <= 1 && minY >= 0 && maxY <= 1;
-}
-}  // namespace
-
 // The interface draws nothing itself, so the texture holds whatever the scene renderer draws for
 // the camera; the geometry (fitting, region and sizes) is the text's.
 Texture2D* TextureUtils::CreateTextureFromText(Camera& recordCamera, engine::RectTransform& textRect,
                                                const engine::RectTransform& canvasRect) {
-    const Vector3 position = textRect.localPosition(), scale = textRect.localScale();
+    const Vector3 position = textRect.localPosition();
     const engine::Quaternion rotation = textRect.rotation();
-    auto restore = [&] {
-        textRect.SetLocalPosition(position);
-        textRect.SetRotation(rotation);
-        textRect.SetLocalScale(scale);
-    };
     textRect.SetLocalPosition(Vector3{0, 0, 0});
     textRect.SetRotation(engine::Quaternion::identity);
-
-    // Halving converges once the text's centre (its parent's origin) is in view; bounded for the rest.
     std::array<Vector3, 4> corners;
-    int halvings = 0;
-    while (!ViewportCorners(recordCamera, textRect, corners)) {
-        if (halvings++ == kMaxTextHalvings) {
-            restore();
-            engine::Log::Error("TextureUtils: the text does not fit the camera's view");
-            return nullptr;
-        }
-        textRect.SetLocalScale(textRect.localScale() * 0.5f);
-    }
+    textRect.GetWorldCorners(corners);
+    textRect.SetLocalPosition(position);
+    textRect.SetRotation(rotation);
 
+    // Canvas units per world unit, from the camera's own view of the canvas.
     const Vector2 canvas = canvasRect.sizeDelta();
-    const float x = canvas.x * corners[0].x, y = canvas.y * corners[0].y;
-    const float width = canvas.x * (corners[3].x - corners[0].x),
-                height = canvas.y * (corners[1].y - corners[0].y);
-    const int rtW = static_cast<int>(canvas.x * 2), rtH = static_cast<int>(canvas.y * 2);
-    const int outW = static_cast<int>(width * 2), outH = static_cast<int>(height * 2);
-    if (rtW <= 0 || rtH <= 0 || outW <= 0 || outH <= 0 || rtW > engine::kMaxTextureSize ||
-        rtH > engine::kMaxTextureSize) {
-        restore();
+    const float viewHeight = 2 * recordCamera.orthographicSize;
+    const float unitsPerWorld = viewHeight > 0 ? canvas.y / viewHeight : 0;
+    const float worldW = corners[3].x - corners[0].x, worldH = corners[1].y - corners[0].y;
+    // Twice the canvas resolution, held to kMaxTextSide for a text far larger than the screen.
+    float outScale = 2 * unitsPerWorld;
+    const float longest = std::max(worldW, worldH) * outScale;
+    if (longest > static_cast<float>(kMaxTextSide)) outScale *= static_cast<float>(kMaxTextSide) / longest;
+    const int outW = static_cast<int>(worldW * outScale), outH = static_cast<int>(worldH * outScale);
+    if (outW <= 0 || outH <= 0) {
         engine::Log::Error("TextureUtils: the text or its canvas has no area");
         return nullptr;
     }
+
+    // The camera frames the text's rectangle alone for the render, so no part of it is cut off and
+    // none is drawn smaller than on the screen.
+    auto& cameraTransform = recordCamera.transform();
+    const Vector3 cameraPosition = cameraTransform.position();
+    const float orthographicSize = recordCamera.orthographicSize;
+    const bool orthographic = recordCamera.orthographic;
+    textRect.SetLocalPosition(Vector3{0, 0, 0});
+    textRect.SetRotation(engine::Quaternion::identity);
+    cameraTransform.SetPosition({(corners[0].x + corners[3].x) / 2, (corners[0].y + corners[1].y) / 2, cameraPosition.z});
+    recordCamera.orthographic = true;
+    recordCamera.orthographicSize = worldH / 2;
     Texture2D* out = nullptr;
     {
-        Temporary target(rtW, rtH);
+        Temporary target(outW, outH);
         RenderOnceInto(recordCamera, *target);
         out = &AssetStore::Create<Texture2D>(outW, outH);
-        engine::Graphics::ReadPixels(*target, engine::Rect(x * 2, y * 2, width * 2, height * 2), *out, 0, 0);
+        engine::Graphics::ReadPixels(*target, engine::Rect(0, 0, static_cast<float>(outW), static_cast<float>(outH)),
+                                     *out, 0, 0);
         out->Apply();
     }
-    restore();
+    cameraTransform.SetPosition(cameraPosition);
+    recordCamera.orthographicSize = orthographicSize;
+    recordCamera.orthographic = orthographic;
+    textRect.SetLocalPosition(position);
+    textRect.SetRotation(rotation);
     return out;
 }
 

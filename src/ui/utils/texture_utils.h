@@ -48,13 +48,13 @@ public:
         std::span<engine::Camera* const> renderingCameras, const engine::RectTransform* recordingRect,
         int biggerTextureSideSize);
     // The text element alone, through a camera that sees only its canvas, at twice the canvas
-    // resolution. The text is moved to its parent's origin, unrotated and halved in scale until it
-    // fits the camera's view, and put back afterwards. None when it still does not fit after
-    // kMaxTextHalvings halvings (its centre is outside the view) or the sizes come out empty.
+    // resolution (its longer side held to kMaxTextSide, beyond any output's size). The text is
+    // moved to its parent's origin and unrotated, the camera framed on its rectangle for the
+    // render, and both put back afterwards. None when the sizes come out empty.
     static engine::Texture2D* CreateTextureFromText(engine::Camera& recordCamera,
                                                     engine::RectTransform& textRect,
                                                     const engine::RectTransform& canvasRect);
-    static constexpr int kMaxTextHalvings = 32;
+    static constexpr int kMaxTextSide = 4096;
 };
 
 }  // namespace UniUtils

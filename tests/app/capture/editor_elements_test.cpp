@@ -88,7 +88,7 @@ TEST_F(EditorElementsTest, TextIsTypedAboveTheKeyboardAndSizedFromItsLines) {
     EXPECT_EQ(text->transform().localPosition(), Vector3(0, 500, 0));
     TouchScreenKeyboard::Type(" world");
     Frames(1);
-    EXPECT_EQ(Size(*text), Vector2(1000.0f / 9 * 11, 1000 / 3.5f));
+    EXPECT_EQ(Size(*text), Vector2(900, 1000 / 3.5f)) << "11 characters reach the margins";
     TouchScreenKeyboard::Submit();
     Frames(1);
     EXPECT_EQ(text->inputPostProc->text(), "hello world");
@@ -98,13 +98,29 @@ TEST_F(EditorElementsTest, TextIsTypedAboveTheKeyboardAndSizedFromItsLines) {
         std::string text;
         float columns, lines;
     };
+    // The box grows by the character up to the screen's width less 5 % on either side (8.1
+    // characters of 1000 / 9), then the text wraps in it.
+    const std::string sentence =
+        "A sentence of a hundred and twenty characters that a user types on a photo to say where it was taken and "
+        "who was there.";
+    text->inputPostProc->textComponent->SetFontSize(100);  // the scene's 96 units on this screen
     for (const Case& c : std::vector<Case>{{"abc", 6, 1},
-                                           {"abcdefghij", 10, 1},
-                                           {"ab\nabcdefgh\nx", 9, 3},
-                                           {std::string(24, '\n'), 6, 20}}) {
+                                           {"abcdefgh", 8, 1},
+                                           {"abcdefghij", 8.1f, 1},
+                                           {"ab\nabcdefgh\nx", 8.1f, 3},
+                                           {std::string(19, '\n'), 6, 20},
+                                           {sentence, 8.1f, 7}}) {
         text->inputPostProc->SetText(c.text);
-        EXPECT_EQ(Size(*text), Vector2(1000.0f / 9 * c.columns, 1000 / 3.5f * c.lines)) << c.text;
+        EXPECT_EQ(text->inputPostProc->text(), c.text);
+        EXPECT_NEAR(Size(*text).x, 1000.0f / 9 * c.columns, 0.01f) << c.text;
+        EXPECT_NEAR(Size(*text).y, 1000 / 3.5f * c.lines, 0.01f) << c.text;
     }
+    // Every wrapped line of the sentence lies inside the box.
+    for (const auto& line : text->inputPostProc->textComponent->LayoutLines(Size(*text).x))
+        EXPECT_LE(line.width, Size(*text).x) << line.text;
+    // A text that would need more than 20 lines is not taken.
+    text->inputPostProc->SetText(std::string(20, '\n'));
+    EXPECT_EQ(text->inputPostProc->text(), sentence);
 
     Move({100, -50});
     ASSERT_EQ(text->transform().localPosition(), Vector3(100, -50, 0));

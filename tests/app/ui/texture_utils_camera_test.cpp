@@ -202,7 +202,9 @@ protected:
 };
 }  // namespace
 
-TEST_F(TextTextureTest, TextIsFittedRenderedAtTwiceTheCanvasAndPutBack) {
+// A text larger than the camera's view is drawn whole at twice the canvas resolution, never shrunk:
+// the camera is framed on its unrotated rectangle for the render, and camera and text are put back.
+TEST_F(TextTextureTest, TextIsRenderedWholeAtTwiceTheCanvasAndPutBack) {
     ASSERT_EQ(canvas->sizeDelta(), Vector2(200, 100));
     const Vector3 position{30, -20, 0}, scale{8, 8, 1};
     const Quaternion rotation = Quaternion::Euler(0, 0, 30);
@@ -214,23 +216,28 @@ TEST_F(TextTextureTest, TextIsFittedRenderedAtTwiceTheCanvasAndPutBack) {
 
     Texture2D* out = TextureUtils::CreateTextureFromText(*camera, *text, *canvas);
     ASSERT_NE(out, nullptr);
-    // Scale 8 -> 4 -> 2: 0.75 x 0.25 of the view, from (0.125, 0.375); twice that in canvas pixels.
-    EXPECT_EQ(out->width(), 300);
-    EXPECT_EQ(out->height(), 50);
-    // Columns below 150 are left of the canvas centre.
-    EXPECT_EQ(Px(*out, 100, 25), kWhite);
-    EXPECT_EQ(Px(*out, 200, 25), kBackground);
+    // 600 x 100 canvas units around the canvas centre (100, 50), so from x = -200 to 400.
+    EXPECT_EQ(out->width(), 1200);
+    EXPECT_EQ(out->height(), 200);
+    EXPECT_EQ(Px(*out, 300, 100), kBackground) << "left of the canvas";
+    EXPECT_EQ(Px(*out, 500, 100), kWhite) << "the canvas's left half";
+    EXPECT_EQ(Px(*out, 700, 100), kBackground) << "its right half";
     EXPECT_EQ(AssetStore::Count(), assets + 1) << "the temporary render texture is gone";
 
     EXPECT_EQ(text->localPosition(), position);
     EXPECT_EQ(text->localScale(), scale);
     EXPECT_NEAR(Quaternion::Angle(text->rotation(), rotation), 0, 1e-3);
     EXPECT_FALSE(camera->targetTexture) << "the camera's own target (none) is back";
+    EXPECT_EQ(camera->transform().position(), Vector3(100, 50, -10));
+    EXPECT_EQ(camera->orthographicSize, 50);
 }
 
-TEST_F(TextTextureTest, ATextWhoseCentreIsOutOfViewGivesNothingAfterBoundedHalving) {
-    camera->transform().SetPosition({5000, 50, -10});
-    text->SetLocalScale({3, 3, 1});
-    EXPECT_EQ(TextureUtils::CreateTextureFromText(*camera, *text, *canvas), nullptr);
-    EXPECT_EQ(text->localScale(), Vector3(3, 3, 1));
+// A text far larger than any output keeps its shape at the largest text texture's size.
+TEST_F(TextTextureTest, AHugeTextIsHeldToTheLargestTexture) {
+    text->SetLocalScale({400, 400, 1});  // 30000 x 5000 canvas units
+    Texture2D* out = TextureUtils::CreateTextureFromText(*camera, *text, *canvas);
+    ASSERT_NE(out, nullptr);
+    EXPECT_EQ(out->width(), TextureUtils::kMaxTextSide);
+    EXPECT_EQ(out->height(), TextureUtils::kMaxTextSide / 6);
+    EXPECT_EQ(text->localScale(), Vector3(400, 400, 1));
 }

@@ -58,10 +58,10 @@ void TextPostprocess::InputDeselectingListener(std::string) {
     transform().SetLocalPosition(currentPos_);
 }
 
-void TextPostprocess::UpdateTextSize() {
+int TextPostprocess::UpdateTextSize() {
     auto* rect = engine::AsRectTransform(transform());
     const engine::Text* text = inputPostProc ? inputPostProc->textComponent.get() : nullptr;
-    if (!rect || !text) return;
+    if (!rect || !text) return 0;
     // Lines as the text breaks them (its own line breaks), not as the box would wrap them.
     const auto lines = text->LayoutLines(std::numeric_limits<float>::infinity());
     int columns = kLeastColumns;
@@ -71,10 +71,29 @@ void TextPostprocess::UpdateTextSize() {
     } else {
         columns = std::max(columns, static_cast<int>(engine::utf8::Length(text->text())));
     }
-    const int rows = std::clamp(static_cast<int>(lines.size()), 1, kMostLines);
     const float W = static_cast<float>(engine::Screen::width());
-    rect->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Horizontal, W / 9 * static_cast<float>(columns));
+    // The box grows by the character up to the screen's width less its margins, or the edited
+    // picture's where that is narrower (so the saved result holds the whole text); there the text
+    // wraps into more lines.
+    float widest = W;
+    if (auto* editor = PostprocessController::Instance(); editor && editor->pictureWidth() > 0)
+        widest = std::min(widest, editor->pictureWidth());
+    const float width = std::min(W / 9 * static_cast<float>(columns), widest * (1 - 2 * kSideMargin));
+    const int wrapped = static_cast<int>(text->LayoutLines(width).size());
+    const int rows = std::clamp(wrapped, 1, kMostLines);
+    rect->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Horizontal, width);
     rect->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Vertical, W / 3.5f * static_cast<float>(rows));
+    return wrapped;
+}
+
+void TextPostprocess::TextChanged(std::string text) {
+    // A change that would need more lines than the box holds is not taken.
+    if (UpdateTextSize() > kMostLines && inputPostProc) {
+        inputPostProc->SetTextWithoutNotify(acceptedText_);
+        UpdateTextSize();
+        return;
+    }
+    acceptedText_ = std::move(text);
 }
 
 engine::Texture2D* TextPostprocess::MakeTextTexture(engine::Camera& camera, engine::RectTransform& canvasRect) {

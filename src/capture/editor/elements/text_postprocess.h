@@ -23,6 +23,8 @@ class TextPostprocess : public PostprocessElement {
 public:
     static constexpr int kLeastColumns = 6;
     static constexpr int kMostLines = 20;
+    // Of the screen's or the picture's width, on either side of the widest box.
+    static constexpr float kSideMargin = 0.05f;
 
     engine::Ref<CustomInputField> inputPostProc;
     bool activateOnCreate = true;
@@ -34,9 +36,10 @@ public:
     bool ignoreMoving() const { return ignoreMoving_; }
     engine::Vector3 showedPosition() const { return showedPosition_; }
 
-    // (screen width / 9) per character of the widest line (at least 6) by (screen width / 3.5) per
-    // line (1 to 20).
-    void UpdateTextSize();
+    // (screen width / 9) per character of the widest line (at least 6), at most the screen's (or
+    // the narrower edited picture's) width less its margins, by (screen width / 3.5) per line as the text wraps in that width (1 to 20).
+    // Returns the wrapped line count, which may be more than the box holds.
+    int UpdateTextSize();
     // A new texture (the caller's) of the text as drawn, through the camera; none when the element
     // has no rectangle or the render comes out empty.
     engine::Texture2D* MakeTextTexture(engine::Camera& camera, engine::RectTransform& canvasRect);
@@ -58,9 +61,10 @@ private:
     void InputSelectingListener();
     void KeyboardOpenningListener();
     void InputDeselectingListener(std::string text);
-    void TextChanged(std::string text) { UpdateTextSize(); }
+    void TextChanged(std::string text);
     editor_gestures::Limits limits() const { return {minScale, maxScale, scaleSpeed, rotationSpeed}; }
 
+    std::string acceptedText_;
     engine::Vector3 currentPos_;
     engine::Vector3 showedPosition_;
     bool ignoreMoving_ = false;
