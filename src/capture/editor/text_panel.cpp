@@ -66,7 +66,7 @@ void TextPanel::Start() {
         engine::Toggle* toggle = MakeToggle(fontToggleTemplate, fontToggleParent.get());
         if (!toggle) break;
         toggle->gameObject().SetName(font->name());
-        if (auto* label = toggle->gameObject().GetComponentInChildren<engine::Text>()) {
+        if (auto* label = toggle->gameObject().GetComponentInChildren<engine::Text>(true)) {  // the list may be hidden
             label->font = font;
             label->SetText(Label(font->name()));
         }

@@ -166,12 +166,17 @@ TEST_F(EditorElementsTest, TextPanelStylesTheSelectedText) {
     auto& longName = AssetStore::Create<Font>("Ünïcödé Sans", "/nonexistent.ttf");
     for (Font* f : Font::CreateDejaVuFonts()) panel.fonts.emplace_back(f);
     panel.fonts.insert(panel.fonts.begin() + 1, &longName);
+    panel.fontsPanel->SetActive(false);  // hidden when the panel starts, as the scene builds it
     OpenStill(40, 30);
     Frames(1);  // the panel builds its toggles
     ASSERT_EQ(panel.colorToggles.size(), 2u);
     ASSERT_GE(panel.fontToggles.size(), 3u);
-    EXPECT_EQ(panel.fontToggles[1]->gameObject().GetComponentInChildren<Text>()->text(), "Ünïcöd");
-    EXPECT_EQ(panel.fontToggles[0]->gameObject().GetComponentInChildren<Text>()->text(), "Sans");
+    // Each font's toggle shows its name in its own face.
+    for (size_t i = 0; i < panel.fontToggles.size(); ++i)
+        EXPECT_EQ(panel.fontToggles[i]->gameObject().GetComponentInChildren<Text>(true)->font.get(),
+                  panel.fonts[i].get());
+    EXPECT_EQ(panel.fontToggles[1]->gameObject().GetComponentInChildren<Text>(true)->text(), "Ünïcöd");
+    EXPECT_EQ(panel.fontToggles[0]->gameObject().GetComponentInChildren<Text>(true)->text(), "Sans");
     EXPECT_EQ(panel.GetFontByName("Serif")->name(), "Serif");
     EXPECT_EQ(panel.GetFontByName("Fraktur")->name(), "Sans");
 
