@@ -6,6 +6,7 @@
 #include "app/scenes/ui_build.h"
 #include "arworld/animation/model_controll_button.h"
 #include "arworld/ar_instantiate_controller.h"
+#include "arworld/close_far_ctrl.h"
 #include "arworld/reflection_fix.h"
 #include "arworld/rotation_object_ctrl.h"
 #include "arworld/sticker_lift.h"
@@ -120,6 +121,29 @@ stickerLift& BuildLift(boundCubeWhiteCtrl& box) {
     return lift;
 }
 
+}  // namespace
+
+// The near/far handle of placement without planes, at the box's top corner; hidden until shown.
+closeFarCtrl& BuildCloseFar(GameObject& box, engine::Camera& camera) {
+    auto& handleObject = GameObject::Create("CloseFar");
+    handleObject.SetActive(false);
+    auto& handle = handleObject.AddComponent<closeFarCtrl>();
+    auto& quadObject = GameObject::Create("Quad", &handleObject.transform());
+    quadObject.AddComponent<engine::MeshFilter>().sharedMesh = &engine::Primitives::Quad();
+    auto& quad = quadObject.AddComponent<engine::MeshRenderer>();
+    quad.SetSharedMaterial(&Flat({0, 0, 0, 0.4f}));
+    auto& hit = GameObject::Create("Hit", &quadObject.transform());
+    hit.layer = engine::LayerMask::NameToLayer("lift");
+    hit.AddComponent<engine::BoxCollider>().size = {1.5f, 1.5f, 0.2f};
+    handle.plane = &quad;
+    handle.boundB = box.GetComponent<boundCubeWhiteCtrl>();
+    handle.camera = &camera;
+    handle.textMesh = &GameObject::Create("CloseFarHint", &handleObject.transform());
+    handle.textMesh->SetActive(false);
+    return handle;
+}
+
+namespace {
 // A button over the fractions [x0, x1] x [y0, y1] of its parent, as the placing buttons are laid out.
 engine::Button& PanelButton(const char* name, GameObject& parent, float x0, float y0, float x1, float y1) {
     auto& go = ui::Ui(name, parent);

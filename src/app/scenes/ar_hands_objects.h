@@ -5,7 +5,11 @@
 #include "engine/core/game_object.h"
 
 class ARInstantiateController;
+class closeFarCtrl;
 class rotationObjectCtrl;
+namespace engine {
+class Camera;
+}
 
 namespace app::scenes {
 
@@ -14,5 +18,7 @@ void BuildARHands(ARInstantiateController& placer, engine::GameObject& buttons, 
 // The three-ring gizmo and the white bounding box, hidden; the flat view builds its own too.
 rotationObjectCtrl& BuildRotationGizmo();
 engine::GameObject& BuildBoundingBox();
+// The flat view's near/far handle at the box's corner, hidden, measured through camera.
+closeFarCtrl& BuildCloseFar(engine::GameObject& box, engine::Camera& camera);
 
 }  // namespace app::scenes

@@ -50,6 +50,7 @@
 #include "shell/onboarding/after_loading_panel.h"
 #include "shell/onboarding/onbording_videos.h"
 #include "shell/quality/quality_controller.h"
+#include "shell/services/android_status_bar_controller.h"
 #include "shell/services/storage_permission_controller.h"
 #include "engine/media/video_player.h"
 #include "platform/ar/ar_environment_probe_manager.h"
@@ -63,6 +64,9 @@
 #include "arworld/ar_light_conreoll.h"
 #include "arworld/ar_plane_material_controller.h"
 #include "arworld/planes_state_manager.h"
+#include "arworld/planes/plane_activator.h"
+#include "arworld/planes/plane_visualization_vertical_fix.h"
+#include "platform/ar/ar_plane.h"
 #include "arworld/animation/animation_picker_controller.h"
 #include "engine/gfx/shader.h"
 #include "engine/physics/layer_mask.h"
@@ -74,7 +78,10 @@
 #include "arworld/object_placing_in_2d_manager.h"
 #include "engine/gfx/light.h"
 #include "engine/gui/selectable.h"
+#include "ui/popups/blured_texture_controller.h"
 #include "ui/popups/error_message_controller.h"
+#include "ui/popups/question_two_answers.h"
+#include "ui/tips/rotation_panel_tips.h"
 #include "ui/popups/universal_question_panel.h"
 #include "shell/state/state_loader.h"
 
@@ -234,6 +241,18 @@ void BuildARPlacement(ARKitSessionManaher& manager, GameObject& origin, GameObje
     colours.collider = &plane.AddComponent<engine::MeshCollider>();
     colours.horizontalPlane = colours.verticalPlane = look(0.6f);
     colours.horizontalEditing = colours.verticalEditing = look(0.75f);
+    // The template carries its plane, so that the plane's own components find it from creation.
+    auto& trackable = plane.AddComponent<platform::ar::ARPlane>();
+    plane.AddComponent<PlaneActivator>();
+    // The occluder draws the plane's mesh under a shadow (the shadow pass switches it); a wall has
+    // no shadow, so a vertical plane's occluder goes in its first frame.
+    auto& occluder = GameObject::Create("Occluder", &plane.transform());
+    occluder.layer = plane.layer;
+    colours.occlusionMeshMF = &occluder.AddComponent<engine::MeshFilter>();
+    auto& occlusion = engine::AssetStore::Create<engine::Material>("Ostrel/ARPlane");
+    occlusion.SetColor("_PlaneColor", {0, 0, 0, 0});
+    occluder.AddComponent<engine::MeshRenderer>().SetSharedMaterial(&occlusion);
+    occluder.AddComponent<PlaneVisualizationVerticalFix>().arPlane = &trackable;
     plane.SetActive(false);
     manager.arPlaneManager->planePrefab = &plane;
 
@@ -273,6 +292,15 @@ void BuildARPlacement(ARKitSessionManaher& manager, GameObject& origin, GameObje
     promptText.raycastTarget = false;
     prompt.SetActive(false);
     placer.lookingForSurfaceText = &promptText;
+    // The rotation hint: arrows shown when the gizmo's rotation starts, for a while.
+    auto& tips = ui::Fill(engine::CreateUIObject("RotationTips", &canvas.transform()));
+    auto& rotationTips = tips.AddComponent<RotationPanelTips>();
+    auto& arrows = ui::Place(ui::Ui("Arrows", tips), 0.5f, 0.3f, 400, 120);
+    auto& arrowsText = arrows.AddComponent<engine::Text>();
+    arrowsText.SetText("<-  ->");
+    arrowsText.alignment = engine::TextAnchor::MiddleCenter;
+    arrowsText.raycastTarget = false;
+    rotationTips.arrows = &arrows;
     BuildARHands(placer, placing, origin);
     app::scenes::BuildPlaneTools(plane, placerObject, camera);
     app::scenes::BuildEnvironmentEditPanel(canvas, placer);
@@ -381,6 +409,23 @@ void BuildQualityAndGalleryObjects(ModeController& modes) {
     modes.storagePermission = &permission;
 }
 
+// The two-answer question over a still of the screen, hidden until asked.
+void BuildQuestionTwoAnswers(GameObject& screen) {
+    auto& canvas = engine::CreateUIObject("QuestionTwoAnswersCanvas");
+    canvas.AddComponent<engine::Canvas>().sortingOrder = 25;
+    auto& backdrop = ui::Panel("BluredBackdrop", canvas);
+    auto& blur = backdrop.AddComponent<BluredTextureController>();
+    blur.bg = &backdrop.AddComponent<engine::RawImage>();
+    blur.panels.emplace_back(&screen);
+    auto& question = ui::Panel("QuestionTwoAnswers", backdrop);
+    auto& ask = question.AddComponent<QuestionTwoAnswers>();
+    ask.parentPanel = &blur;
+    ask.acceptAnswer = &ui::MakeButton("Accept", question, 0.3f, 0.4f);
+    ui::Label("Title", ask.acceptAnswer->gameObject(), 0.5f, 0.5f, "Yes").alignment = engine::TextAnchor::MiddleCenter;
+    ask.declineAnswer = &ui::MakeButton("Decline", question, 0.7f, 0.4f);
+    ui::Label("Title", ask.declineAnswer->gameObject(), 0.5f, 0.5f, "No").alignment = engine::TextAnchor::MiddleCenter;
+}
+
 // The shared message pop-up, over every other screen; a tap closes it.
 ErrorMessageController& BuildErrorPopup() {
     auto& canvas = engine::CreateUIObject("ErrorCanvas");
@@ -444,6 +489,7 @@ void BuildCameraScene(engine::Scene&) {
     modes.editors.openNewMask = [] { engine::Log::Info("Mask builder: a new mask"); };
 
     BuildQualityAndGalleryObjects(modes);
+    BuildQuestionTwoAnswers(*modes.complexRecordingPanel);
     GameObject::Create("StateLoader").AddComponent<StateLoader>();
     auto& cover = GameObject::Create("AfterLoadingPanel").AddComponent<AfterLoadingPanel>();
     cover.bg = &GameObject::Create("Background", &cover.transform()).AddComponent<engine::Image>();
@@ -478,6 +524,7 @@ void BuildCameraScene(engine::Scene&) {
     misc.AddComponent<TargetFramerateSetup>();
     misc.AddComponent<SaveController>();
     misc.AddComponent<OfffucusTracker>();
+    misc.AddComponent<AndroidStatusBarController>();
     auto& bridge = GameObject::Create("NativeBridgeController").AddComponent<NativeBridgeController>();
     bridge.onboardingPanel = &onboarding;
     bridge.aLoadingPanel = &cover;

@@ -9,7 +9,10 @@
 #include "capture/editor/elements/text_postprocess.h"
 #include "capture/editor/elements/video_sticker_postprocess.h"
 #include "capture/editor/postprocess_controller.h"
+#include "capture/editor/cropp_video_controller.h"
 #include "capture/editor/postprocess_croppimg_manager.h"
+#include "capture/editor/video_cropping_controller.h"
+#include "engine/gui/slider.h"
 #include "capture/editor/stickers_panel_controller.h"
 #include "capture/editor/test_img_cropping.h"
 #include "capture/editor/text_panel.h"
@@ -250,6 +253,19 @@ PostprocessController& BuildPostprocessEditor(engine::Camera& overlaysCamera) {
     crop.croppingButton = &Hidden(MakeButton("Crop", tools, 0.1f, 0.85f).gameObject());
     crop.imageCropper = &GameObject::Create("ImageCropper").AddComponent<TestImgCropping>();
     editor.postprocessCroppimgManager = &crop;
+    // The video trim panel of the same screen family: two sliders, hidden until a trim starts.
+    auto& trim = Hidden(Fill(Ui("VideoCroppingPanel", canvasGo)));
+    auto& trimmer = trim.AddComponent<CroppVideoController>();
+    auto slider = [&](const char* name, float y, void (CroppVideoController::*handler)(float)) {
+        auto& go = Place(Ui(name, trim), 0.5f, y, 900, 60);
+        go.AddComponent<engine::Image>();
+        auto& s = go.AddComponent<engine::Slider>();
+        s.onValueChanged.Add(&trimmer, handler);
+        return &s;
+    };
+    trimmer.minSlider = slider("StartSlider", 0.2f, &CroppVideoController::MinValueChange);
+    trimmer.maxSlider = slider("EndSlider", 0.12f, &CroppVideoController::MaxValueChange);
+    GameObject::Create("VideoCroppingController").AddComponent<VideoCroppingController>().croppingPanel = &trim;
     BuildTextPanel(ui, editor.addTextButton->gameObject());
     BuildStickerPicker(canvasGo, editor);
 

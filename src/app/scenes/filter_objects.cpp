@@ -3,6 +3,7 @@
 #include "capture/filters/camera_filters_controller.h"
 #include "capture/filters/filter_controller.h"
 #include "capture/filters/filter_game_boy_params.h"
+#include "capture/filters/filter_on_photo_mat_switcher.h"
 #include "capture/filters/filter_property_animation.h"
 #include "capture/filters/filter_shaders.h"
 #include "engine/core/asset.h"
@@ -46,6 +47,11 @@ void BuildFilterObjects(engine::Camera& last) {
     pulse.AnimationProperty = "_Intensity";
     pulse.aCurve = engine::AnimationCurve::Linear(0, 0.2f, 0.5f, 0.9f);
     pulse.aCurve.postWrapMode = engine::WrapMode::PingPong;
+    // A photo takes the corners at their darkest, whatever the pulse shows at that moment.
+    auto& still = engine::AssetStore::Create<engine::Material>(CameraFilters::kVignetteShader);
+    still.SetName("VignettePhoto");
+    still.SetFloat("_Intensity", 0.9f);
+    vignette.AddComponent<FIlterOnPhotoMatSwitcher>().targetMat = &still;
     filters.filterTemplates["Vignette"] = &vignette;
 }
 

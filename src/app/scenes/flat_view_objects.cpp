@@ -3,6 +3,7 @@
 #include "app/scenes/ar_hands_objects.h"
 #include "app/scenes/ui_build.h"
 #include "arworld/animation/model_controll_button.h"
+#include "arworld/close_far_ctrl.h"
 #include "arworld/gyro_camera.h"
 #include "arworld/object_placing_in_2d_manager.h"
 #include "arworld/object_placing_in_2d_ui_controller.h"
@@ -45,6 +46,7 @@ ObjectPlacingIn2DManager& BuildFlatViewPlacement(engine::Camera& objectsCamera, 
     flat.arCamera = arCamera;
     flat.srControll = &object.AddComponent<Backend::Sticker3DRequestController>();
     flat.boundingB = &BuildBoundingBox();
+    flat.closeAndFar = &BuildCloseFar(*flat.boundingB, objectsCamera).gameObject();
     flat.rotationAxis = &BuildRotationGizmo();
 
     auto& parent = GameObject::Create("PlacedObjects");

@@ -22,6 +22,7 @@
 #include "library/search/sticker3d_search_panel.h"
 #include "ui/grids/new_pullable_grid_controller.h"
 #include "ui/input/custom_input_field.h"
+#include "ui/grids/pagination_controller.h"
 
 using engine::GameObject;
 
@@ -191,6 +192,13 @@ LibraryObjects BuildLibraryObjects(GameObject* sidePanel, GameObject* bottomPane
     auto& results = Area("Results", searchGo, {0.02f, 0.02f}, {0.98f, 0.79f});
     search.searchResultsPanel = &results;
     search.poolableGrid = &BuildPagedGrid(Area("Grid", results, {0, 0}, {1, 1}), CellTemplate(templates).gameObject(), 3);
+    // The page-button bar under the results: its buttons show once it has been given pages.
+    auto& pages = Area("Pagination", results, {0.3f, 0}, {0.7f, 0.05f});
+    auto& pager = pages.AddComponent<PaginationController>();
+    pager.prevPageButton = &AreaButton("Previous", pages, {0, 0}, {0.45f, 1});
+    pager.nextPageButton = &AreaButton("Next", pages, {0.55f, 0}, {1, 1});
+    pager.prevPageButton->gameObject().SetActive(false);
+    pager.nextPageButton->gameObject().SetActive(false);
 
     frameGo.SetActive(true);
 

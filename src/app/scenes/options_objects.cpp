@@ -6,6 +6,9 @@
 #include "capture/options/glow_controllrer.h"
 #include "capture/options/recording_toggles_controller.h"
 #include "capture/options/screen_size_picker_controller.h"
+#include "capture/options/swiped_options.h"
+#include "ui/toggles/toggle_controller.h"
+#include "ui/toggles/toggle_label_colors.h"
 #include "engine/gui/scroll_snap.h"
 #include "engine/gui/text.h"
 #include "engine/gui/toggle.h"
@@ -124,6 +127,30 @@ void BuildSizePicker(GameObject& panel, GameObject& topBar) {
     top.ScreenSizePickButton->onClick.Add(&top, &TopButtonControlls::ScreenSizeClickHandler);
 }
 
+// The swiped strip of ratios under the top bar: each option a labelled button, shown with the
+// hint after a change and hidden once it has faded.
+void BuildSwipedOptions(GameObject& panel) {
+    auto& go = Place(engine::CreateUIObject("SwipedOptions", &panel.transform()), 0.5f, 0.8f, 600, 100);
+    go.SetActive(false);
+    auto& strip = go.AddComponent<SwipedOptions>();
+    auto& hint = go.AddComponent<engine::Image>();
+    hint.color = engine::Color{0, 0, 0, 0.3f};
+    hint.raycastTarget = false;
+    strip.hintPanel = &hint;
+    const std::pair<const char*, float> ratios[] = {{"1:1", 1.0f}, {"4:3", 4.0f / 3}, {"16:9", 16.0f / 9}};
+    float x = 1.0f / 6;
+    for (const auto& [name, ratio] : ratios) {
+        auto& option = Place(Labelled(name, go, name), x, 0.5f, 180, 90);
+        AspectRatioOption record;
+        record.optionButton = &option.AddComponent<engine::Button>();
+        record.text = option.transform().Find("Label")->gameObject().GetComponent<engine::Text>();
+        record.aspectRatio = ratio;
+        strip.aspectRatioOptions.push_back(record);
+        x += 1.0f / 3;
+    }
+    go.SetActive(true);
+}
+
 // The toggle bar on the left: mirroring (front camera only), gyro and AR.
 void BuildToggles(GameObject& panel, FaceTracker::TrackerBasic* tracker, GyroCamera* gyroCamera) {
     auto& go = engine::CreateUIObject("RecordingToggles", &panel.transform());
@@ -137,6 +164,24 @@ void BuildToggles(GameObject& panel, FaceTracker::TrackerBasic* tracker, GyroCam
         auto& t = Place(Labelled(name, bar, name), 0.5f, y, 120, 120);
         obj = &t;
         toggle = &t.AddComponent<engine::Toggle>();
+        // A switch along the bottom of the button, and the label coloured by the state.
+        auto& track = engine::CreateUIObject("Switch", &t.transform());
+        auto& trackRect = *engine::AsRectTransform(track.transform());
+        trackRect.SetAnchorMin({0.15f, 0.05f});
+        trackRect.SetAnchorMax({0.85f, 0.3f});
+        trackRect.SetOffsetMin({0, 0});
+        trackRect.SetOffsetMax({0, 0});
+        auto& trackImage = track.AddComponent<engine::Image>();
+        trackImage.color = engine::Color{0.2f, 0.6f, 1, 1};
+        trackImage.raycastTarget = false;
+        auto& knob = engine::CreateUIObject("Knob", &track.transform());
+        auto& knobImage = knob.AddComponent<engine::Image>();
+        knobImage.raycastTarget = false;
+        auto& look = t.AddComponent<UI::ToggleController>();
+        look.backgroundImg = &trackImage;
+        look.checkmark = engine::AsRectTransform(knob.transform());
+        t.AddComponent<ToggleTextColorController>().text =
+            t.transform().Find("Label")->gameObject().GetComponent<engine::Text>();
     };
     make("Mirroring", 0.85f, toggles.mirroringObj, toggles.mirroringToggle);
     make("Gyro", 0.5f, toggles.gyroObj, toggles.gyroToggle);
@@ -149,6 +194,7 @@ void BuildToggles(GameObject& panel, FaceTracker::TrackerBasic* tracker, GyroCam
 void BuildCaptureOptions(const OptionsSetup& setup) {
     auto& topBar = Place(engine::CreateUIObject("TopBar", &setup.panel->transform()), 0.5f, 0.95f, 1080, 140);
     if (setup.glowCamera) BuildGlow(topBar, *setup.glowCamera);
+    BuildSwipedOptions(*setup.panel);
     BuildSizePicker(*setup.panel, topBar);
     BuildToggles(*setup.panel, setup.tracker, setup.gyroCamera);
 }

@@ -107,6 +107,18 @@ fs::path MaskData::GetMaskDirectoryPathById(int64_t id) { return GetLocalMasksFo
 fs::path MaskData::GetMaskPathById(int64_t id) { return GetMaskDirectoryPathById(id) / "mask.png"; }
 fs::path MaskData::GetPreviewPathById(int64_t id) { return GetMaskDirectoryPathById(id) / "preview.png"; }
 
+std::optional<fs::path> MaskData::GetMaskLayerPreviewPath(int64_t maskId, int layer) {
+    if (layer < 0) return std::nullopt;
+    fs::path path = GetMaskDirectoryPathById(maskId) / std::to_string(layer) / "preview.png";
+    if (!files::IsFile(path)) return std::nullopt;
+    return path;
+}
+
+engine::Texture2D* MaskData::GetMaskLayerPreview(int64_t maskId, int layer) {
+    auto path = GetMaskLayerPreviewPath(maskId, layer);
+    return path ? LoadTexture(*path) : nullptr;
+}
+
 std::optional<std::string> MaskData::SaveLocalMask(const engine::Texture& mask, const engine::Texture& preview,
                                                    std::string* error) {
     std::string guid = engine::NewGuid();

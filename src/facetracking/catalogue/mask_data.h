@@ -43,6 +43,10 @@ struct MaskData {
     static std::filesystem::path GetMaskDirectoryPathById(int64_t id);
     static std::filesystem::path GetMaskPathById(int64_t id);
     static std::filesystem::path GetPreviewPathById(int64_t id);
+    // A mask document layer's preview, P/LocalMasks/{mask}/{layer}/"preview.png": its path, or the
+    // texture read from it (new, owned by the caller); none when the file does not exist.
+    static std::optional<std::filesystem::path> GetMaskLayerPreviewPath(int64_t maskId, int layer);
+    static engine::Texture2D* GetMaskLayerPreview(int64_t maskId, int layer);
     // The painted form: a new folder named by a new GUID with "mask.png" and "preview.png".
     static std::optional<std::string> SaveLocalMask(const engine::Texture& mask, const engine::Texture& preview,
                                                     std::string* error = nullptr);

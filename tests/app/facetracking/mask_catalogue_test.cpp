@@ -5,7 +5,9 @@
 #include <fstream>
 
 #include "engine/core/asset.h"
+#include "engine/data/files.h"
 #include "engine/data/json.h"
+#include "engine/gfx/image_codec.h"
 #include "engine/data/paths.h"
 #include "facetracking/catalogue/mask_data.h"
 #include "support/engine_fixture.h"
@@ -110,6 +112,26 @@ TEST_F(MaskCatalogueTest, DocumentFolderLayoutAndRoundTrip) {
     doc.layers = {painted};
     ASSERT_TRUE(MaskData::SaveLocalMask(doc, Tex(), &error)) << error;
     EXPECT_FALSE(fs::exists(root / "layers/1")) << "a second save replaces the folder whole";
+}
+
+// A layer's preview sits in the layer's folder right under the mask's, not below "layers".
+TEST_F(MaskCatalogueTest, ALayerPreviewIsReadFromTheLayersOwnFolder) {
+    auto png = EncodeToPNG(Tex());
+    fs::create_directories(local() / "42" / "1");
+    fs::create_directories(local() / "42" / "layers" / "2");
+    ASSERT_TRUE(files::WriteFileAtomic(local() / "42" / "1" / "preview.png", png));
+    ASSERT_TRUE(files::WriteFileAtomic(local() / "42" / "layers" / "2" / "preview.png", png));
+    EXPECT_EQ(MaskData::GetMaskLayerPreviewPath(42, 1), local() / "42" / "1" / "preview.png");
+    Texture2D* preview = MaskData::GetMaskLayerPreview(42, 1);
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(preview->width(), 4);
+    Object::DestroyImmediate(preview);
+    for (auto [mask, layer] : {std::pair{42, 2}, std::pair{42, 0}, std::pair{7, 1}, std::pair{42, -1}}) {
+        EXPECT_FALSE(MaskData::GetMaskLayerPreviewPath(mask, layer)) << mask << "/" << layer;
+        EXPECT_EQ(MaskData::GetMaskLayerPreview(mask, layer), nullptr) << mask << "/" << layer;
+    }
+    fs::create_directories(local() / "42" / "3" / "preview.png");
+    EXPECT_FALSE(MaskData::GetMaskLayerPreviewPath(42, 3)) << "a folder of that name is no preview";
 }
 
 // A save that fails on a layer leaves the previous working mask as it was, and no half-written

@@ -9,7 +9,9 @@
 #include "engine/core/log.h"
 #include "engine/data/files.h"
 #include "engine/gfx/texture2d.h"
+#include "engine/gfx/particle_system.h"
 #include "facetracking/effects/face_effect_controller.h"
+#include "facetracking/effects/particle_rotator.h"
 #include "facetracking/masks/face_mask_controller.h"
 #include "facetracking/masks/package/mask_package.h"
 #include "shell/executor/coroutine_executor.h"
@@ -70,6 +72,24 @@ TEST_F(MaskPackageRefusalTest, TheBundledPackageBuildsAnInactiveTemplate) {
     MaskPackage::DestroyTemplate(*load);
     EXPECT_LT(ObjectsInScene(), before);
     EXPECT_EQ(load->root(), nullptr);
+}
+
+// A particle effect may keep its particles upright as the device turns.
+TEST_F(MaskPackageRefusalTest, AParticleRotatorTurnsItsObjectsParticleSystem) {
+    const fs::path folder = WriteSilver("rotator");
+    Json description = Json::parse(*files::ReadTextFile(folder / "mask.json"));
+    auto& list = description["root"]["children"][0]["components"];
+    list.push_back({{"type", "ParticleSystem"}, {"loop", true}});
+    list.push_back({{"type", "ParticleRotator"}, {"landscapeLeftAngle", 45}});
+    ASSERT_TRUE(files::WriteFileAtomic(folder / "mask.json", description.dump(2)));
+    auto load = LoadAndWait(folder);
+    ASSERT_TRUE(load->ok()) << load->error();
+    GameObject& nose = load->root()->transform().Find("NoseAnchor")->gameObject();
+    auto* rotator = nose.GetComponent<FaceTracker::ParticleRotator>();
+    ASSERT_NE(rotator, nullptr);
+    EXPECT_EQ(rotator->effectParticle.get(), nose.GetComponent<ParticleSystem>());
+    EXPECT_FLOAT_EQ(rotator->landscapeLeftAngle, 45);
+    EXPECT_FLOAT_EQ(rotator->landscapeRightAngle, -90) << "the default";
 }
 
 TEST_F(MaskPackageRefusalTest, ArchivesUnpackWithTheSafeExtractionAndLoad) {
@@ -146,6 +166,18 @@ TEST_F(MaskPackageRefusalTest, RefusalTable) {
                  {{"type", "FaceMesh"}, {"texture", "silver.png"}});
          },
          "Silver/NoseAnchor", "components[1].type", "belongs on the root"},
+        {"particle rotator without its particle system",
+         [&](Json& d, const fs::path&) {
+             d["root"]["children"][0]["components"].push_back({{"type", "ParticleRotator"}});
+         },
+         "Silver/NoseAnchor", "components[1].type", "needs a ParticleSystem"},
+        {"particle rotator angle out of range",
+         [&](Json& d, const fs::path&) {
+             auto& list = d["root"]["children"][0]["components"];
+             list.push_back({{"type", "ParticleSystem"}});
+             list.push_back({{"type", "ParticleRotator"}, {"landscapeLeftAngle", 400}});
+         },
+         "Silver/NoseAnchor", "components[2].landscapeLeftAngle", "outside -360..360"},
         {"format not known", [](Json& d, const fs::path&) { d["format"] = 2; }, "", "format", "not known"},
     };
     Executor::CoroutineExecutor::Instance();  // the runner of the imports' waits, made once up front

@@ -23,6 +23,7 @@
 #include "engine/gltf/gltf_importer.h"
 #include "facetracking/effects/face_action_units_controller.h"
 #include "facetracking/effects/face_effect_controller.h"
+#include "facetracking/effects/particle_rotator.h"
 #include "facetracking/masks/face_mask_controller.h"
 #include "facetracking/masks/fake_anchor_point.h"
 #include "facetracking/masks/mask_assets.h"
@@ -109,6 +110,11 @@ struct MaskPackageBuilder {
                 auto& ps = go.AddComponent<engine::ParticleSystem>();
                 ps.main = c.particles;
                 go.AddComponent<engine::ParticleSystemRenderer>();
+            } else if (c.type == "ParticleRotator") {
+                auto& rotator = go.AddComponent<ParticleRotator>();
+                rotator.effectParticle = go.GetComponent<engine::ParticleSystem>();
+                rotator.landscapeLeftAngle = c.landscapeLeftAngle;
+                rotator.landscapeRightAngle = c.landscapeRightAngle;
             } else if (c.type == "AudioSource") {
                 auto& audio = go.AddComponent<engine::AudioSource>();
                 audio.clip = c.clip;

@@ -27,6 +27,8 @@
 //   ParticleSystem         "loop", "playOnAwake", "duration" 0..60, "startLifetime" 0..60,
 //                          "startSpeed" 0..100, "startSize" 0..10, "startColor" [r, g, b, a],
 //                          "maxParticles" 1..10000
+//   ParticleRotator        keeps the object's ParticleSystem (listed before it) upright on screen:
+//                          "landscapeLeftAngle", "landscapeRightAngle" degrees -360..360
 //   AudioSource            "clip" a file of the package, "loop", "playOnAwake", "volume" 0..1
 //   Animator               (no fields) the target of AnimationTrigger effects
 // Unknown keys, an unknown component type, a bad value, a missing file, or a path that leaves the

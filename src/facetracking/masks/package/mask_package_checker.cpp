@@ -343,6 +343,12 @@ private:
             if (auto v = f.Numbers("startColor", 4, 0, 1); !v.empty())
                 m.startColor = {v[0], v[1], v[2], v[3]};
             m.maxParticles = f.Integer("maxParticles", 1, 10000, 100);
+        } else if (c.type == "ParticleRotator") {
+            once();
+            if (!owner.Has("ParticleSystem"))
+                f.Refuse("type", "ParticleRotator needs a ParticleSystem listed before it on its object");
+            c.landscapeLeftAngle = f.Number("landscapeLeftAngle", -360, 360, 90);
+            c.landscapeRightAngle = f.Number("landscapeRightAngle", -360, 360, -90);
         } else if (c.type == "AudioSource") {
             once();
             c.clip = f.Text("clip", true);

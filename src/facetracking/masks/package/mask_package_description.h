@@ -42,6 +42,8 @@ struct ComponentDescription {
     EffectDescription effect;
     // ParticleSystem
     engine::ParticleSystem::MainModule particles;
+    // ParticleRotator
+    float landscapeLeftAngle = 90, landscapeRightAngle = -90;
     // AudioSource
     std::string clip;
     bool loop = false, playOnAwake = true;
