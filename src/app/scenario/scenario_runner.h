@@ -2,10 +2,13 @@
 // Plays a scenario over the frame loop from an object that survives scene loads.
 
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "app/scenario/scenario.h"
 #include "engine/core/component.h"
+#include "engine/math/vector.h"
 
 class ProGifConroller;
 
@@ -33,6 +36,8 @@ private:
     bool PutMask(const std::string& name);
     // withInterface: the screen-overlay interface drawn over the camera's picture.
     bool Screenshot(const std::string& argument, bool withInterface, std::string* error);
+    // Where the builder's head shows the surface point at those texture coordinates, screen pixels.
+    static std::optional<engine::Vector2> HeadScreenPoint(engine::Vector2 uv, std::string* error);
     // Logs the GIF's status line when it changes.
     static void LogGifStatus(const ProGifConroller& gif, std::string& last);
     std::vector<std::filesystem::path> screenshots_;

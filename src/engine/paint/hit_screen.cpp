@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/application.h"
 #include "engine/core/game_object.h"
 #include "engine/core/input.h"
 #include "engine/gfx/camera.h"
@@ -16,7 +17,13 @@
 namespace engine {
 namespace {
 constexpr int kMostDabsPerFrame = 64;
+
+// Through the camera's picture of the whole screen, whatever the size of its target.
+Ray RayThrough(const Camera& camera, Vector2 screen) {
+    return camera.ViewportPointToRay(Vector3(screen.x / static_cast<float>(Screen::width()),
+                                             screen.y / static_cast<float>(Screen::height()), 0));
 }
+}  // namespace
 
 std::unique_ptr<Component> HitScreen::Clone() const {
     auto copy = CloneAs<HitScreen>();
@@ -92,8 +99,7 @@ bool HitScreen::Cast(Vector2 screen, Vector3& point) {
     Camera* cam = camera.get();
     if (!cam || !std::isfinite(screen.x) || !std::isfinite(screen.y)) return false;
     RaycastHit hit;
-    if (!Physics::Raycast(cam->ScreenPointToRay(Vector3(screen.x, screen.y, 0)), hit, Mathf::Infinity, layerMask))
-        return false;
+    if (!Physics::Raycast(RayThrough(*cam, screen), hit, Mathf::Infinity, layerMask)) return false;
     point = hit.point;
     return true;
 }
@@ -102,8 +108,7 @@ void HitScreen::Dab(Vector2 screen) {
     Camera* cam = camera.get();
     if (!cam || !std::isfinite(screen.x) || !std::isfinite(screen.y)) return;
     RaycastHit hit;
-    if (!Physics::Raycast(cam->ScreenPointToRay(Vector3(screen.x, screen.y, 0)), hit, Mathf::Infinity, layerMask))
-        return;
+    if (!Physics::Raycast(RayThrough(*cam, screen), hit, Mathf::Infinity, layerMask)) return;
     if (!stored_) {
         stored_ = true;
         std::vector<PaintableTexture*> layers;

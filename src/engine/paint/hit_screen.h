@@ -1,5 +1,6 @@
 #pragma once
-// Touch-to-paint: while its object is active, the first finger's path is cast through `camera`
+// Touch-to-paint: while its object is active, the first finger's path (screen pixels) is cast through
+// `camera`, whose picture covers the screen,
 // onto the colliders of `layerMask`, and each point met is handed as a hit to this object's
 // HitConnector (or straight to its hit handlers without one). Along a stroke a dab falls every
 // spacing of the painters here (half their radius), the screen path between two dabs divided to
