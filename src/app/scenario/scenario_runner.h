@@ -16,6 +16,8 @@ namespace app {
 
 class ScenarioRunner : public engine::Component {
 public:
+    // Where the builder's head shows the surface point at those texture coordinates, screen pixels.
+    static std::optional<engine::Vector2> HeadScreenPoint(engine::Vector2 uv, std::string* error);
     Scenario scenario;
     // The scene the steps wait for; empty: start at once.
     std::string startScene;
@@ -36,8 +38,6 @@ private:
     bool PutMask(const std::string& name);
     // withInterface: the screen-overlay interface drawn over the camera's picture.
     bool Screenshot(const std::string& argument, bool withInterface, std::string* error);
-    // Where the builder's head shows the surface point at those texture coordinates, screen pixels.
-    static std::optional<engine::Vector2> HeadScreenPoint(engine::Vector2 uv, std::string* error);
     // Logs the GIF's status line when it changes.
     static void LogGifStatus(const ProGifConroller& gif, std::string& last);
     std::vector<std::filesystem::path> screenshots_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/scenes/ui_build.h"
@@ -19,8 +20,10 @@
 #include "maskbuilder/head/head_template.h"
 #include "maskbuilder/host/mask_builder_controller.h"
 #include "maskbuilder/host/mask_builder_ui_controller.h"
+#include "maskbuilder/undo/undo_redo_controller.h"
 #include "shell/modes/mode_controller.h"
 #include "shell/startup/cameras_controller.h"
+#include "ui/tips/undo_tip.h"
 
 namespace app::scenes {
 namespace {
@@ -116,7 +119,7 @@ void BuildMaskBuilderObjects(ModeController& modes, CamerasController& cameras,
     auto& main = ui::Fill(ui::Ui("Main", canvasObject));
     auto& close = Captioned("Close", main, 0.1f, 0.95f, 140, 120, "X");
     auto& preview = Captioned("Preview", main, 0.86f, 0.95f, 260, 120, "Preview");
-    auto& skin = Captioned("Skin", main, 0.9f, 0.6f, 140, 140, "Skin");
+    auto& skin = Captioned("Skin", main, 0.88f, 0.6f, 190, 140, "Skin");
     auto& tabs = ui::Area("TabBar", canvasObject, {0, 0.08f}, {1, 0.25f});
     auto& drawingTab = Captioned("Drawing", tabs, 0.2f, 0.5f, 260, 160, "Drawing");
     Captioned("Stamp", tabs, 0.5f, 0.5f, 260, 160, "Stamp");
@@ -124,6 +127,11 @@ void BuildMaskBuilderObjects(ModeController& modes, CamerasController& cameras,
     auto& drawingPanel = ui::Panel("DrawingPanel", canvasObject);
     auto& done = Captioned("Done", drawingPanel, 0.86f, 0.95f, 260, 120, "Done");
     auto& cancel = Captioned("Cancel", drawingPanel, 0.14f, 0.95f, 260, 120, "Cancel");
+    auto& toolRow = ui::Area("Tools", drawingPanel, {0.02f, 0.3f}, {0.2f, 0.7f});
+    std::vector<engine::Ref<engine::Button>> toolButtons;
+    const char* toolNames[] = {"Draw", "Erase", "Fill", "Soften"};
+    for (int i = 0; i < 4; ++i)
+        toolButtons.emplace_back(&Captioned(toolNames[i], toolRow, 0.5f, 0.875f - 0.25f * static_cast<float>(i), 180, 110, toolNames[i]));
     auto& colorPanel = ui::Area("ColorPanel", canvasObject, {0, 0.02f}, {1, 0.1f});
     colorPanel.SetActive(false);
     std::vector<engine::Ref<engine::Button>> samples;
@@ -158,10 +166,25 @@ void BuildMaskBuilderObjects(ModeController& modes, CamerasController& cameras,
     flow.drawingTab = &drawingTab;
     flow.doneButton = &done;
     flow.cancelButton = &cancel;
-    flow.undoBtn = &undo;
-    flow.redoBtn = &redo;
+    auto& undoRedoC = controllers.AddComponent<MaskBuilder::UndoRedoController>();
+    for (auto [button, slot] : {std::pair{&undo, &undoRedoC.undoBtn}, std::pair{&redo, &undoRedoC.redoBtn}}) {
+        auto& look = button->gameObject().AddComponent<MaskBuilder::UndoRedoBtn>();
+        look._button = button;
+        look._image = button->gameObject().GetComponent<engine::Image>();
+        *slot = &look;
+    }
+    undoRedoC.inactiveColor = engine::Color{0.55f, 0.55f, 0.58f, 1};
+    auto& hint = ui::Ui("UndoTip", undoRedo);
+    auto& tip = hint.AddComponent<UndoTip>();
+    auto& tipText = ui::Label("Tips", hint, 0.5f, -0.6f, "Tap to undo");
+    tipText.alignment = engine::TextAnchor::MiddleCenter;
+    tip.Tips = &tipText.gameObject();
+    tipText.gameObject().SetActive(false);
+    undoRedoC.uTip = &tip;
+    flow.UndoRedoC = &undoRedoC;
     flow.exitPreviewBtn = &exit;
     flow.samples = samples;
+    flow.toolButtons = toolButtons;
     flow.sampleColors = kSampleColors;
     flow.drawingC = &drawing;
     flow.host = &host;

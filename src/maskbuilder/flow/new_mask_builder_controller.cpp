@@ -1,5 +1,7 @@
 #include "maskbuilder/flow/new_mask_builder_controller.h"
 
+#include <iterator>
+
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "facetracking/masks/face_mask_instantiate_controller.h"
@@ -8,6 +10,7 @@
 #include "maskbuilder/drawing/drawing_controller.h"
 #include "maskbuilder/head/draw_view_changer.h"
 #include "maskbuilder/host/mask_builder_controller.h"
+#include "maskbuilder/undo/undo_redo_controller.h"
 #include "shell/modes/mode_controller.h"
 #include "ui/popups/error_message_controller.h"
 
@@ -35,27 +38,20 @@ void newMaskBuilderController::Start() {
     Bind(exitPreviewBtn, this, &newMaskBuilderController::ExitPreview);
     if (skinButton) skinButton->onClick.Add([] { DrawViewChanger::ChangeSkinColorE.RaiseIfExists(); }, this);
     engine::Ref<newMaskBuilderController> self(this);
-    if (undoBtn)
-        undoBtn->onClick.Add(
-            [self] {
-                if (!self || !self->drawingC) return;
-                if (auto* view = self->drawingC->CurrDrawViewChanger()) view->FirstLayerDoAction(true);
-                self->RefreshUndoButtons();
-            },
-            this);
-    if (redoBtn)
-        redoBtn->onClick.Add(
-            [self] {
-                if (!self || !self->drawingC) return;
-                if (auto* view = self->drawingC->CurrDrawViewChanger()) view->FirstLayerDoAction(false);
-                self->RefreshUndoButtons();
-            },
-            this);
     for (size_t i = 0; i < samples.size(); ++i)
         if (samples[i])
             samples[i]->onClick.Add(
                 [self, i] {
                     if (self) self->PickColor(i);
+                },
+                this);
+    const MasksBuilder::ToolType tools[] = {MasksBuilder::ToolType::Draw, MasksBuilder::ToolType::Erase,
+                                            MasksBuilder::ToolType::Fill, MasksBuilder::ToolType::Soften};
+    for (size_t i = 0; i < toolButtons.size() && i < std::size(tools); ++i)
+        if (toolButtons[i])
+            toolButtons[i]->onClick.Add(
+                [self, tool = tools[i]] {
+                    if (self && self->drawingC && self->state_ == ScreenState::TextureEdit) self->drawingC->ToolChanged(tool);
                 },
                 this);
     if (drawingC) drawingC->DeactivateAllPainters();
@@ -83,11 +79,9 @@ bool newMaskBuilderController::Go(ScreenEvent event) {
     return true;
 }
 
-void newMaskBuilderController::Update() {
-    if (state_ == ScreenState::TextureEdit) RefreshUndoButtons();
-}
-
 void newMaskBuilderController::ShowMainState() {
+    // Every kind's edit ends with the undo buttons unbound.
+    if (UndoRedoC) UndoRedoC->HideButtons();
     Show(mainPanel, true);
     Show(tabBar, true);
     Show(drawingPanel, false);
@@ -116,20 +110,15 @@ void newMaskBuilderController::OpenDrawing() {
         if (auto* view = drawingC->CurrDrawViewChanger())
             drawingC->SetDrawingTargetTexture(view->GetPaintableTexture(kDrawingSlot));
         drawingC->ToolChanged(MasksBuilder::ToolType::Draw);
+        if (auto* view = drawingC->CurrDrawViewChanger(); view && UndoRedoC)
+            UndoRedoC->ShowUndoRedoButtons(view->GetPaintableTexture(kDrawingSlot));
     }
-    RefreshUndoButtons();
 }
 
 void newMaskBuilderController::PickColor(size_t index) {
     if (index >= sampleColors.size() || !drawingC) return;
     drawingC->ColorChanged({sampleColors[index]});
     if (state_ == ScreenState::TextureEdit) drawingC->ToolChanged(MasksBuilder::ToolType::Draw);
-}
-
-void newMaskBuilderController::RefreshUndoButtons() {
-    DrawViewChanger* view = drawingC ? drawingC->CurrDrawViewChanger() : nullptr;
-    if (undoBtn) undoBtn->SetInteractable(view && view->FirstLayerHasAction(true));
-    if (redoBtn) redoBtn->SetInteractable(view && view->FirstLayerHasAction(false));
 }
 
 void newMaskBuilderController::SaveDrawingLayer() {

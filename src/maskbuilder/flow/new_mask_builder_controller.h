@@ -25,15 +25,18 @@ namespace MaskBuilder {
 class DrawingController;
 class MaskBuilderController;
 class MaskBuilderInstanceController;
+class UndoRedoController;
 
 class newMaskBuilderController : public engine::Component {
 public:
     engine::Ref<engine::GameObject> mainPanel, tabBar, drawingPanel, colorPanel, undoRedo, previewPanel;
-    engine::Ref<engine::Button> previewMaskBtn, skinButton, drawingTab, doneButton, cancelButton, undoBtn, redoBtn,
-        exitPreviewBtn;
+    engine::Ref<engine::Button> previewMaskBtn, skinButton, drawingTab, doneButton, cancelButton, exitPreviewBtn;
     std::vector<engine::Ref<engine::Button>> samples;
+    // The drawing panel's tools: draw, erase, fill, soften, in that order.
+    std::vector<engine::Ref<engine::Button>> toolButtons;
     std::vector<engine::Color> sampleColors;
     engine::Ref<DrawingController> drawingC;
+    engine::Ref<UndoRedoController> UndoRedoC;
     engine::Ref<MaskBuilderController> host;
     engine::Ref<MaskBuilderInstanceController> maskBuilderInstance;
     engine::Ref<ModeController> modes;
@@ -51,12 +54,10 @@ public:
     void ExitPreview();
     void PickColor(size_t index);
     void UpdateSaveMaskState();
-    void RefreshUndoButtons();
 
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
-    void Update() override;
     std::string typeName() const override { return "newMaskBuilderController"; }
 
 private:

@@ -40,6 +40,7 @@ engine::Texture2D* MaskBuilderController::CopyTexture(const engine::Texture& tex
 }
 
 void MaskBuilderController::OpenMaskBuilder() {
+    engine::Log::Info("Mask builder: a new mask");
     OpenMB();
     if (maskBuilderInstance) maskBuilderInstance->CreateNewMask();
 }
