@@ -59,6 +59,23 @@ TEST_F(EventTest, RemoveTakesOneOccurrenceAndDestroyedListenersAreDropped) {
     EXPECT_EQ(e.listenerCount(), 1u);
 }
 
+TEST_F(EventTest, AddUniqueSubscribesAPairOnce) {
+    Event<int> e;
+    auto& a = GameObject::Create("a").AddComponent<Listener>();
+    a.tag = "a";
+    auto& b = GameObject::Create("b").AddComponent<Listener>();
+    b.tag = "b";
+    e.AddUnique(&a, &Listener::OnValue);
+    e.Add(&b, &Listener::OnValue);
+    e.AddUnique(&a, &Listener::OnValue);
+    e.AddUnique(&b, &Listener::OnValue);
+    e.Raise(1);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a1", "b1"}));
+    e.Remove(&a, &Listener::OnValue);
+    e.AddUnique(&a, &Listener::OnValue);
+    EXPECT_EQ(e.listenerCount(), 2u);
+}
+
 TEST_F(EventTest, ListenerRemovedDuringRaiseStillRunsInThatRaise) {
     Event<> e;
     ListenerId second = 0;

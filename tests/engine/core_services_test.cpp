@@ -87,4 +87,25 @@ TEST_F(CoreServicesTest, ResourcesLoadPicturesByNameInsideTheirFolderOnly) {
     engine::Paths::SetDataPath({});
 }
 
+TEST_F(CoreServicesTest, ResourcesLoadTextsOfJsonOrTxtUpToOneMebibyte) {
+    const fs::path data = root() / "package";
+    engine::Paths::SetDataPath(data);
+    fs::create_directories(data / "Resources/Masks/Stamps");
+    ASSERT_TRUE(engine::files::WriteFileAtomic(data / "Resources/Masks/Stamps/stamps.json", std::string_view("{\"stamps\":[]}")));
+    ASSERT_TRUE(engine::files::WriteFileAtomic(data / "Resources/notes.txt", std::string_view("hello")));
+    ASSERT_TRUE(engine::files::WriteFileAtomic(data / "Resources/big.json",
+                                               std::string(engine::Resources::kMostTextBytes + 1, ' ')));
+    ASSERT_TRUE(engine::files::WriteFileAtomic(data / "Resources/edge.json",
+                                               std::string(engine::Resources::kMostTextBytes, ' ')));
+    ASSERT_TRUE(engine::files::WriteFileAtomic(data / "outside.json", std::string_view("{}")));
+    fs::create_symlink(data / "outside.json", data / "Resources/linked.json");
+
+    EXPECT_EQ(engine::Resources::LoadText("Masks/Stamps/stamps"), "{\"stamps\":[]}");
+    EXPECT_EQ(engine::Resources::LoadText("notes"), "hello");
+    EXPECT_EQ(engine::Resources::LoadText("edge")->size(), engine::Resources::kMostTextBytes);
+    for (const char* name : {"big", "../outside", "linked", "none", "", "/etc/hostname"})
+        EXPECT_EQ(engine::Resources::LoadText(name), std::nullopt) << name;
+    engine::Paths::SetDataPath({});
+}
+
 }  // namespace

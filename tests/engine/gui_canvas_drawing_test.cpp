@@ -13,6 +13,7 @@
 #include "engine/gui/gradient_effect.h"
 #include "engine/gui/selectable.h"
 #include "engine/gui/outline.h"
+#include "engine/gui/shadow.h"
 #include "engine/gui/image.h"
 #include "engine/gui/rect_transform.h"
 #include "engine/gui/sprite.h"
@@ -192,6 +193,25 @@ TEST_F(CanvasDrawingTest, FontsChooseTheFaceAndOutlinesRingTheGlyphs) {
     EXPECT_EQ(count(serif, red), 0);
     outline.SetEnabled(false);
     EXPECT_EQ(count(picture(), red), 0);
+}
+
+TEST_F(CanvasDrawingTest, AShadowDrawsTheImageOnceMoreUnderItInItsColour) {
+    Canvas& canvas = MakeCanvas(Canvas::RenderMode::WorldSpace);
+    auto& icon = Element(canvas, "icon", {100, 50}, {20, 20});
+    icon.AddComponent<Image>().color = Color(1, 1, 1, 1);
+    auto& shadow = icon.AddComponent<Shadow>();
+    shadow.effectColor = Color(1, 0, 0, 1);
+    shadow.effectDistance = {10, -10};
+    Frames(1);
+    Camera& camera = MakeCamera();
+    camera.Render();
+    const RenderTexture& rt = *camera.targetTexture;
+    EXPECT_EQ(Px(rt, 100, 50), (Color32{255, 255, 255, 255})) << "the image on top";
+    EXPECT_EQ(Px(rt, 115, 35), (Color32{255, 0, 0, 255})) << "the shadow below and to the right";
+    EXPECT_EQ(Px(rt, 85, 65), kBackground);
+    shadow.SetEnabled(false);
+    camera.Render();
+    EXPECT_EQ(Px(*camera.targetTexture, 115, 35), kBackground);
 }
 
 TEST_F(CanvasDrawingTest, GradientsRunBetweenTheirColoursAndSelectablesTintTheirGraphic) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -368,6 +369,54 @@ TEST_F(PhysicsTest, InstantiatedCollidersAreQueriedOnTheirOwn) {
     Object::DestroyImmediate(&copy);
     EXPECT_FALSE(Physics::Raycast(Ray({0, 10, 50}, Vector3::down), Mathf::Infinity, Physics::AllLayers));
     EXPECT_TRUE(Physics::Raycast(Ray({0, 10, 0}, Vector3::down), Mathf::Infinity, Physics::AllLayers));
+}
+
+TEST_F(PhysicsTest, MeshHitsNameTheTriangleItsWeightsAndTheTextureCoordinates) {
+    // Two sub-meshes: the square's two triangles, then the same square again 1 higher.
+    Mesh& mesh = AssetStore::Create<Mesh>("uv square");
+    mesh.SetVertices({{-0.5f, 0, -0.5f}, {-0.5f, 0, 0.5f}, {0.5f, 0, 0.5f}, {0.5f, 0, -0.5f},
+                      {-0.5f, 1, -0.5f}, {-0.5f, 1, 0.5f}, {0.5f, 1, 0.5f}, {0.5f, 1, -0.5f}});
+    mesh.SetUV({{0, 0}, {0, 1}, {1, 1}, {1, 0}, {0, 0}, {0, 1}, {1, 1}, {1, 0}});
+    mesh.SetUV2({{0, 0}, {0, 0.5f}, {0.5f, 0.5f}, {0.5f, 0}, {0, 0}, {0, 0.5f}, {0.5f, 0.5f}, {0.5f, 0}});
+    mesh.SetSubMeshCount(2);
+    mesh.SetTriangles({0, 1, 2, 0, 2, 3}, 0);
+    mesh.SetTriangles({4, 5, 6, 4, 6, 7}, 1);
+    GameObject& go = GameObject::Create("sheet");
+    go.transform().SetPosition({10, 0, 0});
+    go.transform().SetLocalScale({2, 1, 2});
+    go.AddComponent<MeshCollider>().sharedMesh = &mesh;
+    struct Case {
+        Vector3 from;
+        int triangle;
+        Vector2 uv;
+    };
+    // Rays straight down (front faces look up) onto points of known uv.
+    const Case cases[] = {
+        {{10 - 0.5f, 5, 0.5f}, 2, {0.25f, 0.75f}},  // upper square (second sub-mesh), first triangle
+        {{10 + 0.6f, 5, -0.6f}, 3, {0.8f, 0.2f}},   // its second triangle
+    };
+    for (const Case& c : cases) {
+        RaycastHit hit;
+        ASSERT_TRUE(Physics::Raycast(Ray(c.from, Vector3::down), hit));
+        EXPECT_EQ(hit.triangleIndex, c.triangle);
+        EXPECT_NEAR(hit.textureCoord.x, c.uv.x, 1e-5f) << c.triangle;
+        EXPECT_NEAR(hit.textureCoord.y, c.uv.y, 1e-5f) << c.triangle;
+        EXPECT_NEAR(hit.textureCoord2.x, c.uv.x / 2, 1e-5f) << c.triangle;
+        EXPECT_NEAR(hit.textureCoord2.y, c.uv.y / 2, 1e-5f) << c.triangle;
+        const Vector3 w = hit.barycentricCoordinate;
+        EXPECT_NEAR(w.x + w.y + w.z, 1, 1e-5f);
+        EXPECT_GE(std::min({w.x, w.y, w.z}), 0);
+    }
+    // The weights of the first: (u, v) = w1 * (0, 1) + w2 * (1, 1).
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast(Ray(cases[0].from, Vector3::down), hit));
+    EXPECT_NEAR(hit.barycentricCoordinate.y, 0.5f, 1e-5f);
+    EXPECT_NEAR(hit.barycentricCoordinate.z, 0.25f, 1e-5f);
+    // Other colliders leave the mesh fields alone.
+    Box("box", {0, 0, 5});
+    ASSERT_TRUE(Physics::Raycast(kAlongZ, hit));
+    EXPECT_EQ(hit.triangleIndex, -1);
+    EXPECT_EQ(hit.textureCoord, Vector2::zero);
 }
 
 }  // namespace

@@ -221,6 +221,8 @@ bool ApplyDeviceProfile(const DeviceProfile& profile, std::string* error) {
     if (!ReadArWorld(profile, world, error)) return false;
     if (!engine::Paths::Configure(profile.persistentFolder(), profile.cacheFolder(), profile.streamingFolder(), error))
         return false;
+    // The package's own data (its Resources folder) is the same assets folder.
+    engine::Paths::SetDataPath(profile.streamingFolder());
     platform::ar::ARWorldSource::Set(std::move(world));
     platform::ar::GyroscopeDevice::Install();
     engine::Screen::Configure(profile.screenWidth, profile.screenHeight, profile.screenDpi);

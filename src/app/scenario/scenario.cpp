@@ -75,6 +75,23 @@ std::string ReadArgument(ScenarioStep& step) {
         step.y = (*numbers)[1];
         return "";
     }
+    if (verb == "head-drag") {
+        auto numbers = Numbers(argument);
+        if (!numbers || numbers->size() != 5)
+            return "head-drag needs u0 v0 u1 v1 and a number of frames, not '" + step.argument + "'";
+        for (int i = 0; i < 4; ++i)
+            if ((*numbers)[i] < 0 || (*numbers)[i] > 1)
+                return "head-drag needs texture coordinates from 0 to 1, not '" + step.argument + "'";
+        const double frames = (*numbers)[4];
+        if (frames != std::floor(frames) || frames < 1 || frames > 600)
+            return "head-drag needs 1 to 600 frames, not '" + step.argument + "'";
+        step.x = (*numbers)[0];
+        step.y = (*numbers)[1];
+        step.a = (*numbers)[2];
+        step.b = (*numbers)[3];
+        step.frames = static_cast<long long>(frames);
+        return "";
+    }
     if (verb == "drag" || verb == "pinch" || verb == "twist") {
         if (auto numbers = Numbers(argument); numbers && numbers->size() == 5) {
             const double frames = (*numbers)[4];
@@ -183,7 +200,7 @@ bool ParseScenario(std::string_view text, Scenario& out, std::string* error) {
                                                                  "crop", "crop-cancel", "choose-model", "gif-sticker",
                                                                  "gif-record", "gif-save", "orientation",
                                                                  "intent", "deep-link", "pick", "permission",
-                                                                 "side-panel", "open-link", "screenshot-ui"};
+                                                                 "side-panel", "open-link", "screenshot-ui", "head-drag"};
     Scenario parsed;
     int lineNumber = 0;
     size_t pos = 0;

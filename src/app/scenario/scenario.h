@@ -45,6 +45,9 @@
 //   orientation landscape-left (or portrait, landscape-right, portrait-upside-down: the device turned)
 //   intent, deep-link, pick, permission  (the phone's other applications and its user; scenario_android.h)
 //   side-panel models          (the side column of a carousel category: models or masks)
+//   head-drag 0.3 0.55 0.7 0.55 20  (one finger along the mask builder's head from the surface point at
+//                               texture coordinates u0 v0 to the one at u1 v1, over that many frames, as
+//                               the builder's camera shows them; fails off the surface or the screen)
 //   open-link https://example.org/item?image_id=5001  (an item link received, as a shared link opens)
 //   quit
 //

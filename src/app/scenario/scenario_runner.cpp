@@ -35,6 +35,8 @@
 #include "shell/links/firebase_services_controll.h"
 #include "shell/modes/mode_controller.h"
 #include "shell/side_panel/side_panel_controller.h"
+#include "maskbuilder/head/draw_view_changer.h"
+#include "maskbuilder/head/surface_point.h"
 #include "shell/sharing/sharing_page_controller.h"
 
 namespace app {
@@ -99,6 +101,34 @@ void ScenarioRunner::LogGifStatus(const ProGifConroller& gif, std::string& last)
     std::string now = text && text->gameObject().activeInHierarchy() ? text->text() : "";
     if (now != last && !now.empty()) engine::Log::Info("gif status: " + now);
     last = now;
+}
+
+std::optional<engine::Vector2> ScenarioRunner::HeadScreenPoint(engine::Vector2 uv, std::string* error) {
+    auto* head = engine::GameObject::FindObjectOfType<MaskBuilder::DrawViewChanger>();
+    engine::MeshCollider* collider = head ? head->GetCollider() : nullptr;
+    if (!collider) {
+        *error = "no mask builder head";
+        return std::nullopt;
+    }
+    engine::Camera* camera = nullptr;
+    for (auto* c : engine::GameObject::FindObjectsOfType<engine::Camera>())
+        if (c->gameObject().name() == "MaskBuilderCamera") camera = c;
+    if (!camera) {
+        *error = "no MaskBuilderCamera";
+        return std::nullopt;
+    }
+    auto world = MaskBuilder::SurfacePointAt(*collider, uv);
+    if (!world) {
+        *error = "texture coordinates " + std::to_string(uv.x) + " " + std::to_string(uv.y) + " are off the head";
+        return std::nullopt;
+    }
+    // The camera's picture covers the screen whatever the size of its target.
+    const engine::Vector3 v = camera->WorldToViewportPoint(*world);
+    if (!(v.z > 0) || v.x < 0 || v.x > 1 || v.y < 0 || v.y > 1) {
+        *error = "the head point at " + std::to_string(uv.x) + " " + std::to_string(uv.y) + " is off the screen";
+        return std::nullopt;
+    }
+    return engine::Vector2{v.x * static_cast<float>(engine::Screen::width()), v.y * static_cast<float>(engine::Screen::height())};
 }
 
 bool ScenarioRunner::Screenshot(const std::string& argument, bool withInterface, std::string* error) {
@@ -197,6 +227,15 @@ engine::Routine ScenarioRunner::Play() {
             }
             side->SpawnButtons(step.argument == "masks" ? NewUI::SIdePanelController::PanelMode::Masks
                                                         : NewUI::SIdePanelController::PanelMode::Models);
+        } else if (step.verb == "head-drag") {
+            std::string error;
+            auto from = HeadScreenPoint({step.x, step.y}, &error);
+            auto to = from ? HeadScreenPoint({step.a, step.b}, &error) : std::nullopt;
+            if (!from || !to || !engine::UiDriver::Drag(*from, *to, static_cast<int>(step.frames))) {
+                Fail(step, error.empty() ? "cannot drag on the head" : error);
+                break;
+            }
+            for (long long i = 0; i < step.frames + 2; ++i) co_await engine::NextFrame{};
         } else if (step.verb == "open-link") {
             if (!FireBaseServicesControll::Instance) {
                 Fail(step, "no link handling in the scene");

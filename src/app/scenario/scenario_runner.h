@@ -2,10 +2,13 @@
 // Plays a scenario over the frame loop from an object that survives scene loads.
 
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "app/scenario/scenario.h"
 #include "engine/core/component.h"
+#include "engine/math/vector.h"
 
 class ProGifConroller;
 
@@ -13,6 +16,8 @@ namespace app {
 
 class ScenarioRunner : public engine::Component {
 public:
+    // Where the builder's head shows the surface point at those texture coordinates, screen pixels.
+    static std::optional<engine::Vector2> HeadScreenPoint(engine::Vector2 uv, std::string* error);
     Scenario scenario;
     // The scene the steps wait for; empty: start at once.
     std::string startScene;

@@ -16,6 +16,7 @@
 #include "app/scenes/plane_tools_objects.h"
 #include "app/scenes/scene_settings.h"
 #include "app/scenes/start_panel_objects.h"
+#include "app/scenes/maskbuilder_objects.h"
 #include "app/scenes/ui_build.h"
 #include "capture/camera_view/video_plane_controller.h"
 #include "capture/orientation/orientation_notifier.h"
@@ -122,7 +123,8 @@ FaceTracker::TrackerBasic& BuildFaceTracking(CamerasController& cc) {
     videoCamera.targetTexture = &screen;
     auto& objectsCamera = *cc.objectsCamera;
     objectsCamera.clearFlags = engine::CameraClearFlags::Depth;
-    objectsCamera.cullingMask = ~((1 << kVideoLayer) | (1 << kEditorLayer));
+    // The builder's head (layer 15) is drawn by the builder's camera only.
+    objectsCamera.cullingMask = ~((1 << kVideoLayer) | (1 << kEditorLayer) | (1 << 15));
     objectsCamera.depth = 1;
     objectsCamera.nearClipPlane = 0.01f;
     objectsCamera.targetTexture = &screen;
@@ -158,7 +160,7 @@ FaceTracker::TrackerBasic& BuildFaceTracking(CamerasController& cc) {
     FaceTracker::CreateFaceMaskTemplate("FacePaint", FaceTracker::MaskLook::FacePaint).transform().SetParent(&templates.transform());
     FaceTracker::CreateFaceMaskTemplate("Tiger", FaceTracker::MaskLook::Tiger).transform().SetParent(&templates.transform());
     FaceTracker::CreateFaceMaskTemplate("Silver", FaceTracker::MaskLook::Silver).transform().SetParent(&templates.transform());
-    auto& userMask = FaceTracker::CreateFaceMaskTemplate("UserMask", FaceTracker::MaskLook::FacePaint);
+    auto& userMask = FaceTracker::CreateFaceMaskTemplate("UserMask", FaceTracker::MaskLook::UserLayers);
     userMask.transform().SetParent(&templates.transform());
 
     // The face-mask engine, with the service client it fetches masks through and its prompt label.
@@ -485,8 +487,8 @@ void BuildCameraScene(engine::Scene&) {
     auto& tracker = BuildFaceTracking(cc);
 
     BuildModeHubObjects(modes, cc, tracker);
-    // The mask builder is not in this build: its opening on a new mask is only logged.
-    modes.editors.openNewMask = [] { engine::Log::Info("Mask builder: a new mask"); };
+    BuildMaskBuilderObjects(modes, cc, GameObject::FindObjectOfType<FaceTracker::FaceMaskInstantiateController>(true),
+                            crc.emc.get());
 
     BuildQualityAndGalleryObjects(modes);
     BuildQuestionTwoAnswers(*modes.complexRecordingPanel);

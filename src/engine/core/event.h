@@ -55,6 +55,14 @@ public:
         Push(detail::MakeMethodKey(target, method), detail::LifeOf(target),
              [target, method](Args... args) { (target->*method)(args...); });
     }
+    // The same, unless that pair is already subscribed.
+    template <class C>
+    void AddUnique(C* target, void (C::*method)(Args...)) {
+        const auto key = detail::MakeMethodKey(target, method);
+        for (const auto& l : listeners_)
+            if (l->key == key && !(l->owned && !(l->life && l->life->object))) return;
+        Add(target, method);
+    }
     template <class C>
     void Remove(C* target, void (C::*method)(Args...)) {
         RemoveLast([&](const Listener& l) { return l.key == detail::MakeMethodKey(target, method); });

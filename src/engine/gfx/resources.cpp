@@ -27,6 +27,26 @@ std::optional<fs::path> Resources::Find(std::string_view name, std::initializer_
     return std::nullopt;
 }
 
+std::optional<std::string> Resources::LoadText(std::string_view name) {
+    auto path = Find(name, {".json", ".txt"});
+    if (!path) {
+        Log::Warning("Resources: no text \"" + std::string(name) + "\"");
+        return std::nullopt;
+    }
+    std::error_code ec;
+    const auto size = fs::file_size(*path, ec);
+    if (ec || size > kMostTextBytes) {
+        Log::Warning("Resources: text \"" + std::string(name) + "\" " + (ec ? "unreadable" : "larger than 1 MiB"));
+        return std::nullopt;
+    }
+    auto bytes = files::ReadFile(*path);
+    if (!bytes || bytes->size() > kMostTextBytes) {
+        Log::Warning("Resources: text \"" + std::string(name) + "\" unreadable");
+        return std::nullopt;
+    }
+    return std::string(bytes->begin(), bytes->end());
+}
+
 template <>
 Texture2D* Resources::Load<Texture2D>(std::string_view name) {
     auto path = Find(name, {".png", ".jpg", ".jpeg"});

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace engine {
@@ -23,6 +24,11 @@ public:
     // caps), or nullptr with a warning when there is none or it does not decode.
     template <class T>
     static T* Load(std::string_view name);
+
+    // The text of "<name>.json" or "<name>.txt"; none with a warning when there is none, it cannot
+    // be read or it is larger than kMostTextBytes.
+    static constexpr size_t kMostTextBytes = 1 << 20;
+    static std::optional<std::string> LoadText(std::string_view name);
 };
 
 template <>

@@ -17,6 +17,7 @@
 #include "engine/gui/text.h"
 #include "engine/gui/utf8.h"
 #include "engine/gui/rect_transform.h"
+#include "engine/gui/shadow.h"
 
 namespace engine {
 
@@ -129,6 +130,9 @@ void CollectGraphics(const GameObject& object, std::vector<OverlayQuad>& out, in
                 out.push_back(band);
             }
         };
+        const Shadow* shadow = object.GetComponent<Shadow>();
+        if (shadow && !shadow->enabled()) shadow = nullptr;
+        const size_t firstQuad = out.size();
         for (Graphic* graphic : object.GetComponents<Graphic>()) {
             if (!graphic->enabled()) continue;
             if (auto* image = dynamic_cast<Image*>(graphic)) {
@@ -146,6 +150,19 @@ void CollectGraphics(const GameObject& object, std::vector<OverlayQuad>& out, in
             } else if (auto* text = dynamic_cast<Text*>(graphic)) {
                 AddTextQuads(*text, *rect, out);
             }
+        }
+        if (shadow && out.size() > firstQuad) {
+            // Copies of this object's quads go under them, moved in the rectangle's plane.
+            const Vector3 shift =
+                rect->localToWorldMatrix().MultiplyVector(Vector3{shadow->effectDistance.x, shadow->effectDistance.y, 0});
+            std::vector<OverlayQuad> shadows(out.begin() + static_cast<std::ptrdiff_t>(firstQuad), out.end());
+            for (OverlayQuad& quad : shadows) {
+                Color color = shadow->effectColor;
+                if (shadow->useGraphicAlpha) color.a *= quad.color.a;
+                quad.color = color;
+                for (auto& corner : quad.corners) corner = corner + shift;
+            }
+            out.insert(out.begin() + static_cast<std::ptrdiff_t>(firstQuad), shadows.begin(), shadows.end());
         }
     }
     for (const Transform* child : object.transform().children()) CollectGraphics(child->gameObject(), out, cullingMask);

@@ -2,7 +2,8 @@
 // The triangles of a mesh (every sub-mesh) under the object's full world transform, including a
 // non-uniform scale. Rays meet only front faces, the side a triangle's clockwise winding faces
 // (as the renderer draws them); spheres touch either side. The mesh is read at each query, so
-// changes to it count at once.
+// changes to it count at once. A ray's hit names the triangle met, its barycentric weights and
+// the interpolated uv and uv2 (zero for a channel the mesh lacks).
 
 #include "engine/core/object.h"
 #include "engine/gfx/mesh.h"

@@ -46,6 +46,12 @@ bool RaySphere(const Vector3& origin, const Vector3& direction, const Vector3& c
 
 bool RayTriangleFront(const Vector3& origin, const Vector3& direction, const Vector3& a, const Vector3& b,
                       const Vector3& c, float& t) {
+    float u = 0, v = 0;
+    return RayTriangleFront(origin, direction, a, b, c, t, u, v);
+}
+
+bool RayTriangleFront(const Vector3& origin, const Vector3& direction, const Vector3& a, const Vector3& b,
+                      const Vector3& c, float& t, float& weightB, float& weightC) {
     const Vector3 e1 = b - a, e2 = c - a;
     const Vector3 p = Vector3::Cross(direction, e2);
     // det = -Dot(direction, Cross(e1, e2)): positive when the ray comes at the front face.
@@ -58,6 +64,8 @@ bool RayTriangleFront(const Vector3& origin, const Vector3& direction, const Vec
     const float v = Vector3::Dot(direction, q);
     if (v < 0 || u + v > det) return false;
     t = Vector3::Dot(e2, q) / det;
+    weightB = u / det;
+    weightC = v / det;
     return t >= 0 && std::isfinite(t);
 }
 

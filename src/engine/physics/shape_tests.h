@@ -36,6 +36,9 @@ bool RaySphere(const Vector3& origin, const Vector3& direction, const Vector3& c
 // (the engine's clockwise winding); t >= 0.
 bool RayTriangleFront(const Vector3& origin, const Vector3& direction, const Vector3& a, const Vector3& b,
                       const Vector3& c, float& t);
+// The same, also giving the weights of b (u) and c (v) at the meeting point (a's is 1 - u - v).
+bool RayTriangleFront(const Vector3& origin, const Vector3& direction, const Vector3& a, const Vector3& b,
+                      const Vector3& c, float& t, float& u, float& v);
 
 // The point of triangle (a, b, c) nearest to p.
 Vector3 ClosestPointOnTriangle(const Vector3& p, const Vector3& a, const Vector3& b, const Vector3& c);

@@ -393,12 +393,14 @@ void FaceMaskController::Remap(const engine::CloneMap& map) {
         map.Remap(p.ARkitGO);
     }
     for (auto& a : anchorPoints) map.Remap(a);
-    for (auto& layer : md.layers)
-        for (auto* ref : {&layer.objectPreview, &layer.layerObject, &layer.defaultAnimation, &layer.layerObject_lp,
+    for (auto& layer : md.layers) {
+        map.Remap(layer.objectPreview);
+        for (auto* ref : {&layer.layerObject, &layer.defaultAnimation, &layer.layerObject_lp,
                           &layer.layerObject_obj, &layer.objAnimation, &layer.layerObject_mirrored,
                           &layer.defaultAnimation_mirrored, &layer.layerObject_lp_mirrored,
                           &layer.layerObject_obj_mirrored, &layer.objAnimation_mirrored})
             map.Remap(*ref);
+    }
 }
 
 }  // namespace FaceTracker

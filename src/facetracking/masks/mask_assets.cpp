@@ -48,6 +48,7 @@ engine::Texture2D& PaintTexture(MaskLook look) {
                     c = Color{shade, shade, shade * 1.05f, 0.9f};
                     break;
                 }
+                case MaskLook::UserLayers: c = Color{0, 0, 0, 0}; break;
             }
             px[static_cast<size_t>(y) * kTextureSize + x] = Color32(c);
         }
@@ -148,6 +149,9 @@ engine::GameObject& CreateFaceMaskTemplate(const std::string& name, MaskLook loo
     mask.instanceMat = &material;
     mask.instanceMatNewUV = &material;
     root.AddComponent<FaceActionUnitsController>();
+
+    // A user's mask shows its layers alone.
+    if (look == MaskLook::UserLayers) return root;
 
     // A small object on the tip of the nose.
     auto& anchor = engine::GameObject::Create("NoseAnchor", &root.transform());

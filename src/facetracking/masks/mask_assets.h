@@ -25,7 +25,8 @@ struct MaskAssets {
 // "_SLayerTex" and "_TLayerTex" laid over it by their alpha, its alpha limited by "_MaxAlpha".
 void RegisterFaceMaskShader();
 
-enum class MaskLook { FacePaint, Tiger, Silver };
+// UserLayers: the template of a user's mask, transparent under its layers, without the extras.
+enum class MaskLook { FacePaint, Tiger, Silver, UserLayers };
 
 // An inactive mask template: a face mesh with a painted texture, a nose anchor carrying a small
 // object, and a mouth-open effect.

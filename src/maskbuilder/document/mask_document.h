@@ -48,7 +48,8 @@ struct LayerData {
     LayerObjectAnimation firstAnim, secondAnim;
     int32_t facialExpression = 0;
     bool triggerOnce = false;
-    engine::Ref<engine::GameObject> objectPreview, layerObject, defaultAnimation, layerObject_lp, layerObject_obj,
+    engine::Ref<engine::Texture> objectPreview;  // the object's catalogue preview
+    engine::Ref<engine::GameObject> layerObject, defaultAnimation, layerObject_lp, layerObject_obj,
         objAnimation, layerObject_mirrored, defaultAnimation_mirrored, layerObject_lp_mirrored,
         layerObject_obj_mirrored, objAnimation_mirrored;
     ENGINE_FIELDS(LayerData, type, point, pointMirrored, isMirrored, textureLayer, offset, scale, rotation,
@@ -59,7 +60,7 @@ struct LayerData {
 
     // Not serialised.
     std::vector<engine::Ref<engine::Material>> matControlls, matControlls_mirrored;
-    engine::Ref<engine::Image> layerPreview;
+    engine::Ref<engine::Texture2D> layerPreview;  // the row picture
     engine::Ref<engine::Texture2D> layerTexture;  // written as "texture.png"
     bool isActive = false;
     LayerData* mirroredLayer = nullptr;

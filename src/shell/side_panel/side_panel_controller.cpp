@@ -120,8 +120,7 @@ void SIdePanelController::EditEnviroment() { ComplexRecordingController::EditEnv
 
 void SIdePanelController::CreateMaskC() {
     FacebookInitializer::MaskbuilderOpenedE.RaiseIfExists();
-    // The mask builder is not part of this build.
-    engine::Log::Info("Side panel: the mask builder was asked for");
+    if (modeC) modeC->RequestOpenMaskBuilder();
 }
 
 void SIdePanelController::CreateMaskGuard() {

@@ -70,6 +70,14 @@ TEST(ScenarioParseTest, StepsCarryTheirLineAndTypedArguments) {
     EXPECT_EQ(s.steps[3].frames, 600);
     EXPECT_FALSE(s.steps[4].atScreen);
     EXPECT_EQ(s.steps[4].path, "Canvas/A");
+
+    ASSERT_TRUE(app::ParseScenario("head-drag 0.3 0.55 0.7 0.5 20\n", s, &error)) << error;
+    EXPECT_EQ(s.steps[0].x, 0.3f);
+    EXPECT_EQ(s.steps[0].y, 0.55f);
+    EXPECT_EQ(s.steps[0].a, 0.7f);
+    EXPECT_EQ(s.steps[0].b, 0.5f);
+    EXPECT_EQ(s.steps[0].frames, 20);
+    EXPECT_FALSE(s.steps[0].atScreen);
 }
 
 // Every number a step takes is read once, here: what the runner could not take is refused with the
@@ -143,6 +151,11 @@ TEST(ScenarioParseTest, RefusesWhatTheRunnerCannotTake) {
         {"gif-sticker http://127.0.0.1/a.gif b", "gif-sticker needs one address"},
         {"orientation", "orientation needs portrait, landscape-left"},
         {"orientation sideways", "orientation needs portrait, landscape-left"},
+        {"head-drag 0.3 0.5 0.7 0.5", "head-drag needs u0 v0 u1 v1 and a number of frames"},
+        {"head-drag 0.3 0.5 1.2 0.5 10", "head-drag needs texture coordinates from 0 to 1"},
+        {"head-drag 0.3 -0.1 0.7 0.5 10", "head-drag needs texture coordinates from 0 to 1"},
+        {"head-drag 0.3 0.5 0.7 0.5 0", "head-drag needs 1 to 600 frames"},
+        {"head-drag 0.3 0.5 0.7 nan 10", "head-drag needs u0 v0 u1 v1"},
     };
     for (const auto& c : cases) {
         app::Scenario s;

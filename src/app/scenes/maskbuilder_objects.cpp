@@ -1,0 +1,217 @@
+#include "app/scenes/maskbuilder_objects.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/scenes/ui_build.h"
+#include "engine/core/game_object.h"
+#include "engine/gfx/camera.h"
+#include "engine/gui/canvas.h"
+#include "engine/gui/text.h"
+#include "engine/paint/hit_connector.h"
+#include "engine/paint/hit_screen.h"
+#include "facetracking/masks/face_mask_instantiate_controller.h"
+#include "maskbuilder/camera/mask_builder_camera_controller.h"
+#include "maskbuilder/document/mask_builder_instance.h"
+#include "maskbuilder/drawing/drawing_controller.h"
+#include "maskbuilder/flow/new_mask_builder_controller.h"
+#include "maskbuilder/head/head_template.h"
+#include "maskbuilder/host/mask_builder_controller.h"
+#include "maskbuilder/host/mask_builder_ui_controller.h"
+#include "maskbuilder/undo/undo_redo_controller.h"
+#include "shell/modes/mode_controller.h"
+#include "shell/startup/cameras_controller.h"
+#include "ui/tips/undo_tip.h"
+
+namespace app::scenes {
+namespace {
+using engine::GameObject;
+using MaskBuilder::kMaskBuilderLayer;
+
+// One painter on its own object, hit by the finger through the builder's camera.
+template <class P>
+P& Painter(const char* name, GameObject& parent, engine::Camera& camera) {
+    auto& go = GameObject::Create(name, &parent.transform());
+    auto& painter = go.AddComponent<P>();
+    go.AddComponent<engine::HitConnector>();
+    auto& screen = go.AddComponent<engine::HitScreen>();
+    screen.camera = &camera;
+    screen.layerMask = 1 << kMaskBuilderLayer;
+    go.SetActive(false);
+    return painter;
+}
+
+// A button with its caption, dark text on the button's light face.
+engine::Button& Captioned(const char* name, GameObject& parent, float x, float y, float width, float height,
+                          const char* caption) {
+    auto& button = ui::MakeButton(name, parent, x, y, width, height);
+    auto& text = ui::Fill(ui::Ui("Caption", button.gameObject())).AddComponent<engine::Text>();
+    text.SetText(caption);
+    text.SetFontSize(std::max(8, static_cast<int>(ui::Units(40))));
+    text.alignment = engine::TextAnchor::MiddleCenter;
+    text.color = engine::Color{0.1f, 0.1f, 0.12f, 1};
+    text.raycastTarget = false;
+    return button;
+}
+
+const std::vector<engine::Color> kSampleColors = {
+    {1, 1, 1, 1}, {0.9f, 0.1f, 0.1f, 1}, {1, 0.55f, 0.1f, 1}, {1, 0.9f, 0.15f, 1},
+    {0.15f, 0.35f, 0.95f, 1}, {0.1f, 0.7f, 0.3f, 1}, {0.6f, 0.2f, 0.8f, 1}, {0.05f, 0.05f, 0.05f, 1}};
+}  // namespace
+
+void BuildMaskBuilderObjects(ModeController& modes, CamerasController& cameras,
+                             FaceTracker::FaceMaskInstantiateController* masks, ErrorMessageController* errors) {
+    engine::Camera& camera = *cameras.maskBuilderCam;
+    camera.cullingMask = 1 << kMaskBuilderLayer;
+    camera.clearFlags = engine::CameraClearFlags::SolidColor;
+    camera.backgroundColor = engine::Color{0.23f, 0.24f, 0.27f, 1};
+    camera.nearClipPlane = 0.01f;
+    camera.farClipPlane = 20;
+    camera.depth = 0.5f;
+    camera.targetTexture = cameras.objectsCamera->targetTexture;
+    camera.transform().SetPosition({0, 0, -MaskBuilder::MaskBuilderCameraController::kFrontDistance});
+
+    auto& templates = GameObject::Create("MaskBuilderTemplates");
+    GameObject& headTemplate = MaskBuilder::BuildHeadTemplate();
+    headTemplate.transform().SetParent(&templates.transform());
+
+    // The builder's scene objects, shown by the hub while the builder is open.
+    auto& root = GameObject::Create("MaskBuilder");
+    root.SetActive(false);
+    auto& headParent = GameObject::Create("HeadParent", &root.transform());
+    auto& pivot = GameObject::Create("CameraPivot", &root.transform());
+    auto& controllers = GameObject::Create("Controllers", &root.transform());
+    auto& cameraController = controllers.AddComponent<MaskBuilder::MaskBuilderCameraController>();
+    cameraController.mbCamera = &camera;
+    auto& document = controllers.AddComponent<MaskBuilder::MaskBuilderInstanceController>();
+    auto& drawing = controllers.AddComponent<MaskBuilder::DrawingController>();
+    drawing.drawingMaskPrefab = &headTemplate;
+    drawing.drawingMaskParent = &headParent.transform();
+    drawing.mbCamera = &camera;
+    auto& painters = GameObject::Create("Painters", &root.transform());
+    drawing.paintLine = &Painter<engine::PaintSphere>("PaintLine", painters, camera);
+    auto& erase = Painter<engine::PaintSphere>("PaintClear", painters, camera);
+    erase.blendMode = engine::paint::BlendMode::Erase;
+    drawing.paintClear = &erase;
+    drawing.paintTexture = &Painter<engine::PaintSphere>("PaintTexture", painters, camera);
+    drawing.paintFill = &Painter<engine::PaintFill>("PaintFill", painters, camera);
+    drawing.paintSoften = &Painter<engine::PaintSphereBlur>("PaintSoften", painters, camera);
+    for (auto* sphere : {drawing.paintLine.get(), drawing.paintClear.get(), drawing.paintTexture.get()}) sphere->hardness = 0.7f;
+    auto& host = controllers.AddComponent<MaskBuilder::MaskBuilderController>();
+    host.drawingController = &drawing;
+    host.modeController = &modes;
+    host.maskBuilderInstance = &document;
+    host.maskBuilderCameraController = &cameraController;
+    (void)pivot;
+
+    // Builder-only: the hub switches it with the builder at every mode change.
+    auto& faceMasks = GameObject::Create("MaskBuilderFaceMasks");
+    faceMasks.SetActive(false);
+
+    // The canvas, under the library, sign-in and error screens.
+    auto& canvasObject = engine::CreateUIObject("MaskBuilderCanvas");
+    auto& canvas = canvasObject.AddComponent<engine::Canvas>();
+    canvas.sortingOrder = 11;
+    // The whole screen is interface: a stroke counts as over the interface with one more element.
+    ui::Fill(ui::Ui("Backdrop", canvasObject)).AddComponent<engine::Image>().color = engine::Color{0, 0, 0, 0};
+    auto& main = ui::Fill(ui::Ui("Main", canvasObject));
+    auto& close = Captioned("Close", main, 0.1f, 0.95f, 140, 120, "X");
+    auto& preview = Captioned("Preview", main, 0.86f, 0.95f, 260, 120, "Preview");
+    auto& skin = Captioned("Skin", main, 0.88f, 0.6f, 190, 140, "Skin");
+    auto& tabs = ui::Area("TabBar", canvasObject, {0, 0.08f}, {1, 0.25f});
+    auto& drawingTab = Captioned("Drawing", tabs, 0.2f, 0.5f, 260, 160, "Drawing");
+    Captioned("Stamp", tabs, 0.5f, 0.5f, 260, 160, "Stamp");
+    Captioned("Upload", tabs, 0.8f, 0.5f, 260, 160, "Upload");
+    auto& drawingPanel = ui::Panel("DrawingPanel", canvasObject);
+    auto& done = Captioned("Done", drawingPanel, 0.86f, 0.95f, 260, 120, "Done");
+    auto& cancel = Captioned("Cancel", drawingPanel, 0.14f, 0.95f, 260, 120, "Cancel");
+    auto& toolRow = ui::Area("Tools", drawingPanel, {0.02f, 0.3f}, {0.2f, 0.7f});
+    std::vector<engine::Ref<engine::Button>> toolButtons;
+    const char* toolNames[] = {"Draw", "Erase", "Fill", "Soften"};
+    for (int i = 0; i < 4; ++i)
+        toolButtons.emplace_back(&Captioned(toolNames[i], toolRow, 0.5f, 0.875f - 0.25f * static_cast<float>(i), 180, 110, toolNames[i]));
+    auto& colorPanel = ui::Area("ColorPanel", canvasObject, {0, 0.02f}, {1, 0.1f});
+    colorPanel.SetActive(false);
+    std::vector<engine::Ref<engine::Button>> samples;
+    for (size_t i = 0; i < kSampleColors.size(); ++i) {
+        const std::string name = "Sample-" + std::to_string(i);
+        auto& sample = ui::MakeButton(name.c_str(), colorPanel, (static_cast<float>(i) + 0.5f) / static_cast<float>(kSampleColors.size()), 0.5f, 110, 110);
+        sample.gameObject().GetComponent<engine::Image>()->color = kSampleColors[i];
+        samples.emplace_back(&sample);
+    }
+    auto& undoRedo = ui::Area("UndoRedo", canvasObject, {0.7f, 0.8f}, {1, 0.88f});
+    undoRedo.SetActive(false);
+    auto& undo = Captioned("Undo", undoRedo, 0.3f, 0.5f, 130, 120, "<");
+    auto& redo = Captioned("Redo", undoRedo, 0.75f, 0.5f, 130, 120, ">");
+    auto& quitPanel = ui::Panel("QuitPanel", canvasObject);
+    quitPanel.AddComponent<engine::Image>().color = engine::Color{0, 0, 0, 0.6f};
+    ui::Label("Question", quitPanel, 0.5f, 0.6f, "Quit without saving?");
+    auto& quit = Captioned("Quit", quitPanel, 0.3f, 0.45f, 300, 120, "Quit");
+    auto& stay = Captioned("Stay", quitPanel, 0.7f, 0.45f, 300, 120, "Stay");
+    auto& previewPanel = ui::Panel("PreviewPanel", canvasObject);
+    auto& exit = Captioned("Exit", previewPanel, 0.12f, 0.95f, 200, 120, "Back");
+    canvasObject.SetActive(false);
+
+    auto& flow = controllers.AddComponent<MaskBuilder::newMaskBuilderController>();
+    flow.mainPanel = &main;
+    flow.tabBar = &tabs;
+    flow.drawingPanel = &drawingPanel;
+    flow.colorPanel = &colorPanel;
+    flow.undoRedo = &undoRedo;
+    flow.previewPanel = &previewPanel;
+    flow.previewMaskBtn = &preview;
+    flow.skinButton = &skin;
+    flow.drawingTab = &drawingTab;
+    flow.doneButton = &done;
+    flow.cancelButton = &cancel;
+    auto& undoRedoC = controllers.AddComponent<MaskBuilder::UndoRedoController>();
+    for (auto [button, slot] : {std::pair{&undo, &undoRedoC.undoBtn}, std::pair{&redo, &undoRedoC.redoBtn}}) {
+        auto& look = button->gameObject().AddComponent<MaskBuilder::UndoRedoBtn>();
+        look._button = button;
+        look._image = button->gameObject().GetComponent<engine::Image>();
+        *slot = &look;
+    }
+    undoRedoC.inactiveColor = engine::Color{0.55f, 0.55f, 0.58f, 1};
+    auto& hint = ui::Ui("UndoTip", undoRedo);
+    auto& tip = hint.AddComponent<UndoTip>();
+    auto& tipText = ui::Label("Tips", hint, 0.5f, -0.6f, "Tap to undo");
+    tipText.alignment = engine::TextAnchor::MiddleCenter;
+    tip.Tips = &tipText.gameObject();
+    tipText.gameObject().SetActive(false);
+    undoRedoC.uTip = &tip;
+    flow.UndoRedoC = &undoRedoC;
+    flow.exitPreviewBtn = &exit;
+    flow.samples = samples;
+    flow.toolButtons = toolButtons;
+    flow.sampleColors = kSampleColors;
+    flow.drawingC = &drawing;
+    flow.host = &host;
+    flow.maskBuilderInstance = &document;
+    flow.modes = &modes;
+    flow.masks = masks;
+    flow.errors = errors;
+    flow.builderCamera = &camera.gameObject();
+    flow.headParent = &headParent;
+
+    // On an object that stays active: shows the canvas at the opening, hides it at the close.
+    auto& uiObject = GameObject::Create("MaskBuilderUI");
+    auto& uiController = uiObject.AddComponent<MaskBuilder::MaskBuilderUIContoller>();
+    uiController.maskBuilderPanel = &canvasObject;
+    uiController.closeBtn = &close;
+    uiController.quitBtn = &quit;
+    uiController.stayBtn = &stay;
+    uiController.QuitPanel = &quitPanel;
+
+    modes.maskBuilderObj = &root;
+    modes.maskBuilderCamera = &camera.gameObject();
+    modes.FaceMasksObj = &faceMasks;
+    modes.maskBuilderItem = &canvasObject;
+    engine::Ref<MaskBuilder::MaskBuilderController> opener(&host);
+    modes.editors.openNewMask = [opener] {
+        if (opener) opener->OpenMaskBuilder();
+    };
+}
+
+}  // namespace app::scenes

@@ -1,0 +1,17 @@
+#pragma once
+// The mask builder on the camera screen: its scene objects (head parent, controllers, painters),
+// its camera, its builder-only face-mask object and its canvas, set on the mode hub.
+
+class ModeController;
+class CamerasController;
+class ErrorMessageController;
+namespace FaceTracker {
+class FaceMaskInstantiateController;
+}
+
+namespace app::scenes {
+
+void BuildMaskBuilderObjects(ModeController& modes, CamerasController& cameras,
+                             FaceTracker::FaceMaskInstantiateController* masks, ErrorMessageController* errors);
+
+}  // namespace app::scenes

@@ -1,0 +1,70 @@
+#include "maskbuilder/document/mask_builder_instance.h"
+
+#include "engine/core/game_object.h"
+
+namespace MaskBuilder {
+
+void MaskBuilderInstanceController::CreateNewMask() {
+    DestroyMask();
+    header_ = newMaskData{};
+    header_.id = -1;
+    header_.maskDataVersion = 3;
+    header_.UVversion = 2;
+}
+
+void MaskBuilderInstanceController::AddLayer(std::shared_ptr<LayerData> layer) {
+    if (layer) layers_.push_back(std::move(layer));
+}
+
+void MaskBuilderInstanceController::UpdateLayer(std::shared_ptr<LayerData> layer, int id) {
+    if (!layer || id < 0 || id >= static_cast<int>(layers_.size())) return;
+    if (layers_[static_cast<size_t>(id)] != layer) ClearLayerData(*layers_[static_cast<size_t>(id)]);
+    layers_[static_cast<size_t>(id)] = std::move(layer);
+}
+
+void MaskBuilderInstanceController::DeleteLayer(int id) {
+    if (id < 0 || id >= static_cast<int>(layers_.size())) return;
+    ClearLayerData(*layers_[static_cast<size_t>(id)]);
+    layers_.erase(layers_.begin() + id);
+}
+
+std::shared_ptr<LayerData> MaskBuilderInstanceController::HasTextureLayerOfType(int type) const {
+    for (const auto& layer : layers_)
+        if (layer->type == type) return layer;
+    return nullptr;
+}
+
+engine::Texture2D* MaskBuilderInstanceController::GetSavedTexture(int type) const {
+    for (auto it = layers_.rbegin(); it != layers_.rend(); ++it)
+        if ((*it)->type == type) return (*it)->layerTexture.get();
+    return nullptr;
+}
+
+bool MaskBuilderInstanceController::Contains(const std::shared_ptr<LayerData>& layer) const {
+    for (const auto& l : layers_)
+        if (l == layer) return true;
+    return false;
+}
+
+void MaskBuilderInstanceController::ClearLayerData(LayerData& layer) {
+    for (auto* object : {layer.layerObject.get(), layer.layerObject_mirrored.get()})
+        if (object) engine::Object::Destroy(object);
+    for (auto* list : {&layer.matControlls, &layer.matControlls_mirrored}) list->clear();
+    if (auto* preview = layer.layerPreview.get()) engine::Object::Destroy(preview);
+    layer.layerPreview = {};
+    if (auto* texture = layer.layerTexture.get()) engine::Object::Destroy(texture);
+    layer.layerTexture = {};
+}
+
+void MaskBuilderInstanceController::DestroyMask() {
+    for (auto& layer : layers_) ClearLayerData(*layer);
+    layers_.clear();
+}
+
+newMaskData MaskBuilderInstanceController::currMaskData() const {
+    newMaskData document = header_;
+    for (const auto& layer : layers_) document.layers.push_back(*layer);
+    return document;
+}
+
+}  // namespace MaskBuilder

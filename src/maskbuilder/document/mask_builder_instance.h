@@ -1,0 +1,40 @@
+#pragma once
+// The document under construction: its layers (shared, so editors and delayed work hold weak
+// references and check that a layer is still in the document) and the record written for a save.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "maskbuilder/document/mask_document.h"
+
+namespace MaskBuilder {
+
+class MaskBuilderInstanceController : public engine::Component {
+public:
+    // A new empty document (id -1, version 3, uv version 2); the old one's layers are released.
+    void CreateNewMask();
+    void AddLayer(std::shared_ptr<LayerData> layer);
+    // Nothing for an id outside 0..count-1.
+    void UpdateLayer(std::shared_ptr<LayerData> layer, int id);
+    void DeleteLayer(int id);
+    const std::vector<std::shared_ptr<LayerData>>& GetLayers() const { return layers_; }
+    std::shared_ptr<LayerData> HasTextureLayerOfType(int type) const;
+    // The saved texture of the last layer of that type, or none.
+    engine::Texture2D* GetSavedTexture(int type) const;
+    bool Contains(const std::shared_ptr<LayerData>& layer) const;
+    void DestroyMask();
+    // The record written by a save: the document's fields and a copy of each layer.
+    newMaskData currMaskData() const;
+
+    void OnDestroy() override { DestroyMask(); }
+    std::string typeName() const override { return "MaskBuilderInstanceController"; }
+
+private:
+    static void ClearLayerData(LayerData& layer);
+    newMaskData header_;
+    std::vector<std::shared_ptr<LayerData>> layers_;
+};
+
+}  // namespace MaskBuilder

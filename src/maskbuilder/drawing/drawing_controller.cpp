@@ -1,0 +1,196 @@
+#include "maskbuilder/drawing/drawing_controller.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/game_object.h"
+#include "maskbuilder/head/draw_view_changer.h"
+#include "maskbuilder/host/mask_builder_controller.h"
+
+namespace MaskBuilder {
+using MasksBuilder::DrawingTool;
+using MasksBuilder::ToolType;
+
+namespace {
+void SetObjectActive(const engine::Component* c, bool active) {
+    if (c) c->gameObject().SetActive(active);
+}
+}  // namespace
+
+float DrawingController::RadiusOf(float thickness) {
+    if (!std::isfinite(thickness) || !(thickness > 0)) return 1e-4f;
+    return std::clamp(thickness * brushScale, 1e-4f, kMostRadius);
+}
+
+void DrawingController::Start() {
+    currTool.color = engine::Color(1, 1, 1, 1);
+    currTool.texture2D = {};
+    currTool.lineThickness = 0.1f;
+    DeactivateAllPainters();
+}
+
+void DrawingController::OnEnable() {
+    MaskBuilderController::OnOpenMaskBuilder.Create().AddUnique(this, &DrawingController::OpenBuilderHandler);
+}
+
+void DrawingController::OnDisable() {
+    if (auto* e = MaskBuilderController::OnOpenMaskBuilder.get()) e->Remove(this, &DrawingController::OpenBuilderHandler);
+}
+
+void DrawingController::OpenBuilderHandler(engine::Texture* mask) { InstantiateDrawingMask(mask); }
+
+void DrawingController::InstantiateDrawingMask(engine::Texture* startingTexture) {
+    DestroyDrawingMask();
+    if (!drawingMaskPrefab) return;
+    auto& copy = engine::GameObject::Instantiate(*drawingMaskPrefab, drawingMaskParent.get());
+    copy.SetName("DrawingMask");
+    copy.SetActive(true);
+    currDrawingMask_ = &copy;
+    if (DrawViewChanger* view = CurrDrawViewChanger())
+        if (engine::PaintableTexture* first = view->GetPaintableTexture(0)) {
+            first->startingTexture = startingTexture;
+            first->Activate();
+            SetDrawingTargetTexture(first);
+        }
+}
+
+void DrawingController::DestroyDrawingMask() {
+    if (currDrawingMask_) engine::Object::DestroyImmediate(currDrawingMask_.get());
+    currDrawingMask_ = {};
+}
+
+DrawViewChanger* DrawingController::CurrDrawViewChanger() const {
+    return currDrawingMask_ ? currDrawingMask_->GetComponent<DrawViewChanger>() : nullptr;
+}
+
+void DrawingController::ToolChanged(ToolType type) {
+    currTool.toolType = type;
+    OnDrawingToolChangedHandler();
+}
+
+void DrawingController::ColorChanged(const std::vector<std::optional<engine::Color>>& colors) {
+    if (!colors.empty() && colors.front()) currTool.color = *colors.front();
+    currTool.texture2D = {};
+    OnDrawingToolChangedHandler();
+}
+
+void DrawingController::TextureChanged(engine::Texture* texture) {
+    currTool.texture2D = texture;
+    currTool.color = engine::Color(1, 1, 1, currTool.color.a);
+    OnDrawingToolChangedHandler();
+}
+
+void DrawingController::AlphaChanged(float alpha) {
+    if (!std::isfinite(alpha)) return;
+    currTool.color.a = std::clamp(alpha, 0.0f, 1.0f);
+    OnDrawingToolChangedHandler();
+}
+
+void DrawingController::BrushSizeChanged(float size) {
+    if (!std::isfinite(size)) return;
+    currTool.lineThickness = size;
+    OnDrawingToolChangedHandler();
+}
+
+void DrawingController::OnDrawingToolChangedHandler() {
+    const bool textured = static_cast<bool>(currTool.texture2D);
+    const DrawingTool tool = currTool;
+    switch (tool.toolType) {
+        case ToolType::Draw: textured ? SetupForTexture(tool) : SetupForDraw(tool); break;
+        case ToolType::Erase: SetupForErase(tool); break;
+        case ToolType::Fill: textured ? SetupForTexture(tool) : SetupForFill(tool); break;
+        case ToolType::Soften: SetupForSoften(tool); break;
+        case ToolType::Blend:
+        case ToolType::None: break;
+    }
+}
+
+void DrawingController::DeactivateAllPainters() {
+    currTool.toolType = ToolType::None;
+    for (const engine::Component* painter : std::initializer_list<const engine::Component*>{
+             paintLine.get(), paintClear.get(), paintTexture.get(), paintFill.get(), paintSoften.get()})
+        SetObjectActive(painter, false);
+}
+
+void DrawingController::SetupForDraw(const DrawingTool& tool) {
+    DeactivateAllPainters();
+    if (auto* p = paintLine.get()) {
+        SetObjectActive(p, true);
+        p->color = tool.color;
+        p->opacity = tool.color.a;
+        p->radius = RadiusOf(tool.lineThickness);
+    }
+    currTool.toolType = tool.toolType;
+}
+
+void DrawingController::SetupForErase(const DrawingTool& tool) {
+    DeactivateAllPainters();
+    if (auto* p = paintClear.get()) {
+        SetObjectActive(p, true);
+        p->radius = RadiusOf(tool.lineThickness);
+        p->opacity = tool.color.a;
+    }
+    currTool.toolType = tool.toolType;
+}
+
+void DrawingController::SetupForFill(const DrawingTool& tool) {
+    DeactivateAllPainters();
+    if (auto* p = paintFill.get()) {
+        SetObjectActive(p, true);
+        p->color = tool.color;
+        p->opacity = tool.color.a;
+        p->texture = tool.texture2D;
+    }
+    currTool.toolType = tool.toolType;
+}
+
+void DrawingController::SetupForSoften(const DrawingTool& tool) {
+    DeactivateAllPainters();
+    if (auto* p = paintSoften.get()) {
+        SetObjectActive(p, true);
+        p->opacity = tool.color.a;
+        p->radius = RadiusOf(tool.lineThickness);
+    }
+    currTool.toolType = tool.toolType;
+}
+
+void DrawingController::SetupForTexture(const DrawingTool& tool) {
+    DeactivateAllPainters();
+    if (tool.toolType == ToolType::Fill) {
+        if (auto* p = paintFill.get()) {
+            SetObjectActive(p, true);
+            p->color = tool.color;
+            p->opacity = tool.color.a;
+            p->texture = tool.texture2D;
+        }
+    } else if (auto* p = paintTexture.get()) {
+        SetObjectActive(p, true);
+        p->color = tool.color;
+        p->opacity = tool.color.a;
+        p->radius = RadiusOf(tool.lineThickness);
+        p->blendTexture = tool.texture2D;
+        p->blendColor = tool.color;
+    }
+    currTool.toolType = tool.toolType;
+}
+
+void DrawingController::SetDrawingTargetTexture(engine::PaintableTexture* layer) {
+    if (paintLine) paintLine->target = layer;
+    if (paintFill) paintFill->target = layer;
+    if (paintClear) paintClear->target = layer;
+    if (paintSoften) paintSoften->target = layer;
+    if (paintTexture) paintTexture->target = layer;
+}
+
+void DrawingController::SetDrawingTextureDirectly(const engine::Texture* saved) {
+    DrawViewChanger* view = CurrDrawViewChanger();
+    engine::PaintableTexture* layer = view ? view->GetPaintableTexture(0) : nullptr;
+    if (!layer) return;
+    if (saved)
+        layer->Replace(*saved);
+    else
+        layer->Clear();
+    layer->ClearStates();
+}
+
+}  // namespace MaskBuilder

@@ -1,0 +1,93 @@
+#pragma once
+// The builder's painting controller: makes the paintable head model when the builder opens and
+// destroys it when it closes, turns the tool choice (draw, erase, fill, soften; a colour or a
+// texture), brush size and transparency into the settings of one active painter, and points the
+// painters at the layer being edited. Exactly one painter object is active, or none.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/gfx/camera.h"
+#include "engine/gfx/texture.h"
+#include "engine/math/color.h"
+#include "engine/paint/paint_fill.h"
+#include "engine/paint/paint_sphere.h"
+#include "engine/paint/paint_sphere_blur.h"
+
+namespace MaskBuilder {
+
+class DrawViewChanger;
+
+}  // namespace MaskBuilder
+
+namespace MasksBuilder {
+
+enum class ToolType { Draw = 0, Erase = 1, Fill = 2, Soften = 3, Blend = 4, None = 5 };
+
+struct DrawingTool {
+    engine::Color color{1, 1, 1, 1};
+    engine::Ref<engine::Texture> texture2D;
+    ToolType toolType = ToolType::Draw;
+    float lineThickness = 0.1f;
+};
+
+}  // namespace MasksBuilder
+
+namespace MaskBuilder {
+
+class DrawingController : public engine::Component {
+public:
+    // Thickness (slider units) to painter radius (metres of the head, whose face is 0.16 m wide).
+    static constexpr float brushScale = 0.04f;
+    static constexpr float kMostRadius = 0.05f;
+
+    engine::Ref<engine::GameObject> drawingMaskPrefab;
+    engine::Ref<engine::Transform> drawingMaskParent;
+    engine::Ref<engine::PaintSphere> paintLine, paintClear, paintTexture;
+    engine::Ref<engine::PaintFill> paintFill;
+    engine::Ref<engine::PaintSphereBlur> paintSoften;
+    engine::Ref<engine::Camera> mbCamera;
+
+    MasksBuilder::DrawingTool currTool;
+    float brushSize = 0.5f;
+
+    void OpenBuilderHandler(engine::Texture* mask);
+    void InstantiateDrawingMask(engine::Texture* startingTexture);
+    void DestroyDrawingMask();
+    DrawViewChanger* CurrDrawViewChanger() const;
+    engine::GameObject* currDrawingMask() const { return currDrawingMask_.get(); }
+
+    void ToolChanged(MasksBuilder::ToolType type);
+    // The first entry, when it holds a colour, becomes the tool colour; the texture is dropped.
+    void ColorChanged(const std::vector<std::optional<engine::Color>>& colors);
+    void TextureChanged(engine::Texture* texture);
+    void AlphaChanged(float alpha);
+    void BrushSizeChanged(float size);
+    void OnDrawingToolChangedHandler();
+    void PausePainting() { DeactivateAllPainters(); }
+    void ResumePainting() { OnDrawingToolChangedHandler(); }
+    void DeactivateAllPainters();
+    void SetupForDraw(const MasksBuilder::DrawingTool& tool);
+    void SetupForErase(const MasksBuilder::DrawingTool& tool);
+    void SetupForFill(const MasksBuilder::DrawingTool& tool);
+    void SetupForSoften(const MasksBuilder::DrawingTool& tool);
+    void SetupForTexture(const MasksBuilder::DrawingTool& tool);
+    void SetDrawingTargetTexture(engine::PaintableTexture* layer);
+    // Cancel of a drawing edit: the saved texture copied into the layer (none: cleared), no history.
+    void SetDrawingTextureDirectly(const engine::Texture* saved);
+    // The painter radius of a thickness: times brushScale, within (0, kMostRadius].
+    static float RadiusOf(float thickness);
+
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    std::string typeName() const override { return "DrawingController"; }
+
+private:
+    engine::Ref<engine::GameObject> currDrawingMask_;
+};
+
+}  // namespace MaskBuilder
