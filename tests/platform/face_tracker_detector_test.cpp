@@ -191,7 +191,7 @@ TEST_F(DetectorTracker, EachFaceOfThePicturesIsFoundAtItsPlaceAndNothingElse) {
                 });
                 ASSERT_NE(near, found.end()) << "no face near (" << face.x << ", " << face.y << "), frame "
                                              << frame;
-                EXPECT_GT(near->width, 0.7f * face.width);
+                EXPECT_GT(near->width, 0.7f * face.width) << "frame " << frame;
                 EXPECT_LT(near->width, 1.4f * face.width);
             }
         }

@@ -30,9 +30,12 @@ bool IsLandscape(VisageDeviceOrientation o) {
 }
 
 // The divisor actually used for a frame: at most `factor`, and small enough that the tracker
-// picture's shorter side keeps minSide pixels (or the frame's own, if smaller).
-float TrackerDivisor(int width, int height, float factor, int minSide) {
-    const float limit = static_cast<float>(std::min(width, height)) / static_cast<float>(std::max(1, minSide));
+// picture's shorter side keeps minSide pixels; a frame with fewer keeps smallMinSide (or its own, if
+// smaller still).
+float TrackerDivisor(int width, int height, float factor, int minSide, int smallMinSide) {
+    const int shorter = std::min(width, height);
+    const int keep = shorter >= minSide ? minSide : smallMinSide;
+    const float limit = static_cast<float>(shorter) / static_cast<float>(std::max(1, keep));
     return std::max(1.0f, std::min(factor, limit));
 }
 
@@ -302,7 +305,7 @@ void TrackerBasic::InitializeTextures() {
     }
     DestroyTrackerTexture();
     const int w = frame->width(), h = frame->height();
-    const float divisor = TrackerDivisor(w, h, trackerTextureDFactor, minTrackerSide);
+    const float divisor = TrackerDivisor(w, h, trackerTextureDFactor, minTrackerSide, minSmallFrameTrackerSide);
     const int ew = EvenDivided(w, divisor), eh = EvenDivided(h, divisor);
     bool swapped;
     if (IsLandscape(orientation)) {

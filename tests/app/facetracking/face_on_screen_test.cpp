@@ -24,6 +24,8 @@
 #include "facetracking/masks/face_mask_controller.h"
 #include "facetracking/masks/mask_assets.h"
 #include "facetracking/masks/mask_slots.h"
+#include "facetracking/tracker/visage_native.h"
+#include "platform/facetracker/face_model.h"
 #include "shell/modes/mode_controller.h"
 #include "support/face_pictures.h"
 #include "support/run_program.h"
@@ -105,9 +107,11 @@ protected:
 
     // Opens the named camera seeing `source`, with the device upright or held sideways (top to the
     // left); with an external picture instead when one is given (the tracker owns it from then on).
-    Road Open(const cam::CameraSource& source, bool front, bool sideways, Texture2D* external = nullptr) {
+    // The camera delivers frames of `frame`'s size (by default the screen's).
+    Road Open(const cam::CameraSource& source, bool front, bool sideways, Texture2D* external = nullptr,
+              cam::FrameSize frame = {kScreenWidth, kScreenHeight}) {
         cam::DeviceConfig device{front ? "front" : "rear", front, source};
-        device.source.frameSizes = {{kScreenWidth, kScreenHeight}};
+        device.source.frameSizes = {frame};
         cam::CameraSystem::Configure({device});
         Input::SetDeviceOrientation(sideways ? DeviceOrientation::LandscapeLeft : DeviceOrientation::Portrait);
         Road road;
@@ -177,10 +181,8 @@ protected:
         }
     }
 
-    // Shows `seen` (written as a PNG for the camera, or handed over as an external picture, shown
-    // mirrored as the front camera's) and returns the masks drawn after `frames` frames.
-    std::vector<ShownMask> MasksOnScreen(const FacePicture& seen, bool front, bool sideways, int frames = 8,
-                                         size_t limit = 4, bool external = false) {
+    // A camera source showing `seen`, written as a PNG.
+    cam::CameraSource ImageSource(const FacePicture& seen) {
         std::string file = seen.name + ".png";
         std::replace(file.begin(), file.end(), ' ', '-');
         std::string error;
@@ -188,6 +190,14 @@ protected:
         cam::CameraSource source;
         source.kind = cam::SourceKind::Image;
         source.path = root() / file;
+        return source;
+    }
+
+    // Shows `seen` (through the camera, or handed over as an external picture, shown mirrored as the
+    // front camera's) and returns the masks drawn after `frames` frames.
+    std::vector<ShownMask> MasksOnScreen(const FacePicture& seen, bool front, bool sideways, int frames = 8,
+                                         size_t limit = 4, bool external = false) {
+        const cam::CameraSource source = ImageSource(seen);
         Texture2D* picture = nullptr;
         if (external) {
             picture = &AssetStore::Create<Texture2D>(seen.width(), seen.height());
@@ -322,6 +332,51 @@ TEST_F(FaceOnScreenTest, AVideoCameraSourcePutsTheMaskOnTheFaceAsItMoves) {
         Step(road, 30, 2);  // 0.9 s
         ExpectOnFaces(FacesOnScreen(right, front, false), Shown(road), true);
         Close(road);
+    }
+}
+
+// A face of 5%, 8% or 30% of the frame's shorter side, in the middle or near the top left corner, in
+// frames of the sizes the application asks for, seen by the rear camera: exactly one face is tracked,
+// at the face's place and about its width in the frame, and exactly its mask is shown.
+TEST_F(FaceOnScreenTest, SmallAndLargeFacesInEveryFrameShapeBringTheirOneMask) {
+    using testing_support::Compose;
+    struct Shape {
+        const char* name;
+        int width, height;
+    };
+    for (const Shape shape : {Shape{"portrait", 1080, 1920}, Shape{"landscape", 1920, 1080}, Shape{"square", 1440, 1440}}) {
+        const float shorter = static_cast<float>(std::min(shape.width, shape.height));
+        for (const float fraction : {0.05f, 0.08f, 0.3f}) {
+            const float width = fraction * shorter;
+            for (const bool corner : {false, true}) {
+                const float x = corner ? 0.9f * width + 0.02f * shorter : 0.5f * shape.width;
+                const float y = corner ? 0.9f * width + 0.02f * shorter : 0.5f * shape.height;
+                const FacePicture picture =
+                    Compose(std::string(shape.name) + " face of " + std::to_string(fraction) + (corner ? " corner" : " centre"),
+                            shape.width, shape.height, {Head(x, y, width)});
+                SCOPED_TRACE(picture.name);
+                Road road = Open(ImageSource(picture), false, false, nullptr, {shape.width, shape.height});
+                Step(road, 8, 1);
+                const auto& status = road.tracker->Data.TrackerStatus;
+                ASSERT_EQ(std::count(status.begin(), status.end(), 1), 1);
+                const int slot = static_cast<int>(std::find(status.begin(), status.end(), 1) - status.begin());
+                // The tracked head where the tracker picture shows it, as fractions of the picture.
+                const Texture2D& seen = *road.tracker->trackerTexture;
+                const double focal = 1.5 * std::min(seen.width(), seen.height());
+                float t[3] = {0, 0, 1};
+                FaceTracker::VisageNative::Library().GetHeadTranslation(t, slot);
+                const double u = 0.5 - t[0] * focal / t[2] / seen.width();
+                const double v = 0.5 - t[1] * focal / t[2] / seen.height();
+                const double across = focal * 0.16 / (t[2] - platform::facemodel::kOutlineDepth) / seen.width();
+                EXPECT_NEAR(u * shape.width, x, 0.15 * width);
+                EXPECT_NEAR(v * shape.height, y, 0.15 * width);
+                // The cascade's box is not the face's measure to the pixel.
+                EXPECT_GT(across * shape.width, 0.7 * width);
+                EXPECT_LT(across * shape.width, 1.4 * width);
+                for (auto* m : road.masks) EXPECT_EQ(m->isShowed, m->FaceMaskIndex() == slot) << "mask " << m->FaceMaskIndex();
+                Close(road);
+            }
+        }
     }
 }
 
