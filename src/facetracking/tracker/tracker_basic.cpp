@@ -5,6 +5,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "engine/core/application.h"
 #include "engine/core/asset.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -14,6 +15,7 @@
 #include "engine/data/paths.h"
 #include "engine/gfx/shader.h"
 #include "engine/math/mathf.h"
+#include "facetracking/tracker/camera_request.h"
 #include "facetracking/tracker/grey_conversion.h"
 #include "facetracking/tracker/visage_native.h"
 #include "platform/facetracker/face_tracker_abi.h"
@@ -206,10 +208,12 @@ engine::Routine TrackerBasic::OpenCamera() {
     Log::Info("Device: " + matching.front().name);
     DestroyFrameTexture();
     deviceIniting = true;
-    // Frames in the phone's own (portrait) frame, as a phone application asks for them; the picture is
-    // turned for a device held sideways by the tracker's rotation and the picture quad.
-    auto& live = engine::AssetStore::Create<camera::CameraTexture>(
-        matching.front().name, Data.defaultCameraWidth, Data.defaultCameraHeight, RequestedFrameRate);
+    // Frames of the screen's shape, which a phone held sideways keeps (its screen stays portrait): the
+    // picture is turned for it by the tracker's rotation and the picture quad.
+    const camera::FrameSize request = CameraRequestSize(Data.defaultCameraWidth, Data.defaultCameraHeight,
+                                                        engine::Screen::width(), engine::Screen::height());
+    auto& live = engine::AssetStore::Create<camera::CameraTexture>(matching.front().name, request.width,
+                                                                   request.height, RequestedFrameRate);
     std::string error;
     if (!live.Play(&error)) {
         deviceIniting = false;
