@@ -332,7 +332,8 @@ TEST_F(ScreenShapesTest, ThePictureCoversEveryScreenShapeLiveAndInThePhoto) {
         road.photo->editorEntry = [&](Texture2D& picture, RecordingPanelType) { photo = &picture; };
         road.photo->MakePhoto();
         ASSERT_NE(photo, nullptr);
-        EXPECT_NEAR(photo->height(), 640, 1);
+        // The photo's size is on its wider side, with the screen's proportions.
+        EXPECT_NEAR(std::max(photo->width(), photo->height()), 640, 1);
         EXPECT_NEAR(photo->width(), static_cast<float>(photo->height()) * c.width / c.height, 2);
         EXPECT_EQ(BlackOnEdges(photo->width(), photo->height(),
                                [&](int x, int y) { return Color32(photo->GetPixel(x, y)); }),
