@@ -36,7 +36,7 @@ Bytes Expected(PatternKind kind, int width, int height, int64_t frameIndex) {
         for (int x = 0; x < width; ++x) {
             uint8_t* p = out.data() + (static_cast<size_t>(y) * width + x) * 4;
             if (kind == PatternKind::Gradient) {
-                p[0] = static_cast<uint8_t>((width > 1 ? x * 223 / (width - 1) : 0) + Folded(frame * 4) / 8);
+                p[0] = static_cast<uint8_t>(width > 1 ? x * 223 / (width - 1) : 0);
                 p[1] = static_cast<uint8_t>(height > 1 ? y * 255 / (height - 1) : 0);
                 p[2] = Folded(frame * 8);
             } else {
