@@ -127,11 +127,14 @@ void Tracker::TrackScripted() {
 
 void Tracker::TrackDetected() {
     const DetectorSettings& s = config_->detector;
-    // The whole frame is searched for faces down to the smallest every kFullSearchEvery frames (and
-    // whenever the frame's size changes); in between only for larger faces, while the faces already
-    // tracked are looked for around their last places at their own size.
+    // The whole frame is searched for faces down to the smallest every kFullSearchEvery frames, when
+    // the frame's size changes and when a face missed once more would be dropped (so only a full
+    // search drops a face); in between only for larger faces, while the faces already tracked are
+    // looked for around their last places at their own size.
     const bool sameSize = frame_.width == searchedWidth_ && frame_.height == searchedHeight_;
-    const bool full = !sameSize || frameIndex_ - lastFullSearch_ >= kFullSearchEvery;
+    bool full = !sameSize || frameIndex_ - lastFullSearch_ >= kFullSearchEvery;
+    for (int i = 0; i < maxFaces_; ++i)
+        if (slots_.slot(i).tracked && slots_.slot(i).missedFrames + 1 >= s.maxMissedFrames) full = true;
     if (full) lastFullSearch_ = frameIndex_;
     searchedWidth_ = frame_.width, searchedHeight_ = frame_.height;
     const double smallest = s.minFaceFraction * std::min(frame_.width, frame_.height);
