@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <opencv2/core.hpp>
@@ -24,8 +25,9 @@ constexpr float kMouthBandSide = 0.1f;  // left and right margins
 constexpr float kLargestEye = 0.4f;
 // The confirming cascade looks at the candidate with half its width around it on every side, scaled
 // so the candidate is kConfirmSide wide, for faces of 0.7 to 1.45 times that width whose centre lies
-// within kConfirmShift of the candidate's (each axis, as fractions of kConfirmSide).
-constexpr int kConfirmSide = 36;
+// within kConfirmShift of the candidate's (each axis, as fractions of kConfirmSide). At 36 pixels the
+// cascade, whose window is 24, missed a clear face at some samplings of it.
+constexpr int kConfirmSide = 48;
 constexpr double kConfirmSmallest = 0.7;
 constexpr double kConfirmLargest = 1.45;
 constexpr double kConfirmShift = 0.3;
@@ -179,12 +181,22 @@ std::vector<Detection> CascadeDetector::Detect(const GreyFrame& frame, int maxFa
         const cv::Rect whole(0, 0, grey.cols, grey.rows);
         cv::Mat equalised;
         cv::equalizeHist(grey, equalised);
-        std::vector<cv::Rect> faces;
         smallest = std::max(kCascadeSide, smallest);
         minSide = std::max(smallest, minSide);
-        if (minSide <= std::min(frame.width, frame.height))
-            impl_->face.detectMultiScale(equalised, faces, s.scaleFactor, s.minNeighbours, 0,
-                                         cv::Size(minSide, minSide));
+        // Around each tracked face first: that search starts below the face's size, so its box is the
+        // face's own. The whole-frame search from minSide can still find a face a little smaller than
+        // minSide with its larger windows alone, a box too wide; such a face is taken from around it.
+        std::vector<cv::Rect> faces;
+        const auto sameFace = [](const cv::Rect& f, const cv::Rect& g) {
+            return std::abs((f.x + f.width / 2) - (g.x + g.width / 2)) < std::max(f.width, g.width) / 2 &&
+                   std::abs((f.y + f.height / 2) - (g.y + g.height / 2)) < std::max(f.width, g.width) / 2;
+        };
+        // A candidate unless one of the first `count` is the same face.
+        const auto addNew = [&](const cv::Rect& f, size_t count) {
+            if (std::none_of(faces.begin(), faces.begin() + static_cast<std::ptrdiff_t>(count),
+                             [&](const cv::Rect& g) { return sameFace(f, g); }))
+                faces.push_back(f);
+        };
         for (const FaceBox& b : near) {
             const int width = static_cast<int>(std::lround(b.width));
             const int from = std::max(smallest, static_cast<int>(width * kNearSmallest));
@@ -199,15 +211,15 @@ std::vector<Detection> CascadeDetector::Detect(const GreyFrame& frame, int maxFa
             // whole-frame search.
             impl_->face.detectMultiScale(equalised(around), found, s.scaleFactor, s.minNeighbours, 0,
                                          cv::Size(from, from));
-            for (cv::Rect f : found) {
-                f.x += around.x, f.y += around.y;
-                // Two searches that found the same face: one candidate.
-                const bool again = std::any_of(faces.begin(), faces.end(), [&](const cv::Rect& g) {
-                    return std::abs((f.x + f.width / 2) - (g.x + g.width / 2)) < std::max(f.width, g.width) / 2 &&
-                           std::abs((f.y + f.height / 2) - (g.y + g.height / 2)) < std::max(f.width, g.width) / 2;
-                });
-                if (!again) faces.push_back(f);
-            }
+            // Two searches that found the same face: one candidate.
+            for (const cv::Rect& f : found) addNew(f + cv::Point(around.x, around.y), faces.size());
+        }
+        if (minSide <= std::min(frame.width, frame.height)) {
+            std::vector<cv::Rect> found;
+            impl_->face.detectMultiScale(equalised, found, s.scaleFactor, s.minNeighbours, 0,
+                                         cv::Size(minSide, minSide));
+            const size_t aroundTracked = faces.size();
+            for (const cv::Rect& f : found) addNew(f, aroundTracked);
         }
         std::sort(faces.begin(), faces.end(), Larger);
         if (static_cast<int>(faces.size()) > maxFaces * kMaxCandidatesPerFace)
