@@ -1,6 +1,7 @@
 // Face detection on a 1280 x 720 frame with four faces 53 to 66 px wide. BM_DetectFaces is the face
 // tracker's detector mode through the library's entry points (the frame copied upright, candidates,
-// their confirmation, eyes and mouth); its baseline, BM_DetectFacesBareCascade, is OpenCV's bare
+// their confirmation, eyes and mouth; the whole frame searched down to the smallest faces every fourth
+// frame, around the tracked faces in between); its baseline, BM_DetectFacesBareCascade, is OpenCV's bare
 // detectMultiScale with the frontal-face cascade on the same frame, faces from 36 px (5% of 720).
 // The argument is OpenCV's thread count (0: its default); it applies to the library too, which runs on
 // the same OpenCV.

@@ -237,7 +237,7 @@ TEST_F(CameraTest, JpegSourceIsSeenUprightByItsExifOrientation) {
     EXPECT_GT(At(camera, 4, 2).b, 150) << "blue at the bottom";
 }
 
-TEST_F(CameraTest, FrameSizeIsTheRequestOrTheNearestOffered) {
+TEST_F(CameraTest, FrameSizeIsTheRequestOrTheNearestOfferedInTheRequestsOrientation) {
     DeviceConfig any = PatternDevice("any", true, 30);
     DeviceConfig fixed = PatternDevice("fixed", false, 30);
     fixed.source.frameSizes = {{640, 480}, {720, 1280}, {1080, 1920}};
@@ -248,7 +248,11 @@ TEST_F(CameraTest, FrameSizeIsTheRequestOrTheNearestOffered) {
     };
     for (const Case& c : {Case{&any, 0, 0, {64, 48}}, Case{&any, 1080, 0, {64, 48}}, Case{&any, 1080, 1920, {1080, 1920}},
                           Case{&any, 7, 5, {7, 5}}, Case{&fixed, 0, 0, {64, 48}}, Case{&fixed, 1080, 1920, {1080, 1920}},
-                          Case{&fixed, 800, 1400, {720, 1280}}, Case{&fixed, 1280, 720, {640, 480}}}) {
+                          Case{&fixed, 800, 1400, {720, 1280}},
+                          // The offered sizes turned to the request's: landscape, portrait, or as listed for a square.
+                          Case{&fixed, 1280, 720, {1280, 720}}, Case{&fixed, 1920, 1080, {1920, 1080}},
+                          Case{&fixed, 2520, 1080, {1920, 1080}}, Case{&fixed, 480, 600, {480, 640}},
+                          Case{&fixed, 1080, 1080, {720, 1280}}}) {
         SCOPED_TRACE(c.device->name + " " + std::to_string(c.width) + "x" + std::to_string(c.height));
         EXPECT_EQ(ChooseFrameSize(*c.device, c.width, c.height), c.expected);
     }

@@ -191,9 +191,37 @@ TEST_F(DetectorTracker, EachFaceOfThePicturesIsFoundAtItsPlaceAndNothingElse) {
                 });
                 ASSERT_NE(near, found.end()) << "no face near (" << face.x << ", " << face.y << "), frame "
                                              << frame;
-                EXPECT_GT(near->width, 0.7f * face.width);
+                EXPECT_GT(near->width, 0.7f * face.width) << "frame " << frame;
                 EXPECT_LT(near->width, 1.4f * face.width);
             }
+        }
+    }
+}
+
+TEST_F(DetectorTracker, AFaceJustBelowTheBetweenSearchFloorKeepsItsWidthBetweenFullSearches) {
+    // In a 1280 x 720 frame the whole frame is searched from 36 pixels every fourth frame and from 72
+    // between; faces of 70 are tracked in every frame at their own width, not at the width of the
+    // larger windows that also fire on them.
+    using testing_support::Layer;
+    std::vector<Layer> heads;
+    for (const Point centre : {Point{150, 260}, Point{1150, 540}}) {
+        Layer head{&testing_support::Astronaut(), 98, 0, 252, 250};
+        head.x = centre.x, head.y = centre.y, head.scale = 70.0f / 95;
+        heads.push_back(head);
+    }
+    const testing_support::FacePicture picture = testing_support::Compose("faces of 70", 1280, 720, heads);
+    ASSERT_EQ(picture.faces.size(), 2u);
+    Init();
+    std::vector<uint8_t> grey = picture.GreyBottomFirst();
+    for (int frame = 0; frame < 8; ++frame) {
+        TrackFrame(grey, picture.width(), picture.height());
+        const std::vector<Found> found = TrackedFaces(picture.width(), picture.height());
+        for (const testing_support::FacePlace& face : picture.faces) {
+            auto near = std::find_if(found.begin(), found.end(), [&](const Found& f) {
+                return std::hypot(f.centre.x - face.x, f.centre.y - face.y) < 0.15f * face.width;
+            });
+            ASSERT_NE(near, found.end()) << "no face near (" << face.x << ", " << face.y << "), frame " << frame;
+            EXPECT_NEAR(near->width, face.width, 0.15f * face.width) << "frame " << frame;
         }
     }
 }

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/application.h"
 #include "engine/core/asset.h"
 #include "engine/core/game_object.h"
 #include "engine/data/paths.h"
@@ -17,8 +18,10 @@ namespace testing_support {
 
 class TrackerTest : public EngineTest {
 protected:
-    TrackerTest() {
+    TrackerTest() : savedW_(engine::Screen::width()), savedH_(engine::Screen::height()), savedDpi_(engine::Screen::dpi()) {
         namespace cam = platform::camera;
+        // A phone's screen: the driver asks the camera for a frame of its shape.
+        engine::Screen::Configure(1080, 1920, 420);
         // Small portrait frames keep the tests quick; the driver asks for more.
         cam::DeviceConfig front{"front", true, {}};
         front.source.width = 640;
@@ -31,7 +34,10 @@ protected:
         cam::CameraSystem::SetPermissionPolicy(cam::PermissionPolicy::Granted);
         std::filesystem::create_directories(engine::Paths::streamingAssetsPath() / "Visage Tracker");
     }
-    ~TrackerTest() override { platform::camera::CameraSystem::Reset(); }
+    ~TrackerTest() override {
+        platform::camera::CameraSystem::Reset();
+        engine::Screen::Configure(savedW_, savedH_, savedDpi_);
+    }
 
     // A scripted configuration: for each slot, a status and translation held from frame 0.
     void WriteScriptedConfig(const std::string& name, const std::string& faces) {
@@ -56,6 +62,10 @@ protected:
         go.SetActive(true);
         return tracker;
     }
+
+private:
+    int savedW_, savedH_;
+    float savedDpi_;
 };
 
 }  // namespace testing_support

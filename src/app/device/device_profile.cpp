@@ -71,6 +71,11 @@ cam::CameraSource CameraSourceOf(const DeviceProfile& profile) {
         source.path = profile.cameraSource;
     }
     source.warmUpFrames = profile.cameraWarmUpFrames;
+    if (profile.cameraWidth > 0 && profile.cameraHeight > 0) {
+        source.width = profile.cameraWidth;
+        source.height = profile.cameraHeight;
+    }
+    for (const CameraFrameSize& size : profile.cameraFrameSizes) source.frameSizes.push_back({size.width, size.height});
     return source;
 }
 
@@ -107,6 +112,32 @@ std::string Shown(double value) {
 
 bool FitsTexture(int width, int height) {
     return width >= 1 && height >= 1 && width <= engine::kMaxTextureSize && height <= engine::kMaxTextureSize;
+}
+
+bool CameraSideFits(int side) { return side >= kLeastCameraSide && side <= kMostCameraSide; }
+
+// The native size: both sides or neither; each offered size in range; a bounded list.
+bool CheckCameraSizes(const DeviceProfile& profile, std::string* error) {
+    const std::string range = ": each side must be " + std::to_string(kLeastCameraSide) + " to " +
+                              std::to_string(kMostCameraSide) + " pixels";
+    const bool noNative = profile.cameraWidth == 0 && profile.cameraHeight == 0;
+    if (!noNative && (!CameraSideFits(profile.cameraWidth) || !CameraSideFits(profile.cameraHeight))) {
+        if (error)
+            *error = "camera size " + std::to_string(profile.cameraWidth) + "x" + std::to_string(profile.cameraHeight) +
+                     range + " (or both 0 for the default)";
+        return false;
+    }
+    if (profile.cameraFrameSizes.size() > kMostCameraFrameSizes) {
+        if (error) *error = "cameraFrameSizes: at most " + std::to_string(kMostCameraFrameSizes) + " sizes";
+        return false;
+    }
+    for (const CameraFrameSize& size : profile.cameraFrameSizes) {
+        if (CameraSideFits(size.width) && CameraSideFits(size.height)) continue;
+        if (error)
+            *error = "cameraFrameSizes: " + std::to_string(size.width) + "x" + std::to_string(size.height) + range;
+        return false;
+    }
+    return true;
 }
 
 // The picture or video opens and its first frame decodes, as the camera will read it.
@@ -172,6 +203,7 @@ bool CheckDeviceProfile(const DeviceProfile& profile, std::string* error) {
     if (profile.cameraWarmUpFrames < 0 || profile.cameraWarmUpFrames > kMostCameraWarmUpFrames)
         return fail("cameraWarmUpFrames " + std::to_string(profile.cameraWarmUpFrames) + ": must be 0 to " +
                     std::to_string(kMostCameraWarmUpFrames));
+    if (!CheckCameraSizes(profile, &reason)) return fail(reason);
     cam::PermissionPolicy permission;
     if (!ParsePermission(profile.cameraPermission, permission))
         return fail("unknown camera permission '" + profile.cameraPermission + "'");

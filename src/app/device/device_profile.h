@@ -11,6 +11,13 @@
 
 namespace app {
 
+// A frame size a camera offers.
+struct CameraFrameSize {
+    int width = 0;
+    int height = 0;
+    ENGINE_FIELDS(CameraFrameSize, width, height)
+};
+
 struct DeviceProfile {
     int screenWidth = 1080;
     int screenHeight = 1920;
@@ -28,6 +35,12 @@ struct DeviceProfile {
     std::string cameraSource = "pattern";
     // Frames a started camera shows a 16 x 16 placeholder before its real frames.
     int cameraWarmUpFrames = 0;
+    // The cameras' native frame size (what they deliver when no size is asked for); 0 x 0: 480 x 640
+    // for the pattern, 640 x 480 for a file.
+    int cameraWidth = 0;
+    int cameraHeight = 0;
+    // The frame sizes the cameras offer, in either orientation; empty: any size asked for.
+    std::vector<CameraFrameSize> cameraFrameSizes;
     std::string cameraPermission = "granted";   // granted, denied, ask-and-grant, ask-and-deny
     // The face tracker's configuration; empty: scripted faces for the pattern, detection for files.
     std::string trackerConfig;
@@ -36,8 +49,8 @@ struct DeviceProfile {
     // The phone's Android side: launch intent, companion application, provider sign-ins.
     platform::android::AndroidSettings android;
     ENGINE_FIELDS(DeviceProfile, screenWidth, screenHeight, screenDpi, platform, arAvailability, arCheckFrames,
-                  arWorld, gyroscope, runFolder, streamingAssets, cameraSource, cameraWarmUpFrames, cameraPermission, trackerConfig, microphoneSource,
-                  android)
+                  arWorld, gyroscope, runFolder, streamingAssets, cameraSource, cameraWarmUpFrames, cameraWidth, cameraHeight,
+                  cameraFrameSizes, cameraPermission, trackerConfig, microphoneSource, android)
 
     std::filesystem::path persistentFolder() const { return std::filesystem::path(runFolder) / "persistent"; }
     std::filesystem::path cacheFolder() const { return std::filesystem::path(runFolder) / "cache"; }
@@ -56,6 +69,9 @@ inline constexpr float kLeastScreenDpi = 50;
 inline constexpr float kMostScreenDpi = 1000;
 inline constexpr int kMostArCheckFrames = 600;
 inline constexpr int kMostCameraWarmUpFrames = 600;
+inline constexpr int kLeastCameraSide = 16;
+inline constexpr int kMostCameraSide = 8192;
+inline constexpr size_t kMostCameraFrameSizes = 64;
 
 // Everything the profile names is usable: numbers in range, known words, a camera picture or
 // video that opens and decodes, a microphone WAV that reads, a tracker configuration among the

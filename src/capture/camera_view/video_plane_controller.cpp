@@ -1,6 +1,7 @@
 #include "capture/camera_view/video_plane_controller.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "capture/orientation/orientation_notifier.h"
@@ -22,16 +23,45 @@ bool VideoPlaneController::UVTable(int angle, bool mirrored, std::array<int, 4>&
 
 engine::Vector3 VideoPlaneController::QuadScale(float r, bool landscape, bool externalMedia, int rotationAngle) {
     if (!externalMedia) {
-        float s = std::min(r, 1 / r) * 100;
-        return landscape ? engine::Vector3{100, 1, s} : engine::Vector3{s, 1, 100};
+        // Across and along the screen's height; held sideways the quad's x runs along the height.
+        const float shown = landscape ? 1 / r : r;
+        const float across = shown < 1 ? 100 * shown : 100, along = shown < 1 ? 100 : 100 / shown;
+        return landscape ? engine::Vector3{along, 1, across} : engine::Vector3{across, 1, along};
     }
     bool quarter = rotationAngle == 90 || rotationAngle == -90 || rotationAngle == -270 || rotationAngle == 270;
     if (quarter && r > 1) r = 1 / r;
     return r < 1 ? engine::Vector3{100 * r, 1, 100} : engine::Vector3{100, 1, 100 / r};
 }
 
-float VideoPlaneController::OrthographicSize(const engine::Vector3& scale, bool landscape) {
-    return (landscape ? scale.x : scale.z) / 2;
+float VideoPlaneController::OrthographicSize(const engine::Vector3& scale, bool landscape, float aspect) {
+    const float along = landscape ? scale.x : scale.z, across = landscape ? scale.z : scale.x;
+    if (!(aspect > 0)) return along / 2;
+    return std::min(along, across / aspect) / 2;
+}
+
+float VideoPlaneController::FieldOfView(const engine::Vector3& scale, float orthographicSize) {
+    const float shorter = std::min(scale.x, scale.z);
+    if (!(shorter > 0)) return 60;
+    return static_cast<float>(2 * std::atan(2.0 * orthographicSize / (3.0 * shorter)) * 180 / 3.14159265358979323846);
+}
+
+void VideoPlaneController::FitCamera(engine::Camera& camera) const {
+    if (!sized_) return;
+    const float size = OrthographicSize(scale_, landscape_, camera.aspect());
+    if (&camera == VideoCamera.get()) camera.orthographicSize = size;
+    FaceTracker::TrackerBasic* tracker = Tracker.get();
+    if (tracker && &camera == tracker->Data.ObjectsCamera.get()) camera.fieldOfView = FieldOfView(scale_, size);
+}
+
+void VideoPlaneController::EnsureFit(engine::Camera* camera) {
+    if (!camera) return;
+    auto& fit = camera->gameObject().GetOrAddComponent<PictureCameraFit>();
+    if (fit.plane.get() != this) fit.plane = this;
+}
+
+void PictureCameraFit::OnPreRender() {
+    auto* camera = gameObject().GetComponent<engine::Camera>();
+    if (plane && camera && plane->isActiveAndEnabled()) plane->FitCamera(*camera);
 }
 
 void VideoPlaneController::Awake() {
@@ -77,8 +107,13 @@ void VideoPlaneController::LateUpdate() {
     }
 
     const float r = static_cast<float>(tracker->Data.ImageWidth) / static_cast<float>(tracker->Data.ImageHeight);
-    const engine::Vector3 scale =
-        QuadScale(r, landscape, ModeController::TrackingFromExternalMedia.get(), tracker->Data.rotationAngle);
-    transform().SetLocalScale(scale);
-    if (VideoCamera) VideoCamera->orthographicSize = OrthographicSize(scale, landscape);
+    scale_ = QuadScale(r, landscape, ModeController::TrackingFromExternalMedia.get(), tracker->Data.rotationAngle);
+    landscape_ = landscape;
+    sized_ = true;
+    transform().SetLocalScale(scale_);
+    // The screen's view now; every render of the two cameras refits them to its own target.
+    for (engine::Camera* camera : {VideoCamera.get(), tracker->Data.ObjectsCamera.get()}) {
+        EnsureFit(camera);
+        if (camera) FitCamera(*camera);
+    }
 }

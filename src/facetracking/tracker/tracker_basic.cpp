@@ -5,6 +5,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "engine/core/application.h"
 #include "engine/core/asset.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -14,6 +15,7 @@
 #include "engine/data/paths.h"
 #include "engine/gfx/shader.h"
 #include "engine/math/mathf.h"
+#include "facetracking/tracker/camera_request.h"
 #include "facetracking/tracker/grey_conversion.h"
 #include "facetracking/tracker/visage_native.h"
 #include "platform/facetracker/face_tracker_abi.h"
@@ -30,9 +32,12 @@ bool IsLandscape(VisageDeviceOrientation o) {
 }
 
 // The divisor actually used for a frame: at most `factor`, and small enough that the tracker
-// picture's shorter side keeps minSide pixels (or the frame's own, if smaller).
-float TrackerDivisor(int width, int height, float factor, int minSide) {
-    const float limit = static_cast<float>(std::min(width, height)) / static_cast<float>(std::max(1, minSide));
+// picture's shorter side keeps minSide pixels; a frame with fewer keeps smallMinSide (or its own, if
+// smaller still).
+float TrackerDivisor(int width, int height, float factor, int minSide, int smallMinSide) {
+    const int shorter = std::min(width, height);
+    const int keep = shorter >= minSide ? minSide : smallMinSide;
+    const float limit = static_cast<float>(shorter) / static_cast<float>(std::max(1, keep));
     return std::max(1.0f, std::min(factor, limit));
 }
 
@@ -203,10 +208,12 @@ engine::Routine TrackerBasic::OpenCamera() {
     Log::Info("Device: " + matching.front().name);
     DestroyFrameTexture();
     deviceIniting = true;
-    // Frames in the phone's own (portrait) frame, as a phone application asks for them; the picture is
-    // turned for a device held sideways by the tracker's rotation and the picture quad.
-    auto& live = engine::AssetStore::Create<camera::CameraTexture>(
-        matching.front().name, Data.defaultCameraWidth, Data.defaultCameraHeight, RequestedFrameRate);
+    // Frames of the screen's shape, which a phone held sideways keeps (its screen stays portrait): the
+    // picture is turned for it by the tracker's rotation and the picture quad.
+    const camera::FrameSize request = CameraRequestSize(Data.defaultCameraWidth, Data.defaultCameraHeight,
+                                                        engine::Screen::width(), engine::Screen::height());
+    auto& live = engine::AssetStore::Create<camera::CameraTexture>(matching.front().name, request.width,
+                                                                   request.height, RequestedFrameRate);
     std::string error;
     if (!live.Play(&error)) {
         deviceIniting = false;
@@ -302,7 +309,7 @@ void TrackerBasic::InitializeTextures() {
     }
     DestroyTrackerTexture();
     const int w = frame->width(), h = frame->height();
-    const float divisor = TrackerDivisor(w, h, trackerTextureDFactor, minTrackerSide);
+    const float divisor = TrackerDivisor(w, h, trackerTextureDFactor, minTrackerSide, minSmallFrameTrackerSide);
     const int ew = EvenDivided(w, divisor), eh = EvenDivided(h, divisor);
     bool swapped;
     if (IsLandscape(orientation)) {

@@ -79,8 +79,11 @@ public:
     // Down-scale divisor 3, 4 or 5, capped for each frame so that the picture keeps minTrackerSide.
     float trackerTextureDFactor = 3;
     // Shortest side of the tracker picture whatever the divisor (unless the frame is smaller): a
-    // face of 5% of it is still 24 pixels wide, the cascade's smallest window.
-    int minTrackerSide = 480;
+    // face of 5% of it is 36 pixels wide, enough for the cascade and its eye and face checks (at 24,
+    // the cascade's smallest window, they find it only some of the time).
+    int minTrackerSide = 720;
+    // The same for a frame with fewer than minTrackerSide pixels on its shorter side.
+    int minSmallFrameTrackerSide = 480;
     bool isStoping = false;
 
     void Awake() override;

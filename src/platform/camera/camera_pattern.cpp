@@ -12,6 +12,16 @@ namespace {
 
 constexpr uint32_t Pixel(uint32_t r, uint32_t g, uint32_t b) { return r | g << 8 | b << 16 | 0xFF000000u; }
 
+// Red's level at the right edge: short of full, so that the picture never shows a pure red, magenta or
+// yellow that a sticker or overlay drawn over it may have.
+constexpr int kRedTop = 223;
+
+// 0 up to 255 and back down to 0 every 510 steps: a level that rises without end never jumps.
+constexpr uint32_t Folded(uint64_t level) {
+    const auto v = static_cast<uint32_t>(level % 510);
+    return v <= 255 ? v : 510 - v;
+}
+
 // Rows are copies of a few prepared rows, written band by band on the render workers.
 template <class Row>
 void FillRows(uint8_t* out, int width, int height, const Row& row) {
@@ -33,12 +43,12 @@ bool DrawPattern(PatternKind kind, int width, int height, int64_t frameIndex, en
     uint64_t frame = static_cast<uint64_t>(frameIndex);
     const size_t rowBytes = static_cast<size_t>(width) * 4;
     if (kind == PatternKind::Gradient) {
-        // Red and blue depend on the column alone, green on the row alone.
-        const auto blue = static_cast<uint8_t>(frame * 8);
+        // Red depends on the column alone, green on the row alone, blue on the frame alone.
+        const uint32_t blue = Folded(frame * 8);
         std::vector<uint32_t> across(static_cast<size_t>(width));
         for (int x = 0; x < width; ++x)
             across[static_cast<size_t>(x)] =
-                Pixel(static_cast<uint8_t>((width > 1 ? x * 255 / (width - 1) : 0) + frame * 4), 0, blue);
+                Pixel(width > 1 ? x * kRedTop / (width - 1) : 0, 0, blue);
         FillRows(out.data(), width, height, [&](int y, uint8_t* row) {
             std::memcpy(row, across.data(), rowBytes);
             const auto green = static_cast<uint8_t>(height > 1 ? y * 255 / (height - 1) : 0);

@@ -28,14 +28,21 @@ State& S() {
 FrameSize ChooseFrameSize(const DeviceConfig& device, int requestedWidth, int requestedHeight) {
     if (requestedWidth <= 0 || requestedHeight <= 0) return {device.source.width, device.source.height};
     if (device.source.frameSizes.empty()) return {requestedWidth, requestedHeight};
-    const FrameSize* best = nullptr;
-    long long bestDistance = 0;
-    for (const FrameSize& size : device.source.frameSizes) {
+    // Each offered size turned to the request's orientation; a square request takes them as listed.
+    auto turned = [&](FrameSize size) {
+        const bool swap = (requestedWidth < requestedHeight && size.width > size.height) ||
+                          (requestedWidth > requestedHeight && size.width < size.height);
+        return swap ? FrameSize{size.height, size.width} : size;
+    };
+    FrameSize best;
+    long long bestDistance = -1;
+    for (const FrameSize& offered : device.source.frameSizes) {
+        const FrameSize size = turned(offered);
         long long distance = std::llabs(static_cast<long long>(size.width) - requestedWidth) +
                              std::llabs(static_cast<long long>(size.height) - requestedHeight);
-        if (!best || distance < bestDistance) best = &size, bestDistance = distance;
+        if (bestDistance < 0 || distance < bestDistance) best = size, bestDistance = distance;
     }
-    return *best;
+    return best;
 }
 
 void CameraSystem::Configure(std::vector<DeviceConfig> devices) { S().devices = std::move(devices); }

@@ -36,7 +36,7 @@ struct CameraSource {
     int height = 480;
     // Frames per second the camera can deliver from a pattern or an image; a video runs at its own.
     double frameRate = 30;
-    // The frame sizes the device offers; empty: it delivers any requested size.
+    // The frame sizes the device offers, in either orientation; empty: it delivers any requested size.
     std::vector<FrameSize> frameSizes;
     // Frames a started camera delivers as a 16 x 16 black placeholder before its real frames, as
     // real webcams do while they warm up.
@@ -51,7 +51,8 @@ struct DeviceConfig {
 
 // The size a device delivers for a request: the native size without one (a width or height of 0),
 // else the requested size when the device offers any, else the offered size nearest to it (least
-// sum of width and height differences; the first of equals).
+// sum of width and height differences; the first of equals), turned to the request's orientation
+// as a phone's camera delivers its sizes to a portrait or a landscape screen.
 FrameSize ChooseFrameSize(const DeviceConfig& device, int requestedWidth, int requestedHeight);
 
 // An entry of the device list, as the application sees it.

@@ -8,6 +8,7 @@
 #include "app/device/device_profile.h"
 #include "app/run_options.h"
 #include "platform/ar/ar_world.h"
+#include "platform/camera/camera_system.h"
 #include "engine/data/files.h"
 #include "support/engine_fixture.h"
 
@@ -40,6 +41,10 @@ protected:
         Write("badworld.json", R"({"arWorld": ")" + Path("badroom.json") + R"("})");
         Write("goneworld.json", R"({"arWorld": ")" + Path("goneroom.json") + R"("})");
         Write("gyro.json", R"({"gyroscope": "wobbly"})");
+        Write("cameras.json", R"({"cameraWidth": 1280, "cameraHeight": 720,)"
+                              R"( "cameraFrameSizes": [{"width": 1920, "height": 1080}, {"width": 640, "height": 480}]})");
+        Write("halfsize.json", R"({"cameraWidth": 1280})");
+        Write("badsizes.json", R"({"cameraFrameSizes": [{"width": 1920, "height": 1080}, {"width": 99999, "height": 480}]})");
         Write("steps.txt", "wait-frames 2\nquit\n");
         Write("badsteps.txt", "wait-frames 2\nwait-seconds 1e-320\n");
     }
@@ -99,6 +104,26 @@ TEST_F(RunOptionsTest, AppliesTheARWorld) {
     EXPECT_NE(platform::ar::ARWorldSource::Current().FindPlane("shelf"), nullptr) << "the world in use stays";
 }
 
+// The profile names the cameras' native size and the sizes they offer.
+TEST_F(RunOptionsTest, AppliesTheCamerasSizes) {
+    app::RunOptions options;
+    std::string error;
+    ASSERT_TRUE(app::ParseRunOptions({"--run-dir", Path("run"), "--profile", Path("cameras.json")}, options, &error))
+        << error;
+    ASSERT_TRUE(app::ApplyDeviceProfile(options.profile, &error)) << error;
+    using platform::camera::FrameSize;
+    for (const char* name : {"front", "rear"}) {
+        SCOPED_TRACE(name);
+        auto device = platform::camera::CameraSystem::FindDevice(name);
+        ASSERT_TRUE(device);
+        EXPECT_EQ((FrameSize{device->source.width, device->source.height}), (FrameSize{1280, 720}));
+        EXPECT_EQ(device->source.frameSizes, (std::vector<FrameSize>{{1920, 1080}, {640, 480}}));
+        // A portrait request gets the nearest offered size turned upright.
+        EXPECT_EQ(platform::camera::ChooseFrameSize(*device, 1080, 1920), (FrameSize{1080, 1920}));
+    }
+    platform::camera::CameraSystem::Reset();
+}
+
 // Everything out of range or unusable is refused before anything starts, with one line naming the
 // option or file and the reason.
 TEST_F(RunOptionsTest, RefusesUnusableOptionsWithOneLine) {
@@ -139,6 +164,8 @@ TEST_F(RunOptionsTest, RefusesUnusableOptionsWithOneLine) {
         {{"--profile", "@badworld.json"}, "arWorld: @badroom.json: planes[0].boundary: must be an array of 3 to 64"},
         {{"--profile", "@goneworld.json"}, "arWorld: cannot read '@goneroom.json'"},
         {{"--profile", "@gyro.json"}, "gyroscope 'wobbly': must be"},
+        {{"--profile", "@halfsize.json"}, "camera size 1280x0: each side must be 16 to 8192 pixels (or both 0"},
+        {{"--profile", "@badsizes.json"}, "cameraFrameSizes: 99999x480: each side must be 16 to 8192 pixels"},
         {{"--profile", "@badmic.json"}, "microphone source: Not a usable WAV file @garbage.wav"},
         {{"--profile", "@gonemic.json"}, "microphone source: Cannot read the microphone's sound file @gone.wav"},
         {{"--scenario", "@gone.txt"}, "--scenario: cannot read '@gone.txt'"},

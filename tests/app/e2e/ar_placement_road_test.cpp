@@ -93,8 +93,8 @@ TEST(ARPlacementRoadTest, ModelFromTheServiceStandsOnTheFloorUnderTheCentre) {
     auto differ = [](std::array<int, 3> a, std::array<int, 3> b) {
         return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
     };
-    // The camera picture beside the floor, the table in a lighter colour than the floor, the shelf red.
-    EXPECT_GT(differ(empty.at(5, 200), empty.at(60, 200)), 60);
+    // The camera picture above the floor, the table in a lighter colour than the floor, the shelf red.
+    EXPECT_GT(differ(empty.at(60, 50), empty.at(60, 200)), 60);
     EXPECT_GT(differ(empty.at(150, 88), empty.at(150, 120)), 60);
     EXPECT_GT(empty.at(150, 88)[1], empty.at(150, 120)[1] + 30);
     for (const Picture* shot : {&empty, &before, &after}) EXPECT_EQ(shot->at(6, 27), (std::array<int, 3>{255, 0, 0}));

@@ -13,6 +13,7 @@
 
 #include "capture/camera_view/video_plane_controller.h"
 #include "capture/orientation/orientation_notifier.h"
+#include "engine/core/application.h"
 #include "engine/core/asset.h"
 #include "engine/core/game_object.h"
 #include "engine/core/input.h"
@@ -24,6 +25,8 @@
 #include "facetracking/masks/face_mask_controller.h"
 #include "facetracking/masks/mask_assets.h"
 #include "facetracking/masks/mask_slots.h"
+#include "facetracking/tracker/visage_native.h"
+#include "platform/facetracker/face_model.h"
 #include "shell/modes/mode_controller.h"
 #include "support/face_pictures.h"
 #include "support/run_program.h"
@@ -62,8 +65,6 @@ FacePicture TurnedClockwise(const FacePicture& p) {
 
 class FaceOnScreenTest : public testing_support::TrackerTest {
 protected:
-    static constexpr int kScreenWidth = 540, kScreenHeight = 960;  // a phone's shape, kept small
-
     FaceOnScreenTest() {
         const fs::path configs = Paths::streamingAssetsPath() / "Visage Tracker";
         fs::copy_file(fs::path(OSTREL_SOURCE_DIR) / "assets" / "Visage Tracker" / kConfig, configs / kConfig,
@@ -72,19 +73,23 @@ protected:
     }
     ~FaceOnScreenTest() override { Input::SetDeviceOrientation(DeviceOrientation::Portrait); }
 
+    // The screen, whose shape the tracker asks the camera's frame for: a phone's by default.
+    void UseScreen(int width, int height) { screenWidth_ = width, screenHeight_ = height; }
+
     // The picture's faces where the screen shows them. The camera's frame has the screen's shape and
     // covers it; the picture covers the frame. Held sideways, the upright scene is the frame turned
     // back, so the front camera's mirror runs along the screen's height.
-    static std::vector<ShownFace> FacesOnScreen(const FacePicture& seen, bool front, bool sideways) {
-        const CoverRegion fit = CoverFit(seen.width(), seen.height(), kScreenWidth, kScreenHeight);
+    std::vector<ShownFace> FacesOnScreen(const FacePicture& seen, bool front, bool sideways) const {
+        const int screenW = screenWidth_, screenH = screenHeight_;
+        const CoverRegion fit = CoverFit(seen.width(), seen.height(), screenW, screenH);
         std::vector<ShownFace> out;
         for (const FacePlace& f : seen.faces) {
             ShownFace s{(f.x - fit.x0) * fit.scale, (f.y - fit.y0) * fit.scale, f.width * fit.scale};
-            if (front && !sideways) s.x = kScreenWidth - s.x;
-            if (front && sideways) s.y = kScreenHeight - s.y;
+            if (front && !sideways) s.x = screenW - s.x;
+            if (front && sideways) s.y = screenH - s.y;
             const double half = s.width / 2;
-            s.whole = s.x - half >= 0 && s.x + half <= kScreenWidth && s.y - half >= 0 && s.y + half <= kScreenHeight;
-            s.partly = s.x + half > 0 && s.x - half < kScreenWidth && s.y + half > 0 && s.y - half < kScreenHeight;
+            s.whole = s.x - half >= 0 && s.x + half <= screenW && s.y - half >= 0 && s.y + half <= screenH;
+            s.partly = s.x + half > 0 && s.x - half < screenW && s.y + half > 0 && s.y - half < screenH;
             out.push_back(s);
         }
         return out;
@@ -106,14 +111,17 @@ protected:
     // Opens the named camera seeing `source`, with the device upright or held sideways (top to the
     // left); with an external picture instead when one is given (the tracker owns it from then on).
     Road Open(const cam::CameraSource& source, bool front, bool sideways, Texture2D* external = nullptr) {
+        // The frame the application asks for: the camera offers any size.
         cam::DeviceConfig device{front ? "front" : "rear", front, source};
-        device.source.frameSizes = {{kScreenWidth, kScreenHeight}};
         cam::CameraSystem::Configure({device});
+        Screen::Configure(screenWidth_, screenHeight_, 420);
         Input::SetDeviceOrientation(sideways ? DeviceOrientation::LandscapeLeft : DeviceOrientation::Portrait);
         Road road;
         road.sideways = sideways;
         road.tracker = &MakeTracker(kConfig);
-        road.screen = &AssetStore::Create<RenderTexture>(kScreenWidth, kScreenHeight, 24);
+        // The masks are measured through the objects camera; a target of the screen's shape at half
+        // its size keeps the drawing quick.
+        road.screen = &AssetStore::Create<RenderTexture>(screenWidth_ / 2, screenHeight_ / 2, 24);
         road.objects = road.tracker->Data.ObjectsCamera.get();
         road.objects->targetTexture = road.screen;
         road.objects->nearClipPlane = 0.01f;
@@ -137,18 +145,19 @@ protected:
     }
 
     // The masks of the tracked slots where the objects camera draws them.
-    static std::vector<ShownMask> Shown(const Road& road) {
+    std::vector<ShownMask> Shown(const Road& road) const {
+        const int screenW = screenWidth_, screenH = screenHeight_;
         std::vector<ShownMask> shown;
         for (auto* m : road.masks) {
             if (road.tracker->Data.TrackerStatus[m->FaceMaskIndex()] != 1) continue;
             const Vector3 origin = road.objects->WorldToViewportPoint(m->transform().position());
-            ShownMask s{origin.x * kScreenWidth, (1 - origin.y) * kScreenHeight, 0};
+            ShownMask s{origin.x * screenW, (1 - origin.y) * screenH, 0};
             // The mask's extent across the face: along the screen's width upright, its height sideways.
             double low = 1e9, high = -1e9;
             if (auto* renderer = m->faceSMR.get(); renderer && renderer->sharedMesh) {
                 for (const Vector3& v : renderer->sharedMesh->vertices()) {
                     const Vector3 p = road.objects->WorldToViewportPoint(renderer->transform().TransformPoint(v));
-                    const double across = road.sideways ? p.y * kScreenHeight : p.x * kScreenWidth;
+                    const double across = road.sideways ? p.y * screenH : p.x * screenW;
                     low = std::min(low, across), high = std::max(high, across);
                 }
             }
@@ -177,10 +186,8 @@ protected:
         }
     }
 
-    // Shows `seen` (written as a PNG for the camera, or handed over as an external picture, shown
-    // mirrored as the front camera's) and returns the masks drawn after `frames` frames.
-    std::vector<ShownMask> MasksOnScreen(const FacePicture& seen, bool front, bool sideways, int frames = 8,
-                                         size_t limit = 4, bool external = false) {
+    // A camera source showing `seen`, written as a PNG.
+    cam::CameraSource ImageSource(const FacePicture& seen) {
         std::string file = seen.name + ".png";
         std::replace(file.begin(), file.end(), ' ', '-');
         std::string error;
@@ -188,6 +195,14 @@ protected:
         cam::CameraSource source;
         source.kind = cam::SourceKind::Image;
         source.path = root() / file;
+        return source;
+    }
+
+    // Shows `seen` (through the camera, or handed over as an external picture, shown mirrored as the
+    // front camera's) and returns the masks drawn after `frames` frames.
+    std::vector<ShownMask> MasksOnScreen(const FacePicture& seen, bool front, bool sideways, int frames = 8,
+                                         size_t limit = 4, bool external = false) {
+        const cam::CameraSource source = ImageSource(seen);
         Texture2D* picture = nullptr;
         if (external) {
             picture = &AssetStore::Create<Texture2D>(seen.width(), seen.height());
@@ -231,6 +246,9 @@ protected:
     }
 
     static constexpr const char* kConfig = "Facial Features Tracker - High.cfg";
+
+private:
+    int screenWidth_ = 1080, screenHeight_ = 1920;
 };
 
 // The astronaut's head and shoulders scaled so that the face is `faceWidth` wide, centred at (x, y).
@@ -263,6 +281,20 @@ TEST_F(FaceOnScreenTest, LandscapeSquareAndGroupPhotographsOfOtherSizes) {
         Compose("small portrait", 480, 640, {Head(200, 380, 70)}),
         Compose("square near the edge", 1000, 1000, {Head(700, 150, 90)}),
         Compose("portrait near the edge", 720, 1280, {Head(70, 1180, 100)}),
+    };
+    for (const FacePicture& picture : pictures)
+        for (bool front : {true, false}) ExpectMasksOnFaces(picture, front, false);
+}
+
+TEST_F(FaceOnScreenTest, ALandscapeScreenShowsTheWholeLandscapePictureWithAMaskOnEveryFace) {
+    // The frame is the default's landscape form, 1920 x 1080: a 16:9 picture is shown whole, a 4:3 one
+    // loses only a strip at the top and the bottom.
+    UseScreen(1920, 1080);
+    using testing_support::Compose;
+    const std::vector<FacePicture> pictures = {
+        Compose("wide four faces", 1280, 720,
+                {Head(150, 260, 70), Head(560, 420, 80), Head(1000, 230, 75), Head(1150, 540, 70)}),
+        Compose("four by three two faces", 960, 720, {Head(120, 360, 80), Head(820, 330, 90)}),
     };
     for (const FacePicture& picture : pictures)
         for (bool front : {true, false}) ExpectMasksOnFaces(picture, front, false);
@@ -322,6 +354,53 @@ TEST_F(FaceOnScreenTest, AVideoCameraSourcePutsTheMaskOnTheFaceAsItMoves) {
         Step(road, 30, 2);  // 0.9 s
         ExpectOnFaces(FacesOnScreen(right, front, false), Shown(road), true);
         Close(road);
+    }
+}
+
+// A face of 5%, 8% or 30% of the frame's shorter side, in the middle or near the top left corner, in
+// frames of the sizes the application asks for on screens of their shape, seen by the rear camera: exactly one face is tracked,
+// at the face's place and about its width in the frame, and exactly its mask is shown.
+TEST_F(FaceOnScreenTest, SmallAndLargeFacesInEveryFrameShapeBringTheirOneMask) {
+    using testing_support::Compose;
+    struct Shape {
+        const char* name;
+        int width, height;
+    };
+    for (const Shape shape : {Shape{"portrait", 1080, 1920}, Shape{"landscape", 1920, 1080}, Shape{"square", 1440, 1440}}) {
+        const float shorter = static_cast<float>(std::min(shape.width, shape.height));
+        for (const float fraction : {0.05f, 0.08f, 0.3f}) {
+            const float width = fraction * shorter;
+            for (const bool corner : {false, true}) {
+                const float x = corner ? 0.9f * width + 0.02f * shorter : 0.5f * shape.width;
+                const float y = corner ? 0.9f * width + 0.02f * shorter : 0.5f * shape.height;
+                const FacePicture picture =
+                    Compose(std::string(shape.name) + " face of " + std::to_string(fraction) + (corner ? " corner" : " centre"),
+                            shape.width, shape.height, {Head(x, y, width)});
+                SCOPED_TRACE(picture.name);
+                // A screen of the frame's shape, so the application asks for a frame of that shape.
+                UseScreen(shape.width, shape.height);
+                Road road = Open(ImageSource(picture), false, false);
+                Step(road, 8, 1);
+                const auto& status = road.tracker->Data.TrackerStatus;
+                ASSERT_EQ(std::count(status.begin(), status.end(), 1), 1);
+                const int slot = static_cast<int>(std::find(status.begin(), status.end(), 1) - status.begin());
+                // The tracked head where the tracker picture shows it, as fractions of the picture.
+                const Texture2D& seen = *road.tracker->trackerTexture;
+                const double focal = 1.5 * std::min(seen.width(), seen.height());
+                float t[3] = {0, 0, 1};
+                FaceTracker::VisageNative::Library().GetHeadTranslation(t, slot);
+                const double u = 0.5 - t[0] * focal / t[2] / seen.width();
+                const double v = 0.5 - t[1] * focal / t[2] / seen.height();
+                const double across = focal * 0.16 / (t[2] - platform::facemodel::kOutlineDepth) / seen.width();
+                EXPECT_NEAR(u * shape.width, x, 0.15 * width);
+                EXPECT_NEAR(v * shape.height, y, 0.15 * width);
+                // The cascade's box is not the face's measure to the pixel.
+                EXPECT_GT(across * shape.width, 0.7 * width);
+                EXPECT_LT(across * shape.width, 1.4 * width);
+                for (auto* m : road.masks) EXPECT_EQ(m->isShowed, m->FaceMaskIndex() == slot) << "mask " << m->FaceMaskIndex();
+                Close(road);
+            }
+        }
     }
 }
 

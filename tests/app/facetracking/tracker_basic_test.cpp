@@ -132,7 +132,7 @@ TEST_F(TrackerBasicTest, GalleryPictureIsProcessedWithMasksOffAndNeverWaitsForTh
     tracker.LoadTexture(&picture, 90, false);
     Listen();
     Frames(2);
-    EXPECT_EQ(tracker.trackerTexture->width(), 400) << "sides swapped for a quarter turn; no reduction below 480";
+    EXPECT_EQ(tracker.trackerTexture->width(), 400) << "sides swapped for a quarter turn; no reduction below 720";
     EXPECT_EQ(tracker.Data.RGB2GrayMat->GetInt("_Orientation"), -270);
     EXPECT_EQ(events.back(), "S3");
     EXPECT_NE(std::find(events.begin(), events.end(), "U0"), events.end());
@@ -197,8 +197,9 @@ TEST_F(TrackerBasicTest, TheTrackerPictureKeepsEnoughPixelsForSmallFaces) {
         float divisor;
         int trackerWidth, trackerHeight;
     };
-    for (const Case& c : {Case{1080, 1920, 3, 480, 854}, Case{1080, 1920, 5, 480, 854}, Case{2400, 3200, 3, 800, 1066},
-                          Case{2400, 3200, 5, 480, 640}, Case{300, 200, 3, 300, 200}}) {
+    for (const Case& c : {Case{1080, 1920, 3, 720, 1280}, Case{1080, 1920, 5, 720, 1280}, Case{1920, 1080, 3, 1280, 720},
+                          Case{1440, 1440, 4, 720, 720}, Case{540, 960, 3, 480, 854}, Case{2400, 3200, 3, 800, 1066},
+                          Case{2400, 3200, 5, 720, 960}, Case{300, 200, 3, 300, 200}}) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " / " + std::to_string(c.divisor));
         auto& picture = AssetStore::Create<Texture2D>(c.width, c.height, TextureFormat::R8);
         tracker.LoadTexture(&picture, 0, false);

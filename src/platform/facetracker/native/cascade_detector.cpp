@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <opencv2/core.hpp>
@@ -24,11 +25,16 @@ constexpr float kMouthBandSide = 0.1f;  // left and right margins
 constexpr float kLargestEye = 0.4f;
 // The confirming cascade looks at the candidate with half its width around it on every side, scaled
 // so the candidate is kConfirmSide wide, for faces of 0.7 to 1.45 times that width whose centre lies
-// within kConfirmShift of the candidate's (each axis, as fractions of kConfirmSide).
-constexpr int kConfirmSide = 36;
+// within kConfirmShift of the candidate's (each axis, as fractions of kConfirmSide). At 36 pixels the
+// cascade, whose window is 24, missed a clear face at some samplings of it.
+constexpr int kConfirmSide = 48;
 constexpr double kConfirmSmallest = 0.7;
 constexpr double kConfirmLargest = 1.45;
 constexpr double kConfirmShift = 0.3;
+// The face cascade's window: the smallest face it finds.
+constexpr int kCascadeSide = 24;
+// Around a face of the frame before (a square of five times its width), faces from half its width.
+constexpr double kNearSmallest = 0.5;
 // Candidates examined per frame, largest first; bounds the work on a busy picture.
 constexpr int kMaxCandidatesPerFace = 4;
 // Mouth box height (as a fraction of the face box) read as closed and as fully open.
@@ -165,20 +171,56 @@ bool CascadeDetector::Load(const DetectorSettings& settings, std::string& error)
     return true;
 }
 
-std::vector<Detection> CascadeDetector::Detect(const GreyFrame& frame, int maxFaces) {
+std::vector<Detection> CascadeDetector::Detect(const GreyFrame& frame, int maxFaces, int smallest, int minSide,
+                                               const std::vector<FaceBox>& near) {
     std::vector<Detection> out;
     if (frame.empty() || maxFaces <= 0) return out;
     const DetectorSettings& s = impl_->settings;
     try {
         const cv::Mat grey(frame.height, frame.width, CV_8UC1, const_cast<uint8_t*>(frame.pixels.data()));
+        const cv::Rect whole(0, 0, grey.cols, grey.rows);
         cv::Mat equalised;
         cv::equalizeHist(grey, equalised);
-        const int minSide =
-            std::max(24, static_cast<int>(s.minFaceFraction * std::min(frame.width, frame.height)));
-        if (minSide > std::min(frame.width, frame.height)) return out;
+        smallest = std::max(kCascadeSide, smallest);
+        minSide = std::max(smallest, minSide);
+        // Around each tracked face first: that search starts below the face's size, so its box is the
+        // face's own. The whole-frame search from minSide can still find a face a little smaller than
+        // minSide with its larger windows alone, a box too wide; such a face is taken from around it.
         std::vector<cv::Rect> faces;
-        impl_->face.detectMultiScale(equalised, faces, s.scaleFactor, s.minNeighbours, 0,
-                                     cv::Size(minSide, minSide));
+        const auto sameFace = [](const cv::Rect& f, const cv::Rect& g) {
+            return std::abs((f.x + f.width / 2) - (g.x + g.width / 2)) < std::max(f.width, g.width) / 2 &&
+                   std::abs((f.y + f.height / 2) - (g.y + g.height / 2)) < std::max(f.width, g.width) / 2;
+        };
+        // A candidate unless one of the first `count` is the same face.
+        const auto addNew = [&](const cv::Rect& f, size_t count) {
+            if (std::none_of(faces.begin(), faces.begin() + static_cast<std::ptrdiff_t>(count),
+                             [&](const cv::Rect& g) { return sameFace(f, g); }))
+                faces.push_back(f);
+        };
+        for (const FaceBox& b : near) {
+            const int width = static_cast<int>(std::lround(b.width));
+            const int from = std::max(smallest, static_cast<int>(width * kNearSmallest));
+            // Faces the whole-frame search looks for already.
+            if (from >= minSide) continue;
+            const cv::Rect around = cv::Rect(static_cast<int>(b.x) - 2 * width, static_cast<int>(b.y) - 2 * width,
+                                             5 * width, 5 * width) &
+                                    whole;
+            if (around.width < from || around.height < from) continue;
+            std::vector<cv::Rect> found;
+            // No upper bound: the larger windows over the face count towards its box as they do in the
+            // whole-frame search.
+            impl_->face.detectMultiScale(equalised(around), found, s.scaleFactor, s.minNeighbours, 0,
+                                         cv::Size(from, from));
+            // Two searches that found the same face: one candidate.
+            for (const cv::Rect& f : found) addNew(f + cv::Point(around.x, around.y), faces.size());
+        }
+        if (minSide <= std::min(frame.width, frame.height)) {
+            std::vector<cv::Rect> found;
+            impl_->face.detectMultiScale(equalised, found, s.scaleFactor, s.minNeighbours, 0,
+                                         cv::Size(minSide, minSide));
+            const size_t aroundTracked = faces.size();
+            for (const cv::Rect& f : found) addNew(f, aroundTracked);
+        }
         std::sort(faces.begin(), faces.end(), Larger);
         if (static_cast<int>(faces.size()) > maxFaces * kMaxCandidatesPerFace)
             faces.resize(maxFaces * kMaxCandidatesPerFace);
@@ -191,7 +233,7 @@ std::vector<Detection> CascadeDetector::Detect(const GreyFrame& frame, int maxFa
                 for (int set = sets.start; set < sets.end; ++set) {
                     for (size_t i = set; i < faces.size(); i += kParallelChecks) {
                         try {
-                            checked[i] = impl_->checks[set].Check(grey, faces[i] & cv::Rect(0, 0, grey.cols, grey.rows));
+                            checked[i] = impl_->checks[set].Check(grey, faces[i] & whole);
                         } catch (const cv::Exception&) {
                             failed = true;
                         }

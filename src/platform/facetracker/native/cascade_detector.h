@@ -40,8 +40,11 @@ public:
     // Loads the four cascades; false with a message naming the file that failed.
     bool Load(const DetectorSettings& settings, std::string& error);
 
-    // Confirmed faces, largest first, at most maxFaces.
-    std::vector<Detection> Detect(const GreyFrame& frame, int maxFaces);
+    // Confirmed faces, largest first, at most maxFaces: anywhere in the frame from minSide pixels wide,
+    // and around each box of `near` (from the frame of the same size before) faces from half that
+    // box's width, none below `smallest` (nor the cascade's 24 pixels).
+    std::vector<Detection> Detect(const GreyFrame& frame, int maxFaces, int smallest, int minSide,
+                                  const std::vector<FaceBox>& near = {});
 
 private:
     struct Impl;

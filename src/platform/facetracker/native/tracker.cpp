@@ -10,6 +10,10 @@ namespace platform::native_tracker {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+// Frames between two searches of the whole frame for the smallest faces.
+constexpr long long kFullSearchEvery = 4;
+// Between them the whole frame is searched for faces this many times the smallest.
+constexpr double kLargerFaces = 2.0;
 
 void LogError(const std::string& message) { std::fprintf(stderr, "VisageVision: %s\n", message.c_str()); }
 
@@ -32,6 +36,8 @@ void Tracker::Release() {
     frameTracked_ = true;
     frame_ = {};
     results_ = {};
+    lastFullSearch_ = -1;
+    searchedWidth_ = searchedHeight_ = 0;
     warnedFormat_ = warnedFrame_ = warnedRotation_ = false;
 }
 
@@ -121,7 +127,25 @@ void Tracker::TrackScripted() {
 
 void Tracker::TrackDetected() {
     const DetectorSettings& s = config_->detector;
-    slots_.Update(detector_->Detect(frame_, maxFaces_), maxFaces_, s.maxMissedFrames);
+    // The whole frame is searched for faces down to the smallest every kFullSearchEvery frames, when
+    // the frame's size changes and when a face missed once more would be dropped (so only a full
+    // search drops a face); in between only for larger faces, while the faces already tracked are
+    // looked for around their last places at their own size.
+    const bool sameSize = frame_.width == searchedWidth_ && frame_.height == searchedHeight_;
+    bool full = !sameSize || frameIndex_ - lastFullSearch_ >= kFullSearchEvery;
+    for (int i = 0; i < maxFaces_; ++i)
+        if (slots_.slot(i).tracked && slots_.slot(i).missedFrames + 1 >= s.maxMissedFrames) full = true;
+    if (full) lastFullSearch_ = frameIndex_;
+    searchedWidth_ = frame_.width, searchedHeight_ = frame_.height;
+    const double smallest = s.minFaceFraction * std::min(frame_.width, frame_.height);
+    std::vector<FaceBox> near;
+    if (!full) {
+        for (int i = 0; i < maxFaces_; ++i)
+            if (slots_.slot(i).tracked) near.push_back(slots_.slot(i).face.box);
+    }
+    const int minSide = static_cast<int>(full ? smallest : smallest * kLargerFaces);
+    slots_.Update(detector_->Detect(frame_, maxFaces_, static_cast<int>(smallest), minSide, near), maxFaces_,
+                  s.maxMissedFrames);
     // Focal length of the assumed camera in pixels, from the frame's shorter side: a camera's own, the
     // same whichever way the frame was turned. A slot that missed this frame keeps the pose of the
     // frame it was last seen in.

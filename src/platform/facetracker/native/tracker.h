@@ -49,6 +49,8 @@ private:
     long long frameIndex_ = -1;  // index of the current frame; -1 before the first
     bool frameTracked_ = true;   // Track has run on the current frame
     GreyFrame frame_;
+    long long lastFullSearch_ = -1;  // frame of the last search for the smallest faces
+    int searchedWidth_ = 0, searchedHeight_ = 0;  // size of the frame searched last
     std::array<SlotResult, facetracker::kMaxFaces> results_{};
     bool warnedFormat_ = false;
     bool warnedFrame_ = false;

@@ -24,7 +24,9 @@
 //       length of 1.5 times the shorter side); a frame turned on its side keeps the focal length;
 //     "faceWidthMetres": real width of a face (default 0.16);
 //     "minFaceFraction": smallest face looked for, as a fraction of the picture's shorter side
-//       (default 0.05; never below the face cascade's 24 pixels);
+//       (default 0.05; never below the face cascade's 24 pixels). The whole picture is searched down
+//       to it every fourth frame and before a face is dropped; the frames between look for faces
+//       twice that size anywhere and for the faces already tracked around their last places;
 //     "maxMissedFrames": a tracked face keeps its slot and last pose through fewer than this many
 //       frames in a row without a detection and is dropped at this many (default 3, at least 1);
 //     "scaleFactor" (default 1.1, above 1) and "minNeighbours" (default 3, at least 1): the face
