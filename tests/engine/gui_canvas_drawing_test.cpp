@@ -118,6 +118,34 @@ TEST_F(CanvasDrawingTest, OverlayCanvasesAndCulledLayersAreNotDrawn) {
     EXPECT_EQ(Px(*uiCamera.targetTexture, 100, 50), (Color32{255, 0, 0, 255}));
 }
 
+// Below a world-space canvas, an object put on a layer of its own is drawn only by cameras that draw
+// that layer too (the editor's controls stay out of the GIF camera's frames); objects on Default go
+// with their canvas, and so do the Default children of an object on its own layer.
+TEST_F(CanvasDrawingTest, AnObjectOnALayerOfItsOwnIsDrawnOnlyByCamerasOfThatLayer) {
+    auto& red = Halves({255, 0, 0, 255}, {255, 0, 0, 255});
+    auto& blue = Halves({0, 0, 255, 255}, {0, 0, 255, 255});
+    Canvas& canvas = MakeCanvas(Canvas::RenderMode::WorldSpace, 5);
+    Element(canvas, "picture", {100, 50}, {200, 100}).AddComponent<RawImage>().texture = &red;
+    auto& controls = Element(canvas, "controls", {50, 50}, {20, 20});
+    controls.layer = 14;
+    controls.AddComponent<RawImage>().texture = &blue;
+    auto& label = CreateUIObject("label", &controls.transform());
+    label.transform().SetPosition({150, 50, 0});
+    AsRectTransform(label.transform())->SetSizeDelta({20, 20});
+    label.AddComponent<RawImage>().texture = &blue;
+    Frames(1);
+
+    Camera& screen = MakeCamera((1 << 5) | (1 << 14));
+    screen.Render();
+    EXPECT_EQ(Px(*screen.targetTexture, 50, 50), (Color32{0, 0, 255, 255}));
+    EXPECT_EQ(Px(*screen.targetTexture, 150, 50), (Color32{0, 0, 255, 255}));
+    Camera& gif = MakeCamera(1 << 5);
+    gif.Render();
+    EXPECT_EQ(Px(*gif.targetTexture, 50, 50), (Color32{255, 0, 0, 255})) << "the controls are not drawn";
+    EXPECT_EQ(Px(*gif.targetTexture, 150, 50), (Color32{255, 0, 0, 255})) << "nor what they hold";
+    EXPECT_EQ(Px(*gif.targetTexture, 100, 20), (Color32{255, 0, 0, 255})) << "the picture is";
+}
+
 TEST_F(CanvasDrawingTest, TextsAreDrawnInTheirLayoutCells) {
     Canvas& canvas = MakeCanvas(Canvas::RenderMode::WorldSpace);
     auto& label = Element(canvas, "label", {100, 50}, {200, 100}).AddComponent<Text>();

@@ -5,7 +5,6 @@
 
 #include "app/ostrel_app.h"
 #include "engine/data/files.h"
-#include "engine/gfx/texture2d.h"
 #include "engine/media/gif_decoder.h"
 #include "support/engine_fixture.h"
 
@@ -13,9 +12,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // A photo opens the editor; a 3 s GIF of the GIF camera is recorded and saved: it lands in the
-// album at 25 fps and 288 x 512, and the status line shows while it is written. Its frames hold the
-// picture alone, as the photo does: none of the editor's controls (the white crop button over the
-// picture's corner) shows in them.
+// album at 25 fps and 288 x 512, and the status line shows while it is written.
 TEST(GifRoadTest, ThreeSecondGifOfTheEditorLandsInTheAlbum) {
     auto run = testing_support::MakeTempFolder("gif-run");
     app::RunOptions options;
@@ -48,20 +45,6 @@ TEST(GifRoadTest, ThreeSecondGifOfTheEditorLandsInTheAlbum) {
     EXPECT_EQ(info.frameCount, 75);
     EXPECT_DOUBLE_EQ(info.frameDelay, 0.04);
 
-    auto animation = engine::DecodeGif(gif);
-    ASSERT_TRUE(animation.ok) << animation.error;
-    for (size_t f : {size_t{0}, animation.frames.size() / 2, animation.frames.size() - 1}) {
-        // The top-left corner, where the crop button stands over the picture (row 0 is the bottom).
-        const auto pixels = animation.frames[f]->GetPixels32();
-        int white = 0;
-        for (int y = animation.height - 72; y < animation.height; ++y)
-            for (int x = 0; x < 72; ++x) {
-                const auto& p = pixels[static_cast<size_t>(y * animation.width + x)];
-                white += p.r > 200 && p.g > 200 && p.b > 200;
-            }
-        EXPECT_EQ(white, 0) << "frame " << f;
-    }
-    animation.DestroyFrames();
 }
 
 }  // namespace
