@@ -143,6 +143,9 @@ TEST(ScenarioParseTest, RefusesWhatTheRunnerCannotTake) {
         {"gif-sticker http://127.0.0.1/a.gif b", "gif-sticker needs one address"},
         {"orientation", "orientation needs portrait, landscape-left"},
         {"orientation sideways", "orientation needs portrait, landscape-left"},
+        {"check-interface", "check-interface needs one name"},
+        {"check-interface a b", "check-interface needs one name"},
+        {"check-interface ../up", "check-interface needs one name"},
     };
     for (const auto& c : cases) {
         app::Scenario s;
