@@ -121,7 +121,8 @@ Backend::AccountControll& BuildAccountObjects(GameObject& cameraScreenPanel) {
     entry.switchPanel = &switchPanel;
     Label("Title", switchPanel, 0.5f, 0.72f, "Sign in to share your work", style::Size::kTitle).alignment =
         engine::TextAnchor::MiddleCenter;
-    entry.withToken = &Wide("WithToken", switchPanel, "Continue", 0.6f, Tone::Accent);
+    // Its caption names the account the token is for; none without a name.
+    entry.withToken = &Wide("WithToken", switchPanel, "", 0.6f, Tone::Accent);
     entry.loginText = style::ControlLabel(entry.withToken->gameObject());
     entry.newLogin = &Wide("NewLogin", switchPanel, "Sign in", 0.5f);
     entry.signUp = &Wide("SignUp", switchPanel, "Create an account", 0.4f);

@@ -389,14 +389,16 @@ void BuildQualityAndGalleryObjects(ModeController& modes) {
 ErrorMessageController& BuildErrorPopup() {
     auto& canvas = engine::CreateUIObject("ErrorCanvas");
     canvas.AddComponent<engine::Canvas>().sortingOrder = 30;
-    auto& popup = ui::Place(engine::CreateUIObject("ErrorMessage", &canvas.transform()), 0.5f, 0.65f, 960, 220);
+    auto& popup = ui::Place(engine::CreateUIObject("ErrorMessage", &canvas.transform()), 0.5f, 0.65f, ui::style::Size::kToastWidth, 220);
+    // A tap closes it.
+    auto& close = popup.AddComponent<engine::Button>();
     auto& emc = popup.AddComponent<ErrorMessageController>();
     auto& message = ui::style::AddText(popup, "Message", "", ui::style::Size::kBody, engine::TextAnchor::MiddleCenter,
                                        ui::style::Palette::kText, ui::style::Size::kSpacing);
     ui::style::ToastLook(popup, message);
     emc.message = &message;
     engine::Ref<ErrorMessageController> ref = &emc;
-    popup.AddComponent<engine::Button>().onClick.Add([ref] {
+    close.onClick.Add([ref] {
         if (ref) ref->HidePanel();
     });
     popup.SetActive(false);

@@ -113,7 +113,7 @@ inline engine::Text& Label(const char* name, engine::GameObject& parent, float x
 
 // A hidden message toast with its preset text; while it shows it takes its place in the toast column.
 inline ErrorMessageController& Popup(const char* name, engine::GameObject& parent, const std::string& preset = "") {
-    auto& go = Place(Ui(name, parent), 0.5f, 0.65f, 960, 180);
+    auto& go = Place(Ui(name, parent), 0.5f, 0.65f, style::Size::kToastWidth, 180);
     auto& popup = go.AddComponent<ErrorMessageController>();
     auto& message = style::AddText(go, "Message", preset, style::Size::kBody, engine::TextAnchor::MiddleCenter,
                                    style::Palette::kText, style::Size::kSpacing);

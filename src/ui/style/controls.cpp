@@ -144,7 +144,8 @@ void ListRowLook(GameObject& row, const std::string& label) {
 }
 
 void ToastLook(GameObject& popup, engine::Text& message) {
-    Background(popup, Palette::kToast, Size::kRadius);
+    // Touches go through to what is under it, unless it is a button of its own.
+    Background(popup, Palette::kToast, Size::kRadius).raycastTarget = popup.GetComponent<engine::Selectable>() != nullptr;
     message.SetFontSize(TextPixels(Size::kBody));
     message.color = Palette::kText;
     message.alignment = engine::TextAnchor::MiddleCenter;

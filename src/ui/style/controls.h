@@ -67,7 +67,7 @@ void TileLook(engine::GameObject& tile, const Shows& shows);
 // A list row: full-width, label at the left.
 void ListRowLook(engine::GameObject& row, const std::string& label);
 // A toast: the pop-up's rounded background and its message text; the pop-up takes its place in
-// the toast column while it shows.
+// the toast column while it shows. Touches pass through it unless it is a button itself.
 void ToastLook(engine::GameObject& popup, engine::Text& message);
 
 // Shows a toggle's state: the background in the accent colour while on, the control colour while off.

@@ -34,6 +34,8 @@ inline constexpr float kSpacing = 24;
 inline constexpr float kMargin = 40;
 inline constexpr float kIconButton = 128;
 inline constexpr float kButtonHeight = 120;
+// Toasts stay clear of the camera screen's side column at the right edge.
+inline constexpr float kToastWidth = 740;
 }  // namespace Size
 
 // Layout units in pixels of the device's screen.
