@@ -103,6 +103,7 @@ int Run(const RunOptions& options) {
     engine::Ref<ScenarioRunner> runner = &go.AddComponent<ScenarioRunner>();
     runner->scenario = options.scenario ? *options.scenario : DefaultScenario(options.profile);
     runner->startScene = "main";
+    runner->runFolder = options.profile.runFolder;
 
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();

@@ -175,6 +175,9 @@ std::string ReadArgument(ScenarioStep& step) {
     if (verb == "side-panel" && argument != "models" && argument != "masks") return "side-panel needs models or masks";
     if (verb == "open-link" && (argument.empty() || argument.find_first_of(" \t") != std::string_view::npos))
         return "open-link needs one link";
+    if (verb == "check-interface" &&
+        (argument.empty() || argument.find_first_of(" \t/\\") != std::string_view::npos || argument.front() == '.'))
+        return "check-interface needs one name for its screenshot (no spaces or slashes)";
     if ((verb == "screenshot" || verb == "screenshot-ui") && argument.find(' ') == std::string_view::npos)
         return verb + " needs a camera name and a file";
     return "";
@@ -200,7 +203,8 @@ bool ParseScenario(std::string_view text, Scenario& out, std::string* error) {
                                                                  "crop", "crop-cancel", "choose-model", "gif-sticker",
                                                                  "gif-record", "gif-save", "orientation",
                                                                  "intent", "deep-link", "pick", "permission",
-                                                                 "side-panel", "open-link", "screenshot-ui", "head-drag"};
+                                                                  "side-panel", "open-link", "screenshot-ui", "head-drag",
+                                                                  "check-interface"};
     Scenario parsed;
     int lineNumber = 0;
     size_t pos = 0;

@@ -15,6 +15,9 @@
 //   screenshot ObjectsCamera shot.png  (a camera that draws only on demand, such as
 //                               PostprocessCamera, is drawn for the shot)
 //   screenshot-ui ScreenCamera shot.png  (the camera's picture with the screen's interface drawn over it)
+//   check-interface camera-front  (the shown interface checked: controls on the screen, labelled, not
+//                               covered, texts large enough; each fault logged and the step failed; the
+//                               screen saved with its interface as <run-dir>/interface/camera-front.png)
 //   press Canvas/Shutter/Button  (a finger put down on the widget and held)
 //   release                      (the held finger lifted)
 //   wait-for Canvas/Panel 10   (until the object is active, at most 10 s of real time)

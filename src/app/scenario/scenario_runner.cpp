@@ -1,5 +1,6 @@
 #include "app/scenario/scenario_runner.h"
 #include "app/scenario/scenario_android.h"
+#include "app/scenario/interface_check.h"
 
 #include <algorithm>
 #include <chrono>
@@ -178,6 +179,24 @@ bool ScenarioRunner::Screenshot(const std::string& argument, bool withInterface,
     return true;
 }
 
+bool ScenarioRunner::CheckShownInterface(const std::string& name, std::string* error) {
+    // The editor's picture is drawn by its own camera; every other screen by the objects camera.
+    auto* editor = engine::GameObject::FindObjectOfType<PostprocessController>();
+    const bool editing = editor && editor->postprocessPanel && editor->postprocessPanel->activeInHierarchy();
+    const std::string camera = editing ? "PostprocessCamera" : "ObjectsCamera";
+    const std::filesystem::path file = runFolder / "interface" / (name + ".png");
+    std::string shotError;
+    if (!Screenshot(camera + " " + file.string(), true, &shotError)) engine::Log::Warning("check-interface " + name + ": " + shotError);
+    const std::vector<std::string> faults = CheckInterface();
+    for (const std::string& fault : faults) engine::Log::Error("interface " + name + ": " + fault);
+    if (faults.empty()) {
+        engine::Log::Info("interface " + name + ": passes");
+        return true;
+    }
+    *error = "the interface of " + name + " has " + std::to_string(faults.size()) + " faults";
+    return false;
+}
+
 engine::Routine ScenarioRunner::Play() {
     // Steps act on the camera screen, so they start once it has come up.
     if (!startScene.empty())
@@ -263,6 +282,11 @@ engine::Routine ScenarioRunner::Play() {
                 Fail(step, error);
                 break;
             }
+        } else if (step.verb == "check-interface") {
+            co_await engine::EndOfFrame{};
+            std::string error;
+            // Later screens are still checked; the run is failed.
+            if (!CheckShownInterface(step.argument, &error)) Fail(step, error);
         } else if (step.verb == "press") {
             if (!engine::UiDriver::Press(step.argument)) {
                 Fail(step, "cannot press '" + step.argument + "'");

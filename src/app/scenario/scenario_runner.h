@@ -21,6 +21,8 @@ public:
     Scenario scenario;
     // The scene the steps wait for; empty: start at once.
     std::string startScene;
+    // Where check-interface saves its screenshots (under "interface").
+    std::filesystem::path runFolder;
     bool finished() const { return finished_; }
     bool failed() const { return failed_; }
     // A step waits for work that runs in real time beside the frame loop (encoders, ffmpeg).
@@ -38,6 +40,8 @@ private:
     bool PutMask(const std::string& name);
     // withInterface: the screen-overlay interface drawn over the camera's picture.
     bool Screenshot(const std::string& argument, bool withInterface, std::string* error);
+    // Checks the shown interface and saves its screenshot; false when it has faults (each logged).
+    bool CheckShownInterface(const std::string& name, std::string* error);
     // Logs the GIF's status line when it changes.
     static void LogGifStatus(const ProGifConroller& gif, std::string& last);
     std::vector<std::filesystem::path> screenshots_;

@@ -27,19 +27,41 @@ using engine::GameObject;
 
 namespace app::scenes {
 namespace {
+using ui::Icon;
+using ui::IconButton;
 using ui::Label;
 using ui::MakeButton;
+using ui::Shows;
+using ui::Tone;
+namespace style = ui::style;
+
+constexpr float kWide = 680;  // the panels' buttons and fields
+
+// A full-screen panel of the screen colour, hidden.
+GameObject& Screen(const char* name, GameObject& parent) {
+    auto& go = ui::Panel(name, parent);
+    style::Background(go, style::Palette::kScreen, 0);
+    return go;
+}
+
+engine::Button& Wide(const char* name, GameObject& parent, const char* label, float y, Tone tone = Tone::Control) {
+    return MakeButton(name, parent, label, 0.5f, y, kWide, style::Size::kButtonHeight, tone);
+}
 using ui::Panel;
 using ui::Place;
 using ui::Popup;
 using ui::Ui;
 
-engine::InputField& MakeInput(const char* name, GameObject& parent, float y, engine::InputField::ContentType type) {
-    auto& go = Place(Ui(name, parent), 0.5f, y, 800, 120);
-    go.AddComponent<engine::Image>();
+engine::InputField& MakeInput(const char* name, GameObject& parent, float y, engine::InputField::ContentType type,
+                              const char* hint, float x = 0.5f, float width = kWide) {
+    auto& go = Place(Ui(name, parent), x, y, width, style::Size::kButtonHeight);
+    style::Background(go, style::Palette::kControl);
     auto& field = go.AddComponent<engine::InputField>();
     field.contentType = type;
-    field.textComponent = &Label("Text", go, 0.5f, 0.5f);
+    field.textComponent = &style::AddText(go, "Text", "", style::Size::kBody, engine::TextAnchor::MiddleLeft,
+                                          style::Palette::kText, style::Size::kSpacing);
+    field.placeholder = &style::AddText(go, "Placeholder", hint, style::Size::kBody, engine::TextAnchor::MiddleLeft,
+                                        style::Palette::kTextDim, style::Size::kSpacing);
     return field;
 }
 
@@ -47,10 +69,10 @@ engine::InputField& MakeInput(const char* name, GameObject& parent, float y, eng
 // sign-up panels share.
 template <class PanelT>
 void Credentials(PanelT& panel, GameObject& go) {
-    panel.email = &MakeInput("Email", go, 0.7f, engine::InputField::ContentType::EmailAddress);
-    panel.pass = &MakeInput("Password", go, 0.6f, engine::InputField::ContentType::Password);
-    panel.showHidePass = &MakeButton("ShowHidePassword", go, 0.9f, 0.6f);
-    panel.closeBtn = &MakeButton("Close", go, 0.1f, 0.95f);
+    panel.email = &MakeInput("Email", go, 0.7f, engine::InputField::ContentType::EmailAddress, "E-mail");
+    panel.pass = &MakeInput("Password", go, 0.61f, engine::InputField::ContentType::Password, "Password", 0.435f, kWide - 140);
+    panel.showHidePass = &IconButton("ShowHidePassword", go, Icon::Eye, 0.763f, 0.61f, 112, Tone::Control);
+    panel.closeBtn = &IconButton("Close", go, Icon::Close, 0.1f, 0.95f, 112, Tone::Control);
 }
 
 }  // namespace
@@ -61,7 +83,7 @@ Backend::AccountControll& BuildAccountObjects(GameObject& cameraScreenPanel) {
     canvasGo.AddComponent<engine::Canvas>().sortingOrder = 20;
     auto& account = GameObject::Create("AccountControll").AddComponent<Backend::AccountControll>();
     account.WEB_CLIENT_ID = SceneSettings::Current().googleWebClientId;
-    account.accountButton = &MakeButton("AccountButton", cameraScreenPanel, 0.85f, 0.95f);
+    account.accountButton = &IconButton("AccountButton", cameraScreenPanel, Icon::Account, 0.9f, 0.95f, 120);
 
     // The pop-ups first in the hierarchy so the panels draw over them only where they overlap.
     auto& error = Popup("ErrorPopup", canvasGo);
@@ -70,19 +92,24 @@ Backend::AccountControll& BuildAccountObjects(GameObject& cameraScreenPanel) {
     auto& activateNotice = Popup("ActivateNotice", canvasGo);
     auto& resendNotice = Popup("ResendNotice", canvasGo, "The code has been sent again");
 
-    auto& panelGo = Panel("AccountPanel", canvasGo);
+    auto& panelGo = Screen("AccountPanel", canvasGo);
     auto& panel = panelGo.AddComponent<AccountControllPanel>();
-    panel.userName = &Label("UserName", panelGo, 0.5f, 0.8f);
+    panel.userName = &Label("UserName", panelGo, 0.5f, 0.8f, "", style::Size::kTitle);
     panel.fullName = &Label("FullName", panelGo, 0.5f, 0.75f);
+    panel.userName->alignment = panel.fullName->alignment = engine::TextAnchor::MiddleCenter;
     account.AccountPanel = &panel;
 
+    // A card over the account panel: the camera screen's account button stays reachable.
     auto& activationGo = Panel("AccountActivationPanel", canvasGo);
+    style::PanelLook(Place(Ui("Card", activationGo), 0.5f, 0.42f, 960, 760));
+    Label("Text", activationGo, 0.5f, 0.55f, "Open the link we sent to your e-mail to activate the account").alignment =
+        engine::TextAnchor::MiddleCenter;
     auto& activation = activationGo.AddComponent<AccountActivationPanel>();
     activation.aControll = &account;
     activation.emc = &resendNotice;
     activation.ac = &activationGo.AddComponent<engine::Animator>();
-    activation.resendCodeB = &MakeButton("Resend", activationGo, 0.5f, 0.4f);
-    activation.RecheckAccountB = &MakeButton("Recheck", activationGo, 0.5f, 0.3f);
+    activation.resendCodeB = &Wide("Resend", activationGo, "Send the link again", 0.4f);
+    activation.RecheckAccountB = &Wide("Recheck", activationGo, "I have activated it", 0.3f, Tone::Accent);
     panel.activationPanel = &activation;
 
     // Over the whole canvas, so its buttons sit apart at any screen size.
@@ -90,14 +117,21 @@ Backend::AccountControll& BuildAccountObjects(GameObject& cameraScreenPanel) {
     auto& entry = switchGo.AddComponent<SignInSwitch>();
     entry.aControll = &account;
     account.siSwitch = &entry;
-    auto& switchPanel = Panel("SwitchPanel", switchGo);
+    auto& switchPanel = Screen("SwitchPanel", switchGo);
     entry.switchPanel = &switchPanel;
-    entry.withToken = &MakeButton("WithToken", switchPanel, 0.5f, 0.75f);
-    entry.loginText = &Label("Label", entry.withToken->gameObject(), 0.5f, 0.5f);
-    entry.newLogin = &MakeButton("NewLogin", switchPanel, 0.5f, 0.5f);
-    entry.signUp = &MakeButton("SignUp", switchPanel, 0.5f, 0.25f);
+    Label("Title", switchPanel, 0.5f, 0.72f, "Sign in to share your work", style::Size::kTitle).alignment =
+        engine::TextAnchor::MiddleCenter;
+    // Its caption names the account the token is for; none without a name.
+    entry.withToken = &Wide("WithToken", switchPanel, "", 0.6f, Tone::Accent);
+    entry.loginText = style::ControlLabel(entry.withToken->gameObject());
+    entry.newLogin = &Wide("NewLogin", switchPanel, "Sign in", 0.5f);
+    entry.signUp = &Wide("SignUp", switchPanel, "Create an account", 0.4f);
+    IconButton("Close", switchPanel, Icon::Close, 0.1f, 0.95f, 112, Tone::Control).onClick.Add([ref = engine::Ref<GameObject>(&switchPanel)] {
+        if (ref) ref->SetActive(false);
+    });
 
-    auto& signInGo = Panel("SignInPanel", canvasGo);
+    auto& signInGo = Screen("SignInPanel", canvasGo);
+    Label("Title", signInGo, 0.5f, 0.8f, "Sign in", style::Size::kTitle).alignment = engine::TextAnchor::MiddleCenter;
     auto& signIn = signInGo.AddComponent<SignInPanleControll>();
     signIn.aControll = &account;
     signIn.emc = &error;
@@ -105,13 +139,14 @@ Backend::AccountControll& BuildAccountObjects(GameObject& cameraScreenPanel) {
     signIn.loginSuccessNotification = &signedIn;
     signIn.siteBaseUrl = site;
     Credentials(signIn, signInGo);
-    signIn.signInButton = &MakeButton("SignIn", signInGo, 0.5f, 0.5f);
-    signIn.resetPass = &MakeButton("ResetPassword", signInGo, 0.5f, 0.42f);
-    signIn.signupBtn = &MakeButton("SignUp", signInGo, 0.5f, 0.34f);
-    signIn.bigSignUp = &MakeButton("BigSignUp", signInGo, 0.5f, 0.26f);
-    signIn.GoogleLogin = &MakeButton("GoogleLogin", signInGo, 0.3f, 0.15f).gameObject();
-    signIn.AppleLogin = &MakeButton("AppleLogin", signInGo, 0.7f, 0.15f).gameObject();
-    account.dText = &Label("GoogleStatus", signInGo, 0.5f, 0.08f);
+    signIn.signInButton = &Wide("SignIn", signInGo, "Sign in", 0.52f, Tone::Accent);
+    signIn.resetPass = &Wide("ResetPassword", signInGo, "Forgot the password?", 0.44f, Tone::Bare);
+    signIn.signupBtn = &Wide("SignUp", signInGo, "No account yet?", 0.36f, Tone::Bare);
+    signIn.bigSignUp = &Wide("BigSignUp", signInGo, "Sign up", 0.28f);
+    signIn.GoogleLogin = &MakeButton("GoogleLogin", signInGo, "Google", 0.3f, 0.17f, 320, 120).gameObject();
+    signIn.AppleLogin = &MakeButton("AppleLogin", signInGo, "Apple", 0.7f, 0.17f, 320, 120).gameObject();
+    account.dText = &Label("GoogleStatus", signInGo, 0.5f, 0.08f, "", style::Size::kCaption);
+    account.dText->alignment = engine::TextAnchor::MiddleCenter;
     {
         engine::Ref<Backend::AccountControll> owner = &account;
         signIn.GoogleLogin->GetComponent<engine::Button>()->onClick.Add([owner] {
@@ -123,37 +158,41 @@ Backend::AccountControll& BuildAccountObjects(GameObject& cameraScreenPanel) {
     }
     entry.SignInPanel = &signIn;
 
-    auto& signUpGo = Panel("SignUpPanel", canvasGo);
+    auto& signUpGo = Screen("SignUpPanel", canvasGo);
+    Label("Title", signUpGo, 0.5f, 0.8f, "Create an account", style::Size::kTitle).alignment = engine::TextAnchor::MiddleCenter;
     auto& signUp = signUpGo.AddComponent<SignUpPanleControll>();
     signUp.aControll = &account;
     signUp.emc = &error;
     signUp.notification = &notice;
     signUp.siteBaseUrl = site;
     Credentials(signUp, signUpGo);
-    auto& agree = Place(Ui("Agreement", signUpGo), 0.2f, 0.5f, 120, 120);
-    agree.AddComponent<engine::Image>();
+    auto& agree = Place(Ui("Agreement", signUpGo), 0.2f, 0.52f, 112, 112);
     signUp.userA = &agree.AddComponent<engine::Toggle>();
-    signUp.UserAgreenmentBtn = &MakeButton("Terms", signUpGo, 0.5f, 0.5f);
-    signUp.PrivacyPolicyBtn = &MakeButton("Privacy", signUpGo, 0.8f, 0.5f);
-    signUp.signUpButton = &MakeButton("SignUp", signUpGo, 0.5f, 0.4f);
-    signUp.signinButton = &MakeButton("SignIn", signUpGo, 0.5f, 0.32f);
-    signUp.bigSignInButton = &MakeButton("BigSignIn", signUpGo, 0.5f, 0.24f);
+    style::MakeToggleLook(*signUp.userA, Icon::Check);
+    signUp.UserAgreenmentBtn = &MakeButton("Terms", signUpGo, "Terms", 0.47f, 0.52f, 280, 112, Tone::Bare);
+    signUp.PrivacyPolicyBtn = &MakeButton("Privacy", signUpGo, "Privacy", 0.77f, 0.52f, 280, 112, Tone::Bare);
+    signUp.signUpButton = &Wide("SignUp", signUpGo, "Sign up", 0.42f, Tone::Accent);
+    signUp.signinButton = &Wide("SignIn", signUpGo, "I have an account", 0.34f);
+    signUp.bigSignInButton = &Wide("BigSignIn", signUpGo, "Sign in", 0.26f);
     signUp.signinPanel = &signIn;
     signIn.signUpPanel = &signUp;
     entry.SignUpPanel = &signUp;
 
-    auto& stageGo = Panel("SignUpStageTwo", canvasGo);
+    auto& stageGo = Screen("SignUpStageTwo", canvasGo);
+    Label("Title", stageGo, 0.5f, 0.8f, "About you", style::Size::kTitle).alignment = engine::TextAnchor::MiddleCenter;
     auto& stage = stageGo.AddComponent<SignUpPanelStageTwo>();
     stage.aControll = &account;
     stage.emc = &error;
     stage.activateNotification = &activateNotice;
-    stage.username = &MakeInput("Username", stageGo, 0.7f, engine::InputField::ContentType::Standard);
-    stage.fullname = &MakeInput("FullName", stageGo, 0.6f, engine::InputField::ContentType::Standard);
-    stage.signupBtn = &MakeButton("SignUp", stageGo, 0.5f, 0.5f);
-    stage.AccountCreatingPanel = &Panel("AccountCreating", stageGo);
+    stage.username = &MakeInput("Username", stageGo, 0.7f, engine::InputField::ContentType::Standard, "User name");
+    stage.fullname = &MakeInput("FullName", stageGo, 0.61f, engine::InputField::ContentType::Standard, "Full name");
+    stage.signupBtn = &Wide("SignUp", stageGo, "Sign up", 0.5f, Tone::Accent);
+    stage.AccountCreatingPanel = &Screen("AccountCreating", stageGo);
+    Label("Text", *stage.AccountCreatingPanel, 0.5f, 0.5f, "Creating your account...").alignment = engine::TextAnchor::MiddleCenter;
     signUp.signupST = &stage;
 
     entry.SLoadingPanel = &Panel("LoadingOverlay", canvasGo);
+    style::Background(*entry.SLoadingPanel, engine::Color{0, 0, 0, 0.6f}, 0);
     BuildAlbumObjects(panel, account, canvasGo);
     return account;
 }

@@ -58,14 +58,17 @@ NewPullableGridController& PagedGrid(GameObject& view, int columns, GameObject& 
 // The parts a cell's cover or preview needs: the frame, the picture and the loading logo.
 template <class Cell>
 void CellPicture(Cell& cell, GameObject& go, engine::Ref<engine::RawImage>& picture) {
-    go.AddComponent<engine::Image>().color = engine::Color{1, 1, 1, 0.08f};
+    style::Background(go, engine::Color{1, 1, 1, 0.08f});
     go.AddComponent<engine::RectMask2D>();
     cell.mainRect = engine::AsRectTransform(go.transform());
     auto& image = Place(Ui("Cover", go), 0.5f, 0.5f, 300, 300).template AddComponent<engine::RawImage>();
     image.raycastTarget = false;
     picture = &image;
     auto& logo = Place(Ui("LoadingLogo", go), 0.5f, 0.5f, 80, 80);
-    logo.AddComponent<engine::Image>().raycastTarget = false;
+    auto& logoImage = logo.AddComponent<engine::Image>();
+    logoImage.SetSprite(style::IconSprite(Icon::Album, static_cast<int>(Units(80))));
+    logoImage.color = style::Palette::kTextDim;
+    logoImage.raycastTarget = false;
     cell.LoadingLogo = &logo;
 }
 
@@ -74,20 +77,24 @@ AlbumPUI& AlbumCell(GameObject& parent, bool withToolbar) {
     auto& cell = go.AddComponent<AlbumPUI>();
     CellPicture(cell, go, cell.image);
     cell.mainButton = &AreaButtonOver(go);
-    cell.albumName = &Label("Title", go, 0.5f, 0.1f);
+    cell.albumName = &Label("Title", go, 0.5f, 0.1f, "", style::Size::kCaption);
+    engine::AsRectTransform(cell.albumName->transform())->SetSizeDelta({Units(290), Units(60)});
     cell.albumName->alignment = engine::TextAnchor::MiddleCenter;
-    auto& field = Place(Ui("NameField", go), 0.5f, 0.1f, 400, 80);
-    field.AddComponent<engine::Image>();
+    auto& field = Place(Ui("NameField", go), 0.5f, 0.12f, 280, 80);
+    style::Background(field, style::Palette::kControl);
     auto& input = field.AddComponent<engine::InputField>();
-    input.textComponent = &Label("Text", field, 0.5f, 0.5f);
+    input.textComponent = &style::AddText(field, "Text", "", style::Size::kCaption, engine::TextAnchor::MiddleLeft,
+                                          style::Palette::kText, 12);
     field.SetActive(false);
     cell.titleInput = &input;
     auto& mark = Place(Ui("PublicMark", go), 0.1f, 0.9f, 60, 60);
-    mark.AddComponent<engine::Image>().color = engine::Color{0.2f, 0.8f, 0.3f, 1};
+    auto& markImage = mark.AddComponent<engine::Image>();
+    markImage.SetSprite(style::IconSprite(Icon::Eye, static_cast<int>(Units(60))));
+    markImage.color = style::Palette::kAccent;
     mark.SetActive(false);
     cell.publicIcon = &mark;
     cell.blinkAnimator = &go.AddComponent<engine::Animator>();
-    if (withToolbar) cell.toolbarButton = &MakeButton("Toolbar", go, 0.88f, 0.88f, 80, 80);
+    if (withToolbar) cell.toolbarButton = &IconButton("Toolbar", go, Icon::More, 0.85f, 0.85f, 80);
     return cell;
 }
 
@@ -96,24 +103,22 @@ Object3DUIExtended& ItemCell(GameObject& parent) {
     auto& cell = go.AddComponent<Object3DUIExtended>();
     CellPicture(cell, go, cell.rawImage);
     cell.button = &AreaButtonOver(go);
-    cell.toolbarB = &MakeButton("Toolbar", go, 0.88f, 0.88f, 80, 80);
+    cell.toolbarB = &IconButton("Toolbar", go, Icon::More, 0.85f, 0.85f, 80);
     return cell;
 }
 
 engine::Button& Entry(const char* name, GameObject& parent, float y, const std::string& text) {
-    auto& button = MakeButton(name, parent, 0.5f, y, 700, 110);
-    Label("Label", button.gameObject(), 0.5f, 0.5f, text).alignment = engine::TextAnchor::MiddleCenter;
-    return button;
+    return MakeButton(name, parent, text, 0.5f, y, 700, 110);
 }
 
 // A hidden question with OK and cancel.
 QuestionPanel& Question(const char* name, GameObject& parent, const std::string& text) {
     auto& go = Place(Ui(name, parent), 0.5f, 0.5f, 900, 500);
-    go.AddComponent<engine::Image>().color = engine::Color{0, 0, 0, 0.95f};
-    Label("Text", go, 0.5f, 0.7f, text).alignment = engine::TextAnchor::MiddleCenter;
+    style::PanelLook(go);
+    Label("Text", go, 0.5f, 0.75f, text).alignment = engine::TextAnchor::MiddleCenter;
     auto& question = go.AddComponent<QuestionPanel>();
-    question.okButton = &Entry("Ok", go, 0.35f, "Delete");
-    question.cancelButton = &Entry("Cancel", go, 0.15f, "Cancel");
+    question.okButton = &MakeButton("Ok", go, "Delete", 0.5f, 0.45f, 700, 110, Tone::Danger);
+    question.cancelButton = &Entry("Cancel", go, 0.18f, "Cancel");
     go.SetActive(false);
     return question;
 }
@@ -125,16 +130,17 @@ GameObject& Sheet(const char* name, GameObject& parent, engine::Ref<engine::Butt
     space.gameObject().GetComponent<engine::Image>()->color = engine::Color{0, 0, 0, 0.4f};
     emptySpace = &space;
     auto& sheet = Area("Sheet", go, {0, 0}, {1, 0.35f});
-    sheet.AddComponent<engine::Image>().color = engine::Color{0.12f, 0.12f, 0.14f, 1};
+    style::Background(sheet, style::Palette::kPanel, style::Size::kRadius * 1.5f);
     entries = &sheet;
     return go;
 }
 
 engine::InputField& Field(const char* name, GameObject& parent, float x, float y, float width) {
     auto& go = Place(Ui(name, parent), x, y, width, 110);
-    go.AddComponent<engine::Image>().color = engine::Color{1, 1, 1, 0.15f};
+    style::Background(go, style::Palette::kControl);
     auto& field = go.AddComponent<engine::InputField>();
-    field.textComponent = &Label("Text", go, 0.5f, 0.5f);
+    field.textComponent = &style::AddText(go, "Text", "", style::Size::kBody, engine::TextAnchor::MiddleLeft,
+                                          style::Palette::kText, style::Size::kSpacing);
     return field;
 }
 
@@ -142,17 +148,18 @@ EditContentInfoPanel& BuildInfoForm(Backend::AccountControll& account) {
     auto& canvasGo = engine::CreateUIObject("InfoFormCanvas");
     canvasGo.AddComponent<engine::Canvas>().sortingOrder = 21;
     auto& go = Panel("EditContentInfoPanel", canvasGo);
-    go.AddComponent<engine::Image>().color = engine::Color{0.08f, 0.08f, 0.1f, 1};
+    style::Background(go, style::Palette::kScreen, 0);
     auto& form = go.AddComponent<EditContentInfoPanel>();
     form.previewImage = &Place(Ui("Preview", go), 0.5f, 0.78f, 500, 500).AddComponent<engine::RawImage>();
     form.previewImage->raycastTarget = false;
     form.previewShortSide = Units(360);
     form.LoadingLogo = &Place(Ui("LoadingLogo", go), 0.5f, 0.78f, 80, 80);
-    form.LoadingLogo->AddComponent<engine::Image>();
+    form.LoadingLogo->AddComponent<engine::Image>().SetSprite(style::IconSprite(Icon::Album, static_cast<int>(Units(80))));
     form.ItemStatusText = &Label("Status", go, 0.5f, 0.6f);
+    form.ItemStatusText->alignment = engine::TextAnchor::MiddleCenter;
     form.tileIF = &Field("Title", go, 0.5f, 0.53f, 900);
     form.newHashTagIF = &Field("Hashtag", go, 0.4f, 0.45f, 700);
-    form.addHashTag = &MakeButton("AddHashtag", go, 0.85f, 0.45f, 200, 110);
+    form.addHashTag = &MakeButton("AddHashtag", go, Icon::Add, 0.85f, 0.45f, 110, 110);
     auto& chips = Area("Hashtags", go, {0.05f, 0.36f}, {0.95f, 0.41f});
     chips.SetActive(false);
     form.hashTagScrollView = &chips;
@@ -161,11 +168,11 @@ EditContentInfoPanel& BuildInfoForm(Backend::AccountControll& account) {
     row.SetSpacing(Units(10));
     form.hashTagContent = &content;
     auto& chipGo = Place(Ui("Chip", go), 0.5f, 0.5f, 200, 70);
-    chipGo.AddComponent<engine::Image>().color = engine::Color{0.3f, 0.3f, 0.5f, 1};
+    style::Background(chipGo, style::Palette::kControl, 35);
     auto& chip = chipGo.AddComponent<msakTag>();
-    chip.label = &Label("Text", chipGo, 0.5f, 0.5f);
-    chip.label->alignment = engine::TextAnchor::MiddleCenter;
-    chip.deleteButton = &MakeButton("Delete", chipGo, 0.95f, 0.5f, 50, 50);
+    chip.label = &style::AddText(chipGo, "Text", "", style::Size::kCaption, engine::TextAnchor::MiddleLeft,
+                                 style::Palette::kText, 16);
+    chip.deleteButton = &IconButton("Delete", chipGo, Icon::Close, 0.84f, 0.5f, 56, Tone::Bare);
     form.chipTemplate = &chip;
     form.publicPart = &Label("PublicPart", go, 0.5f, 0.3f, "Everyone can see this album").gameObject();
     form.privatePart = &Label("PrivatePart", go, 0.5f, 0.3f, "Only you can see this album").gameObject();
@@ -174,28 +181,31 @@ EditContentInfoPanel& BuildInfoForm(Backend::AccountControll& account) {
     form.privateText = &Label("PrivateLabel", go, 0.75f, 0.25f, "Private");
     form.privateText->alignment = engine::TextAnchor::MiddleCenter;
     auto& switchGo = Place(Ui("PublicPrivate", go), 0.5f, 0.25f, 200, 70);
-    switchGo.AddComponent<engine::Image>();
+    style::Background(switchGo, style::Palette::kControl, 35);
+    auto& knob = Place(Ui("Knob", switchGo), 0.5f, 0.5f, 60, 60);
+    knob.AddComponent<engine::Image>().SetSprite(style::DiscSprite(static_cast<int>(Units(60))));
+    knob.GetComponent<engine::Image>()->raycastTarget = false;
     auto& bar = switchGo.AddComponent<engine::Scrollbar>();
     bar.size = 0.5f;
     bar.numberOfSteps = 2;
     form.publicPrivateSwitch = &bar;
     auto& redistribute = Place(Ui("Redistribute", go), 0.5f, 0.18f, 120, 120);
-    redistribute.AddComponent<engine::Image>();
     form.RedistributeToggle = &redistribute.AddComponent<engine::Toggle>();
-    form.saveBtn = &MakeButton("Save", go, 0.5f, 0.08f, 600, 130);
-    form.saveButtonLable = &Label("Label", form.saveBtn->gameObject(), 0.5f, 0.5f);
-    form.saveButtonLable->alignment = engine::TextAnchor::MiddleCenter;
+    style::MakeToggleLook(*form.RedistributeToggle, Icon::Share);
+    form.saveBtn = &MakeButton("Save", go, "Save", 0.5f, 0.08f, 600, 130, Tone::Accent);
+    form.saveButtonLable = style::ControlLabel(form.saveBtn->gameObject());
     form.titleMissingN = &Popup("TitleMissing", canvasGo, "Please give it a title");
     form.errorMessage = &Popup("FormError", canvasGo);
     auto& activate = Popup("ActivateAccount", canvasGo, "Please confirm your account first");
     form.activateAccount = &activate.gameObject();
     form.aControll = &account;
     form.signInSwitch = account.siSwitch;
-    form.moreButton = &MakeButton("More", go, 0.9f, 0.95f, 120, 100);
+    form.moreButton = &IconButton("More", go, Icon::More, 0.9f, 0.95f, 112, Tone::Control);
     form.morePanel = &Panel("MorePanel", go);
+    style::Background(*form.morePanel, engine::Color{0, 0, 0, 0.5f}, 0);
     form.copyLinkB = &Entry("CopyLink", *form.morePanel, 0.8f, "Copy link");
     form.siteRootUrl = SceneSettings::Current().siteBaseUrl;
-    auto& back = MakeButton("Back", go, 0.1f, 0.95f, 120, 100);
+    auto& back = IconButton("Back", go, Icon::Back, 0.1f, 0.95f, 112, Tone::Control);
     engine::Ref<EditContentInfoPanel> ref = &form;
     back.onClick.Add([ref] {
         if (ref) ref->HidePanel();
@@ -214,7 +224,7 @@ NewPullableGridController& BuildAlbumGrid(GameObject& parent, bool withToolbar) 
 
 void BuildAlbumObjects(AccountControllPanel& panel, Backend::AccountControll& account, GameObject& canvasGo) {
     GameObject& panelGo = panel.gameObject();
-    panelGo.AddComponent<engine::Image>().color = engine::Color{0.05f, 0.05f, 0.07f, 1};
+    style::Background(panelGo, style::Palette::kScreen, 0);
     panel.aControll = &account;
     // On an object that stays active, so a profile arriving while the panel is hidden loads its picture.
     panel.searchController = &account.gameObject().AddComponent<Backend::SearchRequestController>();
@@ -223,21 +233,22 @@ void BuildAlbumObjects(AccountControllPanel& panel, Backend::AccountControll& ac
     frame.AddComponent<engine::RectMask2D>();
     auto& defaultPicture = Fill(Ui("DefaultPicture", frame));
     panel.defaultImage = &defaultPicture.AddComponent<engine::Image>();
-    panel.defaultImage->color = engine::Color{0.4f, 0.4f, 0.45f, 1};
+    panel.defaultImage->SetSprite(style::IconSprite(Icon::Account, static_cast<int>(Units(200))));
+    panel.defaultImage->color = style::Palette::kTextDim;
     auto& picture = Fill(Ui("UserPicture", frame));
     panel.userImage = &picture.AddComponent<engine::RawImage>();
     picture.SetActive(false);
-    panel.closePanelB = &MakeButton("Close", panelGo, 0.1f, 0.95f, 140, 100);
-    panel.showLogoutBtn = &MakeButton("Logout", panelGo, 0.9f, 0.95f, 140, 100);
+    panel.closePanelB = &IconButton("Close", panelGo, Icon::Close, 0.1f, 0.95f, 112, Tone::Control);
+    panel.showLogoutBtn = &MakeButton("Logout", panelGo, "Log out", 0.85f, 0.95f, 240, 100, Tone::Bare);
 
     // The upload header sits at the top of the panel.
     auto& headerGo = Area("Header", panelGo, {0, 0.97f}, {1, 1});
     auto& header = headerGo.AddComponent<PickingPanelHeaderController>();
     header.defaultPanel = &Area("Default", headerGo, {0, 0}, {1, 1});
     auto& uploading = Area("Uploading", headerGo, {0.2f, 0}, {0.8f, 1});
-    Label("Label", uploading, 0.5f, 0.5f, "Uploading...");
+    Label("Label", uploading, 0.5f, 0.5f, "Uploading...", style::Size::kCaption).alignment = engine::TextAnchor::MiddleCenter;
     auto& sliderGo = Area("Progress", uploading, {0, 0}, {1, 0.2f});
-    sliderGo.AddComponent<engine::Image>();
+    style::Background(sliderGo, style::Palette::kAccent, 4);
     header.progressSlider = &sliderGo.AddComponent<engine::Slider>();
     uploading.SetActive(false);
     header.uploadingPanel = &uploading;
@@ -250,12 +261,11 @@ void BuildAlbumObjects(AccountControllPanel& panel, Backend::AccountControll& ac
     parser.poolableGrid = &BuildAlbumGrid(albumsGo, true);
     panel.albumParser = &parser;
     auto& toolbar = canvasGo.AddComponent<AlbumsToolbar>();
-    auto& newAlbum = MakeButton("NewAlbum", panelGo, 0.5f, 0.05f, 500, 110);
-    Label("Label", newAlbum.gameObject(), 0.5f, 0.5f, "New album").alignment = engine::TextAnchor::MiddleCenter;
+    auto& newAlbum = MakeButton("NewAlbum", panelGo, "New album", 0.5f, 0.05f, 500, 110, Tone::Accent);
     toolbar.CreateNewAlbum = &newAlbum;
 
     auto& logout = Panel("LogoutPanel", canvasGo);
-    logout.AddComponent<engine::Image>().color = engine::Color{0, 0, 0, 0.9f};
+    style::Background(logout, engine::Color{0, 0, 0, 0.9f}, 0);
     Label("Text", logout, 0.5f, 0.6f, "Log out?").alignment = engine::TextAnchor::MiddleCenter;
     panel.logoutB = &Entry("Confirm", logout, 0.45f, "Log out");
     engine::Ref<GameObject> logoutRef = &logout;
@@ -269,12 +279,13 @@ void BuildAlbumObjects(AccountControllPanel& panel, Backend::AccountControll& ac
 
     // The album content panel, over the account panel.
     auto& contentGo = Panel("AlbumContent", canvasGo);
-    contentGo.AddComponent<engine::Image>().color = engine::Color{0.05f, 0.05f, 0.07f, 1};
+    style::Background(contentGo, style::Palette::kScreen, 0);
     auto& content = contentGo.AddComponent<AlbumContentPanel>();
     content.sticker3DRequestController = &contentGo.AddComponent<Backend::Sticker3DRequestController>();
-    content.AlbumTitle = &Label("Title", contentGo, 0.5f, 0.93f);
+    content.AlbumTitle = &Label("Title", contentGo, 0.5f, 0.95f, "", style::Size::kTitle);
+    engine::AsRectTransform(content.AlbumTitle->transform())->SetSizeDelta({Units(640), Units(110)});
     content.AlbumTitle->alignment = engine::TextAnchor::MiddleCenter;
-    content.backButton = &MakeButton("Back", contentGo, 0.1f, 0.95f, 140, 100);
+    content.backButton = &IconButton("Back", contentGo, Icon::Back, 0.1f, 0.95f, 112, Tone::Control);
     content.aControll = &account;
     content.notification = &Popup("ContentNotice", canvasGo);
     auto& itemsArea = Area("Items", contentGo, {0, 0.05f}, {1, 0.88f});

@@ -28,8 +28,8 @@ AnimationPickerController& BuildAnimationPicker(GameObject& parent, GameObject& 
 
     // Across the screen above the placing buttons; the list's pages a third of its width apart.
     auto& panel = engine::CreateUIObject("AnimationPanel", &canvas.transform());
-    ui::Span(panel, {0, 0.14f}, {1, 0.24f});
-    panel.AddComponent<engine::Image>().color = {0, 0, 0, 0.45f};
+    ui::Span(panel, {0, 0.24f}, {1, 0.34f});
+    panel.AddComponent<engine::Image>().color = ui::style::Palette::kControlOnPicture;
     auto& list = engine::CreateUIObject("List", &panel.transform());
     ui::Fill(list);
     auto& snap = list.AddComponent<engine::ScrollSnap>();
@@ -41,13 +41,14 @@ AnimationPickerController& BuildAnimationPicker(GameObject& parent, GameObject& 
 
     auto& item = engine::CreateUIObject("AnimationItem", &canvas.transform());
     Rect(item).SetSizeDelta({page - 8, high - 8});
-    auto& image = item.AddComponent<engine::Image>();
-    image.color = {1, 1, 1, 0.15f};
+    auto& image = ui::style::Background(item, {1, 1, 1, 0.15f});
+    (void)image;
     auto& clip = item.AddComponent<ARTracking::AnimationItem>();
     clip.button = &item.AddComponent<engine::Button>();
     auto& title = engine::CreateUIObject("Title", &item.transform());
     ui::Fill(title);
     auto& text = title.AddComponent<engine::Text>();
+    text.SetFontSize(ui::style::TextPixels(ui::style::Size::kBody));
     text.alignment = engine::TextAnchor::MiddleCenter;
     text.raycastTarget = false;
     clip.title = &text;
@@ -57,10 +58,11 @@ AnimationPickerController& BuildAnimationPicker(GameObject& parent, GameObject& 
     item.SetActive(false);
     picker.itemTemplate = &item;
 
-    auto& button = ui::Span(ui::Ui("Animations", buttonParent), {0.42f, 0.05f}, {0.58f, 0.12f});
-    auto& look = button.AddComponent<ModelControllButton>();
-    look.img = &button.AddComponent<engine::Image>();
+    auto& button = ui::Span(ui::Ui("Animations", buttonParent), {0.38f, 0.145f}, {0.62f, 0.225f});
     button.AddComponent<engine::Button>();
+    ui::style::ControlLook(button, ui::Shows(ui::Icon::Animation, "Animations"), ui::Tone::OnPicture);
+    auto& look = button.AddComponent<ModelControllButton>();
+    look.img = button.GetComponent<engine::Image>();
     look.Activate(false);
     button.SetActive(false);
     picker.animationButton = &look;

@@ -145,24 +145,25 @@ closeFarCtrl& BuildCloseFar(GameObject& box, engine::Camera& camera) {
 
 namespace {
 // A button over the fractions [x0, x1] x [y0, y1] of its parent, as the placing buttons are laid out.
-engine::Button& PanelButton(const char* name, GameObject& parent, float x0, float y0, float x1, float y1) {
+engine::Button& PanelButton(const char* name, GameObject& parent, ui::Icon icon, float x0, float y0, float x1, float y1) {
     auto& go = ui::Ui(name, parent);
     auto& rect = *engine::AsRectTransform(go.transform());
     rect.SetAnchorMin({x0, y0});
     rect.SetAnchorMax({x1, y1});
     rect.SetOffsetMin({0, 0});
     rect.SetOffsetMax({0, 0});
-    auto& image = go.AddComponent<engine::Image>();
-    go.AddComponent<ModelControllButton>().img = &image;
-    return go.AddComponent<engine::Button>();
+    auto& button = go.AddComponent<engine::Button>();
+    ui::style::ControlLook(go, ui::Shows(icon, name), ui::Tone::OnPicture);
+    go.AddComponent<ModelControllButton>().img = go.GetComponent<engine::Image>();
+    return button;
 }
 }  // namespace
 
 void BuildARHands(ARInstantiateController& placer, GameObject& buttons, GameObject& origin) {
     // The placing panel spans its canvas, so its buttons sit along the bottom of the screen.
     ui::Fill(buttons);
-    placer.moveB = &PanelButton("Move", buttons, 0.15f, 0.14f, 0.45f, 0.21f);
-    placer.rotateB = &PanelButton("Rotate", buttons, 0.55f, 0.14f, 0.85f, 0.21f);
+    placer.moveB = &PanelButton("Move", buttons, ui::Icon::Move, 0.05f, 0.145f, 0.35f, 0.225f);
+    placer.rotateB = &PanelButton("Rotate", buttons, ui::Icon::Rotate, 0.65f, 0.145f, 0.95f, 0.225f);
 
     auto& box = BuildBoundingBox();
     placer.boundingB = &box;

@@ -173,7 +173,12 @@ FaceTracker::TrackerBasic& BuildFaceTracking(CamerasController& cc) {
     auto& promptCanvas = engine::CreateUIObject("PromptCanvas");
     promptCanvas.AddComponent<engine::Canvas>();
     auto& prompt = engine::CreateUIObject("CallToAction", &promptCanvas.transform());
+    ui::Place(prompt, 0.5f, 0.6f, 960, 120);
     engineOfMasks.callToActionText = &prompt.AddComponent<engine::Text>();
+    engineOfMasks.callToActionText->SetFontSize(ui::style::TextPixels(ui::style::Size::kBody));
+    engineOfMasks.callToActionText->color = ui::style::Palette::kText;
+    engineOfMasks.callToActionText->alignment = engine::TextAnchor::MiddleCenter;
+    engineOfMasks.callToActionText->raycastTarget = false;
     prompt.SetActive(false);
     return tracker;
 }
@@ -271,25 +276,20 @@ void BuildARPlacement(ARKitSessionManaher& manager, GameObject& origin, GameObje
     placer.withPlanesBlueOnly = engine::LayerMask::GetMask({"Default", "arPlanesBlue", "ARObject"});
     auto& canvas = engine::CreateUIObject("ARPlacementCanvas", &placerObject.transform());
     canvas.AddComponent<engine::Canvas>().sortingOrder = 5;
-    auto button = [](const char* name, GameObject& parent, float x) -> engine::Button& {
-        auto& go = engine::CreateUIObject(name, &parent.transform());
-        auto& rect = *engine::AsRectTransform(go.transform());
-        rect.SetAnchorMin({x - 0.15f, 0.05f});
-        rect.SetAnchorMax({x + 0.15f, 0.12f});
-        rect.SetOffsetMin({0, 0});
-        rect.SetOffsetMax({0, 0});
-        go.AddComponent<engine::Image>();
-        return go.AddComponent<engine::Button>();
+    auto button = [](const char* name, GameObject& parent, float x, ui::Shows shows, ui::Tone tone) -> engine::Button& {
+        return ui::MakeButton(name, parent, shows, x, 0.09f, 300, 130, tone);
     };
     auto& placing = engine::CreateUIObject("Placing3DBtns", &canvas.transform());
-    placer.placeObjBtn = &button("Place", placing, 0.3f);
-    placer.removeObjBtn = &button("Remove", placing, 0.7f);
+    placer.placeObjBtn = &button("Place", placing, 0.3f, ui::Shows(ui::Icon::Check, "Place"), ui::Tone::Accent);
+    placer.removeObjBtn = &button("Remove", placing, 0.7f, ui::Shows(ui::Icon::Trash, "Remove"), ui::Tone::OnPicture);
     placing.SetActive(false);
     placer.Placing3DBtns = &placing;
-    placer.DefaultBPanel = &engine::CreateUIObject("DefaultBPanel", &canvas.transform());
-    auto& prompt = engine::CreateUIObject("LookingForSurface", &canvas.transform());
+    placer.DefaultBPanel = &ui::Fill(engine::CreateUIObject("DefaultBPanel", &canvas.transform()));
+    auto& prompt = ui::Place(engine::CreateUIObject("LookingForSurface", &canvas.transform()), 0.5f, 0.6f, 960, 120);
     auto& promptText = prompt.AddComponent<engine::Text>();
     promptText.SetText("Point the camera at the floor");
+    promptText.SetFontSize(ui::style::TextPixels(ui::style::Size::kBody));
+    promptText.color = ui::style::Palette::kText;
     promptText.alignment = engine::TextAnchor::MiddleCenter;
     promptText.raycastTarget = false;
     prompt.SetActive(false);
@@ -314,16 +314,21 @@ void BuildARPlacement(ARKitSessionManaher& manager, GameObject& origin, GameObje
 void BuildModeHubObjects(ModeController& modes, CamerasController& cc, FaceTracker::TrackerBasic& tracker) {
     auto& panel = engine::CreateUIObject("ComplexRecordingPanel");
     modes.complexRecordingPanel = &panel;
-    modes.changeCameraB = &GameObject::Create("ChangeCameraButton", &panel.transform()).AddComponent<engine::Button>();
-    modes.PickFromGallery = &ui::MakeButton("PickFromGallery", panel, 0.12f, 0.85f, 160, 120);
+    modes.changeCameraB = &ui::IconButton("ChangeCameraButton", panel, ui::Icon::CameraSwitch, 0.8f, 0.1125f);
+    modes.PickFromGallery = &ui::IconButton("PickFromGallery", panel, ui::Icon::Gallery, 0.2f, 0.1125f);
 
-    auto& question = GameObject::Create("UniversalQuestionPanel");
+    auto& question = engine::CreateUIObject("UniversalQuestionPanel");
     auto& ask = question.AddComponent<Velmorant::UI::UniversalQuestionPanel>();
-    auto& questionPanel = GameObject::Create("QuestionPanel", &question.transform());
+    question.AddComponent<engine::Canvas>().sortingOrder = 25;
+    auto& questionPanel = ui::Place(engine::CreateUIObject("QuestionPanel", &question.transform()), 0.5f, 0.5f, 960, 560);
     questionPanel.SetActive(false);
+    ui::style::PanelLook(questionPanel);
     ask.QuestionPanel = &questionPanel;
-    ask.AcceptButton = &GameObject::Create("Accept", &questionPanel.transform()).AddComponent<engine::Button>();
-    ask.DeclineButton = &GameObject::Create("Decline", &questionPanel.transform()).AddComponent<engine::Button>();
+    ask.qText = &ui::style::AddText(questionPanel, "Text", "", ui::style::Size::kBody, engine::TextAnchor::MiddleCenter,
+                                    ui::style::Palette::kText, ui::style::Size::kMargin);
+    engine::AsRectTransform(ask.qText->transform())->SetAnchorMin({0, 0.4f});
+    ask.AcceptButton = &ui::MakeButton("Accept", questionPanel, "Yes", 0.3f, 0.2f, 360, 120, ui::Tone::Accent);
+    ask.DeclineButton = &ui::MakeButton("Decline", questionPanel, "No", 0.7f, 0.2f, 360, 120);
 
     auto& session = GameObject::Create("ARSession");
     modes.arSession = &session;
@@ -392,19 +397,18 @@ void BuildQualityAndGalleryObjects(ModeController& modes) {
     canvas.AddComponent<engine::Canvas>().sortingOrder = 13;
     auto& panel = ui::Place(ui::Ui("StoragePermissionPanel", canvas), 0.5f, 0.5f, 1000, 600);
     panel.SetActive(false);
-    panel.AddComponent<engine::Image>().color = engine::Color{0, 0, 0, 0.85f};
-    auto& why = ui::Label("Text", panel, 0.5f, 0.6f, "Allow access to your photos and videos in the settings to pick one");
+    ui::style::PanelLook(panel);
+    auto& why = ui::Label("Text", panel, 0.5f, 0.68f, "Allow access to your photos and videos in the settings to pick one");
+    engine::AsRectTransform(why.transform())->SetSizeDelta({ui::Units(900), ui::Units(200)});
     why.alignment = engine::TextAnchor::MiddleCenter;
     why.color = engine::Color::white;
     permission.panel = &panel;
-    auto& settings = ui::MakeButton("OpenSettings", panel, 0.5f, 0.4f, 500, 140);
-    ui::Label("Title", settings.gameObject(), 0.5f, 0.5f, "Open settings").alignment = engine::TextAnchor::MiddleCenter;
+    auto& settings = ui::MakeButton("OpenSettings", panel, "Open settings", 0.5f, 0.4f, 500, 130, ui::Tone::Accent);
     settings.gameObject().SetActive(false);
     permission.settingsButton = &settings;
     // Not now: the panel goes without running the pick; the next pick asks again.
     engine::Ref<GameObject> panelRef = &panel;
-    auto& close = ui::MakeButton("Close", panel, 0.5f, 0.15f, 300, 100);
-    ui::Label("Title", close.gameObject(), 0.5f, 0.5f, "Not now").alignment = engine::TextAnchor::MiddleCenter;
+    auto& close = ui::MakeButton("Close", panel, "Not now", 0.5f, 0.15f, 360, 120);
     close.onClick.Add([panelRef] {
         if (panelRef) panelRef->SetActive(false);
     });
@@ -432,25 +436,16 @@ void BuildQuestionTwoAnswers(GameObject& screen) {
 ErrorMessageController& BuildErrorPopup() {
     auto& canvas = engine::CreateUIObject("ErrorCanvas");
     canvas.AddComponent<engine::Canvas>().sortingOrder = 30;
-    auto& popup = engine::CreateUIObject("ErrorMessage", &canvas.transform());
-    auto& rect = *engine::AsRectTransform(popup.transform());
-    rect.SetAnchorMin({0.1f, 0.4f});
-    rect.SetAnchorMax({0.9f, 0.6f});
-    rect.SetOffsetMin({0, 0});
-    rect.SetOffsetMax({0, 0});
-    popup.AddComponent<engine::Image>().color = engine::Color{0, 0, 0, 0.8f};
+    auto& popup = ui::Place(engine::CreateUIObject("ErrorMessage", &canvas.transform()), 0.5f, 0.65f, ui::style::Size::kToastWidth, 220);
+    // A tap closes it.
+    auto& close = popup.AddComponent<engine::Button>();
     auto& emc = popup.AddComponent<ErrorMessageController>();
-    auto& text = engine::CreateUIObject("Message", &popup.transform());
-    auto& textRect = *engine::AsRectTransform(text.transform());
-    textRect.SetAnchorMin({0, 0});
-    textRect.SetAnchorMax({1, 1});
-    auto& message = text.AddComponent<engine::Text>();
-    message.alignment = engine::TextAnchor::MiddleCenter;
-    message.color = engine::Color::white;
-    message.raycastTarget = false;
+    auto& message = ui::style::AddText(popup, "Message", "", ui::style::Size::kBody, engine::TextAnchor::MiddleCenter,
+                                       ui::style::Palette::kText, ui::style::Size::kSpacing);
+    ui::style::ToastLook(popup, message);
     emc.message = &message;
     engine::Ref<ErrorMessageController> ref = &emc;
-    popup.AddComponent<engine::Button>().onClick.Add([ref] {
+    close.onClick.Add([ref] {
         if (ref) ref->HidePanel();
     });
     popup.SetActive(false);

@@ -3,6 +3,7 @@
 #include "app/scenes/layers.h"
 
 #include "app/scenes/scene_settings.h"
+#include "app/scenes/ui_build.h"
 
 #include "capture/editor/cancel_button_script.h"
 #include "capture/editor/elements/sticker_postprocess.h"
@@ -79,11 +80,12 @@ GameObject& Place(GameObject& go, float x, float y, float width, float height) {
     return go;
 }
 
-engine::Button& MakeButton(const char* name, GameObject& parent, float x, float y, float w = 240, float h = 120) {
-    auto& go = Place(Ui(name, parent), x, y, w, h);
-    go.AddComponent<engine::Image>();
-    return go.AddComponent<engine::Button>();
-}
+using ui::Icon;
+using ui::IconButton;
+using ui::MakeButton;
+using ui::Shows;
+using ui::Tone;
+namespace style = ui::style;
 
 // Puts the object and everything below it on a layer.
 void OnLayer(GameObject& go, int layer) {
@@ -98,7 +100,9 @@ GameObject& Hidden(GameObject& go) {
 
 // The shutter at the bottom of the camera screen: a round button that slides up its track.
 RecordingButton& BuildShutter(GameObject& panel) {
-    auto& shutter = Place(Ui("Shutter", panel), 0.5f, 0.1f, 240, 560);
+    auto& shutter = Place(Ui("Shutter", panel), 0.5f, 0, 240, 560);
+    Rect(shutter).SetPivot({0.5f, 0});
+    Rect(shutter).SetAnchoredPosition({0, Units(96)});
     auto& button = shutter.AddComponent<RecordingButton>();
     auto& track = Ui("Track", shutter);
     Fill(track);
@@ -109,7 +113,7 @@ RecordingButton& BuildShutter(GameObject& panel) {
     knobRect.SetAnchorMax({0.5f, 0});
     knobRect.SetPivot({0.5f, 0});
     knobRect.SetSizeDelta({Units(240), Units(240)});
-    knob.AddComponent<engine::Image>();
+    auto& knobImage = knob.AddComponent<engine::Image>();
     button.recordingButton = &knob.AddComponent<PointerHandler>();
     auto& ring = Fill(Ui("Ring", knob));
     button.recordingButtonOutline = &ring.AddComponent<engine::Image>();
@@ -117,17 +121,25 @@ RecordingButton& BuildShutter(GameObject& panel) {
     auto& centre = Place(Ui("Center", knob), 0.5f, 0.5f, 180, 180);
     button.photoBtnCenter = &centre.AddComponent<engine::Image>();
     button.photoBtnCenter->raycastTarget = false;
+    style::ShutterLook(knobImage, *button.recordingButtonOutline, *button.photoBtnCenter);
     button.clickedColor = engine::Color{1, 0.2f, 0.2f, 1};
     button.StopIcon = &Hidden(Place(Ui("StopIcon", knob), 0.5f, 0.5f, 80, 80));
+    style::AddIcon(*button.StopIcon, Icon::Stop, 1.0f, style::Palette::kDanger);
     auto& lock = Hidden(Place(Ui("Lock", shutter), 0.5f, 1, 100, 100));
     button.lockImage = &lock.AddComponent<engine::Image>();
+    button.lockImage->SetSprite(style::IconSprite(Icon::Lock, static_cast<int>(Units(100))));
     button.lockImage->raycastTarget = false;
     auto& arrow = Hidden(Place(Ui("LockArrow", shutter), 0.5f, 0.75f, 60, 100));
     button.lockArrow = &arrow.AddComponent<engine::Image>();
+    button.lockArrow->SetSprite(style::IconSprite(Icon::ArrowUp, static_cast<int>(Units(60))));
     button.lockArrow->raycastTarget = false;
-    auto& watermark = Ui("Watermark", panel);
+    auto& watermark = Fill(Ui("Watermark", panel));
     auto& mark = Hidden(Place(Ui("Mark", watermark), 0.85f, 0.95f, 240, 80));
-    mark.AddComponent<engine::Text>().SetText("Velmorant Ostrel");
+    auto& markText = mark.AddComponent<engine::Text>();
+    markText.SetText("Velmorant Ostrel");
+    markText.SetFontSize(style::TextPixels(style::Size::kCaption));
+    markText.color = style::Palette::kText;
+    markText.raycastTarget = false;
     button.watermark = &watermark.AddComponent<WatermarkController>();
     button.watermark->view = &mark;
     return button;
@@ -144,11 +156,19 @@ void BuildTextPanel(GameObject& ui, GameObject& addTextButton) {
     panel.addTextButton = &addTextButton;
     auto& buttons = Hidden(Place(Ui("StyleButtons", ui), 0.5f, 0.33f, 1000, 120));
     panel.colorFontsButtons = &buttons;
-    panel.openTextColorButton = &MakeButton("TextColor", buttons, 0.2f, 0.5f, 200, 100);
-    panel.outlineButton = &MakeButton("OutlineColor", buttons, 0.5f, 0.5f, 200, 100);
-    panel.openTextFontButton = &MakeButton("Font", buttons, 0.8f, 0.5f, 200, 100);
-    panel.textColorButtonImage = panel.openTextColorButton->gameObject().GetComponent<engine::Image>();
-    panel.outlineColoeButtonImage = panel.outlineButton->gameObject().GetComponent<engine::Image>();
+    panel.openTextColorButton = &IconButton("TextColor", buttons, Icon::Palette, 0.2f, 0.5f, 112);
+    panel.outlineButton = &IconButton("OutlineColor", buttons, Icon::Outline, 0.5f, 0.5f, 112);
+    panel.openTextFontButton = &IconButton("Font", buttons, Icon::Font, 0.8f, 0.5f, 112);
+    // Small swatches of the chosen colours at the buttons' corners.
+    auto swatch = [](engine::Button& button) {
+        auto& go = Place(Ui("Swatch", button.gameObject()), 0.85f, 0.15f, 36, 36);
+        auto& image = go.AddComponent<engine::Image>();
+        image.SetSprite(style::DiscSprite(static_cast<int>(Units(36))));
+        image.raycastTarget = false;
+        return &image;
+    };
+    panel.textColorButtonImage = swatch(*panel.openTextColorButton);
+    panel.outlineColoeButtonImage = swatch(*panel.outlineButton);
 
     auto& colors = Fill(Ui("Colors", panelGo));
     panel.colorsPanel = &colors;
@@ -165,15 +185,15 @@ void BuildTextPanel(GameObject& ui, GameObject& addTextButton) {
 
     auto& templates = Hidden(Ui("StyleTemplates", panelGo));
     auto& colorToggle = Place(Ui("ColorToggle", templates), 0.5f, 0.5f, 90, 90);
-    colorToggle.AddComponent<engine::Image>();
+    colorToggle.AddComponent<engine::Image>().SetSprite(style::DiscSprite(static_cast<int>(Units(90))));
     colorToggle.AddComponent<engine::Toggle>();
     panel.colorToggleTemplate = &colorToggle;
     auto& fontToggle = Place(Ui("FontToggle", templates), 0.5f, 0.5f, 180, 90);
-    fontToggle.AddComponent<engine::Image>().color = engine::Color{0.2f, 0.2f, 0.2f, 1};
+    style::Background(fontToggle, style::Palette::kControl);
     fontToggle.AddComponent<engine::Toggle>();
     auto& label = Fill(Ui("Label", fontToggle));
     auto& labelText = label.AddComponent<engine::Text>();
-    labelText.SetFontSize(static_cast<int>(Units(40)));
+    labelText.SetFontSize(style::TextPixels(style::Size::kBody));
     labelText.alignment = engine::TextAnchor::MiddleCenter;
     labelText.color = engine::Color::white;
     labelText.raycastTarget = false;
@@ -217,40 +237,45 @@ PostprocessController& BuildPostprocessEditor(engine::Camera& overlaysCamera) {
 
     auto& ui = Hidden(Fill(Ui("PostprocessUI", canvasGo)));
     editor.postprocessUI = &ui;
-    auto& controls = Hidden(Place(Ui("ControlPanel", ui), 0.5f, 0.05f, 1000, 160));
+    auto& controls = Hidden(Place(Ui("ControlPanel", ui), 0.5f, 0.06f, 1000, 160));
     editor.postprocessControllPanel = &controls;
     auto& tools = Fill(Ui("Tools", ui));
     editor.hidablePanel = &tools;
-    editor.addStickerButton = &MakeButton("AddSticker", tools, 0.2f, 0.95f);
-    editor.addTextButton = &MakeButton("AddText", tools, 0.4f, 0.95f);
+    editor.addStickerButton = &IconButton("AddSticker", tools, Icon::Sticker, 0.62f, 0.95f);
+    editor.addTextButton = &IconButton("AddText", tools, Icon::Text, 0.76f, 0.95f);
     // Shown while an element is selected, also when the tools are hidden.
-    editor.deleteActivePostProcElButton = &MakeButton("Delete", ui, 0.6f, 0.95f);
+    editor.deleteActivePostProcElButton = &IconButton("Delete", ui, Icon::Trash, 0.38f, 0.95f, 128, Tone::Danger);
     editor.deleteActivePostProcElButton->gameObject().SetActive(false);
-    editor.deactivatePostProcElButton = &MakeButton("Deselect", ui, 0.8f, 0.95f);
+    editor.deactivatePostProcElButton = &IconButton("Deselect", ui, Icon::Check, 0.9f, 0.95f);
     editor.deactivatePostProcElButton->gameObject().SetActive(false);
 
     auto& saveGo = Place(Ui("Save", controls), 0.8f, 0.5f, 240, 120);
     auto& save = saveGo.AddComponent<SaveButton>();
-    save.saveButton = &MakeButton("SaveButton", saveGo, 0.5f, 0.5f);
-    auto& menu = Hidden(Place(Ui("SaveMenu", saveGo), 0.5f, 2.5f, 480, 240));
+    save.saveButton = &MakeButton("SaveButton", saveGo, "Save", 0.5f, 0.5f, 240, 120, Tone::Accent);
+    auto& menu = Hidden(Place(Ui("SaveMenu", saveGo), 0.2f, 2.6f, 560, 300));
+    style::PanelLook(menu);
     save.saveButtonPanel = &menu;
-    save.cancelButton = &MakeButton("MenuCancel", menu, 0.5f, 0.9f, 120, 60);
-    save.gifButton = &MakeButton("Gif", menu, 0.25f, 0.4f, 200, 100);
-    save.videoButton = &MakeButton("Video", menu, 0.75f, 0.4f, 200, 100);
-    save.gifSeletor = &Hidden(Place(Ui("GifMark", menu), 0.25f, 0.1f, 40, 10));
-    save.videoSeletor = &Place(Ui("VideoMark", menu), 0.75f, 0.1f, 40, 10);
+    save.cancelButton = &IconButton("MenuCancel", menu, Icon::Close, 0.88f, 0.8f, 88, Tone::Control);
+    save.gifButton = &MakeButton("Gif", menu, Shows(Icon::Gif, "GIF"), 0.3f, 0.4f, 200, 170);
+    save.videoButton = &MakeButton("Video", menu, Shows(Icon::Video, "Video"), 0.7f, 0.4f, 200, 170);
+    save.gifSeletor = &Hidden(Place(Ui("GifMark", menu), 0.3f, 0.08f, 60, 10));
+    save.videoSeletor = &Place(Ui("VideoMark", menu), 0.7f, 0.08f, 60, 10);
+    for (auto* mark : {save.gifSeletor.get(), save.videoSeletor.get()}) style::Background(*mark, style::Palette::kAccent, 4);
     editor.saveButton = &save;
 
-    auto& cancel = MakeButton("Cancel", controls, 0.2f, 0.5f);
+    auto& cancel = IconButton("Cancel", controls, Icon::Close, 0.12f, 0.5f, 128, Tone::OnPicture);
     auto& cancelScript = cancel.gameObject().AddComponent<CancelButtonScript>();
     cancelScript.saveButton = &save;
 
-    auto& progress = Hidden(Place(Ui("Progress", canvasGo), 0.5f, 0.5f, 800, 80));
+    auto& progress = Hidden(Place(Ui("Progress", canvasGo), 0.5f, 0.5f, 800, 100));
     editor.progressText = &progress.AddComponent<engine::Text>();
+    editor.progressText->SetFontSize(style::TextPixels(style::Size::kBody));
+    editor.progressText->color = style::Palette::kText;
+    editor.progressText->alignment = engine::TextAnchor::MiddleCenter;
     editor.waitingPanel = &Hidden(Fill(Ui("WaitingPanel", canvasGo)));
 
     auto& crop = GameObject::Create("PostprocessCroppimgManager").AddComponent<PostprocessCroppimgManager>();
-    crop.croppingButton = &Hidden(MakeButton("Crop", tools, 0.1f, 0.85f).gameObject());
+    crop.croppingButton = &Hidden(IconButton("Crop", tools, Icon::Crop, 0.9f, 0.85f).gameObject());
     crop.imageCropper = &GameObject::Create("ImageCropper").AddComponent<TestImgCropping>();
     editor.postprocessCroppimgManager = &crop;
     // The video trim panel of the same screen family: two sliders, hidden until a trim starts.
@@ -333,6 +358,7 @@ PostprocessController& BuildPostprocessEditor(engine::Camera& overlaysCamera) {
     // The sharing page the export opens.
     auto& page = GameObject::Create("SharingPageController").AddComponent<SharingPageController>();
     auto& pagePanel = Hidden(Fill(Ui("SharingPage", canvasGo)));
+    style::Background(pagePanel, style::Palette::kScreen, 0);
     page.panel = &pagePanel;
     auto& saved = Hidden(Fill(Ui("Saved", pagePanel)));
     page.successTab = &saved;
@@ -340,19 +366,23 @@ PostprocessController& BuildPostprocessEditor(engine::Camera& overlaysCamera) {
     page.noPermissionTab = &noPermission;
     engine::Ref<SharingPageController> pageRef = &page;
     for (auto* tab : {&saved, &noPermission})
-        MakeButton("Close", *tab, 0.9f, 0.95f, 160, 100).onClick.Add([pageRef] {
+        IconButton("Close", *tab, Icon::Close, 0.9f, 0.95f).onClick.Add([pageRef] {
             if (pageRef) pageRef->HidePanel();
         });
     auto& gif = Fill(Ui("Gif", saved)).AddComponent<engine::RawImage>();
     gif.raycastTarget = false;  // the tab's buttons stay reachable
     gif.transform().SetAsFirstSibling();
     saved.AddComponent<SuccessTab>().player = &gif;
+    auto& why = style::AddText(noPermission, "Text", "Allow access to your photos in the settings to save", style::Size::kBody,
+                               engine::TextAnchor::MiddleCenter, style::Palette::kText, style::Size::kMargin);
+    Rect(why.gameObject()).SetAnchorMin({0, 0.5f});
+    Rect(why.gameObject()).SetAnchorMax({1, 0.7f});
     auto& settingsTab = noPermission.AddComponent<NoPermissionTab>();
     engine::Ref<NoPermissionTab> settingsRef = &settingsTab;
-    MakeButton("OpenSettings", noPermission, 0.5f, 0.4f, 400, 120).onClick.Add([settingsRef] {
+    MakeButton("OpenSettings", noPermission, "Open settings", 0.5f, 0.4f, 500, 120, Tone::Accent).onClick.Add([settingsRef] {
         if (settingsRef) settingsRef->OpenSettings();
     });
-    MakeButton("ShareToVelmorant", saved, 0.5f, 0.25f, 400, 120).onClick.Add([pageRef] {
+    MakeButton("ShareToVelmorant", saved, Shows(Icon::Share, "Share"), 0.5f, 0.25f, 400, 170, Tone::Accent).onClick.Add([pageRef] {
         if (pageRef) pageRef->ShareToVelmorant(pageRef->pathToResult, "");
     });
 
@@ -385,8 +415,11 @@ void BuildCaptureObjects(const CaptureSetup& setup) {
     auto& videoController = recorder.AddComponent<VideoRecordingController>();
     videoController.isFaceMaskRecording = true;
     videoController.tb = setup.tracker;
-    videoController.progressText = &Hidden(Place(Ui("RecordingText", panel), 0.5f, 0.9f, 800, 80))
+    videoController.progressText = &Hidden(Place(Ui("RecordingText", panel), 0.5f, 0.86f, 800, 90))
                                         .AddComponent<engine::Text>();
+    videoController.progressText->SetFontSize(style::TextPixels(style::Size::kBody));
+    videoController.progressText->color = style::Palette::kText;
+    videoController.progressText->alignment = engine::TextAnchor::MiddleCenter;
     auto makeReplayCam = [&](const char* name) -> ReplayCam& {
         auto& cam = GameObject::Create(name).AddComponent<ReplayCam>();
         cam.recordMicrophone = true;

@@ -22,7 +22,7 @@ constexpr float kHeight = 270;       // the carousel, one page
 constexpr float kLabelsWidth = 220;  // the label list: the expanded offset
 constexpr float kLabelHeight = 90;   // one label, the label list's page
 constexpr float kHandleWidth = 40;
-constexpr float kCentreY = 0.43f;     // of the camera screen, above the strip's row
+constexpr float kCentreY = 0.36f;     // of the camera screen, above the strip's row
 constexpr float kRightEdge = 0.84f;   // the side panel's column is to its right
 
 // Spans the parent's width from `left` to `right` (fractions), `height` units high, centred at y.
@@ -57,8 +57,12 @@ engine::ScrollSnap& VerticalList(GameObject& go, float pageUnits) {
 ModePickingItem& LabelTemplate(GameObject& templates) {
     auto& go = Place(Ui("CategoryLabel", templates), 0.5f, 0.5f, kLabelsWidth, kLabelHeight);
     auto& item = go.AddComponent<ModePickingItem>();
-    item.label = &Label("Label", go, 0.5f, 0.5f);
-    item.icon = &Place(Ui("Icon", go), 0.15f, 0.5f, 60, 60).AddComponent<engine::Image>();
+    item.label = &Label("Label", go, 0.6f, 0.5f, "", style::Size::kCaption);
+    engine::AsRectTransform(item.label->transform())->SetSizeDelta({Units(kLabelsWidth - 70), Units(kLabelHeight)});
+    item.label->alignment = engine::TextAnchor::MiddleLeft;
+    item.icon = &Place(Ui("Icon", go), 0.15f, 0.5f, 56, 56).AddComponent<engine::Image>();
+    item.icon->SetSprite(style::IconSprite(Icon::Filters, static_cast<int>(Units(56))));
+    item.icon->raycastTarget = false;
     go.SetActive(false);
     return item;
 }
@@ -80,8 +84,7 @@ ContainerDef& PageTemplate(GameObject& templates) {
 }
 
 RCMoreButton& MoreTemplate(GameObject& templates) {
-    auto& button = MakeButton("More", templates, 0.5f, 0.5f, 140, 180);
-    Label("Plus", button.gameObject(), 0.5f, 0.5f, "+");
+    auto& button = MakeButton("More", templates, Icon::Add, 0.5f, 0.5f, 140, 180, Tone::OnPicture);
     auto& more = button.gameObject().AddComponent<RCMoreButton>();
     more.mainButton = &button;
     button.gameObject().SetActive(false);
@@ -89,11 +92,10 @@ RCMoreButton& MoreTemplate(GameObject& templates) {
 }
 
 engine::GameObject& Tip(const char* name, GameObject& parent, const char* text) {
-    auto& go = Place(Ui(name, parent), 0.5f, 1.25f, 900, 80);
-    auto& back = go.AddComponent<engine::Image>();
-    back.color = engine::Color{0, 0, 0, 0.6f};
+    auto& go = Place(Ui(name, parent), 0.5f, 1.25f, 900, 100);
+    auto& back = style::Background(go, style::Palette::kToast);
     back.raycastTarget = false;  // touches go through to what is under the tip
-    Label("Text", go, 0.5f, 0.5f, text);
+    Label("Text", go, 0.5f, 0.5f, text).alignment = engine::TextAnchor::MiddleCenter;
     go.SetActive(false);
     return go;
 }
@@ -111,12 +113,12 @@ bottomSLiderController& BuildCarouselObjects(ModeController& modes, OnbordingVid
     carousel.modePicker = &VerticalList(labels, kLabelHeight);
 
     auto& part = Fill(Ui("ResizablePart", root));
-    part.AddComponent<engine::Image>().color = engine::Color{0, 0, 0, 0.35f};
+    part.AddComponent<engine::Image>().color = engine::Color{0, 0, 0, 0.3f};
     carousel.resizablePart = engine::AsRectTransform(part.transform());
     carousel.sliderHolder = &VerticalList(Fill(Ui("Pages", part)), kHeight);
 
     auto& handle = LeftColumn(Ui("Handle", root), kHandleWidth, kHeight * 0.6f);
-    handle.AddComponent<engine::Image>();
+    style::Background(handle, engine::Color{1, 1, 1, 0.6f}, kHandleWidth / 2);
     carousel.upDownPanel = engine::AsRectTransform(handle.transform());
 
     auto& name = Label("CategoryName", root, 0.5f, 0.5f);

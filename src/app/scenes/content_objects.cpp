@@ -40,9 +40,14 @@ RecordingContentUI& BuildTileTemplate(GameObject& parent) {
     ui.contentButton = &tile.AddComponent<engine::Button>();
     auto& border = Fill(Ui("Border", tile));
     ui.borderImage = &border.AddComponent<engine::Image>();
+    ui.borderImage->SetSprite(style::RingSprite(static_cast<int>(Units(180)), static_cast<int>(Units(8))));
+    ui.borderImage->color = style::Palette::kAccent;
     ui.borderImage->raycastTarget = false;
     border.SetActive(false);
-    auto& caption = Place(Ui("Caption", tile), 0.5f, -0.1f, 180, 40).AddComponent<engine::Text>();
+    auto& caption = Place(Ui("Caption", tile), 0.5f, -0.12f, 200, 44).AddComponent<engine::Text>();
+    caption.SetFontSize(style::TextPixels(style::Size::kMinText));
+    caption.alignment = engine::TextAnchor::MiddleCenter;
+    caption.color = style::Palette::kText;
     caption.raycastTarget = false;
     ui.additionalText = &caption;
     tile.SetActive(false);
@@ -83,15 +88,15 @@ void BuildContentObjects(ModeController& modes) {
     strip.fmUIController = GameObject::FindObjectOfType<FaceTracker::FaceMasksUIController>(true);
     strip.recordingContentScrollView = &row;
 
-    auto& buttons = Place(Ui("MainButtons", root), 0.5f, 0.3f, 1000, 140);
+    auto& buttons = Place(Ui("MainButtons", root), 0.5f, 0.225f, 1000, 140);
     strip.mainButtons = engine::AsRectTransform(buttons.transform());
-    strip.masksButton = &MakeButton("Masks", buttons, 0.15f, 0.5f, 220, 120);
-    strip.filtersButton = &MakeButton("Filters", buttons, 0.4f, 0.5f, 220, 120);
-    strip.objectsButton = &MakeButton("Objects", buttons, 0.65f, 0.5f, 220, 120);
-    strip.exitButton = &MakeButton("Exit", buttons, 0.9f, 0.5f, 140, 120);
-    strip.modesSwitchBackButton = &MakeButton("Back", root, 0.08f, 0.38f, 120, 100);
-    strip.modesSwitchMasksButton = &MakeButton("SwitchToMasks", root, 0.92f, 0.38f, 120, 100);
-    strip.modesSwitchObjectsButton = &MakeButton("SwitchToObjects", root, 0.92f, 0.38f, 120, 100);
+    strip.masksButton = &MakeButton("Masks", buttons, Shows(Icon::Masks, "Masks"), 0.15f, 0.5f, 220, 130, Tone::OnPicture);
+    strip.filtersButton = &MakeButton("Filters", buttons, Shows(Icon::Filters, "Filters"), 0.4f, 0.5f, 220, 130, Tone::OnPicture);
+    strip.objectsButton = &MakeButton("Objects", buttons, Shows(Icon::Models, "Objects"), 0.65f, 0.5f, 220, 130, Tone::OnPicture);
+    strip.exitButton = &IconButton("Exit", buttons, Icon::Close, 0.9f, 0.5f, 112);
+    strip.modesSwitchBackButton = &IconButton("Back", root, Icon::Back, 0.08f, 0.47f, 112);
+    strip.modesSwitchMasksButton = &IconButton("SwitchToMasks", root, Icon::Masks, 0.92f, 0.47f, 112);
+    strip.modesSwitchObjectsButton = &IconButton("SwitchToObjects", root, Icon::Models, 0.92f, 0.47f, 112);
     strip.modesSwitchMasksButton->gameObject().SetActive(false);
     strip.modesSwitchObjectsButton->gameObject().SetActive(false);
 
@@ -101,21 +106,26 @@ void BuildContentObjects(ModeController& modes) {
     questionLayer.overrideSorting = true;
     questionLayer.sortingOrder = 1;
     auto& ask = question.AddComponent<QuestionPanel>();
-    ask.okButton = &MakeButton("Ok", question, 0.35f, 0.5f);
-    ask.cancelButton = &MakeButton("Cancel", question, 0.65f, 0.5f);
+    auto& questionCard = Place(Ui("Card", question), 0.5f, 0.5f, 900, 300);
+    style::PanelLook(questionCard);
+    questionCard.transform().SetAsFirstSibling();
+    ask.okButton = &MakeButton("Ok", question, "OK", 0.35f, 0.48f, 300, 120, Tone::Accent);
+    ask.cancelButton = &MakeButton("Cancel", question, "Cancel", 0.65f, 0.48f, 300, 120);
     question.SetActive(false);
     strip.fromArPanel = &ask;
 
-    auto& rowPanel = Place(Ui("Row", root), 0.5f, 0.3f, 1080, 220);
+    auto& rowPanel = Place(Ui("Row", root), 0.5f, 0.25f, 1080, 220);
     rowPanel.SetActive(false);
     row.scrollViewPanel = engine::AsRectTransform(rowPanel.transform());
     auto& content = TileRow("Content", rowPanel);
     row.contentParent = engine::AsRectTransform(content.transform());
-    row.masksLabel = &Label("MasksLabel", rowPanel, 0.5f, 1.1f, "Masks").gameObject();
-    row.filtersLabel = &Label("FiltersLabel", rowPanel, 0.5f, 1.1f, "Filters").gameObject();
-    row.objectsLabel = &Label("ObjectsLabel", rowPanel, 0.5f, 1.1f, "Objects").gameObject();
-    row.AR_nonAR_btn = &MakeButton("ARSwitch", root, 0.2f, 0.45f, 160, 100).gameObject();
-    row.glow_btn = &MakeButton("Glow", root, 0.8f, 0.45f, 160, 100).gameObject();
+    row.masksLabel = &Label("MasksLabel", rowPanel, 0.5f, 1.15f, "Masks").gameObject();
+    row.filtersLabel = &Label("FiltersLabel", rowPanel, 0.5f, 1.15f, "Filters").gameObject();
+    row.objectsLabel = &Label("ObjectsLabel", rowPanel, 0.5f, 1.15f, "Objects").gameObject();
+    for (auto* label : {row.masksLabel.get(), row.filtersLabel.get(), row.objectsLabel.get()})
+        label->GetComponent<engine::Text>()->alignment = engine::TextAnchor::MiddleCenter;
+    row.AR_nonAR_btn = &MakeButton("ARSwitch", root, Shows(Icon::AR, "AR"), 0.22f, 0.47f, 160, 130, Tone::OnPicture).gameObject();
+    row.glow_btn = &MakeButton("Glow", root, Shows(Icon::Glow, "Glow"), 0.78f, 0.47f, 160, 130, Tone::OnPicture).gameObject();
     row.AR_nonAR_btn->SetActive(false);
     BuildARSwitch(picking, strip, *row.AR_nonAR_btn);
     row.glow_btn->SetActive(false);

@@ -21,18 +21,15 @@ using engine::GameObject;
 namespace app::scenes {
 namespace {
 engine::Button& PanelButton(const char* name, GameObject& panel, engine::Vector2 min, engine::Vector2 max,
-                            bool withLook) {
+                            bool withLook, ui::Icon icon, ui::Tone tone = ui::Tone::OnPicture) {
     auto& go = ui::Span(ui::Ui(name, panel), min, max);
-    auto& image = go.AddComponent<engine::Image>();
+    auto& button = go.AddComponent<engine::Button>();
+    ui::style::ControlLook(go, ui::Shows(icon, name), tone);
     if (withLook) {
         auto& look = go.AddComponent<ModelControllButton>();
-        look.img = &image;
+        look.img = go.GetComponent<engine::Image>();
     }
-    auto& label = ui::Fill(ui::Ui("Label", go)).AddComponent<engine::Text>();
-    label.SetText(name);
-    label.alignment = engine::TextAnchor::MiddleCenter;
-    label.raycastTarget = false;
-    return go.AddComponent<engine::Button>();
+    return button;
 }
 }  // namespace
 
@@ -62,12 +59,12 @@ ObjectPlacingIn2DManager& BuildFlatViewPlacement(engine::Camera& objectsCamera, 
     auto& placing = ui::Panel("PlacingPanel", canvas);
     panel.objectPlacingPanel = &placing;
     panel.DefaultSettingsPanel = &ui::Fill(ui::Ui("DefaultSettingsPanel", canvas));
-    panel.newMoveBtn = &PanelButton("Move", placing, {0.05f, 0.14f}, {0.35f, 0.21f}, true);
-    panel.animationButton = &PanelButton("Animations", placing, {0.38f, 0.14f}, {0.62f, 0.21f}, true);
+    panel.newMoveBtn = &PanelButton("Move", placing, {0.05f, 0.145f}, {0.35f, 0.225f}, true, ui::Icon::Move);
+    panel.animationButton = &PanelButton("Animations", placing, {0.38f, 0.145f}, {0.62f, 0.225f}, true, ui::Icon::Animation);
     panel.animationButton->gameObject().SetActive(false);
-    panel.newRotateModeBtn = &PanelButton("Rotate", placing, {0.65f, 0.14f}, {0.95f, 0.21f}, true);
-    panel.saveObjectBtn = &PanelButton("Save", placing, {0.15f, 0.05f}, {0.45f, 0.12f}, false);
-    panel.removeObjectBtn = &PanelButton("Remove", placing, {0.55f, 0.05f}, {0.85f, 0.12f}, false);
+    panel.newRotateModeBtn = &PanelButton("Rotate", placing, {0.65f, 0.145f}, {0.95f, 0.225f}, true, ui::Icon::Rotate);
+    panel.saveObjectBtn = &PanelButton("Save", placing, {0.15f, 0.05f}, {0.45f, 0.13f}, false, ui::Icon::Check, ui::Tone::Accent);
+    panel.removeObjectBtn = &PanelButton("Remove", placing, {0.55f, 0.05f}, {0.85f, 0.13f}, false, ui::Icon::Trash);
     return flat;
 }
 

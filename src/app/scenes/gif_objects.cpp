@@ -30,7 +30,7 @@ ProGifConroller& BuildGifObjects(engine::Camera& gifCamera, engine::Canvas& edit
     auto& blocker = Panel("Blocker", canvas);
     blocker.AddComponent<engine::Image>().color = engine::Color{0, 0, 0, 0.5f};
     gif.uiActionsBlockerImage = blocker.GetComponent<engine::Image>();
-    auto& progress = Label("Progress", canvas, 0.5f, 0.5f);
+    auto& progress = Label("Progress", canvas, 0.5f, 0.5f, "", style::Size::kBody);
     progress.alignment = engine::TextAnchor::MiddleCenter;
     progress.color = engine::Color::white;
     progress.raycastTarget = false;

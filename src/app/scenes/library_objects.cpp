@@ -1,5 +1,7 @@
 #include "app/scenes/library_objects.h"
 
+#include <algorithm>
+
 #include "app/scenes/paged_grid.h"
 #include "app/scenes/ui_build.h"
 #include "backend/search/search_request_controller.h"
@@ -34,17 +36,19 @@ engine::Text& AreaLabel(const char* name, GameObject& parent, engine::Vector2 mi
                         const std::string& text = "") {
     auto& label = Area(name, parent, min, max).AddComponent<engine::Text>();
     label.SetText(text);
+    label.SetFontSize(style::TextPixels(style::Size::kBody));
     label.raycastTarget = false;
     label.color = engine::Color::white;
     label.alignment = engine::TextAnchor::MiddleCenter;
     return label;
 }
 
-engine::Button& AreaButton(const char* name, GameObject& parent, engine::Vector2 min, engine::Vector2 max,
-                           engine::Color color = engine::Color{1, 1, 1, 0.15f}) {
+engine::Button& AreaButton(const char* name, GameObject& parent, const Shows& shows, engine::Vector2 min,
+                           engine::Vector2 max, Tone tone = Tone::Control) {
     GameObject& go = Area(name, parent, min, max);
-    go.AddComponent<engine::Image>().color = color;
-    return go.AddComponent<engine::Button>();
+    auto& button = go.AddComponent<engine::Button>();
+    style::ControlLook(go, shows, tone);
+    return button;
 }
 
 SearchTabItem& TabTemplate(GameObject& parent) {
@@ -54,7 +58,7 @@ SearchTabItem& TabTemplate(GameObject& parent) {
     tab.button = &go.AddComponent<engine::Button>();
     tab.label = &AreaLabel("Title", go, {0, 0.15f}, {1, 1});
     auto& underline = Area("Underline", go, {0.1f, 0}, {0.9f, 0.08f});
-    underline.AddComponent<engine::Image>().color = engine::Color::white;
+    style::Background(underline, style::Palette::kAccent, 4);
     tab.underline = &underline;
     go.SetActive(false);
     return tab;
@@ -62,9 +66,9 @@ SearchTabItem& TabTemplate(GameObject& parent) {
 
 Object3DUI& CellTemplate(GameObject& parent) {
     GameObject& go = engine::CreateUIObject("ResultCell", &parent.transform());
-    engine::AsRectTransform(go.transform())->SetSizeDelta({200, 200});
+    engine::AsRectTransform(go.transform())->SetSizeDelta({Units(300), Units(300)});
     auto& cell = go.AddComponent<Object3DUI>();
-    cell.mainButton = &AreaButton("Button", go, {0, 0}, {1, 1});
+    cell.mainButton = &AreaButton("Button", go, Icon::Models, {0, 0}, {1, 1});
     cell.image = &Area("Preview", go, {0.05f, 0.05f}, {0.95f, 0.95f}).AddComponent<engine::RawImage>();
     cell.image->raycastTarget = false;
     go.SetActive(false);
@@ -78,17 +82,22 @@ PreviewPanleController& BuildPreview(GameObject& canvas, GameObject& templates) 
     auto& preview = holder.AddComponent<PreviewPanleController>();
     preview.searchController = &holder.AddComponent<Backend::SearchRequestController>();
     auto& card = Area("Card", holder, {0, 0}, {1, 1});
-    card.AddComponent<engine::Image>().color = engine::Color{0.08f, 0.08f, 0.1f, 1};
+    style::Background(card, style::Palette::kScreen, 0);
     preview.previewPanel = &card;
-    preview.backButton = &AreaButton("Back", card, {0.03f, 0.93f}, {0.2f, 0.98f});
-    AreaLabel("Text", preview.backButton->gameObject(), {0, 0}, {1, 1}, "Back");
-    preview.title = &AreaLabel("Title", card, {0.2f, 0.92f}, {0.95f, 0.99f});
+    preview.backButton = &IconButton("Back", card, Icon::Back, 0.1f, 0.95f, 112, Tone::Control);
+    preview.title = &AreaLabel("Title", card, {0.2f, 0.92f}, {0.78f, 0.99f});
+    preview.title->SetFontSize(style::TextPixels(style::Size::kTitle));
     preview.preview = &Area("Picture", card, {0.1f, 0.45f}, {0.9f, 0.9f}).AddComponent<engine::RawImage>();
     preview.preview->raycastTarget = false;
 
     auto& author = Area("Author", card, {0.05f, 0.33f}, {0.2f, 0.42f});
     preview.defaultImage = &Area("Placeholder", author, {0, 0}, {1, 1}).AddComponent<engine::Image>();
-    preview.defaultImage->color = engine::Color{0.5f, 0.5f, 0.5f, 1};
+    {
+        const engine::Vector2 size = engine::AsRectTransform(preview.defaultImage->transform())->rect().size();
+        preview.defaultImage->SetSprite(style::IconSprite(Icon::Account, static_cast<int>(std::min(size.x, size.y))));
+        preview.defaultImage->preserveAspect = true;
+    }
+    preview.defaultImage->color = style::Palette::kTextDim;
     preview.userImage = &Area("Picture", author, {0, 0}, {1, 1}).AddComponent<engine::RawImage>();
     preview.userImage->raycastTarget = false;
     preview.authorUserName = &AreaLabel("UserName", card, {0.22f, 0.38f}, {0.95f, 0.42f});
@@ -104,22 +113,21 @@ PreviewPanleController& BuildPreview(GameObject& canvas, GameObject& templates) 
     preview.tagsContainer = engine::AsRectTransform(tags.transform());
     auto& chipGo = Place(Ui("Tag", templates), 0.5f, 0.5f, 200, 90);
     auto& chip = chipGo.AddComponent<previewTag>();
-    chipGo.AddComponent<engine::Image>().color = engine::Color{1, 1, 1, 0.2f};
     chip.mainButton = &chipGo.AddComponent<engine::Button>();
+    style::Background(chipGo, style::Palette::kControl, 45);
     chip.text = &AreaLabel("Text", chipGo, {0, 0}, {1, 1});
+    chip.text->SetFontSize(style::TextPixels(style::Size::kCaption));
     chipGo.SetActive(false);
     preview.tagTemplate = &chip;
 
     preview.downloadProgress = &Area("Progress", card, {0.1f, 0.16f}, {0.9f, 0.18f}).AddComponent<engine::Slider>();
-    preview.openButton = &AreaButton("Open", card, {0.25f, 0.05f}, {0.75f, 0.13f}, engine::Color{0.2f, 0.5f, 1, 1});
-    preview.openButtonLable = &AreaLabel("Label", preview.openButton->gameObject(), {0, 0}, {1, 1});
+    preview.openButton = &MakeButton("Open", card, "Open", 0.5f, 0.09f, 600, 130, Tone::Accent);
+    preview.openButtonLable = style::ControlLabel(preview.openButton->gameObject());
 
-    preview.moreButton = &AreaButton("More", card, {0.8f, 0.86f}, {0.97f, 0.91f});
-    AreaLabel("Text", preview.moreButton->gameObject(), {0, 0}, {1, 1}, "...");
-    auto& more = Area("MorePanel", card, {0.5f, 0.76f}, {0.97f, 0.86f});
-    more.AddComponent<engine::Image>().color = engine::Color{0.15f, 0.15f, 0.18f, 1};
-    preview.copyLinkButton = &AreaButton("CopyLink", more, {0, 0}, {1, 1});
-    AreaLabel("Text", preview.copyLinkButton->gameObject(), {0, 0}, {1, 1}, "Copy link");
+    preview.moreButton = &IconButton("More", card, Icon::More, 0.9f, 0.95f, 112, Tone::Control);
+    auto& more = Area("MorePanel", card, {0.5f, 0.8f}, {0.97f, 0.9f});
+    style::PanelLook(more, style::Palette::kControl);
+    preview.copyLinkButton = &AreaButton("CopyLink", more, Shows(Icon::Link, "Copy link"), {0, 0}, {1, 1});
     more.SetActive(false);
     preview.morePanel = &more;
     card.SetActive(false);
@@ -130,14 +138,12 @@ PreviewPanleController& BuildPreview(GameObject& canvas, GameObject& templates) 
 ExternalOpenPanel& BuildLinkDialog(GameObject& canvas) {
     auto& go = Place(Ui("LinkDialog", canvas), 0.5f, 0.5f, 900, 1100);
     go.SetActive(false);
-    go.AddComponent<engine::Image>().color = engine::Color{0.1f, 0.1f, 0.12f, 0.97f};
+    style::PanelLook(go);
     auto& dialog = go.AddComponent<ExternalOpenPanel>();
     dialog.Title = &AreaLabel("Title", go, {0.05f, 0.85f}, {0.95f, 0.97f});
     dialog.Preview = &Area("Preview", go, {0.15f, 0.3f}, {0.85f, 0.82f}).AddComponent<engine::RawImage>();
-    dialog.BuyButton = &AreaButton("Open", go, {0.55f, 0.05f}, {0.95f, 0.2f}, engine::Color{0.2f, 0.5f, 1, 1});
-    AreaLabel("Label", dialog.BuyButton->gameObject(), {0, 0}, {1, 1}, "Open");
-    dialog.CancelButton = &AreaButton("Cancel", go, {0.05f, 0.05f}, {0.45f, 0.2f});
-    AreaLabel("Label", dialog.CancelButton->gameObject(), {0, 0}, {1, 1}, "Cancel");
+    dialog.BuyButton = &AreaButton("Open", go, "Open", {0.55f, 0.07f}, {0.95f, 0.18f}, Tone::Accent);
+    dialog.CancelButton = &AreaButton("Cancel", go, "Cancel", {0.05f, 0.07f}, {0.45f, 0.18f});
     return dialog;
 }
 }  // namespace
@@ -160,7 +166,7 @@ LibraryObjects BuildLibraryObjects(GameObject* sidePanel, GameObject* bottomPane
     // Filled while inactive: its first enabling binds the field and the grid.
     auto& searchGo = Area("LibrarySearch", frameGo, {0, 0}, {1, 1});
     searchGo.SetActive(false);
-    searchGo.AddComponent<engine::Image>().color = engine::Color{0.08f, 0.08f, 0.1f, 0.97f};
+    style::Background(searchGo, style::Palette::kScreen, 0);
     auto& search = searchGo.AddComponent<Sticker3dSearchPanel>();
     search.sticker3DRequestController = &searchGo.AddComponent<Backend::Sticker3DRequestController>();
     search.DLCtrl = &dl;
@@ -172,16 +178,24 @@ LibraryObjects BuildLibraryObjects(GameObject* sidePanel, GameObject* bottomPane
     tabRow.SetChildForceExpandWidth(false);
     tabRow.SetChildControlWidth(false);
     frame.container = &tabs.transform();
-    frame.closeButton = &AreaButton("Close", searchGo, {0.87f, 0.93f}, {0.98f, 0.98f});
-    AreaLabel("Text", frame.closeButton->gameObject(), {0, 0}, {1, 1}, "X");
+    frame.closeButton = &IconButton("Close", searchGo, Icon::Close, 0.92f, 0.95f, 112, Tone::Control);
 
     auto& fieldArea = Area("Field", searchGo, {0.05f, 0.85f}, {0.95f, 0.9f});
-    fieldArea.AddComponent<engine::Image>();
+    style::Background(fieldArea, style::Palette::kControl);
     auto& field = fieldArea.AddComponent<CustomInputField>();
-    auto& fieldText = AreaLabel("Text", fieldArea, {0.02f, 0}, {0.98f, 1});
-    fieldText.color = engine::Color::black;
+    {
+        auto& iconRect = *engine::AsRectTransform(style::AddIcon(fieldArea, Icon::Search, 0.6f, style::Palette::kTextDim).transform());
+        iconRect.SetAnchorMin({0, 0.5f});
+        iconRect.SetAnchorMax({0, 0.5f});
+        iconRect.SetAnchoredPosition({Units(50), 0});
+    }
+    auto& fieldText = AreaLabel("Text", fieldArea, {0.1f, 0}, {0.98f, 1});
     fieldText.alignment = engine::TextAnchor::MiddleLeft;
     field.textComponent = &fieldText;
+    auto& fieldHint = AreaLabel("Placeholder", fieldArea, {0.1f, 0}, {0.98f, 1}, "Search");
+    fieldHint.alignment = engine::TextAnchor::MiddleLeft;
+    fieldHint.color = style::Palette::kTextDim;
+    field.placeholder = &fieldHint;
     search.searchInputField = &field;
 
     auto& noMatches = AreaLabel("NoMatches", searchGo, {0.05f, 0.8f}, {0.95f, 0.84f},

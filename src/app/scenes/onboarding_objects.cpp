@@ -20,7 +20,7 @@ OnbordingVideos& BuildOnboardingObjects(AfterLoadingPanel& cover) {
         auto& go = Panel(name, root);
         panel = &go;
         video = &go.AddComponent<OnboardingVideo>();
-        return MakeButton(next, go, 0.04f, 0.2f, 60, 100);
+        return MakeButton(next, go, Icon::Play, 0.045f, 0.2f, 72, 112, Tone::OnPicture);
     };
     onboarding.stepOneNext = &step("StepOnePanel", "StepOneNext", onboarding.StepOnePanel, onboarding.stepOneVideo);
     onboarding.stepTwoNext = &step("StepTwoPanel", "StepTwoNext", onboarding.StepTwoPanel, onboarding.stepTwoVideo);

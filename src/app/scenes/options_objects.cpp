@@ -1,5 +1,8 @@
 #include "app/scenes/options_objects.h"
 
+#include <cmath>
+
+
 #include "app/scenes/ui_build.h"
 
 #include "capture/filters/fast_mobile_bloom.h"
@@ -45,14 +48,17 @@ void BuildGlow(GameObject& topBar, engine::Camera& camera) {
     auto& bloom = camera.gameObject().AddComponent<FastMobileBloom>();
     bloom._cam = &camera;
     bloom.fastBloomMaterial = &engine::AssetStore::Create<engine::Material>(FastMobileBloom::EnsureShader());
-    auto& go = Place(engine::CreateUIObject("GlowButton", &topBar.transform()), 0.1f, 0.5f, 120, 120);
+    auto& button = ui::IconButton("GlowButton", topBar, ui::Icon::Light, 0.1f, 0.5f, 120);
+    auto& go = button.gameObject();
     auto& glow = go.AddComponent<glowControllrer>();
     glow.fmb = &bloom;
-    glow.bg = &go.AddComponent<engine::Image>();
-    glow.Active = ui::PlainSprite(engine::Color{1, 0.85f, 0.2f, 1});
-    glow.Inactive = ui::PlainSprite(engine::Color{0.5f, 0.5f, 0.5f, 1});
+    // The icon shows the state: a filled sun while on, its outline while off.
+    glow.bg = go.transform().Find("Icon")->gameObject().GetComponent<engine::Image>();
+    const int iconPixels = static_cast<int>(std::lround(engine::AsRectTransform(glow.bg->transform())->rect().width));
+    glow.Active = ui::style::IconSprite(ui::Icon::Glow, iconPixels);
+    glow.Inactive = ui::style::IconSprite(ui::Icon::Light, iconPixels);
     engine::Ref<glowControllrer> ref = &glow;
-    go.AddComponent<engine::Button>().onClick.Add([ref] {
+    button.onClick.Add([ref] {
         if (ref) ref->toggleGlow();
     });
 }
@@ -66,25 +72,18 @@ engine::RectTransform& Band(GameObject& go, float y, float pivotY) {
     return rect;
 }
 
-GameObject& Labelled(const char* name, GameObject& parent, const char* label) {
-    auto& go = engine::CreateUIObject(name, &parent.transform());
-    go.AddComponent<engine::Image>().color = engine::Color{0.1f, 0.1f, 0.1f, 0.8f};
-    auto& text = engine::CreateUIObject("Label", &go.transform());
-    auto& textRect = *engine::AsRectTransform(text.transform());
-    textRect.SetAnchorMin({0, 0});
-    textRect.SetAnchorMax({1, 1});
-    auto& t = text.AddComponent<engine::Text>();
-    t.SetText(label);
-    t.alignment = engine::TextAnchor::MiddleCenter;
-    t.color = engine::Color::white;
-    t.raycastTarget = false;
+// A control at (x, y) of the parent showing its label or icon over the camera's picture.
+GameObject& Labelled(const char* name, GameObject& parent, const ui::Shows& shows, float x, float y, float width,
+                     float height) {
+    auto& go = Place(engine::CreateUIObject(name, &parent.transform()), x, y, width, height);
+    ui::style::ControlLook(go, shows, ui::Tone::OnPicture);
     return go;
 }
 
 // The recording frame (the capture road's rectangle), centred across the screen's width, with a
 // bar above and below it; the size button and its panel of aspects in a snapping list.
 void BuildSizePicker(GameObject& panel, GameObject& topBar) {
-    auto& go = engine::CreateUIObject("ScreenSizePicker", &panel.transform());
+    auto& go = ui::Fill(engine::CreateUIObject("ScreenSizePicker", &panel.transform()));
     go.SetActive(false);
     auto& picker = go.AddComponent<ScreenSizePickerController>();
     if (engine::Transform* frame = panel.transform().Find("CaptureFrame"))
@@ -97,10 +96,10 @@ void BuildSizePicker(GameObject& panel, GameObject& topBar) {
         (y > 0.5f ? picker.visualizerTopPart : picker.visualizerBottomPart) = &Band(bar, y, y);
     }
 
-    auto& sizes = Place(engine::CreateUIObject("SizePanel", &panel.transform()), 0.5f, 0.85f, 1080, 160);
-    sizes.AddComponent<engine::Image>().color = engine::Color{0, 0, 0, 0.4f};
+    auto& sizes = Place(engine::CreateUIObject("SizePanel", &panel.transform()), 0.5f, 0.86f, 1080, 160);
+    sizes.AddComponent<engine::Image>().color = ui::style::Palette::kControlOnPicture;
     picker.sizePickingPanel = &sizes;
-    auto& list = engine::CreateUIObject("List", &sizes.transform());
+    auto& list = ui::Fill(engine::CreateUIObject("List", &sizes.transform()));
     auto& snap = list.AddComponent<engine::ScrollSnap>();
     snap.pageSize = Units(125);
     picker.scrollSnap = &snap;
@@ -111,7 +110,8 @@ void BuildSizePicker(GameObject& panel, GameObject& topBar) {
                                                                  {"4x3", ScreenSizeAspects::s4x3},
                                                                  {"Original", ScreenSizeAspects::Original}};
     for (const auto& [name, aspect] : aspects) {
-        auto& itemGo = Place(Labelled(name, list, name), 0.5f, 0.5f, 120, 120);
+        auto& itemGo = Labelled(name, list, name, 0.5f, 0.5f, 120, 120);
+        if (engine::Text* label = ui::style::ControlLabel(itemGo)) label->SetFontSize(ui::style::TextPixels(ui::style::Size::kMinText));
         auto& item = itemGo.AddComponent<SizePicikngItem>();
         item.aspect = aspect;
         item.button = &itemGo.AddComponent<engine::Button>();
@@ -120,7 +120,7 @@ void BuildSizePicker(GameObject& panel, GameObject& topBar) {
     }
     go.SetActive(true);
 
-    auto& sizeButton = Place(Labelled("SizeButton", topBar, "Size"), 0.3f, 0.5f, 160, 120);
+    auto& sizeButton = Labelled("SizeButton", topBar, ui::Icon::Size, 0.25f, 0.5f, 120, 120);
     auto& top = topBar.AddComponent<TopButtonControlls>();
     top.screenSizePicerrC = &picker;
     top.ScreenSizePickButton = &sizeButton.AddComponent<engine::Button>();
@@ -153,18 +153,21 @@ void BuildSwipedOptions(GameObject& panel) {
 
 // The toggle bar on the left: mirroring (front camera only), gyro and AR.
 void BuildToggles(GameObject& panel, FaceTracker::TrackerBasic* tracker, GyroCamera* gyroCamera) {
-    auto& go = engine::CreateUIObject("RecordingToggles", &panel.transform());
+    auto& go = ui::Fill(engine::CreateUIObject("RecordingToggles", &panel.transform()));
     go.SetActive(false);
     auto& toggles = go.AddComponent<RecordingTogglesController>();
     toggles.tracker = tracker;
     toggles.gyroCamera = gyroCamera;
-    auto& bar = Place(engine::CreateUIObject("TogglesBar", &go.transform()), 0.08f, 0.7f, 140, 480);
+    auto& bar = Place(engine::CreateUIObject("TogglesBar", &go.transform()), 0.08f, 0.7f, 140, 420);
     toggles.objectsParent = &bar;
-    auto make = [&](const char* name, float y, engine::Ref<GameObject>& obj, engine::Ref<engine::Toggle>& toggle) {
-        auto& t = Place(Labelled(name, bar, name), 0.5f, y, 120, 120);
+    auto make = [&](const char* name, ui::Icon icon, float y, engine::Ref<GameObject>& obj,
+                    engine::Ref<engine::Toggle>& toggle) {
+        auto& t = Place(engine::CreateUIObject(name, &bar.transform()), 0.5f, y, 112, 112);
         obj = &t;
         toggle = &t.AddComponent<engine::Toggle>();
-        // A switch along the bottom of the button, and the label coloured by the state.
+        auto& look = ui::style::MakeToggleLook(*toggle, icon);
+        look.offColor = ui::style::Palette::kControlOnPicture;
+        // A switch along the bottom of the button.
         auto& track = engine::CreateUIObject("Switch", &t.transform());
         auto& trackRect = *engine::AsRectTransform(track.transform());
         trackRect.SetAnchorMin({0.15f, 0.05f});
@@ -177,15 +180,15 @@ void BuildToggles(GameObject& panel, FaceTracker::TrackerBasic* tracker, GyroCam
         auto& knob = engine::CreateUIObject("Knob", &track.transform());
         auto& knobImage = knob.AddComponent<engine::Image>();
         knobImage.raycastTarget = false;
-        auto& look = t.AddComponent<UI::ToggleController>();
-        look.backgroundImg = &trackImage;
-        look.checkmark = engine::AsRectTransform(knob.transform());
-        t.AddComponent<ToggleTextColorController>().text =
-            t.transform().Find("Label")->gameObject().GetComponent<engine::Text>();
+        auto& knobs = t.AddComponent<UI::ToggleController>();
+        knobs.backgroundImg = &trackImage;
+        knobs.checkmark = engine::AsRectTransform(knob.transform());
+        // The icon toggles carry no caption for it to colour.
+        t.AddComponent<ToggleTextColorController>();
     };
-    make("Mirroring", 0.85f, toggles.mirroringObj, toggles.mirroringToggle);
-    make("Gyro", 0.5f, toggles.gyroObj, toggles.gyroToggle);
-    make("AR", 0.15f, toggles.arObj, toggles.arToggle);
+    make("Mirroring", ui::Icon::Mirror, 0.84f, toggles.mirroringObj, toggles.mirroringToggle);
+    make("Gyro", ui::Icon::Rotate, 0.5f, toggles.gyroObj, toggles.gyroToggle);
+    make("AR", ui::Icon::AR, 0.16f, toggles.arObj, toggles.arToggle);
     if (tracker) toggles.mirroringToggle->SetIsOnWithoutNotify(tracker->Data.isMirrored);
     go.SetActive(true);
 }

@@ -99,12 +99,8 @@ void BuildPlaneTools(GameObject& planeTemplate, GameObject& holder, engine::Came
 void BuildEnvironmentEditPanel(GameObject& canvas, ARInstantiateController& placer) {
     auto& panel = ui::Panel("EnviromentEditPanel", canvas);
     auto& done = ui::Span(ui::Ui("Done", panel), {0.35f, 0.05f}, {0.65f, 0.12f});
-    done.AddComponent<engine::Image>();
     placer.ExitEnviromentEditModeB = &done.AddComponent<engine::Button>();
-    auto& text = ui::Fill(ui::Ui("Label", done)).AddComponent<engine::Text>();
-    text.SetText("Done");
-    text.alignment = engine::TextAnchor::MiddleCenter;
-    text.raycastTarget = false;
+    ui::style::ControlLook(done, ui::Shows(ui::Icon::Check, "Done"), ui::Tone::Accent);
     placer.EnviromentEditPanel = &panel;
 }
 

@@ -25,11 +25,10 @@ ComingSoonUiController& BuildNotice(GameObject& canvas) {
     auto& go = Place(Ui("ComingSoon", canvas), 0.5f, 0.85f, 900, 160);
     auto& notice = go.AddComponent<ComingSoonUiController>();
     auto& background = Fill(Ui("Background", go));
-    notice.backgroundImg = &background.AddComponent<engine::Image>();
+    notice.backgroundImg = &style::Background(background, style::Palette::kToast);
     notice.backgroundImg->raycastTarget = false;
-    auto& text = Fill(Ui("Text", background)).AddComponent<engine::Text>();
-    text.alignment = engine::TextAnchor::MiddleCenter;
-    text.raycastTarget = false;
+    auto& text = style::AddText(background, "Text", "", style::Size::kBody, engine::TextAnchor::MiddleCenter,
+                                style::Palette::kText, style::Size::kSpacing);
     notice.text = &text;
     background.SetActive(false);
     return notice;
@@ -42,16 +41,19 @@ PickingController& BuildStartPanel(ModeController& modes) {
     canvas.AddComponent<engine::Canvas>().sortingOrder = 10;
 
     auto& panel = Panel("PanelPicking", canvas);
-    panel.AddComponent<engine::Image>().color = engine::Color{0, 0, 0, 0.85f};
+    style::Background(panel, style::Palette::kScreen, 0);
+    Label("Title", panel, 0.5f, 0.82f, "What would you like to make?", style::Size::kTitle).alignment =
+        engine::TextAnchor::MiddleCenter;
     picking.panelPicking = &panel;
-    picking.getFromCameraVideoButton = &MakeButton("Masks", panel, 0.5f, 0.7f, 600, 140);
-    picking.getFromARVideoButton = &MakeButton("AR", panel, 0.5f, 0.6f, 600, 140);
-    picking.MaskBuilderButton = &MakeButton("MaskBuilder", panel, 0.5f, 0.5f, 600, 140);
-    picking.upload3DStickerButton = &MakeButton("Upload3DSticker", panel, 0.5f, 0.4f, 600, 140);
-    picking.getFromGalleryVideoButton = &MakeButton("FromGallery", panel, 0.5f, 0.3f, 600, 140);
-    picking.trackerFromGalleryPhotoButton = &MakeButton("GalleryForTracking", panel, 0.5f, 0.2f, 600, 140);
+    picking.getFromCameraVideoButton = &MakeButton("Masks", panel, "Masks on your face", 0.5f, 0.7f, 720, 140, Tone::Accent);
+    picking.getFromARVideoButton = &MakeButton("AR", panel, "Objects in your room (AR)", 0.5f, 0.6f, 720, 140);
+    picking.MaskBuilderButton = &MakeButton("MaskBuilder", panel, "Make a mask", 0.5f, 0.5f, 720, 140);
+    picking.upload3DStickerButton = &MakeButton("Upload3DSticker", panel, "Upload a 3D sticker", 0.5f, 0.4f, 720, 140);
+    picking.getFromGalleryVideoButton = &MakeButton("FromGallery", panel, "Video from the gallery", 0.5f, 0.3f, 720, 140);
+    picking.trackerFromGalleryPhotoButton = &MakeButton("GalleryForTracking", panel, "Photo from the gallery", 0.5f, 0.2f, 720, 140);
 
     auto& checking = Label("ARCheck", canvas, 0.5f, 0.5f, "Checking AR support");
+    checking.alignment = engine::TextAnchor::MiddleCenter;
     checking.gameObject().SetActive(false);
     picking.ARcheckStuff = &checking.gameObject();
     picking.comingSoonUiController = &BuildNotice(canvas);
@@ -73,22 +75,29 @@ void BuildARSwitch(PickingController& picking, RecordingContentPanelController& 
     toggle.tb = strip.TrackerMasks;
     toggle.fromARpanel = strip.fromArPanel;
     toggle.bg = button.GetComponent<engine::Image>();
-    toggle.Active = PlainSprite(engine::Color{0.2f, 0.8f, 1, 1});
-    toggle.Inactive = PlainSprite(engine::Color{0.5f, 0.5f, 0.5f, 1});
+    {
+        const engine::Vector2 size = engine::AsRectTransform(button.transform())->rect().size();
+        const int w = static_cast<int>(size.x), h = static_cast<int>(size.y), r = static_cast<int>(Units(style::Size::kRadius));
+        toggle.Active = style::ColouredBoxSprite(w, h, r, style::Palette::kAccent);
+        toggle.Inactive = style::ColouredBoxSprite(w, h, r, style::Palette::kControlOnPicture);
+        toggle.bg->color = engine::Color::white;
+    }
     toggle.bg->SetSprite(toggle.Inactive.get());
     picking.armt = &toggle;
 
     auto& parent = *button.transform().parent();
     auto& toAR = Panel("ToARPanel", parent.gameObject());
-    Label("ToARText", toAR, 0.5f, 0.6f, "Place 3D objects in your room with AR");
-    MakeButton("Continue", toAR, 0.35f, 0.45f).onClick.Add(&toggle, &ARMasksToogle::changeState);
+    auto& toARCard = Place(Ui("Card", toAR), 0.5f, 0.55f, 960, 400);
+    style::PanelLook(toARCard);
+    Label("ToARText", toAR, 0.5f, 0.6f, "Place 3D objects in your room with AR").alignment = engine::TextAnchor::MiddleCenter;
+    MakeButton("Continue", toAR, "Continue", 0.3f, 0.5f, 380, 120, Tone::Accent).onClick.Add(&toggle, &ARMasksToogle::changeState);
     engine::Ref<GameObject> toARRef = &toAR;
-    MakeButton("Cancel", toAR, 0.65f, 0.45f).onClick.Add([toARRef] {
+    MakeButton("Cancel", toAR, "Cancel", 0.7f, 0.5f, 380, 120).onClick.Add([toARRef] {
         if (toARRef) toARRef->SetActive(false);
     });
     toggle.toARpanel = &toAR;
 
-    auto& tip = Label("ARmodeTip", parent.gameObject(), 0.2f, 0.52f, "Switch AR on and off here");
+    auto& tip = Label("ARmodeTip", parent.gameObject(), 0.3f, 0.53f, "Switch AR on and off here", style::Size::kCaption);
     tip.gameObject().SetActive(false);
     toggle.ARmodeTip = &tip.gameObject();
 

@@ -16,8 +16,8 @@ void BuildSticker3DScene(engine::Scene&) {
     auto& canvas = engine::CreateUIObject("Sticker3DCanvas");
     canvas.AddComponent<engine::Canvas>();
     Label("Title", canvas, 0.5f, 0.6f, "3D stickers").alignment = engine::TextAnchor::MiddleCenter;
-    auto& back = MakeButton("Back", canvas, 0.15f, 0.93f, 200, 100);
-    Label("Title", back.gameObject(), 0.5f, 0.5f, "Back").alignment = engine::TextAnchor::MiddleCenter;
+    style::Background(canvas, style::Palette::kScreen, 0);
+    auto& back = MakeButton("Back", canvas, Shows(Icon::Back, "Back"), 0.12f, 0.94f, 160, 150, Tone::Control);
     exit.backButton = &back;
     auto& input = engine::GameObject::Create("EventSystem");
     input.AddComponent<engine::EventSystem>();

@@ -1,4 +1,5 @@
 #include "app/scenes/sticker_picker_objects.h"
+#include "engine/gui/content_size_fitter.h"
 
 #include "app/scenes/paged_grid.h"
 #include "app/scenes/ui_build.h"
@@ -26,26 +27,36 @@ using engine::RectTransform;
 
 namespace app::scenes {
 using ui::Area;
+using ui::Icon;
+using ui::Shows;
+using ui::Tone;
+namespace style = ui::style;
 
 namespace {
-engine::Button& AreaButton(const char* name, GameObject& parent, engine::Vector2 min, engine::Vector2 max) {
+engine::Button& AreaButton(const char* name, GameObject& parent, const Shows& shows, engine::Vector2 min,
+                           engine::Vector2 max, Tone tone = Tone::Control) {
     GameObject& go = Area(name, parent, min, max);
-    go.AddComponent<engine::Image>();
-    return go.AddComponent<engine::Button>();
+    auto& button = go.AddComponent<engine::Button>();
+    style::ControlLook(go, shows, tone);
+    return button;
 }
 
 // A cell: a button over the whole cell, the preview surface and the download progress.
 StickerUI& CellTemplate(GameObject& parent) {
     GameObject& go = engine::CreateUIObject("StickerCell", &parent.transform());
-    engine::AsRectTransform(go.transform())->SetSizeDelta({200, 200});
+    engine::AsRectTransform(go.transform())->SetSizeDelta({ui::Units(240), ui::Units(240)});
     auto& cell = go.AddComponent<StickerUI>();
     cell.mainRect = engine::AsRectTransform(go.transform());
-    cell.button = &AreaButton("Button", go, {0, 0}, {1, 1});
-    cell.button->gameObject().GetComponent<engine::Image>()->color = engine::Color{1, 1, 1, 0.1f};
+    cell.button = &AreaButton("Button", go, Icon::Sticker, {0, 0}, {1, 1});
+    cell.button->gameObject().GetComponent<engine::Image>()->color = engine::Color{1, 1, 1, 0.08f};
+    if (engine::Transform* icon = cell.button->transform().Find("Icon"))
+        icon->gameObject().GetComponent<engine::Image>()->color = engine::Color{1, 1, 1, 0.25f};
     cell.rawImage = &Area("Preview", go, {0, 0}, {1, 1}).AddComponent<engine::RawImage>();
     cell.rawImage->raycastTarget = false;
     auto& loader = Area("Loader", go, {0.3f, 0.3f}, {0.7f, 0.7f}).AddComponent<engine::Image>();
     loader.type = engine::Image::Type::Filled;
+    loader.SetSprite(style::DiscSprite(static_cast<int>(ui::Units(96))));
+    loader.color = style::Palette::kAccent;
     loader.raycastTarget = false;
     cell.loadingProgress = &loader;
     go.SetActive(false);
@@ -69,8 +80,9 @@ StickersPoolManager& Grid(const char* name, GameObject& area, Backend::StickerTy
 
 StickersPanelController& BuildStickerPicker(GameObject& canvas, PostprocessController& editor) {
     // A tap on the rest of the editor closes the picker.
-    auto& emptySpace = AreaButton("PickerEmptySpace", canvas, {0, 0}, {1, 1});
-    emptySpace.gameObject().GetComponent<engine::Image>()->color = engine::Color::clear;
+    GameObject& emptyArea = Area("PickerEmptySpace", canvas, {0, 0}, {1, 1});
+    emptyArea.AddComponent<engine::Image>().color = engine::Color{0, 0, 0, 0.3f};  // shades the editor, takes the touches
+    auto& emptySpace = emptyArea.AddComponent<engine::Button>();
     emptySpace.gameObject().SetActive(false);
 
     // One screen high, below the screen while closed; opening moves it up by fractions of its height.
@@ -80,14 +92,14 @@ StickersPanelController& BuildStickerPicker(GameObject& canvas, PostprocessContr
     picker.emptySpaceButton = &emptySpace;
     picker.pControll = &editor;
     GameObject& panel = Area("PickerPanel", root, {0, 0}, {1, 1});
-    panel.AddComponent<engine::Image>().color = engine::Color{0.1f, 0.1f, 0.1f, 0.95f};
+    style::Background(panel, style::Palette::kPanel, style::Size::kRadius * 1.5f);
     picker.panel = &panel;
 
     // The handle area: drags move the panel, the handle toggles half and full opening.
     GameObject& handleArea = Area("HandleArea", panel, {0, 0.92f}, {1, 1});
     handleArea.AddComponent<engine::Image>().color = engine::Color::clear;
     picker.stickersPanelDragHelper = &handleArea.AddComponent<Postprocess::UI::PanelDragHelper>();
-    picker.shapeButton = &AreaButton("Handle", handleArea, {0.4f, 0.2f}, {0.6f, 0.8f});
+    picker.shapeButton = &AreaButton("Handle", handleArea, Icon::ArrowUp, {0.4f, 0.2f}, {0.6f, 0.8f}, Tone::Bare);
 
     GameObject& templates = Area("PickerTemplates", root, {0, 0}, {0, 0});
     templates.SetActive(false);
@@ -102,6 +114,16 @@ StickersPanelController& BuildStickerPicker(GameObject& canvas, PostprocessContr
     auto& recentScroll = recentArea.AddComponent<engine::ScrollRect>();
     recentScroll.vertical = false;
     GameObject& recentContent = engine::CreateUIObject("Content", &recentArea.transform());
+    {
+        // From the row's left edge over its height, as wide as its stickers.
+        auto& rect = *engine::AsRectTransform(recentContent.transform());
+        rect.SetAnchorMin({0, 0});
+        rect.SetAnchorMax({0, 1});
+        rect.SetPivot({0, 0.5f});
+        rect.SetSizeDelta({0, 0});
+        rect.SetAnchoredPosition({0, 0});
+        recentContent.AddComponent<engine::ContentSizeFitter>().SetHorizontalFit(engine::ContentSizeFitter::FitMode::PreferredSize);
+    }
     auto& recentLayout = recentContent.AddComponent<engine::GridLayoutGroup>();
     recentLayout.SetConstraint(engine::GridLayoutGroup::Constraint::FixedRowCount);
     recentLayout.SetConstraintCount(1);
@@ -113,8 +135,8 @@ StickersPanelController& BuildStickerPicker(GameObject& canvas, PostprocessContr
 
     GameObject& modes = Area("ModeRow", panel, {0, 0.8f}, {1, 0.86f});
     auto& toggles = modes.AddComponent<ButtonsToggleGroup>();
-    auto& stickersMode = AreaButton("Stickers", modes, {0, 0}, {0.5f, 1});
-    auto& gifsMode = AreaButton("Gifs", modes, {0.5f, 0}, {1, 1});
+    auto& stickersMode = AreaButton("Stickers", modes, "Stickers", {0.03f, 0.05f}, {0.49f, 0.95f});
+    auto& gifsMode = AreaButton("Gifs", modes, "GIFs", {0.51f, 0.05f}, {0.97f, 0.95f});
     toggles.buttons = {{&stickersMode, nullptr}, {&gifsMode, nullptr}};
     stickersMode.onClick.Add([&picker] { picker.SetPanelMode(false); }, &picker);
     gifsMode.onClick.Add([&picker] { picker.SetPanelMode(true); }, &picker);
@@ -123,12 +145,18 @@ StickersPanelController& BuildStickerPicker(GameObject& canvas, PostprocessContr
 
     // The query, then the two grids.
     GameObject& searchArea = Area("Search", panel, {0.05f, 0.86f}, {0.95f, 0.92f});
-    searchArea.AddComponent<engine::Image>();
+    style::Background(searchArea, style::Palette::kControl);
     auto& field = searchArea.AddComponent<CustomInputField>();
-    auto& label = Area("Text", searchArea, {0, 0}, {1, 1}).AddComponent<engine::Text>();
-    label.color = engine::Color::black;
+    auto& label = Area("Text", searchArea, {0.04f, 0}, {0.96f, 1}).AddComponent<engine::Text>();
+    label.SetFontSize(style::TextPixels(style::Size::kBody));
+    label.alignment = engine::TextAnchor::MiddleLeft;
+    label.color = style::Palette::kText;
     label.raycastTarget = false;
     field.textComponent = &label;
+    auto& hint = style::AddText(searchArea, "Placeholder", "Search stickers", style::Size::kBody,
+                                engine::TextAnchor::MiddleLeft, style::Palette::kTextDim);
+    engine::AsRectTransform(hint.transform())->SetAnchorMin({0.04f, 0});
+    field.placeholder = &hint;
 
     GameObject& gridsArea = Area("Grids", panel, {0, 0}, {1, 0.64f});
     picker.stickersScrollView = engine::AsRectTransform(gridsArea.transform());

@@ -23,10 +23,10 @@ namespace {
 // A hidden question shown before objects on screen would be lost; its close button hides it.
 GameObject& Question(const char* name, GameObject& parent, const std::string& text) {
     auto& go = Place(Ui(name, parent), 0.5f, 0.5f, 1000, 500);
-    go.AddComponent<engine::Image>().color = engine::Color{0, 0, 0, 0.9f};
-    Label("Text", go, 0.5f, 0.6f, text);
+    style::PanelLook(go);
+    Label("Text", go, 0.5f, 0.62f, text).alignment = engine::TextAnchor::MiddleCenter;
     engine::Ref<GameObject> self = &go;
-    MakeButton("Close", go, 0.5f, 0.2f).onClick.Add([self] {
+    MakeButton("Close", go, "Close", 0.5f, 0.2f, 360, 120).onClick.Add([self] {
         if (self) self->SetActive(false);
     });
     go.SetActive(false);
@@ -37,7 +37,7 @@ GameObject& Question(const char* name, GameObject& parent, const std::string& te
 void BuildSidePanel(NewUI::SIdePanelController& side, ModeController& modes, Backend::AccountControll& account,
                     GameObject& canvasGo) {
     GameObject& screen = *modes.complexRecordingPanel;
-    side.sidePanelHolder = &Place(Ui("SidePanel", screen), 0.92f, 0.45f, 160, 700);
+    side.sidePanelHolder = &Place(Ui("SidePanel", screen), 0.92f, 0.6f, 160, 700);
     // The column's buttons one under another.
     auto& column = side.sidePanelHolder->AddComponent<engine::VerticalLayoutGroup>();
     column.SetChildControlWidth(false);
@@ -46,15 +46,26 @@ void BuildSidePanel(NewUI::SIdePanelController& side, ModeController& modes, Bac
     auto& templ = Place(Ui("SideButtonTemplate", screen), 0.5f, 0.5f, 150, 150);
     templ.SetActive(false);
     auto& button = templ.AddComponent<NewUI::SidePanelButton>();
-    button.icon = &templ.AddComponent<engine::Image>();
-    button.title = &Label("Title", templ, 0.5f, 0.0f);
+    style::Background(templ, style::Palette::kControlOnPicture, 44);
+    button.icon = &style::AddIcon(templ, Icon::Search, 0.5f);
+    engine::AsRectTransform(button.icon->transform())->SetAnchoredPosition({0, Units(14)});
+    button.title = &Label("Title", templ, 0.5f, 0.16f, "", style::Size::kMinText);
+    engine::AsRectTransform(button.title->transform())->SetSizeDelta({Units(150), Units(50)});
+    button.title->alignment = engine::TextAnchor::MiddleCenter;
+    // By button type: placeholder, explore, upload, upload parts, create mask, create head, edit head,
+    // randomize, animations, edit avatar, edit environment.
+    const int iconPixels = static_cast<int>(Units(150) * 0.5f);
+    button.iconSet.emplace_back(nullptr);
+    for (Icon icon : {Icon::Search, Icon::Upload, Icon::Upload, Icon::Masks, Icon::Account, Icon::Edit, Icon::Reset,
+                      Icon::Animation, Icon::Edit, Icon::Light})
+        button.iconSet.emplace_back(style::IconSprite(icon, iconPixels));
     button.button = &templ.AddComponent<engine::Button>();
     side.buttonTemplate = &button;
     side.modeC = &modes;
     side.EnviromentEditEnabled = true;  // the models and avatars columns offer the environment edit in AR
     side.UploadQPanel = &Question("UploadQuestion", canvasGo, "Placed objects will be removed.");
     side.MaskBuilderQPanel = &Question("MaskBuilderQuestion", canvasGo, "Masks on the face will be removed.");
-    side.openUploadButton = &MakeButton("UploadButton", screen, 0.92f, 0.85f, 160, 100);
+    side.openUploadButton = &IconButton("UploadButton", screen, Icon::Upload, 0.92f, 0.86f);
     side.aControll = &account;
     side.sSwitch = account.siSwitch;
     if (account.AccountPanel) side.accountActivationPanel = account.AccountPanel->activationPanel;
@@ -68,8 +79,8 @@ void BuildUploadObjects(ModeController& modes, Backend::AccountControll& account
     canvasGo.AddComponent<engine::Canvas>().sortingOrder = 15;
 
     auto& pickerPanel = Panel("AlbumPicker", canvasGo);
-    pickerPanel.AddComponent<engine::Image>().color = engine::Color{0, 0, 0, 0.9f};
-    Label("Title", pickerPanel, 0.5f, 0.9f, "Choose an album").alignment = engine::TextAnchor::MiddleCenter;
+    style::Background(pickerPanel, style::Palette::kPanel, 0);
+    Label("Title", pickerPanel, 0.5f, 0.9f, "Choose an album", style::Size::kTitle).alignment = engine::TextAnchor::MiddleCenter;
     auto& albumsGo = Place(Ui("Albums", pickerPanel), 0.5f, 0.45f, 1000, 1400);
     albumsGo.SetActive(false);
     auto& picker = albumsGo.AddComponent<AlbumPickerParser>();
@@ -82,7 +93,7 @@ void BuildUploadObjects(ModeController& modes, Backend::AccountControll& account
     }
     picker.contentEditor = GameObject::FindObjectOfType<EditContentInfoPanel>(true);
     engine::Ref<AlbumPickerParser> pickerRef = &picker;
-    MakeButton("Close", pickerPanel, 0.9f, 0.95f, 160, 100).onClick.Add([pickerRef] {
+    IconButton("Close", pickerPanel, Icon::Close, 0.9f, 0.95f, 112, Tone::Control).onClick.Add([pickerRef] {
         if (pickerRef) pickerRef->HidePanel();
     });
 
@@ -103,7 +114,7 @@ void BuildUploadObjects(ModeController& modes, Backend::AccountControll& account
         engine::Ref<SharingPageController> pageRef = page;
         for (auto* tab : {page->successTab.get(), page->noPermissionTab.get()})
             if (tab)
-                MakeButton("SaveToAlbum", *tab, 0.5f, 0.2f, 600, 120).onClick.Add([pageRef] {
+                MakeButton("SaveToAlbum", *tab, Shows(Icon::Album, "Add to album"), 0.5f, 0.12f, 500, 170).onClick.Add([pageRef] {
                     if (pageRef) pageRef->TryOpenAlbumPicker();
                 });
     }

@@ -13,6 +13,7 @@
 #include "engine/gui/glyph_cache.h"
 #include "engine/gui/gradient_effect.h"
 #include "engine/gui/image.h"
+#include "engine/gui/mask.h"
 #include "engine/gui/outline.h"
 #include "engine/gui/text.h"
 #include "engine/gui/utf8.h"
@@ -91,12 +92,54 @@ void AddTextQuads(const Text& text, const RectTransform& rect, std::vector<Overl
     for (const OverlayQuad& quad : glyphs) place(quad, {0, 0});
 }
 
-// The images and texts below `object`, depth first in hierarchy order, as quads.
-// `cullingMask` culls, below a world-space canvas, the objects put on a layer of their own (other
-// than Default) that the camera does not draw; objects on Default go with their canvas.
-void CollectGraphics(const GameObject& object, std::vector<OverlayQuad>& out, int cullingMask = -1) {
+// An axis-aligned area of the canvas's plane (x and y of the world) that masks leave visible.
+struct ClipArea {
+    float x0, y0, x1, y1;
+};
+
+// The quad cut to the area, its texture coordinates with it; false when nothing is left. Quads
+// are taken as axis-aligned, as the rectangles under masks are.
+bool ClipQuad(OverlayQuad& quad, const ClipArea& clip) {
+    float x0 = quad.corners[0].x, x1 = quad.corners[0].x, y0 = quad.corners[0].y, y1 = quad.corners[0].y;
+    for (const auto& c : quad.corners) {
+        x0 = std::min(x0, c.x);
+        x1 = std::max(x1, c.x);
+        y0 = std::min(y0, c.y);
+        y1 = std::max(y1, c.y);
+    }
+    const float cx0 = std::max(x0, clip.x0), cx1 = std::min(x1, clip.x1);
+    const float cy0 = std::max(y0, clip.y0), cy1 = std::min(y1, clip.y1);
+    if (!(cx1 > cx0) || !(cy1 > cy0)) return false;
+    if (cx0 == x0 && cx1 == x1 && cy0 == y0 && cy1 == y1) return true;
+    const float w = x1 - x0, h = y1 - y0;
+    const Rect uv = quad.uv;
+    quad.uv = Rect(uv.x + uv.width * (cx0 - x0) / w, uv.y + uv.height * (cy0 - y0) / h, uv.width * (cx1 - cx0) / w,
+                   uv.height * (cy1 - cy0) / h);
+    const float z = quad.corners[0].z;
+    quad.corners = {Vector3(cx0, cy0, z), Vector3(cx0, cy1, z), Vector3(cx1, cy1, z), Vector3(cx1, cy0, z)};
+    return true;
+}
+
+// The images and texts below `object`, depth first in hierarchy order, as quads; masks cut what
+// lies below them to their rectangles. `cullingMask` culls, below a world-space canvas, the objects
+// put on a layer of their own (other than Default) that the camera does not draw; objects on Default
+// go with their canvas.
+void CollectGraphics(const GameObject& object, std::vector<OverlayQuad>& out, const ClipArea* clip = nullptr,
+                     int cullingMask = -1) {
     if (!object.activeInHierarchy()) return;
     if (object.layer > 0 && object.layer < 32 && !(static_cast<unsigned>(cullingMask) & (1u << object.layer))) return;
+    ClipArea masked{};
+    if (const auto* mask = object.GetComponent<RectMask2D>(); mask && mask->enabled())
+        if (const auto* rect = AsRectTransform(object.transform())) {
+            std::array<Vector3, 4> c;
+            rect->GetWorldCorners(c);
+            masked = {std::min(c[0].x, c[2].x), std::min(c[0].y, c[2].y), std::max(c[0].x, c[2].x), std::max(c[0].y, c[2].y)};
+            if (clip)
+                masked = {std::max(masked.x0, clip->x0), std::max(masked.y0, clip->y0), std::min(masked.x1, clip->x1),
+                          std::min(masked.y1, clip->y1)};
+            clip = &masked;
+        }
+    const size_t first = out.size();
     if (const auto* rect = AsRectTransform(object.transform())) {
         const GradientEffect* gradient = object.GetComponent<GradientEffect>();
         if (gradient && !gradient->enabled()) gradient = nullptr;
@@ -165,7 +208,13 @@ void CollectGraphics(const GameObject& object, std::vector<OverlayQuad>& out, in
             out.insert(out.begin() + static_cast<std::ptrdiff_t>(firstQuad), shadows.begin(), shadows.end());
         }
     }
-    for (const Transform* child : object.transform().children()) CollectGraphics(child->gameObject(), out, cullingMask);
+    if (clip) {
+        size_t kept = first;
+        for (size_t i = first; i < out.size(); ++i)
+            if (ClipQuad(out[i], *clip)) out[kept++] = out[i];
+        out.resize(kept);
+    }
+    for (const Transform* child : object.transform().children()) CollectGraphics(child->gameObject(), out, clip, cullingMask);
 }
 
 // What a camera sees of the world-space canvases in its culling mask, lower sorting order first.
@@ -180,7 +229,7 @@ void CollectCanvasQuads(const Camera& camera, std::vector<OverlayQuad>& out) {
     }
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    for (Canvas* canvas : canvases) CollectGraphics(canvas->gameObject(), out, camera.cullingMask);
+    for (Canvas* canvas : canvases) CollectGraphics(canvas->gameObject(), out, nullptr, camera.cullingMask);
 }
 }  // namespace
 

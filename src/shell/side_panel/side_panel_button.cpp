@@ -24,6 +24,9 @@ const char* SidePanelButton::NameOf(SideButtonType type) {
 
 void SidePanelButton::InitButton(SideButtonType type, std::function<void()> clickAction) {
     const auto index = static_cast<size_t>(type);
+    // A placeholder keeps its place in the column but shows nothing and takes no touch.
+    for (engine::Graphic* graphic : gameObject().GetComponentsInChildren<engine::Graphic>(true))
+        graphic->SetEnabled(type != SideButtonType::Placeholder);
     if (icon) {
         icon->SetEnabled(type != SideButtonType::Placeholder);
         if (index < iconSet.size()) icon->SetSprite(iconSet[index].get());

@@ -156,6 +156,9 @@ TEST(ScenarioParseTest, RefusesWhatTheRunnerCannotTake) {
         {"head-drag 0.3 -0.1 0.7 0.5 10", "head-drag needs texture coordinates from 0 to 1"},
         {"head-drag 0.3 0.5 0.7 0.5 0", "head-drag needs 1 to 600 frames"},
         {"head-drag 0.3 0.5 0.7 nan 10", "head-drag needs u0 v0 u1 v1"},
+        {"check-interface", "check-interface needs one name"},
+        {"check-interface a b", "check-interface needs one name"},
+        {"check-interface ../up", "check-interface needs one name"},
     };
     for (const auto& c : cases) {
         app::Scenario s;

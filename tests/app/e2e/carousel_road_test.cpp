@@ -17,9 +17,9 @@ namespace fs = std::filesystem;
 const std::string kCarousel = "ComplexRecordingPanel/Carousel";
 const std::string kGrayscale = kCarousel + "/ResizablePart/Pages/Filters/SV/Container/Grayscale";
 const std::string kEditor = "PostprocessCanvas/PostprocessUI/ControlPanel";
-// Over the pages of a 180 x 320 screen (y 115 to 160): 35 pixels down gives the next category, up the previous.
-const std::string kSwipeDown = "drag 94 155 94 120 10\nwait-seconds 1\n";
-const std::string kSwipeUp = "drag 94 120 94 155 10\nwait-seconds 1\n";
+// Over the pages of a 180 x 320 screen (y 93 to 138): 35 pixels down gives the next category, up the previous.
+const std::string kSwipeDown = "drag 94 135 94 100 10\nwait-seconds 1\n";
+const std::string kSwipeUp = "drag 94 100 94 135 10\nwait-seconds 1\n";
 
 int Count(const std::string& text, const std::string& what) {
     int n = 0;

@@ -40,12 +40,13 @@ TEST(FlatViewRoadTest, PlaceDragTurnSaveAndTurnTheDevice) {
 
     const std::string panel = "ObjectPlacingIn2DManager/FlatPlacingCanvas/PlacingPanel";
     auto shot = [&](const std::string& name) { return "screenshot ObjectsCamera " + (run / (name + ".png")).string() + "\n"; };
-    // 360 x 640 at 160 dpi: an 80-pixel drag is half an inch; the bottom fifth is below y = 128.
+    // 360 x 640 at 160 dpi: an 80-pixel drag is half an inch; the bottom fifth is below y = 128
+    // (at y = 20 below the shutter and the placing buttons).
     const std::string script =
         "wait-frames 3\nopen-camera front\nwait-seconds 2.5\nchoose-model 5001\nwait-for " + panel +
         " 30\nwait-frames 3\n" + shot("held") +
         "log step: drag\ndrag 180 400 260 400 30\nwait-frames 1\n"
-        "log step: bottom drag\ndrag 180 60 260 60 30\nwait-frames 1\n"
+        "log step: bottom drag\ndrag 180 20 260 20 30\nwait-frames 1\n"
         "log step: far drag\ndrag 180 400 180 240 30\nwait-frames 1\n"
         "tap " + panel + "/Rotate\nwait-frames 2\n"
         "log step: twist\ntwist 180 400 80 20 10\nwait-frames 1\n" + shot("turned") +

@@ -1,0 +1,220 @@
+#include "app/scenario/interface_check.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/application.h"
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/gui/canvas.h"
+#include "engine/gui/event_interfaces.h"
+#include "engine/gui/event_system.h"
+#include "engine/gui/image.h"
+#include "engine/gui/mask.h"
+#include "engine/gui/rect_transform.h"
+#include "engine/gui/scroll_rect.h"
+#include "engine/gui/selectable.h"
+#include "engine/gui/text.h"
+#include "ui/style/style.h"
+
+namespace app {
+namespace {
+using engine::GameObject;
+using engine::Rect;
+
+// Screen pixels a control may reach past the screen's edge (rounding of layout units).
+constexpr float kEdgeSlack = 2;
+// Colours fainter than this show nothing.
+constexpr float kFaint = 0.05f;
+
+std::string PathOf(const GameObject& go) {
+    std::string path = go.name();
+    for (const engine::Transform* t = go.transform().parent(); t; t = t->parent()) path = t->gameObject().name() + "/" + path;
+    return path;
+}
+
+bool IsControl(GameObject& go) {
+    for (engine::Component* c : go.GetComponents<engine::Component>()) {
+        if (!c->enabled()) continue;
+        if (dynamic_cast<engine::Selectable*>(c)) return true;
+        if (dynamic_cast<engine::ScrollRect*>(c)) continue;
+        if (dynamic_cast<engine::IPointerClickHandler*>(c) || dynamic_cast<engine::IPointerDownHandler*>(c)) return true;
+    }
+    return false;
+}
+
+// The object that receives a tap landing on `hit`: itself or its nearest ancestor that is a control.
+GameObject* Receiver(GameObject* hit) {
+    for (engine::Transform* t = hit ? &hit->transform() : nullptr; t; t = t->parent())
+        if (IsControl(t->gameObject())) return &t->gameObject();
+    return nullptr;
+}
+
+bool IsBelow(const GameObject& child, const GameObject& ancestor) {
+    for (const engine::Transform* t = &child.transform(); t; t = t->parent())
+        if (&t->gameObject() == &ancestor) return true;
+    return false;
+}
+
+bool Intersects(const Rect& a, const Rect& b) {
+    return a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
+}
+
+Rect Clip(const Rect& a, const Rect& b) {
+    const float x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+    const float x1 = std::min(a.xMax(), b.xMax()), y1 = std::min(a.yMax(), b.yMax());
+    return Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
+}
+
+// The rectangle clipped by every viewport above the object (masks and scroll views).
+Rect ClipToViewports(const GameObject& go, Rect area) {
+    for (const engine::Transform* t = go.transform().parent(); t; t = t->parent()) {
+        const GameObject& above = t->gameObject();
+        if (above.GetComponent<engine::RectMask2D>() || above.GetComponent<engine::ScrollRect>())
+            if (auto* rect = engine::AsRectTransform(const_cast<engine::Transform&>(*t))) area = Clip(area, rect->ScreenRect());
+    }
+    return area;
+}
+
+bool UnderEnabledCanvas(const GameObject& go) {
+    engine::Canvas* canvas = engine::FindCanvasAbove(go);
+    if (!canvas) return false;
+    engine::Canvas* root = canvas->rootCanvas();
+    return root && root->enabled() && root->isActiveAndEnabled();
+}
+
+// What a graphic shows: a text with characters, a sprite or a texture, not too faint to see.
+bool Shows(const engine::Graphic& g) {
+    if (!g.isActiveAndEnabled() || g.color.a * g.tint.a < kFaint) return false;
+    if (auto* text = dynamic_cast<const engine::Text*>(&g))
+        return text->text().find_first_not_of(" \t\r\n") != std::string::npos;
+    if (auto* image = dynamic_cast<const engine::Image*>(&g)) return static_cast<bool>(image->sprite());
+    if (auto* raw = dynamic_cast<const engine::RawImage*>(&g)) return static_cast<bool>(raw->texture);
+    return false;
+}
+
+// Whether the subtree shows a label or an icon. The control's own background (its target graphic,
+// or its first image while it has other content) is the control, not what it shows.
+bool ShowsContent(GameObject& go, const GameObject& control, const engine::Graphic* background) {
+    if (!go.activeInHierarchy()) return false;
+    for (engine::Graphic* g : go.GetComponents<engine::Graphic>())
+        if (g != background && Shows(*g)) return true;
+    for (engine::Transform* child : go.transform().children())
+        if (ShowsContent(child->gameObject(), control, background)) return true;
+    return false;
+}
+
+const engine::Graphic* BackgroundOf(GameObject& control) {
+    if (auto* s = control.GetComponent<engine::Selectable>(); s && s->targetGraphic) return s->targetGraphic.get();
+    // A background image with children drawn over it.
+    if (!control.transform().children().empty())
+        if (auto* image = control.GetComponent<engine::Image>()) return image;
+    return nullptr;
+}
+
+// The control's own drawn colour: transparent controls lie over what they act on.
+bool Transparent(GameObject& control) {
+    const engine::Graphic* g = control.GetComponent<engine::Graphic>();
+    return !g || !g->enabled() || g->color.a * g->tint.a < 0.02f;
+}
+
+// A rectangle nobody placed: the engine's default, 100 x 100 pixels at the parent's centre.
+bool UnplacedRect(const engine::RectTransform& rect) {
+    const engine::Vector2 centre{0.5f, 0.5f}, size{100, 100};
+    return !rect.isRootCanvas() && rect.anchorMin() == centre && rect.anchorMax() == centre && rect.sizeDelta() == size &&
+           rect.anchoredPosition() == engine::Vector2{0, 0};
+}
+
+void Collect(GameObject& go, std::vector<GameObject*>& controls, std::vector<engine::Text*>& texts,
+             std::vector<GameObject*>& unplaced) {
+    if (!go.activeInHierarchy()) return;
+    if (auto* rect = engine::AsRectTransform(go.transform()); rect && UnderEnabledCanvas(go)) {
+        if (UnplacedRect(*rect)) unplaced.push_back(&go);
+        if (IsControl(go)) controls.push_back(&go);
+        for (engine::Text* t : go.GetComponents<engine::Text>()) texts.push_back(t);
+    }
+    for (engine::Transform* child : go.transform().children()) Collect(child->gameObject(), controls, texts, unplaced);
+}
+
+std::vector<engine::RaycastResult> HitsAt(engine::Vector2 point) {
+    if (auto* events = engine::EventSystem::current()) return events->RaycastAll(point);
+    return engine::RaycastGraphics(point);
+}
+}  // namespace
+
+std::vector<std::string> CheckInterface() {
+    engine::RectTransform::SyncWithScreen();
+    std::vector<GameObject*> controls;
+    std::vector<engine::Text*> texts;
+    std::vector<GameObject*> unplaced;
+    for (engine::Scene* scene : engine::SceneManager::AllScenes())
+        for (GameObject* root : scene->GetRootGameObjects()) Collect(*root, controls, texts, unplaced);
+
+    const Rect screen(0, 0, static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height()));
+    const Rect inside(-kEdgeSlack, -kEdgeSlack, screen.width + 2 * kEdgeSlack, screen.height + 2 * kEdgeSlack);
+    auto within = [&](const Rect& r) { return r.x >= inside.x && r.y >= inside.y && r.xMax() <= inside.xMax() && r.yMax() <= inside.yMax(); };
+    std::vector<std::string> faults;
+    for (GameObject* go : unplaced) faults.push_back(PathOf(*go) + ": keeps the engine's default 100x100 rectangle");
+    for (GameObject* control : controls) {
+        const engine::RectTransform& rect = *engine::AsRectTransform(control->transform());
+        Rect area = rect.ScreenRect();
+        if (!(area.width > 0.5f && area.height > 0.5f)) continue;  // nothing to touch
+        area = ClipToViewports(*control, area);
+        if (!(area.width > 0.5f && area.height > 0.5f)) continue;  // scrolled out of its view
+        // What a tap at its centre lands on, top-most first.
+        const Rect shown = Clip(area, screen);
+        const engine::Vector2 centre{shown.x + shown.width / 2, shown.y + shown.height / 2};
+        const auto hits = HitsAt(centre);
+        size_t own = hits.size();
+        for (size_t i = 0; i < hits.size() && own == hits.size(); ++i)
+            if (hits[i].gameObject && IsBelow(*hits[i].gameObject, *control)) own = i;
+        GameObject* top = hits.empty() ? nullptr : hits.front().gameObject.get();
+        GameObject* receiver = Receiver(top);
+        const bool takesTap = receiver && (receiver == control || IsBelow(*receiver, *control));
+        // Under an opaque panel or another screen it does not show: nothing to check.
+        bool hidden = false;
+        for (size_t i = 0; i < own && i < hits.size(); ++i) {
+            const engine::Graphic* g = hits[i].graphic.get();
+            const GameObject* at = hits[i].gameObject.get();
+            if (!g || !at || dynamic_cast<const engine::Text*>(g)) continue;
+            // An opaque panel, or a layer over the whole screen (a modal's shade or its touch area).
+            const Rect cover = Clip(engine::AsRectTransform(const_cast<GameObject*>(at)->transform())->ScreenRect(), screen);
+            const bool wholeScreen = cover.width * cover.height >= 0.95f * screen.width * screen.height;
+            if (!wholeScreen && receiver && IsBelow(*at, *receiver)) continue;
+            if (g->color.a * g->tint.a >= 0.9f || wholeScreen) hidden = true;
+        }
+        if (!takesTap && (hidden || own == hits.size())) {
+            if (!hidden && !Transparent(*control) && Intersects(area, screen))
+                faults.push_back(PathOf(*control) + ": takes no tap at its centre");
+            continue;
+        }
+        const bool transparent = Transparent(*control);
+        const std::string path = PathOf(*control);
+        if (!Intersects(area, screen)) continue;  // moved off the screen as a whole: not shown
+        if (!within(area))
+            faults.push_back(path + ": reaches off the screen (" + std::to_string(static_cast<int>(area.x)) + ", " +
+                             std::to_string(static_cast<int>(area.y)) + " to " + std::to_string(static_cast<int>(area.xMax())) +
+                             ", " + std::to_string(static_cast<int>(area.yMax())) + ")");
+        const engine::Graphic* background = BackgroundOf(*control);
+        bool content = ShowsContent(*control, *control, background);
+        if (!content && transparent) {
+            if (auto* parent = control->transform().parent()) content = ShowsContent(parent->gameObject(), *control, background);
+            if (!content) continue;  // an invisible touch area (a tap outside closes a panel)
+        }
+        if (!content) faults.push_back(path + ": shows no label or icon");
+        if (!takesTap)
+            faults.push_back(path + ": covered at its centre by " + (receiver ? PathOf(*receiver) : PathOf(*top)));
+    }
+    const int least = Velmorant::UI::Style::TextPixels(Velmorant::UI::Style::Size::kMinText) - 1;
+    for (engine::Text* text : texts) {
+        if (!text->isActiveAndEnabled() || !Shows(*text)) continue;
+        const Rect area = engine::AsRectTransform(text->transform())->ScreenRect();
+        if (!Intersects(area, screen)) continue;
+        if (text->fontSize() < least)
+            faults.push_back(PathOf(text->gameObject()) + ": text '" + text->text().substr(0, 24) + "' is " +
+                             std::to_string(text->fontSize()) + " px, less than " + std::to_string(least));
+    }
+    return faults;
+}
+
+}  // namespace app

@@ -1,0 +1,15 @@
+#pragma once
+// Checks the interface the screen shows on the live object tree: every active, visible interactive
+// control lies on the screen (or, in a scroll view, the part inside its viewport does), shows a
+// label or an icon, and takes a tap at its centre (no other control lies over it there); every
+// shown text is at least the style's smallest size.
+
+#include <string>
+#include <vector>
+
+namespace app {
+
+// One line per fault, naming the object by its path; none when the screen passes.
+std::vector<std::string> CheckInterface();
+
+}  // namespace app

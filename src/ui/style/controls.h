@@ -1,0 +1,113 @@
+#pragma once
+// The style's controls, put on interface objects that are already placed: what a control shows (a
+// label, an icon or both) over its rounded background, the round shutter, toggles with an on and an
+// off look, tiles, panels, list rows and toasts. Backgrounds and icons are drawn at the rectangle's
+// size when the look is given.
+
+#include <optional>
+#include <string>
+
+#include "engine/core/component.h"
+#include "engine/gui/image.h"
+#include "engine/gui/text.h"
+#include "engine/gui/toggle.h"
+#include "ui/style/icons.h"
+#include "ui/style/style.h"
+
+namespace engine {
+class GameObject;
+class Selectable;
+}  // namespace engine
+
+namespace Velmorant::UI::Style {
+
+// What a control shows: a label, an icon, or an icon with a caption under it.
+struct Shows {
+    Shows(const char* label) : label(label ? label : "") {}
+    Shows(std::string label) : label(std::move(label)) {}
+    Shows(Icon icon) : icon(icon) {}
+    Shows(Icon icon, std::string caption) : label(std::move(caption)), icon(icon) {}
+    std::string label;
+    std::optional<Icon> icon;
+};
+
+enum class Tone {
+    Control,    // a control on a panel
+    Accent,     // the screen's main action
+    OnPicture,  // over the camera's picture: dark and translucent
+    Danger,
+    Bare,       // no background: an icon or text over a panel of its own colour
+};
+
+engine::Color ToneColor(Tone tone);
+engine::Color ToneContentColor(Tone tone);
+
+// A rounded background (radius in layout units; a negative radius: fully round) as the object's
+// first Image, drawn at the rectangle's size.
+engine::Image& Background(engine::GameObject& go, engine::Color color, float radius = Size::kRadius);
+// A text filling the parent (inset by `inset` units), at `units` high.
+engine::Text& AddText(engine::GameObject& parent, const char* name, const std::string& text, float units = Size::kBody,
+                      engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter, engine::Color color = Palette::kText,
+                      float inset = 0);
+// An icon image centred in the parent, `fraction` of the parent's smaller side.
+engine::Image& AddIcon(engine::GameObject& parent, Icon icon, float fraction = 0.55f, engine::Color color = Palette::kText);
+
+// The look of a control: the background (the selectable's target graphic when there is one),
+// and an "Icon" and/or a "Label" child. Round when it shows an icon alone.
+void ControlLook(engine::GameObject& control, const Shows& shows, Tone tone = Tone::Control);
+// The control's label text, if it has one.
+engine::Text* ControlLabel(engine::GameObject& control);
+
+// The shutter: a white ring around a white disc on a transparent knob.
+void ShutterLook(engine::Image& knob, engine::Image& ring, engine::Image& centre);
+// A panel's background.
+void PanelLook(engine::GameObject& panel, engine::Color color = Palette::kPanel);
+// A tile: rounded control colour, caption at the bottom.
+void TileLook(engine::GameObject& tile, const Shows& shows);
+// A list row: full-width, label at the left.
+void ListRowLook(engine::GameObject& row, const std::string& label);
+// A toast: the pop-up's rounded background and its message text; the pop-up takes its place in
+// the toast column while it shows. Touches pass through it unless it is a button itself.
+void ToastLook(engine::GameObject& popup, engine::Text& message);
+
+// Shows a toggle's state: the background in the accent colour while on, the control colour while off.
+class ToggleLook : public engine::Component {
+public:
+    engine::Ref<engine::Toggle> toggle;
+    engine::Ref<engine::Graphic> background;
+    engine::Color onColor = Palette::kAccent;
+    engine::Color offColor = Palette::kControl;
+    // Its content (icon or label) in the colour that reads on the background.
+    engine::Ref<engine::Graphic> content;
+
+    void OnEnable() override { Apply(); }
+    void LateUpdate() override { Apply(); }
+    void Apply();
+
+    std::unique_ptr<engine::Component> Clone() const override { return CloneAs<ToggleLook>(); }
+    std::string typeName() const override { return "ToggleLook"; }
+};
+// A toggle's look over its background and content.
+ToggleLook& MakeToggleLook(engine::Toggle& toggle, const Shows& shows);
+
+// One slot in the toast column: pop-ups that show at once stack upwards from the column's foot,
+// the newest at the bottom, each for its own time.
+class ToastSlot : public engine::Component {
+public:
+    // The column's foot and the gap between toasts, in layout units from the screen's bottom.
+    static constexpr float kFoot = 1240;
+    static constexpr float kGap = 16;
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void LateUpdate() override;
+    long long shownAt() const { return shownAt_; }
+
+    std::unique_ptr<engine::Component> Clone() const override { return CloneAs<ToastSlot>(); }
+    std::string typeName() const override { return "ToastSlot"; }
+
+private:
+    long long shownAt_ = 0;
+};
+
+}  // namespace Velmorant::UI::Style

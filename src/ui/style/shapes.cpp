@@ -1,0 +1,76 @@
+#include "ui/style/shapes.h"
+
+#include <algorithm>
+#include <map>
+#include <tuple>
+
+#include "engine/core/per_run.h"
+#include "engine/gfx/texture2d.h"
+#include "engine/gui/sprite.h"
+#include "ui/style/vector_canvas.h"
+
+namespace Velmorant::UI::Style {
+namespace {
+enum class Shape { Box, Disc, Ring };
+using Key = std::tuple<Shape, int, int, int>;
+engine::PerRun<std::map<Key, engine::Ref<engine::Sprite>>> gSprites;
+
+constexpr int kMostPixels = 4096;
+
+engine::Sprite* Cached(Key key) {
+    auto& cached = gSprites.get()[key];
+    if (cached) return cached.get();
+    const auto [shape, w, h, extra] = key;
+    const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+    VectorCanvas canvas(fw, fh);
+    switch (shape) {
+        case Shape::Box: canvas.Box({0, 0}, {fw, fh}, static_cast<float>(extra)); break;
+        case Shape::Disc: canvas.Disc({fw / 2, fh / 2}, fw / 2); break;
+        case Shape::Ring: {
+            const float stroke = static_cast<float>(extra);
+            canvas.Ring({fw / 2, fh / 2}, fw / 2 - stroke / 2, stroke);
+            break;
+        }
+    }
+    auto& texture = canvas.Rasterise(w, h);
+    texture.SetName("StyleShape");
+    auto* sprite = engine::Sprite::Create(&texture, engine::Rect{0, 0, fw, fh});
+    cached = sprite;
+    return sprite;
+}
+
+int Bound(int pixels) { return std::clamp(pixels, 1, kMostPixels); }
+}  // namespace
+
+engine::Sprite* RoundedBoxSprite(int width, int height, int radius) {
+    width = Bound(width);
+    height = Bound(height);
+    return Cached({Shape::Box, width, height, std::clamp(radius, 0, std::min(width, height) / 2)});
+}
+
+engine::Sprite* ColouredBoxSprite(int width, int height, int radius, engine::Color color) {
+    width = Bound(width);
+    height = Bound(height);
+    const float fw = static_cast<float>(width), fh = static_cast<float>(height);
+    VectorCanvas canvas(fw, fh);
+    canvas.Box({0, 0}, {fw, fh}, static_cast<float>(std::clamp(radius, 0, std::min(width, height) / 2)));
+    auto& texture = canvas.Rasterise(width, height);
+    auto pixels = texture.GetPixels();
+    for (auto& p : pixels) p = {color.r, color.g, color.b, color.a * p.a};
+    texture.SetPixels(pixels);
+    texture.Apply();
+    texture.SetName("StyleShape");
+    return engine::Sprite::Create(&texture, engine::Rect{0, 0, fw, fh});
+}
+
+engine::Sprite* DiscSprite(int pixels) {
+    pixels = Bound(pixels);
+    return Cached({Shape::Disc, pixels, pixels, 0});
+}
+
+engine::Sprite* RingSprite(int pixels, int stroke) {
+    pixels = Bound(pixels);
+    return Cached({Shape::Ring, pixels, pixels, std::clamp(stroke, 1, pixels / 2)});
+}
+
+}  // namespace Velmorant::UI::Style

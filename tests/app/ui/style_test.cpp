@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "engine/core/game_object.h"
+#include "engine/gfx/texture2d.h"
+#include "engine/gui/canvas.h"
+#include "engine/gui/rect_transform.h"
+#include "engine/gui/sprite.h"
+#include "support/engine_fixture.h"
+#include "ui/style/controls.h"
+#include "ui/style/icons.h"
+#include "ui/style/vector_canvas.h"
+
+using namespace engine;
+namespace style = Velmorant::UI::Style;
+
+namespace {
+float AlphaAt(const Texture& texture, int x, int y) {
+    return static_cast<const Texture2D&>(texture).GetPixel(x, y).a;
+}
+
+// How much of the texture the figure covers, 0..1.
+float Coverage(const Texture& texture) {
+    double sum = 0;
+    for (int y = 0; y < texture.height(); ++y)
+        for (int x = 0; x < texture.width(); ++x) sum += AlphaAt(texture, x, y);
+    return static_cast<float>(sum / (texture.width() * texture.height()));
+}
+
+class StyleTest : public testing_support::EngineTest {};
+}  // namespace
+
+TEST_F(StyleTest, ShapesAreFilledInsideEmptyOutsideAndSmoothAtTheirEdges) {
+    auto& disc = style::VectorCanvas(32, 32).Disc({16, 16}, 12.3f).Cut().Disc({16, 16}, 4).Rasterise(32, 32);
+    EXPECT_FLOAT_EQ(AlphaAt(disc, 10, 16), 1) << "inside the ring";
+    EXPECT_FLOAT_EQ(AlphaAt(disc, 16, 16), 0) << "the cut centre";
+    EXPECT_FLOAT_EQ(AlphaAt(disc, 0, 0), 0) << "outside";
+    // The edge pixel centred at x = 3.5 lies 0.2 pixels outside the disc's edge at x = 3.7.
+    EXPECT_NEAR(AlphaAt(disc, 3, 16), 0.3f, 0.01f);
+    const float expected = (3.14159f * (12.3f * 12.3f - 16)) / (32 * 32);
+    EXPECT_NEAR(Coverage(disc), expected, 0.02f);
+
+    // A stretched canvas maps its units onto the texture: a box over its left half.
+    auto& box = style::VectorCanvas(2, 1).Box({0, 0}, {1, 1}).Rasterise(40, 10);
+    EXPECT_FLOAT_EQ(AlphaAt(box, 5, 5), 1);
+    EXPECT_FLOAT_EQ(AlphaAt(box, 35, 5), 0);
+}
+
+TEST_F(StyleTest, EveryIconDrawsAFigureOnceForEachSize) {
+    std::set<std::string_view> names;
+    for (int i = 0; i < static_cast<int>(style::Icon::Count); ++i) {
+        const auto icon = static_cast<style::Icon>(i);
+        const std::string_view name = style::IconName(icon);
+        SCOPED_TRACE(std::string(name));
+        EXPECT_TRUE(names.insert(name).second) << "names are unique";
+        EXPECT_EQ(style::IconNamed(name), icon);
+        Sprite* sprite = style::IconSprite(icon, 48);
+        ASSERT_NE(sprite, nullptr);
+        EXPECT_EQ(sprite->texture()->width(), 48);
+        const float covered = Coverage(*sprite->texture());
+        EXPECT_GT(covered, 0.04f) << "draws something";
+        EXPECT_LT(covered, 0.7f) << "is a figure, not a block";
+        EXPECT_EQ(style::IconSprite(icon, 48), sprite) << "one sprite per size";
+        EXPECT_NE(style::IconSprite(icon, 96), sprite);
+    }
+    EXPECT_FALSE(style::IconNamed("no-such-icon"));
+}
+
+// Pop-ups shown together stack in one column, the newest at the foot; one going lets the others down.
+TEST_F(StyleTest, ToastsStackNewestAtTheBottomOnWhicheverCanvas) {
+    auto toast = [](const char* name) -> GameObject& {
+        auto& canvas = CreateUIObject((std::string(name) + "Canvas").c_str());
+        canvas.AddComponent<Canvas>();
+        auto& go = CreateUIObject(name, &canvas.transform());
+        AsRectTransform(go.transform())->SetSizeDelta({900, 180});
+        auto& text = style::AddText(go, "Message", "hello");
+        style::ToastLook(go, text);
+        go.SetActive(false);
+        return go;
+    };
+    auto& first = toast("First");
+    auto& second = toast("Second");
+    auto bottom = [](GameObject& go) { return AsRectTransform(go.transform())->ScreenRect().y; };
+    first.SetActive(true);
+    Frames(1);
+    EXPECT_NEAR(bottom(first), style::Units(style::ToastSlot::kFoot), 0.5f);
+    second.SetActive(true);
+    Frames(1);
+    EXPECT_NEAR(bottom(second), style::Units(style::ToastSlot::kFoot), 0.5f) << "the newest at the foot";
+    EXPECT_NEAR(bottom(first), style::Units(style::ToastSlot::kFoot) + 180 + style::Units(style::ToastSlot::kGap), 0.5f)
+        << "the older one above it, clear of it";
+    second.SetActive(false);
+    Frames(1);
+    EXPECT_NEAR(bottom(first), style::Units(style::ToastSlot::kFoot), 0.5f);
+}
+
+TEST_F(StyleTest, ToggleLookShowsTheStateInTheAccentColour) {
+    auto& canvas = CreateUIObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    auto& go = CreateUIObject("Mirror", &canvas.transform());
+    auto& toggle = go.AddComponent<Toggle>();
+    auto& look = style::MakeToggleLook(toggle, style::Icon::Mirror);
+    Frames(1);
+    EXPECT_EQ(look.background->color, style::Palette::kControl);
+    toggle.SetIsOnWithoutNotify(true);
+    Frames(1);
+    EXPECT_EQ(look.background->color, style::Palette::kAccent);
+    EXPECT_EQ(look.content->color, style::Palette::kOnAccent) << "the icon reads on the accent";
+}
