@@ -426,10 +426,8 @@ void BuildQuestionTwoAnswers(GameObject& screen) {
     auto& question = ui::Panel("QuestionTwoAnswers", backdrop);
     auto& ask = question.AddComponent<QuestionTwoAnswers>();
     ask.parentPanel = &blur;
-    ask.acceptAnswer = &ui::MakeButton("Accept", question, 0.3f, 0.4f);
-    ui::Label("Title", ask.acceptAnswer->gameObject(), 0.5f, 0.5f, "Yes").alignment = engine::TextAnchor::MiddleCenter;
-    ask.declineAnswer = &ui::MakeButton("Decline", question, 0.7f, 0.4f);
-    ui::Label("Title", ask.declineAnswer->gameObject(), 0.5f, 0.5f, "No").alignment = engine::TextAnchor::MiddleCenter;
+    ask.acceptAnswer = &ui::MakeButton("Accept", question, "Yes", 0.3f, 0.4f);
+    ask.declineAnswer = &ui::MakeButton("Decline", question, "No", 0.7f, 0.4f);
 }
 
 // The shared message pop-up, over every other screen; a tap closes it.

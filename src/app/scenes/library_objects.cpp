@@ -209,8 +209,8 @@ LibraryObjects BuildLibraryObjects(GameObject* sidePanel, GameObject* bottomPane
     // The page-button bar under the results: its buttons show once it has been given pages.
     auto& pages = Area("Pagination", results, {0.3f, 0}, {0.7f, 0.05f});
     auto& pager = pages.AddComponent<PaginationController>();
-    pager.prevPageButton = &AreaButton("Previous", pages, {0, 0}, {0.45f, 1});
-    pager.nextPageButton = &AreaButton("Next", pages, {0.55f, 0}, {1, 1});
+    pager.prevPageButton = &AreaButton("Previous", pages, Icon::Back, {0, 0}, {0.45f, 1});
+    pager.nextPageButton = &AreaButton("Next", pages, "Next", {0.55f, 0}, {1, 1});
     pager.prevPageButton->gameObject().SetActive(false);
     pager.nextPageButton->gameObject().SetActive(false);
 

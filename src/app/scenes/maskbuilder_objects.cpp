@@ -43,17 +43,10 @@ P& Painter(const char* name, GameObject& parent, engine::Camera& camera) {
     return painter;
 }
 
-// A button with its caption, dark text on the button's light face.
+// A button showing its caption.
 engine::Button& Captioned(const char* name, GameObject& parent, float x, float y, float width, float height,
                           const char* caption) {
-    auto& button = ui::MakeButton(name, parent, x, y, width, height);
-    auto& text = ui::Fill(ui::Ui("Caption", button.gameObject())).AddComponent<engine::Text>();
-    text.SetText(caption);
-    text.SetFontSize(std::max(8, static_cast<int>(ui::Units(40))));
-    text.alignment = engine::TextAnchor::MiddleCenter;
-    text.color = engine::Color{0.1f, 0.1f, 0.12f, 1};
-    text.raycastTarget = false;
-    return button;
+    return ui::MakeButton(name, parent, caption, x, y, width, height);
 }
 
 const std::vector<engine::Color> kSampleColors = {
@@ -137,8 +130,11 @@ void BuildMaskBuilderObjects(ModeController& modes, CamerasController& cameras,
     std::vector<engine::Ref<engine::Button>> samples;
     for (size_t i = 0; i < kSampleColors.size(); ++i) {
         const std::string name = "Sample-" + std::to_string(i);
-        auto& sample = ui::MakeButton(name.c_str(), colorPanel, (static_cast<float>(i) + 0.5f) / static_cast<float>(kSampleColors.size()), 0.5f, 110, 110);
-        sample.gameObject().GetComponent<engine::Image>()->color = kSampleColors[i];
+        // A swatch: the colour is what it shows.
+        auto& sample = ui::Place(ui::Ui(name.c_str(), colorPanel), (static_cast<float>(i) + 0.5f) / static_cast<float>(kSampleColors.size()), 0.5f, 110, 110)
+                           .AddComponent<engine::Button>();
+        sample.gameObject().AddComponent<engine::Image>().color = kSampleColors[i];
+        sample.targetGraphic = sample.gameObject().GetComponent<engine::Image>();
         samples.emplace_back(&sample);
     }
     auto& undoRedo = ui::Area("UndoRedo", canvasObject, {0.7f, 0.8f}, {1, 0.88f});

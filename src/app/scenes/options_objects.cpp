@@ -140,10 +140,10 @@ void BuildSwipedOptions(GameObject& panel) {
     const std::pair<const char*, float> ratios[] = {{"1:1", 1.0f}, {"4:3", 4.0f / 3}, {"16:9", 16.0f / 9}};
     float x = 1.0f / 6;
     for (const auto& [name, ratio] : ratios) {
-        auto& option = Place(Labelled(name, go, name), x, 0.5f, 180, 90);
+        auto& option = ui::MakeButton(name, go, name, x, 0.5f, 180, 90);
         AspectRatioOption record;
-        record.optionButton = &option.AddComponent<engine::Button>();
-        record.text = option.transform().Find("Label")->gameObject().GetComponent<engine::Text>();
+        record.optionButton = &option;
+        record.text = option.gameObject().GetComponentInChildren<engine::Text>(true);
         record.aspectRatio = ratio;
         strip.aspectRatioOptions.push_back(record);
         x += 1.0f / 3;

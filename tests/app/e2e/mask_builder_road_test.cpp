@@ -14,7 +14,8 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 
-bool Red(const uint8_t* p) { return p[0] > 180 && p[1] < 80 && p[2] < 80; }
+// The stroke's red (229, 25, 25); the camera's pattern keeps its red at 223 or less.
+bool Red(const uint8_t* p) { return p[0] > 225 && p[1] < 80 && p[2] < 80; }
 
 class MaskBuilderRoadTest : public e2e::ScreenRoadTest {};
 
