@@ -1,4 +1,5 @@
 #include "app/scenes/capture_objects.h"
+#include "app/scenes/crop_screen_objects.h"
 #include "app/scenes/sticker_picker_objects.h"
 #include "app/scenes/layers.h"
 
@@ -348,6 +349,7 @@ PostprocessController& BuildPostprocessEditor(engine::Camera& overlaysCamera) {
     RegisterLayers();
     const int controlsLayer = engine::LayerMask::NameToLayer("UIdontCapturing");
     OnLayer(ui, controlsLayer);
+    BuildCropScreen(controlsLayer);
     canvasGo.AddComponent<GraphicRaycasterLayer>();
     GameObject::Create("MobileInputManager").AddComponent<GameInput::MobileInputManager>();
 

@@ -33,6 +33,8 @@ void AspectRatioToggle::Changed(bool on) {
     // Noted before the screen first opened: the selection had no width yet.
     if (halfWidth_ <= 0) halfWidth_ = cropper.SelectionSize().x / 2;
     cropper.SetAspectRatioRange(aspectRatioMin, aspectRatioMax);
-    cropper.SetSelection({0, 0}, {halfWidth_, halfWidth_ * aspectRatioMax}, platform::ImageCropper::Pivot::None, true);
+    // A free choice (no upper bound) starts from a square rather than a selection without height.
+    const float ratio = aspectRatioMax > 0 ? aspectRatioMax : 1;
+    cropper.SetSelection({0, 0}, {halfWidth_, halfWidth_ * ratio}, platform::ImageCropper::Pivot::None, true);
     cropper.ResetView();
 }

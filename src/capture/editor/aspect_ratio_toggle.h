@@ -1,6 +1,7 @@
 #pragma once
 // One aspect-ratio choice of the cropping screen: turned on, it bounds the selection's aspect and
-// sets a selection of half the width noted at start (read again when that was 0).
+// sets a selection of half the width noted at start (read again when that was 0). Bounds of 0
+// leave that side free.
 
 #include <memory>
 #include <string>

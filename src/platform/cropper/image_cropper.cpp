@@ -26,6 +26,7 @@ void ImageCropper::SetAspectRatioRange(float min, float max) {
     if (min > 0 && max > 0 && min > max) std::swap(min, max);
     minAspect_ = min;
     maxAspect_ = max;
+    onChanged.Raise();
 }
 
 // Inside the picture, then shrunk (keeping its centre) until its aspect is within the range.
@@ -60,6 +61,7 @@ bool ImageCropper::Show(engine::Texture2D& image, Result onResult, Settings sett
     settings_ = settings;
     SetAspectRatioRange(settings.selectionMinAspectRatio, settings.selectionMaxAspectRatio);
     selection_ = Fitted(engine::Rect(0, 0, static_cast<float>(image.width()), static_cast<float>(image.height())));
+    onChanged.Raise();
     return true;
 }
 
@@ -70,6 +72,7 @@ void ImageCropper::SetSelection(engine::Vector2 position, engine::Vector2 size, 
     if (pivot == Pivot::Centre) position = position - size * 0.5f;
     engine::Rect r(position.x, position.y, size.x, size.y);
     selection_ = shrinkToFit ? Fitted(r) : r;
+    onChanged.Raise();
 }
 
 void ImageCropper::Cancel() {
@@ -127,6 +130,7 @@ void ImageCropper::Answer(bool confirmed, engine::Texture2D* cropped) {
     onResult_ = nullptr;
     resize_ = nullptr;
     image_.reset();
+    onChanged.Raise();
     engine::MainThreadQueue::Post([callback, original, result, confirmed] {
         if (callback) {
             callback(confirmed, original.get(), result.get());

@@ -1,7 +1,7 @@
 #pragma once
 // The interactive image-cropping screen of the device, one per run. The application opens it on a
 // picture with a result callback; the user's side (Confirm, Cancel, SetSelection) is driven by
-// tests and scenario scripts. Confirm crops the current selection into a new RGBA32 texture (the
+// its screen (ImageCropperView), tests and scenario scripts. Confirm crops the current selection into a new RGBA32 texture (the
 // callback's owner's) and answers in a later frame; Cancel answers cancelled, also in a later frame.
 // The selection is in the picture's pixels, origin at its lower left corner. Main thread only.
 
@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/core/event.h"
 #include "engine/core/object.h"
 #include "engine/gfx/texture2d.h"
 #include "engine/math/color.h"
@@ -39,6 +40,10 @@ public:
 
     static ImageCropper& Instance();
 
+    // Raised after it opens, after every change of the selection or the aspect range, and once it
+    // has answered (closed), so that its screen shows the state at once.
+    engine::Event<> onChanged;
+
     bool IsOpen() const { return open_; }
     // False (logged) while open or for a picture without pixels. The selection starts as the
     // whole picture shrunk into the aspect range, centred.
@@ -55,6 +60,8 @@ public:
     void ResetView() { ++resetViews_; }
     engine::Vector2 SelectionSize() const { return {selection_.width, selection_.height}; }
     engine::Rect Selection() const { return selection_; }
+    // The picture it is open on; none while closed.
+    engine::Texture2D* image() const { return open_ ? image_.get() : nullptr; }
 
     // The user's side. False (logged) when nothing is open or the selection has no area.
     bool Confirm();

@@ -241,6 +241,16 @@ TEST_F(EditorElementsTest, CropConfirmReplacesThePreviewAndCancelLeavesIt) {
     squareToggle.toggle->SetIsOn(true);
     EXPECT_EQ(cropper.SelectionSize(), Vector2(60, 60));
     EXPECT_EQ(cropper.resetViews(), 1);
+    // A free choice opens the range and starts from a square, not from a selection without height.
+    auto& freeGo = Ui("free");
+    auto& freeToggle = freeGo.AddComponent<AspectRatioToggle>();
+    freeToggle.aspectRatioMin = freeToggle.aspectRatioMax = 0;
+    freeToggle.toggle = &freeGo.AddComponent<Toggle>();
+    Frames(1);
+    freeToggle.toggle->SetIsOn(true);
+    EXPECT_EQ(cropper.minAspectRatio(), 0);
+    EXPECT_EQ(cropper.maxAspectRatio(), 0);
+    EXPECT_EQ(cropper.Selection(), Rect(0, 0, 30, 30));
     cropper.SetSelection({30, 10}, {50, 50});
     ASSERT_TRUE(cropper.Confirm());
     Frames(1);
