@@ -442,6 +442,7 @@ engine::Routine ScenarioRunner::Play() {
                 Fail(step, "the GIF recording did not start");
                 break;
             }
+            LogGifStatus(*gif, gifStatus_);
         } else if (step.verb == "gif-save") {
             auto* gif = engine::GameObject::FindObjectOfType<ProGifConroller>();
             if (!gif || !gif->recorder()) {
@@ -452,11 +453,10 @@ engine::Routine ScenarioRunner::Play() {
             gif->StopRecordingGif();
             // The controller drops its recorder once the file is saved or has failed.
             const WaitBound bound(step.seconds);
-            std::string status;
             waitingInRealTime_ = true;
             while (gif->recorder() && !bound.over()) {
                 co_await engine::NextFrame{};
-                LogGifStatus(*gif, status);
+                LogGifStatus(*gif, gifStatus_);
             }
             waitingInRealTime_ = false;
             if (gif->recorder() || gif->m_CurrentGifPath == before) {

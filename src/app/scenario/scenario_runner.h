@@ -49,6 +49,7 @@ private:
     bool finished_ = false;
     bool failed_ = false;
     bool waitingInRealTime_ = false;
+    std::string gifStatus_;  // the GIF status line last logged
 };
 
 }  // namespace app

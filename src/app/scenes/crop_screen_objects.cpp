@@ -149,13 +149,8 @@ platform::ImageCropperView& BuildCropScreen(int layer) {
         choice.text = &Caption(go, r.label, 44, i == 0 ? kAccent : kMuted);
     }
 
-    auto& cancel = ui::MakeButton("Cancel", screen, 0.22f, 0.05f, 320, 110);
-    Caption(cancel.gameObject(), "Cancel", 48, Color{0.1f, 0.1f, 0.1f, 1});
-    view.cancelButton = &cancel;
-    auto& done = ui::MakeButton("Done", screen, 0.78f, 0.05f, 320, 110);
-    if (auto* image = done.gameObject().GetComponent<engine::Image>()) image->color = kAccent;
-    Caption(done.gameObject(), "Done", 48, Color{0.1f, 0.1f, 0.1f, 1});
-    view.doneButton = &done;
+    view.cancelButton = &ui::MakeButton("Cancel", screen, "Cancel", 0.22f, 0.05f, 320, 110);
+    view.doneButton = &ui::MakeButton("Done", screen, "Done", 0.78f, 0.05f, 320, 110, ui::Tone::Accent);
 
     OnLayer(canvasGo, layer);
     return view;
