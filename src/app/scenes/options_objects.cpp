@@ -177,7 +177,8 @@ void BuildToggles(GameObject& panel, FaceTracker::TrackerBasic* tracker, GyroCam
         auto& trackImage = track.AddComponent<engine::Image>();
         trackImage.color = engine::Color{0.2f, 0.6f, 1, 1};
         trackImage.raycastTarget = false;
-        auto& knob = engine::CreateUIObject("Knob", &track.transform());
+        // Within the track: the toggle's controller moves its anchors, the offsets stay 0.
+        auto& knob = ui::Fill(engine::CreateUIObject("Knob", &track.transform()));
         auto& knobImage = knob.AddComponent<engine::Image>();
         knobImage.raycastTarget = false;
         auto& knobs = t.AddComponent<UI::ToggleController>();
