@@ -232,6 +232,9 @@ bool DevService::Start(int port, std::string* error) {
     server_ = std::make_unique<httplib::Server>();
     // One request per connection: an idle kept-alive connection would hold up Stop.
     server_->set_keep_alive_max_count(1);
+    // A client on a loaded machine may pause for seconds inside a body (the default allows 5 s).
+    server_->set_read_timeout(30, 0);
+    server_->set_write_timeout(30, 0);
     auto plain = [this](const httplib::Request& in, httplib::Response& out) { Serve(in, out, nullptr); };
     auto reading = [this](const httplib::Request& in, httplib::Response& out,
                           const httplib::ContentReader& reader) { Serve(in, out, &reader); };
