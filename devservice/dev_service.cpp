@@ -232,7 +232,9 @@ bool DevService::Start(int port, std::string* error) {
     server_ = std::make_unique<httplib::Server>();
     // One request per connection: an idle kept-alive connection would hold up Stop.
     server_->set_keep_alive_max_count(1);
-    // A client on a loaded machine may pause for seconds inside a body (the default allows 5 s).
+    // A client on a loaded machine may pause for seconds before its request or inside its body (the
+    // defaults allow 5 s, after which the connection was closed under it).
+    server_->set_keep_alive_timeout(30);
     server_->set_read_timeout(30, 0);
     server_->set_write_timeout(30, 0);
     auto plain = [this](const httplib::Request& in, httplib::Response& out) { Serve(in, out, nullptr); };
