@@ -41,19 +41,17 @@ void OfferCube(devservice::ServiceRoutes& routes, const fs::path& work) {
     routes.AddMedia({.id = 5001, .title = "Cube", .archive = "archives/5001.zip"});
 }
 
-// Plays the script on a 360 x 640 device in `device` against the service; the run's log.
-std::string Play(const fs::path& device, const std::string& baseUrl, const std::string& script) {
-    app::RunOptions options;
-    std::string error;
-    EXPECT_TRUE(app::ParseRunOptions({"--run-dir", device.string(), "--screen", "360x640", "--server", baseUrl},
-                                     options, &error))
-        << error;
-    EXPECT_TRUE(app::ParseScenario(script, options.scenario.emplace(), &error)) << error;
-    EXPECT_EQ(app::Run(options), 0);
-    return engine::files::ReadTextFile(device / "ostrel.log").value_or("");
+// Plays the script on a device of that screen in `device` against the service; the run's log.
+std::string Play(const fs::path& device, const std::string& baseUrl, const std::string& script,
+                 const e2e::ScreenSize& screen = e2e::kSmallScreen) {
+    EXPECT_EQ(e2e::RunScenario(device, baseUrl, script, screen), 0);
+    return e2e::Read(device / "ostrel.log");
 }
+
+class ARStripRoadTest : public e2e::ScreenRoadTest {};
 }  // namespace
 
+// On the small screen: the pixels looked at are places in the bundled room as its view frames it.
 TEST(ARPlacementRoadTest, ModelFromTheServiceStandsOnTheFloorUnderTheCentre) {
     auto run = testing_support::MakeTempFolder("ar-run");
     devservice::DevService service;
@@ -111,7 +109,7 @@ TEST(ARPlacementRoadTest, ModelFromTheServiceStandsOnTheFloorUnderTheCentre) {
 // The content strip on a fresh run folder: the defaults seeded, the masks row in within a second
 // with the user's mask first, a model in hand removed by back, and the chosen model first in the
 // stored list that the next run loads.
-TEST(ARPlacementRoadTest, TheStripAndTheRecentlyUsedListsOverTwoRuns) {
+TEST_P(ARStripRoadTest, TheStripAndTheRecentlyUsedListsOverTwoRuns) {
     auto run = testing_support::MakeTempFolder("strip-run");
     devservice::DevService service;
     devservice::ServiceRoutes routes(service);
@@ -123,7 +121,7 @@ TEST(ARPlacementRoadTest, TheStripAndTheRecentlyUsedListsOverTwoRuns) {
     ASSERT_TRUE(engine::files::WriteFileAtomic(persistent / "LocalMasks/88/maskData.json", std::string_view("{}")));
 
     const std::string strip = "ComplexRecordingPanel/ContentStrip/";
-    auto play = [&](const std::string& script) { return Play(run / "device", routes.BaseUrl(), script); };
+    auto play = [&](const std::string& script) { return Play(run / "device", routes.BaseUrl(), script, screen()); };
     const std::string log = play("wait-frames 3\ntap " + strip + "MainButtons/Masks\nwait-seconds 0.95\nlog masks shown?\n"
                                  "tap " + strip + "Back\nwait-seconds 1\nopen-camera ar\nwait-seconds 1.5\ntap " + strip +
                                  "MainButtons/Objects\nwait-seconds 1\nchoose-model 5001\nwait-for "
@@ -148,3 +146,5 @@ TEST(ARPlacementRoadTest, TheStripAndTheRecentlyUsedListsOverTwoRuns) {
     EXPECT_THAT(second, HasSubstr("Recently used LastUsedObject: 4, first 5001"));
     if (!::testing::Test::HasFailure()) fs::remove_all(run);
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, ARStripRoadTest, ::testing::ValuesIn(e2e::kScreens), e2e::ScreenName);

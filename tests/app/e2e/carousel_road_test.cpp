@@ -1,4 +1,4 @@
-// The camera screen's carousel end to end on a small screen: a filter tile on and off, vertical
+// The camera screen's carousel end to end at each screen size: a filter tile on and off, vertical
 // swipes between categories with the masks tip, and the screen closed for a photo and reopened.
 
 #include <gtest/gtest.h>
@@ -16,10 +16,14 @@ namespace fs = std::filesystem;
 
 const std::string kCarousel = "ComplexRecordingPanel/Carousel";
 const std::string kGrayscale = kCarousel + "/ResizablePart/Pages/Filters/SV/Container/Grayscale";
+const std::string kPages = kCarousel + "/ResizablePart/Pages";
 const std::string kEditor = "PostprocessCanvas/PostprocessUI/ControlPanel";
-// Over the pages of a 180 x 320 screen (y 93 to 138): 35 pixels down gives the next category, up the previous.
-const std::string kSwipeDown = "drag 94 135 94 100 10\nwait-seconds 1\n";
-const std::string kSwipeUp = "drag 94 100 94 135 10\nwait-seconds 1\n";
+
+// From the middle of the pages, a ninth of the screen's height down gives the next category, up the
+// previous.
+std::string Swipe(const e2e::ScreenSize& screen, int direction) {
+    return "drag " + kPages + " 0 " + std::to_string(direction * screen.height / 9) + "\nwait-seconds 1\n";
+}
 
 int Count(const std::string& text, const std::string& what) {
     int n = 0;
@@ -28,23 +32,22 @@ int Count(const std::string& text, const std::string& what) {
 }
 }  // namespace
 
-TEST(CarouselRoadTest, TilesSwipesTipsAndReopeningTheCameraScreen) {
+class CarouselRoadTest : public e2e::ScreenRoadTest {};
+
+TEST_P(CarouselRoadTest, TilesSwipesTipsAndReopeningTheCameraScreen) {
     auto run = testing_support::MakeTempFolder("carousel-run");
     const std::string grey = (run / "grey.png").string(), colour = (run / "colour.png").string();
-    const std::string masksVisit = kSwipeDown + "wait-for " + kCarousel + "/MaskTips 120\n" + kSwipeUp;
+    const std::string swipeDown = Swipe(screen(), -1), swipeUp = Swipe(screen(), 1);
+    const std::string masksVisit = swipeDown + "wait-for " + kCarousel + "/MaskTips 120\n" + swipeUp;
     const std::string script =
         "wait-frames 2\nopen-camera front\nwait-seconds 2\n"
         "tap " + kGrayscale + "\nwait-frames 2\nscreenshot ObjectsCamera " + grey + "\n" +
         "wait-seconds 1\ntap " + kGrayscale + "\nwait-frames 2\nscreenshot ObjectsCamera " + colour + "\n" +
-        "wait-seconds 1\n" + kSwipeDown + "wait-for " + kCarousel + "/CategoryName 120\n" + kSwipeUp +
-        masksVisit + masksVisit + kSwipeDown + kSwipeUp +
+        "wait-seconds 1\n" + swipeDown + "wait-for " + kCarousel + "/CategoryName 120\n" + swipeUp +
+        masksVisit + masksVisit + swipeDown + swipeUp +
         "tap ComplexRecordingPanel/Shutter/Track/RecordingButton\nwait-for " + kEditor + " 120\n"
         "tap " + kEditor + "/Cancel\nwait-seconds 1\nwait-for " + kGrayscale + " 120\nquit\n";
-    app::RunOptions options;
-    std::string error;
-    ASSERT_TRUE(app::ParseRunOptions({"--run-dir", run.string(), "--screen", "180x320"}, options, &error)) << error;
-    ASSERT_TRUE(app::ParseScenario(script, options.scenario.emplace(), &error)) << error;
-    const int code = app::Run(options);
+    const int code = e2e::RunScenario(run, "", script, screen());
     const std::string log = e2e::Read(run / "ostrel.log");
     ASSERT_EQ(code, 0) << log;
 
@@ -59,3 +62,5 @@ TEST(CarouselRoadTest, TilesSwipesTipsAndReopeningTheCameraScreen) {
     EXPECT_NE(prefs.find("\"tips-masks\": 3"), std::string::npos) << prefs;
     fs::remove_all(run);
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, CarouselRoadTest, ::testing::ValuesIn(e2e::kScreens), e2e::ScreenName);

@@ -1,5 +1,4 @@
-// Screens a user could reach with no way on or back, gone through by taps at the default screen
-// size: the gallery's permission panel and its settings trip, a shared photo that does not open on a
+// Screens a user could reach with no way on or back, gone through by taps at each screen size: the gallery's permission panel and its settings trip, a shared photo that does not open on a
 // first start, the back key while typing in the editor, and the way back from the 3D-sticker scene.
 
 #include <gmock/gmock.h>
@@ -27,7 +26,6 @@ namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using ::testing::Not;
 
-const e2e::ScreenSize kScreen{"Default", 1080, 1920};
 const std::string kRead = "android.permission.READ_EXTERNAL_STORAGE";
 const std::string kPanel = "StoragePermissionCanvas/StoragePermissionPanel";
 const std::string kOnboarding = "OnboardingCanvas/OnbordingVideos/";
@@ -60,11 +58,13 @@ std::string DeniedPickToTheSettings() {
            "tap ComplexRecordingPanel/PickFromGallery\nwait-for " + kPanel + " 120\n"
            "tap " + kPanel + "/OpenSettings\n";
 }
+
+class DeadEndsRoadTest : public e2e::ScreenRoadTest {};
 }  // namespace
 
 // Granted in the settings and back in the application, the pick the user asked for opens; left in
 // the settings, the next start resumes the pick; "Not now" closes the panel.
-TEST(DeadEndsRoadTest, TheGalleryPermissionPanelLeadsToTheSettingsAndBack) {
+TEST_P(DeadEndsRoadTest, TheGalleryPermissionPanelLeadsToTheSettingsAndBack) {
     const fs::path run = testing_support::MakeTempFolder("dead-ends-permission");
     const fs::path photo = run / "photo.png";
     {
@@ -76,7 +76,7 @@ TEST(DeadEndsRoadTest, TheGalleryPermissionPanelLeadsToTheSettingsAndBack) {
     }
     // Back with the permission: the panel goes and the picker opens with the user's photo.
     ASSERT_EQ(e2e::RunScenario(run, "", "pick " + photo.string() + "\n" + DeniedPickToTheSettings() +
-                                            "wait-seconds 2\nwait-frames 3\nquit\n", kScreen,
+                                            "wait-seconds 2\nwait-frames 3\nquit\n", screen(),
                                [&](app::DeviceProfile& device) {
                                    device.android.permissions[kRead] = "denied";
                                    device.android.settingsVisit.grant = kRead;
@@ -91,7 +91,7 @@ TEST(DeadEndsRoadTest, TheGalleryPermissionPanelLeadsToTheSettingsAndBack) {
 
     // Left in the settings: the state is kept, and the next start opens the picker.
     fs::remove(run / "persistent" / "android_calls.log");
-    ASSERT_EQ(e2e::RunScenario(run, "", DeniedPickToTheSettings() + "wait-seconds 5\nlog still running\n", kScreen,
+    ASSERT_EQ(e2e::RunScenario(run, "", DeniedPickToTheSettings() + "wait-seconds 5\nlog still running\n", screen(),
                                [&](app::DeviceProfile& device) {
                                    device.android.permissions[kRead] = "denied";
                                    device.android.settingsVisit.endRun = true;
@@ -101,7 +101,7 @@ TEST(DeadEndsRoadTest, TheGalleryPermissionPanelLeadsToTheSettingsAndBack) {
     EXPECT_THAT(e2e::Read(run / "ostrel.log"), Not(HasSubstr("still running")));
     EXPECT_EQ(Prefs(run, "PPSavedState"), "BackgroundPicking");
     fs::remove(run / "persistent" / "android_calls.log");
-    ASSERT_EQ(e2e::RunScenario(run, "", "wait-seconds 2\nquit\n", kScreen,
+    ASSERT_EQ(e2e::RunScenario(run, "", "wait-seconds 2\nquit\n", screen(),
                                [&](app::DeviceProfile& device) { device.android.permissions[kRead] = "granted"; }),
               0)
         << e2e::Read(run / "ostrel.log");
@@ -113,7 +113,7 @@ TEST(DeadEndsRoadTest, TheGalleryPermissionPanelLeadsToTheSettingsAndBack) {
                                "wait-frames 3\nopen-camera ar\nwait-seconds 1.5\n"
                                "tap ComplexRecordingPanel/PickFromGallery\nwait-for " + kPanel + " 120\n"
                                "tap " + kPanel + "/Close\nwait-frames 2\n"
-                               "tap ComplexRecordingPanel/PickFromGallery\nwait-for " + kPanel + " 120\nquit\n", kScreen,
+                               "tap ComplexRecordingPanel/PickFromGallery\nwait-for " + kPanel + " 120\nquit\n", screen(),
                                [&](app::DeviceProfile& device) { device.android.permissions[kRead] = "denied"; }),
               0)
         << e2e::Read(run / "ostrel.log");
@@ -122,7 +122,7 @@ TEST(DeadEndsRoadTest, TheGalleryPermissionPanelLeadsToTheSettingsAndBack) {
 
 // A photo shared on the very first start that does not decode: after the onboarding the message
 // shows and the default camera opens, so the shutter takes a real photo.
-TEST(DeadEndsRoadTest, ASharedPhotoThatFailsOnAFirstStartLeavesTheCameraOpen) {
+TEST_P(DeadEndsRoadTest, ASharedPhotoThatFailsOnAFirstStartLeavesTheCameraOpen) {
     const fs::path run = testing_support::MakeTempFolder("dead-ends-broken-share");
     fs::create_directories(run / "shared" / "DCIM");
     ASSERT_TRUE(engine::files::WriteFileAtomic(run / "shared" / "DCIM" / "broken.jpg", std::string_view("not a picture")));
@@ -135,7 +135,7 @@ TEST(DeadEndsRoadTest, ASharedPhotoThatFailsOnAFirstStartLeavesTheCameraOpen) {
                                "tap ComplexRecordingPanel/Shutter/Track/RecordingButton\n"
                                "wait-for " + kUi + "/ControlPanel 120\nwait-frames 2\n"
                                "screenshot PostprocessCamera " + shot.string() + "\nquit\n";
-    ASSERT_EQ(e2e::RunScenario(run, "", script, kScreen,
+    ASSERT_EQ(e2e::RunScenario(run, "", script, screen(),
                                [](app::DeviceProfile& device) {
                                    device.android.launchIntent.action = "android.intent.action.SEND";
                                    device.android.launchIntent.data = "content://com.example.gallery/DCIM/broken.jpg";
@@ -153,7 +153,7 @@ TEST(DeadEndsRoadTest, ASharedPhotoThatFailsOnAFirstStartLeavesTheCameraOpen) {
 
 // The back key while typing a text on a photo only closes the keyboard: the edit stays and saves;
 // the next back leaves the editor.
-TEST(DeadEndsRoadTest, BackWhileTypingClosesOnlyTheKeyboard) {
+TEST_P(DeadEndsRoadTest, BackWhileTypingClosesOnlyTheKeyboard) {
     const fs::path run = testing_support::MakeTempFolder("dead-ends-typing");
     const std::string script = "wait-frames 2\nopen-camera front\nwait-seconds 2\n"
                                "tap ComplexRecordingPanel/Shutter/Track/RecordingButton\n"
@@ -162,7 +162,7 @@ TEST(DeadEndsRoadTest, BackWhileTypingClosesOnlyTheKeyboard) {
                                "back\nwait-frames 3\nlog road: typed and backed\n"
                                "wait-for " + kText + " 10\ntap " + kUi + "/Deselect\n"
                                "tap " + kUi + "/ControlPanel/Save/SaveButton\nwait-shared 120\nquit\n";
-    ASSERT_EQ(e2e::RunScenario(run, "", script, kScreen), 0) << e2e::Read(run / "ostrel.log");
+    ASSERT_EQ(e2e::RunScenario(run, "", script, screen()), 0) << e2e::Read(run / "ostrel.log");
     EXPECT_TRUE(AlbumHasAFile(run)) << "the photo with its text was saved";
 
     const std::string leave = "wait-frames 2\nopen-camera front\nwait-seconds 2\n"
@@ -171,14 +171,14 @@ TEST(DeadEndsRoadTest, BackWhileTypingClosesOnlyTheKeyboard) {
                               "tap " + kUi + "/Tools/AddText\nwait-frames 2\ntype Hello\nwait-frames 1\n"
                               "back\nwait-frames 3\nback\nwait-frames 3\n"
                               "wait-for ComplexRecordingPanel/PickFromGallery 120\nquit\n";
-    ASSERT_EQ(e2e::RunScenario(run, "", leave, kScreen), 0) << e2e::Read(run / "ostrel.log");
+    ASSERT_EQ(e2e::RunScenario(run, "", leave, screen()), 0) << e2e::Read(run / "ostrel.log");
     EXPECT_THAT(e2e::Read(run / "ostrel.log"), HasSubstr("Open recording panel request"));
     if (!::testing::Test::HasFailure()) fs::remove_all(run);
 }
 
 // A signed-in user's Upload in the models column opens the 3D-sticker scene; its Back button and
 // the back key each return to the camera screen.
-TEST(DeadEndsRoadTest, TheUploadSceneLeadsBackToTheCameraScreen) {
+TEST_P(DeadEndsRoadTest, TheUploadSceneLeadsBackToTheCameraScreen) {
     const fs::path run = testing_support::MakeTempFolder("dead-ends-upload");
     devservice::DevService service;
     devservice::ServiceRoutes routes(service);
@@ -195,8 +195,9 @@ TEST(DeadEndsRoadTest, TheUploadSceneLeadsBackToTheCameraScreen) {
                                "open-camera front\nwait-seconds 2\n" + upload +
                                "log road: upload scene by back\nback\n"
                                "wait-for ComplexRecordingPanel/PickFromGallery 120\nwait-seconds 1\nquit\n";
-    // At 360 x 640: at the default size the sign-in switch's "NewLogin" lies under "SignUp".
-    ASSERT_EQ(e2e::RunScenario(run, routes.BaseUrl(), script), 0) << e2e::Read(run / "ostrel.log");
+    ASSERT_EQ(e2e::RunScenario(run, routes.BaseUrl(), script, screen()), 0) << e2e::Read(run / "ostrel.log");
     EXPECT_EQ(Count(e2e::Read(run / "ostrel.log"), "Back from the 3D-sticker scene"), 2u);
     if (!::testing::Test::HasFailure()) fs::remove_all(run);
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, DeadEndsRoadTest, ::testing::ValuesIn(e2e::kScreens), e2e::ScreenName);

@@ -3,11 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <arpa/inet.h>
@@ -39,6 +42,18 @@ struct ScreenSize {
     const char* name;
     int width, height;
     std::string Arg() const { return std::to_string(width) + "x" + std::to_string(height); }
+    // A camera screenshot's size: the picture the cameras draw, at half the screen's.
+    int ShotWidth() const { return width / 2; }
+    int ShotHeight() const { return height / 2; }
+    // A full-screen video's size: the screen's shape with its long side 1080, or 1280 on a screen
+    // longer than 1280 pixels; sides even.
+    std::pair<int, int> RecordingSize() const {
+        const int longest = std::max(width, height), shortest = std::min(width, height);
+        const int longSide = longest > 1280 ? 1280 : 1080;
+        int shortSide = static_cast<int>(std::nearbyint(double(shortest) * longSide / longest));
+        shortSide += shortSide % 2;
+        return width > height ? std::pair{longSide, shortSide} : std::pair{shortSide, longSide};
+    }
 };
 inline constexpr ScreenSize kSmallScreen{"Small", 360, 640};
 // The small phone, the default device and the default device's screen on its side.

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <regex>
 #include <string>
 
+#include "app/e2e/e2e_support.h"
 #include "app/ostrel_app.h"
 #include "devservice/dev_service.h"
 #include "devservice/service_routes.h"
@@ -27,18 +29,22 @@ fs::path AlbumFile(const fs::path& run, const std::string& extension) {
         if (std::regex_match(entry.path().filename().string(), name)) return entry.path();
     return {};
 }
+
+class EditorRoadTest : public e2e::ScreenRoadTest {};
 }  // namespace
 
 // A user types a text on a photo, colours it red with a black outline in the serif face, drags,
 // pinches and twists it, crops the photo to a square and saves: the album's picture has the crop's
 // size (held to 2048) and the red outlined text where it was dragged, turned clockwise.
-TEST(EditorRoadTest, TypedStyledMovedTextOnACroppedPhoto) {
+TEST_P(EditorRoadTest, TypedStyledMovedTextOnACroppedPhoto) {
     auto run = testing_support::MakeTempFolder("editor-run");
-    app::RunOptions options;
-    std::string error;
-    ASSERT_TRUE(app::ParseRunOptions({"--run-dir", run.string(), "--screen", "720x1280", "--dpi", "240"}, options,
-                                     &error))
-        << error;
+    // The gestures of a 720-pixel-wide screen at 240 dpi (a 200-pixel drag, a 120-pixel pinch), in
+    // proportion to the screen's short side, which the photo's short side fills.
+    const int shortSide = std::min(screen().width, screen().height);
+    const int dpi = shortSide / 3;
+    const std::string drag = std::to_string(shortSide * 200 / 720), pinch = std::to_string(dpi / 2);
+    // The photo's middle square: its long side is 4096, its short 2304.
+    const std::string crop = screen().width > screen().height ? "crop 896 0 2304 2304" : "crop 0 896 2304 2304";
     const std::string script =
         "wait-frames 2\nopen-camera front\nwait-seconds 2\n"
         "tap ComplexRecordingPanel/Shutter/Track/RecordingButton\n"
@@ -47,11 +53,12 @@ TEST(EditorRoadTest, TypedStyledMovedTextOnACroppedPhoto) {
         "tap " + kUi + "/StyleButtons/TextColor\ntap " + kUi + "/TextPanel/Colors/Color2\n"
         "tap " + kUi + "/StyleButtons/OutlineColor\ntap " + kUi + "/TextPanel/Colors/Color1\n"
         "tap " + kUi + "/StyleButtons/Font\ntap " + kUi + "/TextPanel/Fonts/Serif\n"
-        "drag " + kText + " 200 0\npinch " + kText + " 120\ntwist " + kText + " 10\n"
-        "tap " + kUi + "/Deselect\ntap " + kUi + "/Tools/Crop\nwait-frames 2\ncrop 0 896 2304 2304\nwait-frames 2\n"
+        "drag " + kText + " " + drag + " 0\npinch " + kText + " " + pinch + "\ntwist " + kText + " 10\n"
+        "tap " + kUi + "/Deselect\ntap " + kUi + "/Tools/Crop\nwait-frames 2\n" + crop + "\nwait-frames 2\n"
         "tap " + kUi + "/ControlPanel/Save/SaveButton\nwait-shared 120\nquit\n";
-    ASSERT_TRUE(app::ParseScenario(script, options.scenario.emplace(), &error)) << error;
-    ASSERT_EQ(app::Run(options), 0) << engine::files::ReadTextFile(run / "ostrel.log").value_or("");
+    ASSERT_EQ(e2e::RunScenario(run, "", script, screen(), nullptr, {"--dpi", std::to_string(dpi)}), 0)
+        << e2e::Read(run / "ostrel.log");
+    std::string error;
 
     const fs::path picture = AlbumFile(run, "png");
     ASSERT_FALSE(picture.empty()) << "no picture in the album";
@@ -82,7 +89,7 @@ TEST(EditorRoadTest, TypedStyledMovedTextOnACroppedPhoto) {
     ASSERT_GT(n, 5000) << "the red text";
     EXPECT_GT(black, 2000) << "its outline";
     const double cx = sx / n, cy = sy / n;
-    // The text stood at the screen's centre, 200 px right of it after the drag: at 0.79 of the
+    // The text stood at the screen's centre, dragged right by 0.28 of the photo's width: at 0.79 of the
     // square's width and 0.45 of its height from the bottom (decoded rows run bottom up).
     EXPECT_NEAR(cx / image.width, 0.79, 0.04);
     EXPECT_NEAR(cy / image.height, 0.45, 0.04);
@@ -95,7 +102,7 @@ TEST(EditorRoadTest, TypedStyledMovedTextOnACroppedPhoto) {
 
 // A user records two seconds of video, lays an animated sticker over it and saves: the album gets
 // a two-second H.264 video with its sound, at the recording's size, with the sticker in its frames.
-TEST(EditorRoadTest, AnimatedStickerOnARecordedVideo) {
+TEST_P(EditorRoadTest, AnimatedStickerOnARecordedVideo) {
     auto run = testing_support::MakeTempFolder("editor-video-run");
     const auto ffmpeg = testing_support::FindOnPath("ffmpeg");
     ASSERT_TRUE(ffmpeg) << "ffmpeg";
@@ -112,10 +119,6 @@ TEST(EditorRoadTest, AnimatedStickerOnARecordedVideo) {
     std::string error;
     ASSERT_TRUE(service.Start(&error)) << error;
 
-    app::RunOptions options;
-    ASSERT_TRUE(app::ParseRunOptions({"--run-dir", run.string(), "--screen", "360x640", "--server", routes.BaseUrl()},
-                                     options, &error))
-        << error;
     const std::string shutter = "ComplexRecordingPanel/Shutter/Track/RecordingButton";
     const std::string save = kUi + "/ControlPanel/Save/SaveButton";
     const std::string script =
@@ -123,14 +126,14 @@ TEST(EditorRoadTest, AnimatedStickerOnARecordedVideo) {
         "press " + shutter + "\nwait-seconds 3\nrelease\nwait-for " + kUi + "/ControlPanel 120\n"
         "gif-sticker " + routes.FileUrl("sticker.gif") + "\nwait-seconds 1\ntap " + kUi + "/Deselect\n"
         "tap " + save + "\ntap " + save + "\nwait-shared 120\nquit\n";
-    ASSERT_TRUE(app::ParseScenario(script, options.scenario.emplace(), &error)) << error;
-    ASSERT_EQ(app::Run(options), 0) << engine::files::ReadTextFile(run / "ostrel.log").value_or("");
+    ASSERT_EQ(e2e::RunScenario(run, routes.BaseUrl(), script, screen()), 0) << e2e::Read(run / "ostrel.log");
     service.Stop();
     EXPECT_TRUE(routes.violations().empty());
 
     const fs::path video = AlbumFile(run, "mp4");
     ASSERT_FALSE(video.empty()) << "no video in the album";
-    testing_support::ExpectRecording(video, run, 608, 1080, 2.0);
+    const auto [width, height] = screen().RecordingSize();
+    testing_support::ExpectRecording(video, run, width, height, 2.0);
 
     // Frames early and late in the video: the sticker's magenta, then its yellow, in the middle.
     struct Frame {
@@ -164,3 +167,5 @@ TEST(EditorRoadTest, AnimatedStickerOnARecordedVideo) {
     }
     std::filesystem::remove_all(run);
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, EditorRoadTest, ::testing::ValuesIn(e2e::kScreens), e2e::ScreenName);

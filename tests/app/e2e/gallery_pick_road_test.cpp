@@ -41,13 +41,14 @@ testing_support::FacePicture WritePhoto(const fs::path& file, int width, int hei
     return photo;
 }
 
+class GalleryPickRoadTest : public e2e::ScreenRoadTest {};
 }  // namespace
 
 // The gallery button on the AR view: a picked photo reaches the tracker with its long side held to
 // 2048 and the mask chosen then (the catalogue's Silver) lands on the photo's face. The screen
-// (180 x 320 in the screenshot) is covered by the photo, cropped to fit and shown mirrored like the
-// front camera's picture.
-TEST(GalleryPickRoadTest, APhotoIsTrackedScaledAndTheMaskSitsOnItsFace) {
+// (half its size in the screenshot) is covered by the photo, cropped to fit and shown mirrored like
+// the front camera's picture.
+TEST_P(GalleryPickRoadTest, APhotoIsTrackedScaledAndTheMaskSitsOnItsFace) {
     struct Case {
         const char* name;
         int width, height;
@@ -67,7 +68,7 @@ TEST(GalleryPickRoadTest, APhotoIsTrackedScaledAndTheMaskSitsOnItsFace) {
                                    "tap " + kGalleryButton + "\nwait-seconds 1\n"
                                    "screenshot ObjectsCamera " + bare.string() + "\nchoose 1003\nwait-seconds 1\n"
                                    "screenshot ObjectsCamera " + masked.string() + "\nquit\n";
-        ASSERT_EQ(e2e::RunScenario(run, "", script, kDetector), 0) << e2e::Read(run / "ostrel.log");
+        ASSERT_EQ(e2e::RunScenario(run, "", script, screen(), nullptr, kDetector), 0) << e2e::Read(run / "ostrel.log");
         const std::string log = e2e::Read(run / "ostrel.log");
         EXPECT_THAT(log, HasSubstr("Media Received :" + (run / "cache" / "received").string()))
             << "the picker's own copy";
@@ -75,12 +76,13 @@ TEST(GalleryPickRoadTest, APhotoIsTrackedScaledAndTheMaskSitsOnItsFace) {
         EXPECT_THAT(log, HasSubstr("[info] Image angle: 0\n"));
 
         const auto before = e2e::LoadPicture(bare), after = e2e::LoadPicture(masked);
-        ASSERT_EQ(after.width, 180);
-        ASSERT_EQ(after.height, 320);
-        const double scale = std::max(180.0 / photo.width(), 320.0 / photo.height());
-        const double cropX = (photo.width() * scale - 180) / 2, cropY = (photo.height() * scale - 320) / 2;
+        ASSERT_EQ(after.width, screen().ShotWidth());
+        ASSERT_EQ(after.height, screen().ShotHeight());
+        const double shotWidth = after.width, shotHeight = after.height;
+        const double scale = std::max(shotWidth / photo.width(), shotHeight / photo.height());
+        const double cropX = (photo.width() * scale - shotWidth) / 2, cropY = (photo.height() * scale - shotHeight) / 2;
         const auto& face = photo.faces[0];
-        const double faceX = 180 - (face.x * scale - cropX), faceY = face.y * scale - cropY;
+        const double faceX = shotWidth - (face.x * scale - cropX), faceY = face.y * scale - cropY;
         const double faceWidth = face.width * scale;
         const auto mask = e2e::ChangedSpot(before, after, 90);
         EXPECT_GT(mask.count, static_cast<size_t>(0.3 * faceWidth * faceWidth)) << "a face-sized mask";
@@ -95,7 +97,7 @@ TEST(GalleryPickRoadTest, APhotoIsTrackedScaledAndTheMaskSitsOnItsFace) {
 }
 
 // A gallery video whose file reports a quarter turn of 90 degrees is tracked at 270.
-TEST(GalleryPickRoadTest, AVideoReportingNinetyIsTrackedAtTwoHundredSeventy) {
+TEST_P(GalleryPickRoadTest, AVideoReportingNinetyIsTrackedAtTwoHundredSeventy) {
     auto ffmpeg = testing_support::FindOnPath("ffmpeg");
     if (!ffmpeg) GTEST_SKIP() << "the ffmpeg tool is not installed; cannot make the test video";
     auto run = testing_support::MakeTempFolder("gallery-video-run");
@@ -116,10 +118,12 @@ TEST(GalleryPickRoadTest, AVideoReportingNinetyIsTrackedAtTwoHundredSeventy) {
     const std::string script = "permission READ_EXTERNAL_STORAGE granted\npick " + clip.string() +
                                "\nwait-frames 3\nopen-camera ar\nwait-seconds 1.5\n"
                                "tap " + kGalleryButton + "\nwait-seconds 1\nquit\n";
-    ASSERT_EQ(e2e::RunScenario(run, "", script, kDetector), 0) << e2e::Read(run / "ostrel.log");
+    ASSERT_EQ(e2e::RunScenario(run, "", script, screen(), nullptr, kDetector), 0) << e2e::Read(run / "ostrel.log");
     const std::string log = e2e::Read(run / "ostrel.log");
     EXPECT_THAT(log, HasSubstr("[info] Video rotation: 90\n"));
     EXPECT_THAT(log, HasSubstr("[info] Normalized angle: 270\n"));
     EXPECT_THAT(log, HasSubstr("[info] Image angle: 270\n")) << "the first frame reached the tracker";
     if (!::testing::Test::HasFailure()) fs::remove_all(run);
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, GalleryPickRoadTest, ::testing::ValuesIn(e2e::kScreens), e2e::ScreenName);

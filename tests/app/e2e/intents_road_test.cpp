@@ -96,12 +96,14 @@ std::vector<std::string> AlbumFiles(const fs::path& run) {
         out.push_back(entry.path().filename().string());
     return out;
 }
+
+class IntentsRoadTest : public e2e::ScreenRoadTest {};
 }  // namespace
 
 // Another application shares a sideways photo on the very first start: it waits for the onboarding,
 // opens upright in the editor, and its save goes back to the caller by the older protocol, with no
 // sharing page and no rating prompt; regaining the focus later does not open it again.
-TEST(IntentsRoadTest, ASharedPhotoOpensUprightAfterTheOnboardingAndGoesBackToTheCaller) {
+TEST_P(IntentsRoadTest, ASharedPhotoOpensUprightAfterTheOnboardingAndGoesBackToTheCaller) {
     const fs::path run = testing_support::MakeTempFolder("intents-share");
     WriteTurnedJpeg(run / "shared" / "DCIM" / "sideways.jpg");
     const std::string shot = (run / "editor.png").string();
@@ -110,7 +112,7 @@ TEST(IntentsRoadTest, ASharedPhotoOpensUprightAfterTheOnboardingAndGoesBackToThe
                                "screenshot PostprocessCamera " + shot + "\n"
                                "tap " + kUi + "/ControlPanel/Save/SaveButton\nwait-shared 120\n"
                                "wait-seconds 20\nfocus lost\nfocus gained\nwait-seconds 1\nquit\n";
-    ASSERT_EQ(e2e::RunScenario(run, "", script,
+    ASSERT_EQ(e2e::RunScenario(run, "", script, screen(),
                                [](app::DeviceProfile& device) {
                                    device.android.launchIntent.action = "android.intent.action.SEND";
                                    device.android.launchIntent.data = "content://com.example.gallery/DCIM/sideways.jpg";
@@ -145,7 +147,7 @@ TEST(IntentsRoadTest, ASharedPhotoOpensUprightAfterTheOnboardingAndGoesBackToThe
 // The companion application asks for the mask builder. On the very first start the request waits
 // for the last onboarding video to close and replaces the default camera; on a later start the
 // default camera opens and the builder opens over it 0.3 s after start.
-TEST(IntentsRoadTest, TheCompanionsMaskBuilderActionWaitsForTheOnboardingOnlyOnTheFirstStart) {
+TEST_P(IntentsRoadTest, TheCompanionsMaskBuilderActionWaitsForTheOnboardingOnlyOnTheFirstStart) {
     const fs::path run = testing_support::MakeTempFolder("intents-action");
     auto makeMask = [](app::DeviceProfile& device) {
         device.android.launchIntent.extras["ostrelAction"] = "actionMakeMask";
@@ -153,7 +155,7 @@ TEST(IntentsRoadTest, TheCompanionsMaskBuilderActionWaitsForTheOnboardingOnlyOnT
     };
     const std::string opened = "[info] Mask builder: a new mask\n";
 
-    ASSERT_EQ(e2e::RunScenario(run, "", "wait-seconds 2\n" + CloseOnboarding() + "wait-frames 3\nquit\n", makeMask), 0)
+    ASSERT_EQ(e2e::RunScenario(run, "", "wait-seconds 2\n" + CloseOnboarding() + "wait-frames 3\nquit\n", screen(), makeMask), 0)
         << e2e::Read(run / "ostrel.log");
     std::string log = e2e::Read(run / "ostrel.log");
     EXPECT_LT(At(log, "[info] Action: actionMakeMask\n"), At(log, "closing the onboarding")) << log;
@@ -162,7 +164,7 @@ TEST(IntentsRoadTest, TheCompanionsMaskBuilderActionWaitsForTheOnboardingOnlyOnT
     EXPECT_EQ(Count(log, "No pending action"), 0u) << "the default camera stays closed";
 
     ASSERT_EQ(e2e::RunScenario(run, "", "wait-seconds 0.2\nlog at 0.2 s\nwait-seconds 0.3\nlog at 0.5 s\nwait-frames 3\nquit\n",
-                               makeMask),
+                               screen(), makeMask),
               0)
         << e2e::Read(run / "ostrel.log");
     log = e2e::Read(run / "ostrel.log");
@@ -176,10 +178,10 @@ TEST(IntentsRoadTest, TheCompanionsMaskBuilderActionWaitsForTheOnboardingOnlyOnT
 // Saving without gallery write permission shows the no-permission tab; its settings button stores
 // the file to save and the user leaves the application in the settings. The next start, with the
 // permission granted there, shows the sharing page, saves the file into the album and clears the keys.
-TEST(IntentsRoadTest, AGallerySaveRefusedBeforeASettingsVisitIsResumedAtTheNextStart) {
+TEST_P(IntentsRoadTest, AGallerySaveRefusedBeforeASettingsVisitIsResumedAtTheNextStart) {
     const fs::path run = testing_support::MakeTempFolder("intents-resume");
     const std::string firstRun = SaveAndOpenTheSettings() + "wait-seconds 5\nlog still running\n";
-    ASSERT_EQ(e2e::RunScenario(run, "", firstRun,
+    ASSERT_EQ(e2e::RunScenario(run, "", firstRun, screen(),
                                [&](app::DeviceProfile& device) {
                                    device.android.permissions[kWrite] = "denied";
                                    device.android.settingsVisit.endRun = true;
@@ -203,7 +205,7 @@ TEST(IntentsRoadTest, AGallerySaveRefusedBeforeASettingsVisitIsResumedAtTheNextS
     EXPECT_EQ(AlbumFiles(run), std::vector<std::string>{}) << "nothing is saved without the permission";
 
     // Back from the settings with the permission, the application is started again.
-    ASSERT_EQ(e2e::RunScenario(run, "", "wait-for " + kPage + "Saved 120\nwait-frames 3\nquit\n",
+    ASSERT_EQ(e2e::RunScenario(run, "", "wait-for " + kPage + "Saved 120\nwait-frames 3\nquit\n", screen(),
                                [&](app::DeviceProfile& device) { device.android.permissions[kWrite] = "granted"; }),
               0)
         << e2e::Read(run / "ostrel.log");
@@ -219,9 +221,9 @@ TEST(IntentsRoadTest, AGallerySaveRefusedBeforeASettingsVisitIsResumedAtTheNextS
 
 // The user grants the permission in the settings and comes back to the running application: the
 // no-permission tab clears the stored state and saves the photo in place.
-TEST(IntentsRoadTest, BackFromTheSettingsWithThePermissionTheTabSavesInPlace) {
+TEST_P(IntentsRoadTest, BackFromTheSettingsWithThePermissionTheTabSavesInPlace) {
     const fs::path run = testing_support::MakeTempFolder("intents-return");
-    ASSERT_EQ(e2e::RunScenario(run, "", SaveAndOpenTheSettings() + "wait-for " + kPage + "Saved 120\nwait-frames 3\nquit\n",
+    ASSERT_EQ(e2e::RunScenario(run, "", SaveAndOpenTheSettings() + "wait-for " + kPage + "Saved 120\nwait-frames 3\nquit\n", screen(),
                                [&](app::DeviceProfile& device) {
                                    device.android.permissions[kWrite] = "denied";
                                    device.android.settingsVisit.grant = kWrite;
@@ -238,3 +240,5 @@ TEST(IntentsRoadTest, BackFromTheSettingsWithThePermissionTheTabSavesInPlace) {
     EXPECT_EQ(At(e2e::Read(run / "persistent" / "prefs.json"), "PPSavedState"), std::string::npos);
     fs::remove_all(run);
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, IntentsRoadTest, ::testing::ValuesIn(e2e::kScreens), e2e::ScreenName);

@@ -40,11 +40,12 @@ std::string PaintMaskArchive(const fs::path& folder) {
     return e2e::Read(folder / "paint-mask.zip");
 }
 
+class LinksRoadTest : public e2e::ScreenRoadTest {};
 }  // namespace
 
 // On the front camera's scripted face, in the middle of the picture: before the link no pixel has
 // the mask's colour; after confirming, a face-sized patch of it sits in the middle.
-TEST(LinksRoadTest, AMaskLinkOpensTheDialogAndTheConfirmedMaskSitsOnTheFaces) {
+TEST_P(LinksRoadTest, AMaskLinkOpensTheDialogAndTheConfirmedMaskSitsOnTheFaces) {
     auto run = testing_support::MakeTempFolder("mask-link-run");
     devservice::DevService service;
     devservice::ServiceRoutes routes(service);
@@ -66,7 +67,7 @@ TEST(LinksRoadTest, AMaskLinkOpensTheDialogAndTheConfirmedMaskSitsOnTheFaces) {
         // The screen leaves AR for the face masks behind its loading cover, then the mask comes on.
         "wait-seconds 5\n"
         "screenshot ObjectsCamera " + masked.string() + "\nquit\n";
-    ASSERT_EQ(e2e::RunScenario(run, routes.BaseUrl(), script), 0) << e2e::Read(run / "ostrel.log");
+    ASSERT_EQ(e2e::RunScenario(run, routes.BaseUrl(), script, screen()), 0) << e2e::Read(run / "ostrel.log");
     const std::string log = e2e::Read(run / "ostrel.log");
 
     EXPECT_THAT(log, HasSubstr("link receiveed: https://velmorant.com/ostrel?image_id=7"));
@@ -75,15 +76,17 @@ TEST(LinksRoadTest, AMaskLinkOpensTheDialogAndTheConfirmedMaskSitsOnTheFaces) {
         return std::abs(p[0] - kPaint.r) + std::abs(p[1] - kPaint.g) + std::abs(p[2] - kPaint.b) < 60;
     };
     const auto before = e2e::LoadPicture(bare), after = e2e::LoadPicture(masked);
-    ASSERT_EQ(after.width, 180);
-    ASSERT_EQ(after.height, 320);
+    ASSERT_EQ(after.width, screen().ShotWidth());
+    ASSERT_EQ(after.height, screen().ShotHeight());
+    // Lengths of a 180 x 320 shot, in proportion to this one's.
+    const double w = after.width, h = after.height, s = w / 180;
     EXPECT_EQ(e2e::SpotOf(before, painted).count, 0u);
     const auto mask = e2e::SpotOf(after, painted);
-    EXPECT_GT(mask.count, 180u * 320u / 20) << "a face-sized patch";
-    EXPECT_NEAR(mask.x, 90, 15);
-    EXPECT_NEAR(mask.y, 160, 25);
-    EXPECT_GT(mask.left, 10);
-    EXPECT_LT(mask.right, 170) << "the camera picture shows around the mask";
+    EXPECT_GT(mask.count, w * h / 20) << "a face-sized patch";
+    EXPECT_NEAR(mask.x, w / 2, 15 * s);
+    EXPECT_NEAR(mask.y, h / 2, 25 * h / 320);
+    EXPECT_GT(mask.left, 10 * s);
+    EXPECT_LT(mask.right, w - 10 * s) << "the camera picture shows around the mask";
     EXPECT_THAT(routes.violations(), ::testing::IsEmpty());
     service.Stop();
     if (!::testing::Test::HasFailure()) fs::remove_all(run);
@@ -92,7 +95,8 @@ TEST(LinksRoadTest, AMaskLinkOpensTheDialogAndTheConfirmedMaskSitsOnTheFaces) {
 // The preview card's more menu copies the item's short link and says so. Two copies of two items
 // in quick succession, the link service answering each after a delay: the first answer comes after
 // the second copy was asked for and is dropped; the second item's link is the one on the clipboard.
-TEST(LinksRoadTest, TheCardCopiesTheShortLinkAndOfTwoQuickCopiesTheSecondWins) {
+// On the small screen: the second result is touched at its place there.
+TEST(LinkCopyRoadTest, TheCardCopiesTheShortLinkAndOfTwoQuickCopiesTheSecondWins) {
     auto run = testing_support::MakeTempFolder("copy-link-run");
     devservice::DevService service;
     devservice::ServiceRoutes routes(service);
@@ -153,3 +157,5 @@ TEST(LinksRoadTest, TheCardCopiesTheShortLinkAndOfTwoQuickCopiesTheSecondWins) {
     service.Stop();
     if (!::testing::Test::HasFailure()) fs::remove_all(run);
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, LinksRoadTest, ::testing::ValuesIn(e2e::kScreens), e2e::ScreenName);

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "app/e2e/e2e_support.h"
 #include "app/ostrel_app.h"
 #include "engine/data/files.h"
 #include "engine/gfx/image_codec.h"
@@ -31,19 +32,14 @@ double Saturated(const engine::DecodedImage& image) {
     return static_cast<double>(full) / (3.0 * pixels);
 }
 
-// Runs the front camera on a small screen through `steps`, then takes a photo and saves it from the
+// Runs the front camera on the screen through `steps`, then takes a photo and saves it from the
 // editor; false (with the run's log) when the run failed.
-bool RunThenSavePhoto(const fs::path& run, const std::string& steps) {
-    app::RunOptions options;
-    std::string error;
-    if (!app::ParseRunOptions({"--run-dir", run.string(), "--screen", "180x320"}, options, &error) ||
-        !app::ParseScenario("wait-frames 2\nopen-camera front\nwait-seconds 2\n" + steps + "tap " + kShutter +
-                                "\nwait-for " + kEditor + " 120\ntap " + kEditor + "/Save/SaveButton\nwait-shared 120\nquit\n",
-                            options.scenario.emplace(), &error)) {
-        ADD_FAILURE() << error;
-        return false;
-    }
-    if (app::Run(options) == 0) return true;
+bool RunThenSavePhoto(const fs::path& run, const e2e::ScreenSize& screen, const std::string& steps) {
+    if (e2e::RunScenario(run, "",
+                         "wait-frames 2\nopen-camera front\nwait-seconds 2\n" + steps + "tap " + kShutter +
+                             "\nwait-for " + kEditor + " 120\ntap " + kEditor + "/Save/SaveButton\nwait-shared 120\nquit\n",
+                         screen) == 0)
+        return true;
     ADD_FAILURE() << engine::files::ReadTextFile(run / "ostrel.log").value_or("");
     return false;
 }
@@ -53,15 +49,17 @@ fs::path FirstIn(const fs::path& folder) {
     for (const auto& entry : fs::directory_iterator(folder, ec)) return entry.path();
     return {};
 }
+
+class LooksRoadTest : public e2e::ScreenRoadTest {};
 }  // namespace
 
 // A grey camera filter over the front camera with a mask: the screenshot is grey, masks too;
 // choosing it again brings the colour back; chosen once more, the photo taken is grey too and
 // reaches the album so.
-TEST(LooksRoadTest, GreyFilterOnTheScreenAndInThePhoto) {
+TEST_P(LooksRoadTest, GreyFilterOnTheScreenAndInThePhoto) {
     auto run = testing_support::MakeTempFolder("looks-run");
     const std::string grey = (run / "grey.png").string(), colour = (run / "colour.png").string();
-    ASSERT_TRUE(RunThenSavePhoto(run, "mask Silver\nfilter Grayscale\nwait-seconds 0.3\nscreenshot ObjectsCamera " +
+    ASSERT_TRUE(RunThenSavePhoto(run, screen(), "mask Silver\nfilter Grayscale\nwait-seconds 0.3\nscreenshot ObjectsCamera " +
                                           grey + "\nfilter Grayscale\nwait-frames 1\nscreenshot ObjectsCamera " +
                                           colour + "\nfilter Grayscale\nwait-frames 1\n"));
 
@@ -77,10 +75,10 @@ TEST(LooksRoadTest, GreyFilterOnTheScreenAndInThePhoto) {
 }
 
 // The glow button on: the screen still shows the camera picture, brighter, and so does the photo.
-TEST(LooksRoadTest, GlowKeepsTheCameraPictureInThePhoto) {
+TEST_P(LooksRoadTest, GlowKeepsTheCameraPictureInThePhoto) {
     auto run = testing_support::MakeTempFolder("glow-run");
     const std::string plain = (run / "plain.png").string(), shot = (run / "glow.png").string();
-    ASSERT_TRUE(RunThenSavePhoto(run, "screenshot ObjectsCamera " + plain +
+    ASSERT_TRUE(RunThenSavePhoto(run, screen(), "screenshot ObjectsCamera " + plain +
                                           "\ntap ComplexRecordingPanel/TopBar/GlowButton\nwait-frames 2\n"
                                           "screenshot ObjectsCamera " + shot + "\n"));
     auto glowing = Load(shot);
@@ -93,9 +91,9 @@ TEST(LooksRoadTest, GlowKeepsTheCameraPictureInThePhoto) {
 }
 
 // The size button, then Square: the next photo is as high as it is wide.
-TEST(LooksRoadTest, SquareAspectGivesASquarePhoto) {
+TEST_P(LooksRoadTest, SquareAspectGivesASquarePhoto) {
     auto run = testing_support::MakeTempFolder("square-run");
-    ASSERT_TRUE(RunThenSavePhoto(run, "tap ComplexRecordingPanel/TopBar/SizeButton\nwait-seconds 0.5\n"
+    ASSERT_TRUE(RunThenSavePhoto(run, screen(), "tap ComplexRecordingPanel/TopBar/SizeButton\nwait-seconds 0.5\n"
                                       "tap ComplexRecordingPanel/SizePanel/List/Square\nwait-seconds 0.5\n"));
     const fs::path photo = FirstIn(run / "gallery" / "Velmorant");
     ASSERT_FALSE(photo.empty()) << "no photo in the album";
@@ -104,3 +102,5 @@ TEST(LooksRoadTest, SquareAspectGivesASquarePhoto) {
     EXPECT_EQ(saved.width, saved.height);
     fs::remove_all(run);
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, LooksRoadTest, ::testing::ValuesIn(e2e::kScreens), e2e::ScreenName);

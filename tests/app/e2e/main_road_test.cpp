@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/e2e/e2e_support.h"
 #include "app/ostrel_app.h"
 #include "engine/core/asset.h"
 #include "engine/core/log.h"
@@ -42,15 +43,17 @@ std::vector<std::string> FilesBesides(const fs::path& run, const std::regex& kep
 // scenario's screenshot.
 const char* kKeptByARun = R"(persistent/[^/]+\.cfg|persistent/prefs\.json|persistent/analytics_events\.log|)"
                           R"(persistent/android_calls\.log|ostrel\.log|screenshots/camera\.png)";
+
+class MainRoadTest : public e2e::ScreenRoadTest {};
 }  // namespace
 
 // The executable's job on a simulated device: start-up, the front camera with scripted faces, a
 // mask on them, and a screenshot in which the mask covers the face in the middle of the picture.
-TEST(MainRoadTest, MaskCoversTheTrackedFaceInTheScreenshot) {
+TEST_P(MainRoadTest, MaskCoversTheTrackedFaceInTheScreenshot) {
     auto run = TempRun();
     app::RunOptions options;
     std::string error;
-    ASSERT_TRUE(app::ParseRunOptions({"--run-dir", run.string(), "--screen", "360x640"}, options, &error)) << error;
+    ASSERT_TRUE(app::ParseRunOptions({"--run-dir", run.string(), "--screen", screen().Arg()}, options, &error)) << error;
     std::string shot = (run / "shot.png").string();
     ASSERT_TRUE(app::ParseScenario("wait-frames 3\nopen-camera front\nwait-frames 2\nmask Silver\nwait-seconds 0.3\n"
                                    "screenshot ObjectsCamera " + shot + "\nquit\n",
@@ -62,14 +65,14 @@ TEST(MainRoadTest, MaskCoversTheTrackedFaceInTheScreenshot) {
     ASSERT_TRUE(bytes) << error;
     auto image = engine::DecodeImage(*bytes);
     ASSERT_TRUE(image.ok) << image.error;
-    ASSERT_EQ(image.width, 180);
-    ASSERT_EQ(image.height, 320);
+    ASSERT_EQ(image.width, screen().ShotWidth());
+    ASSERT_EQ(image.height, screen().ShotHeight());
     // The silver mask is grey, the pattern behind it is saturated: the centre reads as grey.
     auto at = [&](int x, int y) {
         size_t i = (static_cast<size_t>(y) * image.width + x) * 4;
         return std::array<int, 3>{image.pixels[i], image.pixels[i + 1], image.pixels[i + 2]};
     };
-    auto centre = at(90, 170);
+    auto centre = at(image.width / 2, image.height * 17 / 32);
     int spread = std::max({centre[0], centre[1], centre[2]}) - std::min({centre[0], centre[1], centre[2]});
     EXPECT_LT(spread, 40) << centre[0] << "," << centre[1] << "," << centre[2];
     auto corner = at(5, 5);
@@ -83,7 +86,7 @@ TEST(MainRoadTest, MaskCoversTheTrackedFaceInTheScreenshot) {
 
 // A run that fails leaves the whole log in the run folder, up to the error, and a capture in place
 // still sees it.
-TEST(MainRoadTest, AFailedRunLeavesItsLogEndingInTheError) {
+TEST(MainRunRoadTest, AFailedRunLeavesItsLogEndingInTheError) {
     auto run = TempRun();
     app::RunOptions options;
     std::string error;
@@ -107,7 +110,7 @@ TEST(MainRoadTest, AFailedRunLeavesItsLogEndingInTheError) {
 // two-second video taken with the shutter, each saved from the editor through ffmpeg into the
 // gallery album under the exported files' names. What the capture road writes on the way is gone
 // afterwards, and so is what an earlier run that was ended halfway left.
-TEST(MainRoadTest, DefaultRunSavesAPhotoAndAVideoIntoTheAlbum) {
+TEST_P(MainRoadTest, DefaultRunSavesAPhotoAndAVideoIntoTheAlbum) {
     auto run = TempRun();
     const std::vector<fs::path> stale{
         run / "cache" / "Recordings" / "recording_1_0.mp4.part-0-0",
@@ -120,7 +123,7 @@ TEST(MainRoadTest, DefaultRunSavesAPhotoAndAVideoIntoTheAlbum) {
     for (const auto& file : stale) Make(file);
     app::RunOptions options;
     std::string error;
-    ASSERT_TRUE(app::ParseRunOptions({"--run-dir", run.string(), "--screen", "360x640"}, options, &error)) << error;
+    ASSERT_TRUE(app::ParseRunOptions({"--run-dir", run.string(), "--screen", screen().Arg()}, options, &error)) << error;
     ASSERT_EQ(app::Run(options), 0);
 
     std::filesystem::path photo, video;
@@ -142,14 +145,16 @@ TEST(MainRoadTest, DefaultRunSavesAPhotoAndAVideoIntoTheAlbum) {
     EXPECT_EQ(FilesBesides(run, std::regex(kept)), std::vector<std::string>{}) << "intermediates left behind";
     EXPECT_TRUE(fs::exists(run / "persistent" / video.filename())) << "the sharing page's video";
 
-    // The photo: the capture frame rendered 4096 high, held to 2048 by the export, with the mask on
-    // the face: its middle matches the screenshot taken with the mask on, not the bare picture.
+    // The photo: the capture frame rendered 4096 on its long side, held to 2048 by the export, with
+    // the mask on the face: its middle matches the screenshot taken with the mask on, not the bare
+    // picture.
     auto bytes = engine::files::ReadFile(photo, &error);
     ASSERT_TRUE(bytes) << error;
     auto image = engine::DecodeImage(*bytes);
     ASSERT_TRUE(image.ok) << image.error;
-    EXPECT_EQ(image.width, 1152);
-    EXPECT_EQ(image.height, 2048);
+    const bool wide = screen().width > screen().height;
+    EXPECT_EQ(image.width, wide ? 2048 : 1152);
+    EXPECT_EQ(image.height, wide ? 1152 : 2048);
     auto shotBytes = engine::files::ReadFile(run / "screenshots" / "camera.png", &error);
     ASSERT_TRUE(shotBytes) << error;
     auto shot = engine::DecodeImage(*shotBytes);
@@ -166,19 +171,19 @@ TEST(MainRoadTest, DefaultRunSavesAPhotoAndAVideoIntoTheAlbum) {
         for (int c = 0; c < 3; ++c) EXPECT_NEAR(a[c], b[c], 40) << "row " << fy << " channel " << c;
     }
 
-    // The video: about two seconds of H.264 with a sound stream; a screen of 640 pixels records
-    // with the long side 1080, 608 x 1080 for the full-screen frame.
-    testing_support::ExpectRecording(video, run, 608, 1080, 2.0);
+    // The video: about two seconds of H.264 with a sound stream, the full-screen frame's size.
+    const auto [width, height] = screen().RecordingSize();
+    testing_support::ExpectRecording(video, run, width, height, 2.0);
 
     std::filesystem::remove_all(run);
 }
 
 // An export that fails tells the user so in the pop-up, keeps the edit, and leaves nothing behind.
-TEST(MainRoadTest, FailedExportShowsTheErrorPopUp) {
+TEST_P(MainRoadTest, FailedExportShowsTheErrorPopUp) {
     auto run = TempRun();
     app::RunOptions options;
     std::string error;
-    ASSERT_TRUE(app::ParseRunOptions({"--run-dir", run.string(), "--screen", "360x640"}, options, &error)) << error;
+    ASSERT_TRUE(app::ParseRunOptions({"--run-dir", run.string(), "--screen", screen().Arg()}, options, &error)) << error;
     const std::string ui = "PostprocessCanvas/PostprocessUI";
     ASSERT_TRUE(app::ParseScenario("wait-frames 2\nopen-camera front\nwait-seconds 2\n"
                                    "tap ComplexRecordingPanel/Shutter/Track/RecordingButton\n"
@@ -197,3 +202,5 @@ TEST(MainRoadTest, FailedExportShowsTheErrorPopUp) {
     EXPECT_EQ(FilesBesides(run, std::regex(kKeptByARun)), std::vector<std::string>{});
     std::filesystem::remove_all(run);
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, MainRoadTest, ::testing::ValuesIn(e2e::kScreens), e2e::ScreenName);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/e2e/e2e_support.h"
 #include "app/ostrel_app.h"
 #include "devservice/dev_service.h"
 #include "devservice/service_routes.h"
@@ -53,11 +54,13 @@ int CountColour(const fs::path& png, int r, int g, int b, int half = -1) {
         }
     return n;
 }
+
+class StickerPickerRoadTest : public e2e::ScreenRoadTest {};
 }  // namespace
 
 // A user opens the picker on a photo, types "cat", taps the first sticker and saves; the next run on
 // the same folder lists that sticker first in the recent row's file.
-TEST(StickerPickerRoadTest, TypedSearchPickAndRecentRowAcrossRuns) {
+TEST_P(StickerPickerRoadTest, TypedSearchPickAndRecentRowAcrossRuns) {
     devservice::DevService service;
     devservice::ServiceRoutes routes(service);
     std::string error;
@@ -75,14 +78,7 @@ TEST(StickerPickerRoadTest, TypedSearchPickAndRecentRowAcrossRuns) {
 
     auto run = testing_support::MakeTempFolder("picker-run");
     auto runOnce = [&](const std::string& script) {
-        app::RunOptions options;
-        std::string e;
-        ASSERT_TRUE(app::ParseRunOptions({"--run-dir", run.string(), "--screen", "720x1280", "--dpi", "240",
-                                          "--server", routes.BaseUrl()},
-                                         options, &e))
-            << e;
-        ASSERT_TRUE(app::ParseScenario(script, options.scenario.emplace(), &e)) << e;
-        ASSERT_EQ(app::Run(options), 0) << engine::files::ReadTextFile(run / "ostrel.log").value_or("");
+        ASSERT_EQ(e2e::RunScenario(run, routes.BaseUrl(), script, screen()), 0) << e2e::Read(run / "ostrel.log");
     };
     const std::string toEditor =
         "wait-frames 2\nopen-camera front\nwait-seconds 2\n"
@@ -115,7 +111,7 @@ TEST(StickerPickerRoadTest, TypedSearchPickAndRecentRowAcrossRuns) {
 // GIF mode lists our GIFs, then the GIF provider's; for a query we have no GIF of only the provider's
 // page 1 is asked. A tap on a GIF adds an animated element that plays in the editor (its colours
 // change between shots), and saving gives a video of more than one frame.
-TEST(StickerPickerRoadTest, GifModeListsGifsAndAPickedGifPlaysAndSavesAsAVideo) {
+TEST_P(StickerPickerRoadTest, GifModeListsGifsAndAPickedGifPlaysAndSavesAsAVideo) {
     auto run = testing_support::MakeTempFolder("picker-gif-run");
     const auto ffmpeg = testing_support::FindOnPath("ffmpeg");
     ASSERT_TRUE(ffmpeg) << "ffmpeg";
@@ -147,11 +143,8 @@ TEST(StickerPickerRoadTest, GifModeListsGifsAndAPickedGifPlaysAndSavesAsAVideo) 
     add(400, "love", "giphy");
     add(500, "cat", "giphy");
 
-    app::RunOptions options;
-    ASSERT_TRUE(app::ParseRunOptions({"--run-dir", run.string(), "--screen", "720x1280", "--dpi", "240", "--server",
-                                      routes.BaseUrl()},
-                                     options, &error))
-        << error;
+    // Lengths and areas on the screen, from those on a 720-pixel-wide one.
+    const double scale = screen().width / 720.0;
     auto shot = [&](const std::string& name) {
         return "screenshot PostprocessCamera " + (run / (name + ".png")).string() + "\n";
     };
@@ -163,15 +156,14 @@ TEST(StickerPickerRoadTest, GifModeListsGifsAndAPickedGifPlaysAndSavesAsAVideo) 
         "tap ComplexRecordingPanel/Shutter/Track/RecordingButton\n"
         "wait-for " + kUi + "/ControlPanel 120\n"
         "tap " + kUi + "/Tools/AddSticker\nwait-seconds 2\n"
-        "drag " + kPicker + "/HandleArea 0 400\nwait-seconds 2\n"
+        "drag " + kPicker + "/HandleArea 0 " + std::to_string(screen().height * 5 / 16) + "\nwait-seconds 2\n"
         "tap " + kPicker + "/ModeRow/Gifs\nwait-seconds 1\nwait-idle 120\nwait-seconds 1\n" + shot("gifs") +
         "tap " + kPicker + "/Search\nwait-frames 2\ntype cat\nwait-seconds 1\nwait-idle 120\nwait-seconds 1\n"
         "tap " + kPicker + "/Grids/GifsGrid/Content/StickerCell(Clone)\nwait-seconds 2\n" + plays +
         "wait-for " + kUi + "/Deselect 120\ntap " + kUi + "/Deselect\n"
         // The first tap opens the choice of video or GIF (video is chosen), the second saves.
         "tap " + save + "\ntap " + save + "\nwait-shared 120\nquit\n";
-    ASSERT_TRUE(app::ParseScenario(script, options.scenario.emplace(), &error)) << error;
-    ASSERT_EQ(app::Run(options), 0) << engine::files::ReadTextFile(run / "ostrel.log").value_or("");
+    ASSERT_EQ(e2e::RunScenario(run, routes.BaseUrl(), script, screen()), 0) << e2e::Read(run / "ostrel.log");
     service.Stop();
     EXPECT_TRUE(routes.violations().empty());
 
@@ -182,16 +174,19 @@ TEST(StickerPickerRoadTest, GifModeListsGifsAndAPickedGifPlaysAndSavesAsAVideo) 
                                                      "page=1&q=love&type=gif&provider=giphy",
                                                      "page=1&q=cat&type=gif&provider=velmorant",
                                                      "page=1&q=cat&type=gif&provider=giphy"}));
-    EXPECT_GT(CountColour(run / "gifs.png", 255, 0, 255) + CountColour(run / "gifs.png", 255, 255, 0), 2000)
+    EXPECT_GT(CountColour(run / "gifs.png", 255, 0, 255) + CountColour(run / "gifs.png", 255, 255, 0),
+              2000 * scale * scale)
         << "the GIF grid shows its previews";
 
     // The element, at the screen's centre, changes colour as the clock runs: magenta in some shots,
     // yellow in others.
     int magenta = 0, yellow = 0;
+    const int half = static_cast<int>(50 * scale);
+    const double filled = 8000 * scale * scale;
     for (int i = 0; i < 4; ++i) {
         const fs::path png = run / ("playing" + std::to_string(i) + ".png");
-        magenta += CountColour(png, 255, 0, 255, 50) > 8000;
-        yellow += CountColour(png, 255, 255, 0, 50) > 8000;
+        magenta += CountColour(png, 255, 0, 255, half) > filled;
+        yellow += CountColour(png, 255, 255, 0, half) > filled;
     }
     EXPECT_GT(magenta, 0);
     EXPECT_GT(yellow, 0);
@@ -211,3 +206,5 @@ TEST(StickerPickerRoadTest, GifModeListsGifsAndAPickedGifPlaysAndSavesAsAVideo) 
         << "the video decodes";
     fs::remove_all(run);
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, StickerPickerRoadTest, ::testing::ValuesIn(e2e::kScreens), e2e::ScreenName);
