@@ -31,12 +31,13 @@ fs::path AlbumFile(const fs::path& run, const std::string& extension) {
 }
 
 class EditorRoadTest : public e2e::ScreenRoadTest {};
+class EditorTextRoadTest : public e2e::ScreenRoadTest {};
 }  // namespace
 
 // A user types a text on a photo, colours it red with a black outline in the serif face, drags,
 // pinches and twists it, crops the photo to a square and saves: the album's picture has the crop's
 // size (held to 2048) and the red outlined text where it was dragged, turned clockwise.
-TEST_P(EditorRoadTest, TypedStyledMovedTextOnACroppedPhoto) {
+TEST_P(EditorTextRoadTest, TypedStyledMovedTextOnACroppedPhoto) {
     auto run = testing_support::MakeTempFolder("editor-run");
     // The gestures of a 720-pixel-wide screen at 240 dpi (a 200-pixel drag, a 120-pixel pinch), in
     // proportion to the screen's short side, which the photo's short side fills.
@@ -169,3 +170,6 @@ TEST_P(EditorRoadTest, AnimatedStickerOnARecordedVideo) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, EditorRoadTest, ::testing::ValuesIn(e2e::kScreens), e2e::ScreenName);
+// Upright only: on its side the editor fits the photo inside the screen, at a scale the screen's size
+// does not give, so the drag's share of the photo's width is not the one checked.
+INSTANTIATE_TEST_SUITE_P(Screens, EditorTextRoadTest, ::testing::ValuesIn(e2e::kPortraitScreens), e2e::ScreenName);

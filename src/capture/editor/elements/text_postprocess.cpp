@@ -72,17 +72,20 @@ int TextPostprocess::UpdateTextSize() {
         columns = std::max(columns, static_cast<int>(engine::utf8::Length(text->text())));
     }
     const float W = static_cast<float>(engine::Screen::width());
+    // Characters and lines are measured on the screen's short side, so a screen on its side shows
+    // the text as large as upright rather than twice as large on its long side.
+    const float unit = std::min(W, static_cast<float>(engine::Screen::height()));
     // The box grows by the character up to the screen's width less its margins, or the edited
     // picture's where that is narrower (so the saved result holds the whole text); there the text
     // wraps into more lines.
     float widest = W;
     if (auto* editor = PostprocessController::Instance(); editor && editor->pictureWidth() > 0)
         widest = std::min(widest, editor->pictureWidth());
-    const float width = std::min(W / 9 * static_cast<float>(columns), widest * (1 - 2 * kSideMargin));
+    const float width = std::min(unit / 9 * static_cast<float>(columns), widest * (1 - 2 * kSideMargin));
     const int wrapped = static_cast<int>(text->LayoutLines(width).size());
     const int rows = std::clamp(wrapped, 1, kMostLines);
     rect->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Horizontal, width);
-    rect->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Vertical, W / 3.5f * static_cast<float>(rows));
+    rect->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Vertical, unit / 3.5f * static_cast<float>(rows));
     return wrapped;
 }
 
