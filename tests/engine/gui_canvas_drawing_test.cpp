@@ -94,7 +94,7 @@ TEST_F(CanvasDrawingTest, CamerasDrawTheImagesOfWorldSpaceCanvasesInHierarchyOrd
     EXPECT_EQ(blended.g, 0);
 }
 
-TEST_F(CanvasDrawingTest, OverlayCanvasesAndCulledLayersAreNotDrawn) {
+TEST_F(CanvasDrawingTest, OverlayCanvasesCulledLayersAndSwitchedOffCanvasesAreNotDrawn) {
     auto& red = Halves({255, 0, 0, 255}, {255, 0, 0, 255});
     Canvas& overlay = MakeCanvas(Canvas::RenderMode::ScreenSpaceOverlay);
     Element(overlay, "raw", {100, 50}, {200, 100}).AddComponent<RawImage>().texture = &red;
@@ -116,6 +116,12 @@ TEST_F(CanvasDrawingTest, OverlayCanvasesAndCulledLayersAreNotDrawn) {
     otherLayer.transform().Find("raw")->gameObject().GetComponent<RawImage>()->SetEnabled(true);
     uiCamera.Render();
     EXPECT_EQ(Px(*uiCamera.targetTexture, 100, 50), (Color32{255, 0, 0, 255}));
+
+    // A switched-off canvas below the root hides what is below it.
+    auto& nested = otherLayer.transform().Find("raw")->gameObject().AddComponent<Canvas>();
+    nested.SetEnabled(false);
+    uiCamera.Render();
+    EXPECT_EQ(Px(*uiCamera.targetTexture, 100, 50), kBackground) << "below a switched-off canvas";
 }
 
 // Below a world-space canvas, an object put on a layer of its own is drawn only by cameras that draw

@@ -251,3 +251,31 @@ TEST_F(LayoutTest, TextWrapsWordsAndReportsItsSizes) {
     Frames(1);
     EXPECT_EQ(rt->rect().size(), Vector2(45, 24));
 }
+
+// A label with the ellipsis shows the lines its rectangle holds, the last one cut to end in "…";
+// one that fits is left whole.
+TEST_F(LayoutTest, EllipsisShortensALabelToItsRectangle) {
+    auto& text = CreateUIObject("Label", &canvas()).AddComponent<Text>();
+    text.SetFontSize(10);  // 5 px per character, 12 px per line
+    text.ellipsis = true;
+    struct Case {
+        const char* text;
+        Vector2 size;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"Upload a sticker", {50, 12}, {"Upload a\u2026"}},
+        {"Upload a sticker", {50, 30}, {"Upload a", "sticker"}},
+        {"a b c d e f g h i j k", {50, 24}, {"a b c d e", "f g h i j\u2026"}},
+        {"abcdefghijklmnop", {50, 5}, {"abcdefghi\u2026"}},
+        {"Save", {50, 12}, {"Save"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        text.SetText(c.text);
+        text.rectTransform()->SetSizeDelta(c.size);
+        std::vector<std::string> got;
+        for (const auto& line : text.GetLines()) got.push_back(line.text);
+        EXPECT_EQ(got, c.lines);
+    }
+}

@@ -21,7 +21,10 @@ protected:
         canvasObject_ = &CreateUIObject("Canvas");
         canvasObject_->AddComponent<Canvas>();
     }
-    ~RectTransformTest() override { Screen::Configure(savedWidth_, savedHeight_, savedDpi_); }
+    ~RectTransformTest() override {
+        Screen::Configure(savedWidth_, savedHeight_, savedDpi_);
+        Screen::SetSafeInsets(0, 0, 0, 0);
+    }
 
     RectTransform& canvas() { return *AsRectTransform(canvasObject_->transform()); }
     RectTransform& Make(const std::string& name, RectTransform& parent) {
@@ -74,6 +77,27 @@ TEST_F(RectTransformTest, RootCanvasCoversTheScreenAndFollowsItsSize) {
     SceneManager::LoadScene(0);
     Frames(1);
     EXPECT_TRUE(Near(seen, Rect(450, 350, 50, 50)));
+}
+
+// A canvas kept inside the safe area lays its children out there; the others still cover the screen.
+TEST_F(RectTransformTest, SafeAreaCanvasStaysClearOfTheInsets) {
+    auto& safeObject = CreateUIObject("SafeCanvas");
+    safeObject.AddComponent<Canvas>().insideSafeArea = true;
+    RectTransform& safe = *AsRectTransform(safeObject.transform());
+    RectTransform& corner = Make("Corner", safe);
+    corner.SetAnchorMin({1, 1});
+    corner.SetAnchorMax({1, 1});
+    corner.SetPivot({1, 1});
+    corner.SetSizeDelta({50, 50});
+    EXPECT_TRUE(Near(safe.ScreenRect(), Rect(0, 0, 1000, 800))) << "no insets: the whole screen";
+
+    Screen::SetSafeInsets(20, 40, 0, 100);
+    EXPECT_TRUE(Near(Screen::safeArea(), Rect(20, 40, 980, 660)));
+    EXPECT_TRUE(Near(safe.ScreenRect(), Rect(20, 40, 980, 660)));
+    EXPECT_TRUE(Near(corner.ScreenRect(), Rect(950, 650, 50, 50)));
+    EXPECT_TRUE(Near(canvas().ScreenRect(), Rect(0, 0, 1000, 800)));
+    Screen::SetSafeInsets(0, 0, 0, 0);
+    EXPECT_TRUE(Near(corner.ScreenRect(), Rect(950, 750, 50, 50)));
 }
 
 TEST_F(RectTransformTest, AnchoredRectanglesResolveInTheParent) {

@@ -1,5 +1,6 @@
 #include "app/device/device_profile.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
@@ -197,6 +198,12 @@ bool CheckDeviceProfile(const DeviceProfile& profile, std::string* error) {
     if (!(profile.screenDpi >= kLeastScreenDpi && profile.screenDpi <= kMostScreenDpi))
         return fail("screen density " + Shown(profile.screenDpi) + ": must be " + Shown(kLeastScreenDpi) + " to " +
                     Shown(kMostScreenDpi));
+    const SafeAreaInsets& inset = profile.safeArea;
+    if (std::min({inset.left, inset.bottom, inset.right, inset.top}) < 0 ||
+        inset.left + inset.right > profile.screenWidth / 2 || inset.bottom + inset.top > profile.screenHeight / 2)
+        return fail("safe area insets " + std::to_string(inset.left) + ", " + std::to_string(inset.bottom) + ", " +
+                    std::to_string(inset.right) + ", " + std::to_string(inset.top) +
+                    ": none negative, each pair at most half the screen's side");
     if (profile.arCheckFrames < 0 || profile.arCheckFrames > kMostArCheckFrames)
         return fail("arCheckFrames " + std::to_string(profile.arCheckFrames) + ": must be 0 to " +
                     std::to_string(kMostArCheckFrames));
@@ -258,6 +265,7 @@ bool ApplyDeviceProfile(const DeviceProfile& profile, std::string* error) {
     platform::ar::ARWorldSource::Set(std::move(world));
     platform::ar::GyroscopeDevice::Install();
     engine::Screen::Configure(profile.screenWidth, profile.screenHeight, profile.screenDpi);
+    engine::Screen::SetSafeInsets(profile.safeArea.left, profile.safeArea.bottom, profile.safeArea.right, profile.safeArea.top);
     engine::Application::SetPlatform(profile.platform);
     platform::ar::ARAvailability::ConfigureDevice(arState, profile.arCheckFrames);
     platform::ar::ARAvailability::Reset();

@@ -18,10 +18,21 @@ struct CameraFrameSize {
     ENGINE_FIELDS(CameraFrameSize, width, height)
 };
 
+// The screen's edges that cut-outs and rounded corners take, in pixels; none by default.
+struct SafeAreaInsets {
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+    int top = 0;
+    ENGINE_FIELDS(SafeAreaInsets, left, bottom, right, top)
+};
+
 struct DeviceProfile {
     int screenWidth = 1080;
     int screenHeight = 1920;
     float screenDpi = 420;
+    // The interface keeps its controls inside the screen less these.
+    SafeAreaInsets safeArea;
     std::string platform = "Android";
     std::string arAvailability = "supported";  // supported, unsupported, needs-install, checking
     int arCheckFrames = 2;
@@ -48,7 +59,7 @@ struct DeviceProfile {
     std::string microphoneSource = "silence";
     // The phone's Android side: launch intent, companion application, provider sign-ins.
     platform::android::AndroidSettings android;
-    ENGINE_FIELDS(DeviceProfile, screenWidth, screenHeight, screenDpi, platform, arAvailability, arCheckFrames,
+    ENGINE_FIELDS(DeviceProfile, screenWidth, screenHeight, screenDpi, safeArea, platform, arAvailability, arCheckFrames,
                   arWorld, gyroscope, runFolder, streamingAssets, cameraSource, cameraWarmUpFrames, cameraWidth, cameraHeight,
                   cameraFrameSizes, cameraPermission, trackerConfig, microphoneSource, android)
 

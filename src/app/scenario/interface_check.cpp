@@ -76,11 +76,22 @@ Rect ClipToViewports(const GameObject& go, Rect area) {
     return area;
 }
 
-bool UnderEnabledCanvas(const GameObject& go) {
+// Where the object's controls must lie: the safe area on a canvas kept inside it, else the screen.
+Rect AllowedArea(const GameObject& go, const Rect& screen) {
     engine::Canvas* canvas = engine::FindCanvasAbove(go);
-    if (!canvas) return false;
-    engine::Canvas* root = canvas->rootCanvas();
-    return root && root->enabled() && root->isActiveAndEnabled();
+    engine::Canvas* root = canvas ? canvas->rootCanvas() : nullptr;
+    return root && root->insideSafeArea ? engine::Screen::safeArea() : screen;
+}
+
+// Below a root canvas, with every canvas on the way switched on.
+bool UnderEnabledCanvas(const GameObject& go) {
+    bool any = false;
+    for (const engine::Transform* t = &go.transform(); t; t = t->parent())
+        if (auto* canvas = t->gameObject().GetComponent<engine::Canvas>()) {
+            if (!canvas->isActiveAndEnabled()) return false;
+            any = true;
+        }
+    return any;
 }
 
 // What a graphic shows: a text with characters, a sprite or a texture, not too faint to see.
@@ -91,6 +102,25 @@ bool Shows(const engine::Graphic& g) {
     if (auto* image = dynamic_cast<const engine::Image*>(&g)) return static_cast<bool>(image->sprite());
     if (auto* raw = dynamic_cast<const engine::RawImage*>(&g)) return static_cast<bool>(raw->texture);
     return false;
+}
+
+// A label whose lines run out of its rectangle (texts cut with the ellipsis never do).
+bool Overflows(const engine::Text& text) {
+    const Rect area = engine::AsRectTransform(const_cast<engine::Text&>(text).transform())->rect();
+    const auto lines = text.GetLines();
+    float widest = 0;
+    for (const auto& line : lines) widest = std::max(widest, line.width);
+    return static_cast<float>(lines.size()) * text.lineHeight() > area.height + kEdgeSlack || widest > area.width + kEdgeSlack;
+}
+
+// The first shown text below the control that runs out of its rectangle.
+const engine::Text* OverflowingLabel(GameObject& go) {
+    if (!go.activeInHierarchy()) return nullptr;
+    for (engine::Text* text : go.GetComponents<engine::Text>())
+        if (Shows(*text) && Overflows(*text)) return text;
+    for (engine::Transform* child : go.transform().children())
+        if (const engine::Text* found = OverflowingLabel(child->gameObject())) return found;
+    return nullptr;
 }
 
 // Whether the subtree shows a label or an icon. The control's own background (its target graphic,
@@ -151,8 +181,10 @@ std::vector<std::string> CheckInterface() {
         for (GameObject* root : scene->GetRootGameObjects()) Collect(*root, controls, texts, unplaced);
 
     const Rect screen(0, 0, static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height()));
-    const Rect inside(-kEdgeSlack, -kEdgeSlack, screen.width + 2 * kEdgeSlack, screen.height + 2 * kEdgeSlack);
-    auto within = [&](const Rect& r) { return r.x >= inside.x && r.y >= inside.y && r.xMax() <= inside.xMax() && r.yMax() <= inside.yMax(); };
+    auto within = [](const Rect& r, const Rect& allowed) {
+        return r.x >= allowed.x - kEdgeSlack && r.y >= allowed.y - kEdgeSlack && r.xMax() <= allowed.xMax() + kEdgeSlack &&
+               r.yMax() <= allowed.yMax() + kEdgeSlack;
+    };
     std::vector<std::string> faults;
     for (GameObject* go : unplaced) faults.push_back(PathOf(*go) + ": keeps the engine's default 100x100 rectangle");
     for (GameObject* control : controls) {
@@ -191,10 +223,14 @@ std::vector<std::string> CheckInterface() {
         const bool transparent = Transparent(*control);
         const std::string path = PathOf(*control);
         if (!Intersects(area, screen)) continue;  // moved off the screen as a whole: not shown
-        if (!within(area))
-            faults.push_back(path + ": reaches off the screen (" + std::to_string(static_cast<int>(area.x)) + ", " +
-                             std::to_string(static_cast<int>(area.y)) + " to " + std::to_string(static_cast<int>(area.xMax())) +
-                             ", " + std::to_string(static_cast<int>(area.yMax())) + ")");
+        const Rect allowed = AllowedArea(*control, screen);
+        if (!within(area, allowed))
+            faults.push_back(path + (allowed == screen ? ": reaches off the screen (" : ": reaches out of the safe area (") +
+                             std::to_string(static_cast<int>(area.x)) + ", " + std::to_string(static_cast<int>(area.y)) + " to " +
+                             std::to_string(static_cast<int>(area.xMax())) + ", " + std::to_string(static_cast<int>(area.yMax())) + ")");
+        if (const engine::Text* label = OverflowingLabel(*control))
+            faults.push_back(PathOf(label->gameObject()) + ": label '" + label->text().substr(0, 24) +
+                             "' runs out of its control (no ellipsis)");
         const engine::Graphic* background = BackgroundOf(*control);
         bool content = ShowsContent(*control, *control, background);
         if (!content && transparent) {

@@ -1,8 +1,9 @@
 #pragma once
 // Checks the interface the screen shows on the live object tree: every active, visible interactive
-// control lies on the screen (or, in a scroll view, the part inside its viewport does), shows a
-// label or an icon, and takes a tap at its centre (no other control lies over it there); every
-// shown text is at least the style's smallest size.
+// control lies on the screen (inside the safe area on a canvas kept there; in a scroll view, the
+// part inside its viewport), shows a label or an icon whose text stays inside its rectangle (cut
+// with an ellipsis where it is longer), and takes a tap at its centre (no other control lies over
+// it there); every shown text is at least the style's smallest size.
 
 #include <string>
 #include <vector>

@@ -17,6 +17,7 @@
 #include "engine/data/file_listing.h"
 #include "engine/data/files.h"
 #include "engine/gfx/camera.h"
+#include "engine/physics/layer_mask.h"
 #include "engine/gfx/image_codec.h"
 #include "engine/gfx/render_texture.h"
 #include "engine/gfx/texture2d.h"
@@ -180,13 +181,22 @@ bool ScenarioRunner::Screenshot(const std::string& argument, bool withInterface,
 }
 
 bool ScenarioRunner::CheckShownInterface(const std::string& name, std::string* error) {
-    // The editor's picture is drawn by its own camera; every other screen by the objects camera.
+    // The editor's picture and the sharing page on its canvas are drawn by the editor's camera; every
+    // other screen by the objects camera.
     auto* editor = engine::GameObject::FindObjectOfType<PostprocessController>();
-    const bool editing = editor && editor->postprocessPanel && editor->postprocessPanel->activeInHierarchy();
+    auto* sharing = engine::GameObject::FindObjectOfType<SharingPageController>();
+    const bool sharingShows = sharing && sharing->panel && sharing->panel->activeInHierarchy();
+    const bool editing = editor && ((editor->postprocessPanel && editor->postprocessPanel->activeInHierarchy()) || sharingShows);
     const std::string camera = editing ? "PostprocessCamera" : "ObjectsCamera";
     const std::filesystem::path file = runFolder / "interface" / (name + ".png");
     std::string shotError;
+    // The screen shows the editor's controls, on a layer of their own that its exports leave out.
+    engine::Camera* editorCamera = editing && editor->overlaysCamera ? editor->overlaysCamera.get() : nullptr;
+    const int controls = engine::LayerMask::NameToLayer("UIdontCapturing");
+    const int exportMask = editorCamera ? editorCamera->cullingMask : 0;
+    if (editorCamera && controls >= 0) editorCamera->cullingMask |= 1 << controls;
     if (!Screenshot(camera + " " + file.string(), true, &shotError)) engine::Log::Warning("check-interface " + name + ": " + shotError);
+    if (editorCamera) editorCamera->cullingMask = exportMask;
     const std::vector<std::string> faults = CheckInterface();
     for (const std::string& fault : faults) engine::Log::Error("interface " + name + ": " + fault);
     if (faults.empty()) {

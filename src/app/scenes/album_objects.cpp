@@ -61,7 +61,8 @@ void CellPicture(Cell& cell, GameObject& go, engine::Ref<engine::RawImage>& pict
     style::Background(go, engine::Color{1, 1, 1, 0.08f});
     go.AddComponent<engine::RectMask2D>();
     cell.mainRect = engine::AsRectTransform(go.transform());
-    auto& image = Place(Ui("Cover", go), 0.5f, 0.5f, 300, 300).template AddComponent<engine::RawImage>();
+    // The picture fills the frame until its own size is known.
+    auto& image = Fill(Ui("Cover", go)).template AddComponent<engine::RawImage>();
     image.raycastTarget = false;
     picture = &image;
     auto& logo = Place(Ui("LoadingLogo", go), 0.5f, 0.5f, 80, 80);

@@ -1,5 +1,6 @@
 #include "app/scenes/animation_picker_objects.h"
 
+#include "app/scenes/ar_hands_objects.h"
 #include "app/scenes/ui_build.h"
 #include "arworld/animation/animation_item.h"
 #include "arworld/animation/animation_picker_controller.h"
@@ -23,7 +24,9 @@ engine::RectTransform& Rect(GameObject& go) { return *engine::AsRectTransform(go
 
 AnimationPickerController& BuildAnimationPicker(GameObject& parent, GameObject& buttonParent) {
     auto& canvas = engine::CreateUIObject("AnimationPickerCanvas", &parent.transform());
-    canvas.AddComponent<engine::Canvas>().sortingOrder = 6;
+    auto& layer = canvas.AddComponent<engine::Canvas>();
+    layer.sortingOrder = 6;
+    layer.insideSafeArea = true;
     auto& picker = canvas.AddComponent<AnimationPickerController>();
 
     // Across the screen above the placing buttons; the list's pages a third of its width apart.
@@ -58,11 +61,8 @@ AnimationPickerController& BuildAnimationPicker(GameObject& parent, GameObject& 
     item.SetActive(false);
     picker.itemTemplate = &item;
 
-    auto& button = ui::Span(ui::Ui("Animations", buttonParent), {0.38f, 0.145f}, {0.62f, 0.225f});
-    button.AddComponent<engine::Button>();
-    ui::style::ControlLook(button, ui::Shows(ui::Icon::Animation, "Animations"), ui::Tone::OnPicture);
-    auto& look = button.AddComponent<ModelControllButton>();
-    look.img = button.GetComponent<engine::Image>();
+    auto& button = PlacingButton("Animations", buttonParent, ui::Shows(ui::Icon::Animation, "Animations"), 1, true).gameObject();
+    auto& look = *button.GetComponent<ModelControllButton>();
     look.Activate(false);
     button.SetActive(false);
     picker.animationButton = &look;

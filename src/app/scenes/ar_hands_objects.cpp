@@ -143,27 +143,19 @@ closeFarCtrl& BuildCloseFar(GameObject& box, engine::Camera& camera) {
     return handle;
 }
 
-namespace {
-// A button over the fractions [x0, x1] x [y0, y1] of its parent, as the placing buttons are laid out.
-engine::Button& PanelButton(const char* name, GameObject& parent, ui::Icon icon, float x0, float y0, float x1, float y1) {
-    auto& go = ui::Ui(name, parent);
-    auto& rect = *engine::AsRectTransform(go.transform());
-    rect.SetAnchorMin({x0, y0});
-    rect.SetAnchorMax({x1, y1});
-    rect.SetOffsetMin({0, 0});
-    rect.SetOffsetMax({0, 0});
-    auto& button = go.AddComponent<engine::Button>();
-    ui::style::ControlLook(go, ui::Shows(icon, name), ui::Tone::OnPicture);
-    go.AddComponent<ModelControllButton>().img = go.GetComponent<engine::Image>();
+engine::Button& PlacingButton(const char* name, GameObject& panel, const ui::Shows& shows, int slot, bool withLook,
+                              ui::Tone tone) {
+    // Five slots across the screen, centred on the shutter's height.
+    auto& button = ui::MakeButton(name, panel, shows, 0.1f + 0.2f * static_cast<float>(slot), 0.1125f, 196, 150, tone);
+    if (withLook) button.gameObject().AddComponent<ModelControllButton>().img = button.gameObject().GetComponent<engine::Image>();
     return button;
 }
-}  // namespace
 
 void BuildARHands(ARInstantiateController& placer, GameObject& buttons, GameObject& origin) {
     // The placing panel spans its canvas, so its buttons sit along the bottom of the screen.
     ui::Fill(buttons);
-    placer.moveB = &PanelButton("Move", buttons, ui::Icon::Move, 0.05f, 0.145f, 0.35f, 0.225f);
-    placer.rotateB = &PanelButton("Rotate", buttons, ui::Icon::Rotate, 0.65f, 0.145f, 0.95f, 0.225f);
+    placer.moveB = &PlacingButton("Move", buttons, ui::Shows(ui::Icon::Move, "Move"), 0, true);
+    placer.rotateB = &PlacingButton("Rotate", buttons, ui::Shows(ui::Icon::Rotate, "Rotate"), 3, true);
 
     auto& box = BuildBoundingBox();
     placer.boundingB = &box;

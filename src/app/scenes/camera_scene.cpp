@@ -77,11 +77,13 @@
 #include "arworld/arkit_session_manaher.h"
 #include "arworld/gyro_camera.h"
 #include "arworld/object_placing_in_2d_manager.h"
+#include "arworld/object_placing_in_2d_ui_controller.h"
 #include "engine/gfx/light.h"
 #include "engine/gui/selectable.h"
 #include "ui/popups/blured_texture_controller.h"
 #include "ui/popups/error_message_controller.h"
 #include "ui/popups/question_two_answers.h"
+#include "ui/layout/replaces_controls.h"
 #include "ui/tips/rotation_panel_tips.h"
 #include "ui/popups/universal_question_panel.h"
 #include "shell/state/state_loader.h"
@@ -171,7 +173,7 @@ FaceTracker::TrackerBasic& BuildFaceTracking(CamerasController& cc) {
     engineOfMasks.newMaskPrefab = &userMask;
     engineOfMasks.srControll = &masks.AddComponent<Backend::Sticker3DRequestController>();
     auto& promptCanvas = engine::CreateUIObject("PromptCanvas");
-    promptCanvas.AddComponent<engine::Canvas>();
+    promptCanvas.AddComponent<engine::Canvas>().insideSafeArea = true;
     auto& prompt = engine::CreateUIObject("CallToAction", &promptCanvas.transform());
     ui::Place(prompt, 0.5f, 0.6f, 960, 120);
     engineOfMasks.callToActionText = &prompt.AddComponent<engine::Text>();
@@ -275,13 +277,13 @@ void BuildARPlacement(ARKitSessionManaher& manager, GameObject& origin, GameObje
     placer.withPlanesRedOnly = engine::LayerMask::GetMask({"Default", "arPlanesRed", "ARObject"});
     placer.withPlanesBlueOnly = engine::LayerMask::GetMask({"Default", "arPlanesBlue", "ARObject"});
     auto& canvas = engine::CreateUIObject("ARPlacementCanvas", &placerObject.transform());
-    canvas.AddComponent<engine::Canvas>().sortingOrder = 5;
-    auto button = [](const char* name, GameObject& parent, float x, ui::Shows shows, ui::Tone tone) -> engine::Button& {
-        return ui::MakeButton(name, parent, shows, x, 0.09f, 300, 130, tone);
-    };
+    auto& layer = canvas.AddComponent<engine::Canvas>();
+    layer.sortingOrder = 5;
+    layer.insideSafeArea = true;
     auto& placing = engine::CreateUIObject("Placing3DBtns", &canvas.transform());
-    placer.placeObjBtn = &button("Place", placing, 0.3f, ui::Shows(ui::Icon::Check, "Place"), ui::Tone::Accent);
-    placer.removeObjBtn = &button("Remove", placing, 0.7f, ui::Shows(ui::Icon::Trash, "Remove"), ui::Tone::OnPicture);
+    ui::Fill(placing);
+    placer.placeObjBtn = &PlacingButton("Place", placing, ui::Shows(ui::Icon::Check, "Place"), 2, false, ui::Tone::Accent);
+    placer.removeObjBtn = &PlacingButton("Remove", placing, ui::Shows(ui::Icon::Trash, "Remove"), 4, false);
     placing.SetActive(false);
     placer.Placing3DBtns = &placing;
     placer.DefaultBPanel = &ui::Fill(engine::CreateUIObject("DefaultBPanel", &canvas.transform()));
@@ -300,6 +302,8 @@ void BuildARPlacement(ARKitSessionManaher& manager, GameObject& origin, GameObje
     auto& arrows = ui::Place(ui::Ui("Arrows", tips), 0.5f, 0.3f, 400, 120);
     auto& arrowsText = arrows.AddComponent<engine::Text>();
     arrowsText.SetText("<-  ->");
+    arrowsText.SetFontSize(ui::style::TextPixels(ui::style::Size::kTitle));
+    arrowsText.color = ui::style::Palette::kText;
     arrowsText.alignment = engine::TextAnchor::MiddleCenter;
     arrowsText.raycastTarget = false;
     rotationTips.arrows = &arrows;
@@ -430,10 +434,28 @@ void BuildQuestionTwoAnswers(GameObject& screen) {
     ask.declineAnswer = &ui::MakeButton("Decline", question, "No", 0.7f, 0.4f);
 }
 
+// While a model is placed, the placing panels' row takes the place of the shutter and the gallery
+// and camera buttons beside it: each of those gets a canvas of its own that the panels switch off.
+void ReplaceCaptureRowWhilePlacing(GameObject& cameraScreen, ModeController& modes) {
+    std::vector<engine::Ref<engine::Canvas>> row;
+    for (const char* name : {"Shutter", "PickFromGallery", "ChangeCameraButton"})
+        if (engine::Transform* control = cameraScreen.transform().Find(name))
+            row.emplace_back(&control->gameObject().AddComponent<engine::Canvas>());
+    std::vector<GameObject*> panels;
+    if (auto* placer = modes.arInstanceC ? modes.arInstanceC->GetComponent<ARInstantiateController>() : nullptr)
+        panels.push_back(placer->Placing3DBtns.get());
+    if (auto* flat = modes.object2dController.get(); flat && flat->uiController)
+        panels.push_back(flat->uiController->objectPlacingPanel.get());
+    for (GameObject* panel : panels)
+        if (panel) panel->AddComponent<ReplacesControls>().replaced = row;
+}
+
 // The shared message pop-up, over every other screen; a tap closes it.
 ErrorMessageController& BuildErrorPopup() {
     auto& canvas = engine::CreateUIObject("ErrorCanvas");
-    canvas.AddComponent<engine::Canvas>().sortingOrder = 30;
+    auto& layer = canvas.AddComponent<engine::Canvas>();
+    layer.sortingOrder = 30;
+    layer.insideSafeArea = true;
     auto& popup = ui::Place(engine::CreateUIObject("ErrorMessage", &canvas.transform()), 0.5f, 0.65f, ui::style::Size::kToastWidth, 220);
     // A tap closes it.
     auto& close = popup.AddComponent<engine::Button>();
@@ -500,6 +522,7 @@ void BuildCameraScene(engine::Scene&) {
     capture.masks = GameObject::FindObjectOfType<FaceTracker::FaceMaskInstantiateController>(true);
     capture.onboarding = &onboarding;
     BuildCaptureObjects(capture);
+    ReplaceCaptureRowWhilePlacing(*modes.complexRecordingPanel, modes);
     BuildFilterObjects(*cc.objectsCamera);
     BuildCaptureOptions({modes.complexRecordingPanel.get(), cc.videoCamera.get(), &tracker,
                          modes.object2dController->objectsParent->gameObject().GetComponent<GyroCamera>()});
@@ -511,6 +534,7 @@ void BuildCameraScene(engine::Scene&) {
     overlays.cullingMask = 1 << kEditorLayer;
     overlays.SetEnabled(false);  // renders only when the export asks
     auto& editor = BuildPostprocessEditor(overlays);
+    onboarding.editorPanel = editor.postprocessPanel;
     BuildGifObjects(*cc.imageGifCamera, *editor.canvasRect->gameObject().GetComponent<engine::Canvas>());
 
     auto& misc = GameObject::Create("Services");

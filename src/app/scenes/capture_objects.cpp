@@ -135,7 +135,8 @@ RecordingButton& BuildShutter(GameObject& panel) {
     button.lockArrow->SetSprite(style::IconSprite(Icon::ArrowUp, static_cast<int>(Units(60))));
     button.lockArrow->raycastTarget = false;
     auto& watermark = Fill(Ui("Watermark", panel));
-    auto& mark = Hidden(Place(Ui("Mark", watermark), 0.85f, 0.95f, 240, 80));
+    // At the top's centre, clear of the account and option buttons at the corners.
+    auto& mark = Hidden(Place(Ui("Mark", watermark), 0.5f, 0.955f, 360, 80));
     auto& markText = mark.AddComponent<engine::Text>();
     markText.SetText("Velmorant Ostrel");
     markText.SetFontSize(style::TextPixels(style::Size::kCaption));
@@ -396,7 +397,9 @@ void BuildCaptureObjects(const CaptureSetup& setup) {
     // The camera screen's panel becomes an interface root so that the shutter can be pressed; it
     // is hidden and shown again around every capture, which re-arms the shutter.
     auto& panel = *setup.complexRecordingPanel;
-    if (!panel.GetComponent<engine::Canvas>()) panel.AddComponent<engine::Canvas>();
+    auto* panelCanvas = panel.GetComponent<engine::Canvas>();
+    if (!panelCanvas) panelCanvas = &panel.AddComponent<engine::Canvas>();
+    panelCanvas->insideSafeArea = true;
     auto& shutter = BuildShutter(panel);
     auto& frame = Fill(Ui("CaptureFrame", panel));
     auto& blocking = Hidden(Fill(engine::CreateUIObject("BlockingPanel")));

@@ -19,20 +19,6 @@
 using engine::GameObject;
 
 namespace app::scenes {
-namespace {
-engine::Button& PanelButton(const char* name, GameObject& panel, engine::Vector2 min, engine::Vector2 max,
-                            bool withLook, ui::Icon icon, ui::Tone tone = ui::Tone::OnPicture) {
-    auto& go = ui::Span(ui::Ui(name, panel), min, max);
-    auto& button = go.AddComponent<engine::Button>();
-    ui::style::ControlLook(go, ui::Shows(icon, name), tone);
-    if (withLook) {
-        auto& look = go.AddComponent<ModelControllButton>();
-        look.img = go.GetComponent<engine::Image>();
-    }
-    return button;
-}
-}  // namespace
-
 ObjectPlacingIn2DManager& BuildFlatViewPlacement(engine::Camera& objectsCamera, engine::Camera* arCamera,
                                                  FaceTracker::TrackerBasic& tracker) {
     auto& object = GameObject::Create("ObjectPlacingIn2DManager");
@@ -53,18 +39,20 @@ ObjectPlacingIn2DManager& BuildFlatViewPlacement(engine::Camera& objectsCamera, 
     gyro.SetTrackerBasic(&tracker);
     gyro.SetEnabled(false);
 
-    // The placing panel spans its canvas: Move, Rotate and Animations above Save and Remove.
+    // The placing panel spans its canvas: Move, Animations, Save, Rotate and Remove in one row.
     auto& canvas = engine::CreateUIObject("FlatPlacingCanvas", &object.transform());
-    canvas.AddComponent<engine::Canvas>().sortingOrder = 5;
+    auto& layer = canvas.AddComponent<engine::Canvas>();
+    layer.sortingOrder = 5;
+    layer.insideSafeArea = true;
     auto& placing = ui::Panel("PlacingPanel", canvas);
     panel.objectPlacingPanel = &placing;
     panel.DefaultSettingsPanel = &ui::Fill(ui::Ui("DefaultSettingsPanel", canvas));
-    panel.newMoveBtn = &PanelButton("Move", placing, {0.05f, 0.145f}, {0.35f, 0.225f}, true, ui::Icon::Move);
-    panel.animationButton = &PanelButton("Animations", placing, {0.38f, 0.145f}, {0.62f, 0.225f}, true, ui::Icon::Animation);
+    panel.newMoveBtn = &PlacingButton("Move", placing, ui::Shows(ui::Icon::Move, "Move"), 0, true);
+    panel.animationButton = &PlacingButton("Animations", placing, ui::Shows(ui::Icon::Animation, "Animations"), 1, true);
     panel.animationButton->gameObject().SetActive(false);
-    panel.newRotateModeBtn = &PanelButton("Rotate", placing, {0.65f, 0.145f}, {0.95f, 0.225f}, true, ui::Icon::Rotate);
-    panel.saveObjectBtn = &PanelButton("Save", placing, {0.15f, 0.05f}, {0.45f, 0.13f}, false, ui::Icon::Check, ui::Tone::Accent);
-    panel.removeObjectBtn = &PanelButton("Remove", placing, {0.55f, 0.05f}, {0.85f, 0.13f}, false, ui::Icon::Trash);
+    panel.saveObjectBtn = &PlacingButton("Save", placing, ui::Shows(ui::Icon::Check, "Save"), 2, false, ui::Tone::Accent);
+    panel.newRotateModeBtn = &PlacingButton("Rotate", placing, ui::Shows(ui::Icon::Rotate, "Rotate"), 3, true);
+    panel.removeObjectBtn = &PlacingButton("Remove", placing, ui::Shows(ui::Icon::Trash, "Remove"), 4, false);
     return flat;
 }
 

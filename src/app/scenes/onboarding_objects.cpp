@@ -9,7 +9,9 @@ using namespace ui;
 
 OnbordingVideos& BuildOnboardingObjects(AfterLoadingPanel& cover) {
     auto& canvas = engine::CreateUIObject("OnboardingCanvas");
-    canvas.AddComponent<engine::Canvas>().sortingOrder = -1;
+    auto& layer = canvas.AddComponent<engine::Canvas>();
+    layer.sortingOrder = -1;
+    layer.insideSafeArea = true;
     auto& root = Fill(Ui("OnbordingVideos", canvas));
     auto& onboarding = root.AddComponent<OnbordingVideos>();
     onboarding.alPanel = &cover;

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "engine/math/rect.h"
+
 namespace engine {
 
 class Application {
@@ -33,6 +35,10 @@ public:
     static int height();
     static float dpi();  // never 0
     static void Configure(int width, int height, float dpi);
+    // The part of the screen clear of cut-outs and rounded corners, in pixels from the lower left:
+    // the screen less the insets at its edges (none until set).
+    static Rect safeArea();
+    static void SetSafeInsets(int left, int bottom, int right, int top);
     static constexpr int NeverSleep = -1;
     static int sleepTimeout();
     static void SetSleepTimeout(int timeout);

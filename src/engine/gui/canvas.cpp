@@ -127,6 +127,8 @@ bool ClipQuad(OverlayQuad& quad, const ClipArea& clip) {
 void CollectGraphics(const GameObject& object, std::vector<OverlayQuad>& out, const ClipArea* clip = nullptr,
                      int cullingMask = -1) {
     if (!object.activeInHierarchy()) return;
+    // A switched-off canvas below the root draws nothing, as it takes no touches.
+    if (const auto* canvas = object.GetComponent<Canvas>(); canvas && !canvas->enabled()) return;
     if (object.layer > 0 && object.layer < 32 && !(static_cast<unsigned>(cullingMask) & (1u << object.layer))) return;
     ClipArea masked{};
     if (const auto* mask = object.GetComponent<RectMask2D>(); mask && mask->enabled())

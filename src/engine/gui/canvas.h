@@ -24,6 +24,9 @@ public:
     // overrideSorting; otherwise it sorts with the canvas above it.
     int sortingOrder = 0;
     bool overrideSorting = false;
+    // A root canvas covers the whole screen, or with this only its safe area (Screen::safeArea), so
+    // that everything laid out in it stays clear of cut-outs and rounded corners.
+    bool insideSafeArea = false;
 
     bool isRootCanvas() const;
     // The root canvas above (or this one).

@@ -14,6 +14,12 @@ Rect ScreenArea() {
     return Rect(0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
 }
 
+// What a root canvas covers: the screen, or its safe area.
+Rect RootArea(const GameObject& root) {
+    const Canvas* canvas = root.GetComponent<Canvas>();
+    return canvas && canvas->insideSafeArea ? Screen::safeArea() : ScreenArea();
+}
+
 Vector2 LerpEach(Vector2 a, Vector2 b, Vector2 t) {
     return {a.x + (b.x - a.x) * t.x, a.y + (b.y - a.y) * t.y};
 }
@@ -93,13 +99,14 @@ bool RectTransform::isRootCanvas() const {
 }
 
 Rect RectTransform::parentRect() const {
-    if (!parent() || isRootCanvas()) return ScreenArea();
+    if (isRootCanvas()) return RootArea(gameObject());
+    if (!parent()) return ScreenArea();
     if (auto* p = dynamic_cast<const RectTransform*>(parent())) return p->rect();
     return {};  // a plain transform has no area
 }
 
 Rect RectTransform::rect() const {
-    Vector2 size = isRootCanvas() ? ScreenArea().size()
+    Vector2 size = isRootCanvas() ? RootArea(gameObject()).size()
                                   : Vector2::Scale(parentRect().size(), anchorMax_ - anchorMin_) + sizeDelta_;
     return Rect(-Vector2::Scale(pivot_, size), size);
 }
@@ -129,7 +136,7 @@ void RectTransform::SetLocalXY(Vector2 p) {
 
 void RectTransform::ApplyToLocalPosition() {
     if (isRootCanvas()) {
-        Vector2 screen = ScreenArea().size();
+        Vector2 screen = RootArea(gameObject()).size();
         anchorMin_ = Vector2::zero;
         anchorMax_ = Vector2::zero;
         sizeDelta_ = screen;
@@ -197,7 +204,7 @@ void RectTransform::EnsureRootCanvasPlaced() const {
         if (t->gameObject().GetComponent<Canvas>()) root = t;
     auto* rt = dynamic_cast<const RectTransform*>(root);
     if (!rt) return;
-    Vector2 screen = ScreenArea().size();
+    Vector2 screen = RootArea(rt->gameObject()).size();
     bool placed = rt->sizeDelta_ == screen && rt->anchorMin_ == Vector2::zero &&
                   rt->anchorMax_ == Vector2::zero &&
                   rt->anchoredPosition_ == Vector2::Scale(rt->pivot_, screen);
@@ -249,9 +256,12 @@ bool RectTransform::ContainsScreenPoint(Vector2 screenPoint) const {
 
 void RectTransform::SyncWithScreen() {
     static int lastWidth = -1, lastHeight = -1;
-    if (Screen::width() == lastWidth && Screen::height() == lastHeight) return;
+    static Rect lastSafe;
+    const Rect safe = Screen::safeArea();
+    if (Screen::width() == lastWidth && Screen::height() == lastHeight && safe == lastSafe) return;
     lastWidth = Screen::width();
     lastHeight = Screen::height();
+    lastSafe = safe;
     for (GameObject* go : GameObject::AllObjects()) {
         auto* rt = dynamic_cast<RectTransform*>(&go->transform());
         if (rt && !dynamic_cast<RectTransform*>(rt->parent())) rt->Resync();

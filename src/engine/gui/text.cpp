@@ -69,10 +69,26 @@ std::vector<TextLine> Text::LayoutLines(float width) const {
     return lines;
 }
 
+void Text::CutToHeight(std::vector<TextLine>& lines, const Rect& r) const {
+    const size_t fit = std::max<size_t>(1, static_cast<size_t>(std::floor((r.height + 1e-3f) / lineHeight())));
+    if (lines.size() <= fit) return;
+    lines.resize(fit);
+    // The last line keeps what fits beside the ellipsis.
+    TextLine& last = lines.back();
+    std::u32string cps = utf8::Decode(last.text);
+    const size_t room = static_cast<size_t>(std::max(1.0f, std::floor((r.width + 1e-3f) / characterAdvance())));
+    if (cps.size() + 1 > room) cps.resize(room - 1);
+    while (!cps.empty() && cps.back() == U' ') cps.pop_back();
+    cps.push_back(U'\u2026');
+    last.text = utf8::Encode(cps);
+    last.width = static_cast<float>(cps.size()) * characterAdvance();
+}
+
 std::vector<TextLine> Text::GetLines() const {
     RectTransform* rt = rectTransform();
     Rect r = rt ? rt->rect() : Rect();
     std::vector<TextLine> lines = LayoutLines(rt ? r.width : std::numeric_limits<float>::infinity());
+    if (ellipsis && rt) CutToHeight(lines, r);
     int column = static_cast<int>(alignment) % 3;
     int row = static_cast<int>(alignment) / 3;
     float total = static_cast<float>(lines.size()) * lineHeight();

@@ -12,6 +12,7 @@
 #include "engine/gui/graphic.h"
 #include "engine/gui/layout_interfaces.h"
 #include "engine/gui/text_anchor.h"
+#include "engine/math/rect.h"
 
 namespace engine {
 
@@ -33,11 +34,15 @@ public:
     TextAnchor alignment = TextAnchor::UpperLeft;
     // The face drawn; the layout does not depend on it. Not owned.
     Ref<Font> font;
+    // With it, lines below the rectangle's height are left out and the last line shown ends in
+    // "…" (at least one line shows): a label never runs out of its control.
+    bool ellipsis = false;
 
     float characterAdvance() const { return 0.5f * static_cast<float>(fontSize_); }
     float lineHeight() const { return 1.2f * static_cast<float>(fontSize_); }
 
-    // Lines wrapped to the rectangle's width and placed by the alignment.
+    // Lines wrapped to the rectangle's width (cut to its height with `ellipsis`) and placed by the
+    // alignment.
     std::vector<TextLine> GetLines() const;
     int lineCount() const { return static_cast<int>(GetLines().size()); }
     // Lines wrapped to a width; no wrapping when width is infinite.
@@ -56,6 +61,8 @@ public:
     std::string typeName() const override { return "Text"; }
 
 private:
+    void CutToHeight(std::vector<TextLine>& lines, const Rect& r) const;
+
     std::string text_;
     int fontSize_ = 14;
 };

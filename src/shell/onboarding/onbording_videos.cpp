@@ -5,6 +5,7 @@
 
 #include "engine/core/log.h"
 #include "engine/data/prefs.h"
+#include "engine/gui/canvas.h"
 #include "shell/modes/mode_controller.h"
 
 using engine::Log;
@@ -30,6 +31,12 @@ void OnbordingVideos::OnEnable() {
         StepThreeNext->onClick.Remove(this, &OnbordingVideos::CloseOnbording);
         StepThreeNext->onClick.Add(this, &OnbordingVideos::CloseOnbording);
     }
+}
+
+void OnbordingVideos::LateUpdate() {
+    const bool shown = !editorPanel || !editorPanel->activeInHierarchy();
+    if (engine::Canvas* canvas = engine::FindCanvasAbove(gameObject()); canvas && canvas->enabled() != shown)
+        canvas->SetEnabled(shown);
 }
 
 void OnbordingVideos::ShowStep(int step) {

@@ -1,7 +1,8 @@
 #pragma once
 // The onboarding: three short videos on the first start, each with a button to go on. Its close
 // opens the camera in the default mode, unless a launch action was parked while the videos showed;
-// that action then runs instead. Later starts close it in the enable step.
+// that action then runs instead. Later starts close it in the enable step. Its steps hide while the
+// editor's panel shows.
 
 #include <functional>
 #include <memory>
@@ -24,6 +25,7 @@ public:
     engine::Ref<engine::GameObject> StepOnePanel, StepTwoPanel, StepThreePanel;
     engine::Ref<OnboardingVideo> stepOneVideo, stepTwoVideo, StepThreeVideo;
     engine::Ref<AfterLoadingPanel> alPanel;
+    engine::Ref<engine::GameObject> editorPanel;
     engine::Ref<bottomSLiderController> bSliderC;  // re-applies its category on close
     // The screen recorders of the AR mode and of the other modes; the one of the opened mode warms up.
     engine::Ref<ReplayCam> rCamAR, rCam;
@@ -33,6 +35,8 @@ public:
     bool isShowingOnboarding = false;
 
     void OnEnable() override;
+    // The steps hide while the editor shows.
+    void LateUpdate() override;
 
     // For the launch-intent reader: parks the action until the onboarding closes and returns true;
     // returns false and keeps nothing when the onboarding is not showing (the caller runs it then).

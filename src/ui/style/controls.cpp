@@ -110,10 +110,9 @@ void ControlLook(GameObject& control, const Shows& shows, Tone tone) {
         auto& iconRect = *RectOf(icon.gameObject());
         iconRect.SetAnchorMin({0.5f, 0.62f});
         iconRect.SetAnchorMax({0.5f, 0.62f});
-        auto& label = AddText(control, "Label", shows.label, Size::kCaption, engine::TextAnchor::LowerCenter, content, 8);
-        (void)label;
+        AddText(control, "Label", shows.label, Size::kCaption, engine::TextAnchor::LowerCenter, content, 8).ellipsis = true;
     } else {
-        AddText(control, "Label", shows.label, Size::kBody, engine::TextAnchor::MiddleCenter, content, 12);
+        AddText(control, "Label", shows.label, Size::kBody, engine::TextAnchor::MiddleCenter, content, 12).ellipsis = true;
     }
 }
 
@@ -140,7 +139,7 @@ void TileLook(GameObject& tile, const Shows& shows) { ControlLook(tile, shows.ic
 
 void ListRowLook(GameObject& row, const std::string& label) {
     Background(row, Palette::kControl, Size::kRadius / 2);
-    AddText(row, "Label", label, Size::kBody, engine::TextAnchor::MiddleLeft, Palette::kText, Size::kSpacing);
+    AddText(row, "Label", label, Size::kBody, engine::TextAnchor::MiddleLeft, Palette::kText, Size::kSpacing).ellipsis = true;
 }
 
 void ToastLook(GameObject& popup, engine::Text& message) {
