@@ -216,6 +216,7 @@ Scene& SceneBuilderAccess::Build(int buildIndex, LoadSceneMode mode) {
     }
     --Lifecycle::holdBack;
     scene.loaded_ = true;
+    Log::Info("Scene loaded: " + entry.name);
     if (mode == LoadSceneMode::Additive && previousActive) s.active = previousActive;
     // Objects come up in declared order: Awake and OnEnable object by object.
     std::vector<Ref<GameObject>> objects;
