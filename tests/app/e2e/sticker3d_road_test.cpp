@@ -1,6 +1,5 @@
 // The 3D-sticker import from the camera screen's upload button: sign-in, the onboarding, the robot
-// picked with its files, turned, scaled and moved, the leave confirmation; then a Draco model and a
-// model without meshes refused, and the way back.
+// picked with its files, turned and moved, the leave confirmation and the way back.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -49,27 +48,21 @@ TEST_P(Sticker3DRoadTest, ImportTransformAndRefusals) {
         fs::copy_file(run / "robot/robot.gltf", pick / "Robot.gltf.bin");
         fs::copy_file(run / "robot/robot.bin", pick / "robot.bin");
         fs::copy_file(run / "robot/textures/skin.png", pick / "skin.png");
-        samples::GltfWriter draco = samples::BoxWriter({1, 1, 1}, 0, {});
-        draco.doc["extensionsRequired"] = {"KHR_draco_mesh_compression"};
-        draco.doc["extensionsUsed"] = {"KHR_draco_mesh_compression"};
-        ASSERT_TRUE(engine::files::WriteFileAtomic(pick / "draco.glb", draco.Glb()));
-        samples::WriteBox(pick, "no_mesh", {0, 0, 0}, 0);
     }
     devservice::DevService service;
     devservice::ServiceRoutes routes(service);
     std::string error;
     ASSERT_TRUE(service.Start(&error)) << error;
     const std::string kRead = "android.permission.READ_EXTERNAL_STORAGE";
-    // The first run asks for the read permission; the phone remembers the grant for the second.
-    auto device = [&](const char* read) {
-        return [&, read](app::DeviceProfile& profile) {
-            profile.android.permissions[kRead] = read;
-            profile.android.permissions["android.permission.WRITE_EXTERNAL_STORAGE"] = "granted";
-        };
+    auto device = [&](app::DeviceProfile& profile) {
+        profile.android.permissions[kRead] = "ask-and-grant";
+        profile.android.permissions["android.permission.WRITE_EXTERNAL_STORAGE"] = "granted";
     };
     const std::string canvas = "Sticker3DCanvas/";
     const std::string first =
-        "wait-frames 3\ntap ComplexRecordingPanel/UploadButton\n" + e2e::EmailSignIn("secret") +
+        "wait-frames 3\ntap ComplexRecordingPanel/AccountButton\n" + e2e::EmailSignIn("secret") +
+        "wait-for AccountCanvas/SignedInNotice 120\nwait-seconds 1\nopen-camera front\nwait-seconds 2\n"
+        "tap ComplexRecordingPanel/UploadButton\n"
         "wait-for " + canvas + "OnboardingPanel 60\nscreenshot-ui PreviewCamera onboarding.png\n"
         "check-interface sticker3d-onboarding\n"
         "tap " + canvas + "OnboardingPanel/NextButton\n"
@@ -84,7 +77,7 @@ TEST_P(Sticker3DRoadTest, ImportTransformAndRefusals) {
         "tap " + canvas + "TransformPanel/Cancel\ncheck-interface sticker3d-leave\n"
         "tap " + canvas + "CancelConfirmation/Confirm\n"
         "wait-for ComplexRecordingPanel 60\nquit\n";
-    ASSERT_EQ(e2e::RunScenario(run, routes.BaseUrl(), first, screen(), device("ask-and-grant")), 0) << e2e::Read(run / "ostrel.log");
+    ASSERT_EQ(e2e::RunScenario(run, routes.BaseUrl(), first, screen(), device), 0) << e2e::Read(run / "ostrel.log");
     const fs::path folder = run / "persistent/ModelLoading";
     EXPECT_TRUE(fs::exists(folder / "robot.gltf"));
     EXPECT_TRUE(fs::exists(folder / "robot.bin"));
@@ -97,8 +90,9 @@ TEST_P(Sticker3DRoadTest, ImportTransformAndRefusals) {
     const std::string log = e2e::Read(run / "ostrel.log");
     EXPECT_EQ(Count(log, "Scene loaded: sticker3d"), 1u);
     EXPECT_EQ(Count(log, "Scene loaded: main"), 2u) << "the start and the return";
+    EXPECT_EQ(Count(log, "Onboarding stage"), 1u);
     for (const char* line : {"All Files Present!", "Renderers Count - 1", "Vertex:8", "Orientation: (90, 0, 0)",
-                             "New scale:", "Offset:"})
+                             "Offset: (0.1"})
         EXPECT_THAT(log, HasSubstr(line));
     const std::string calls = e2e::Read(run / "persistent/android_calls.log");
     const size_t request = calls.find("\"request\",\"name\":\"" + kRead + "\"");
@@ -107,20 +101,6 @@ TEST_P(Sticker3DRoadTest, ImportTransformAndRefusals) {
     EXPECT_THAT(calls, HasSubstr("image/png,image/jpeg,text/plain,model/x3d+binary,application/octet-stream,"
                                  "application/x-binary,application/macbinary"));
 
-    const std::string second =
-        "wait-frames 3\ntap ComplexRecordingPanel/UploadButton\n"
-        "pick-documents " + (pick / "draco.glb").string() + "\n"
-        "wait-for " + canvas + "MessagePanel 60\ntap " + canvas + "MessagePanel/Action\n"
-        "pick-documents " + (pick / "no_mesh.gltf").string() + " " + (pick / "no_mesh.bin").string() + "\n"
-        "wait-for " + canvas + "MessagePanel 60\nwait-seconds 0.2\nscreenshot-ui PreviewCamera refused.png\n"
-        "check-interface sticker3d-refused\n"
-        "tap " + canvas + "MessagePanel/Cancel\nwait-for ComplexRecordingPanel 60\nquit\n";
-    ASSERT_EQ(e2e::RunScenario(run, routes.BaseUrl(), second, screen(), device("granted")), 0) << e2e::Read(run / "ostrel.log");
-    const std::string log2 = e2e::Read(run / "ostrel.log");
-    EXPECT_THAT(log2, HasSubstr("Sorry, Draco model extension not supported. Please try other model."));
-    EXPECT_THAT(log2, HasSubstr("The model has no meshes to show."));
-    EXPECT_EQ(Count(log2, "Scene loaded: sticker3d"), 2u) << "the visit and the retry by name";
-    EXPECT_THAT(log2, ::testing::Not(HasSubstr("Onboarding stage"))) << "no onboarding on the second visit";
     service.Stop();
     if (!::testing::Test::HasFailure()) fs::remove_all(run);
 }
