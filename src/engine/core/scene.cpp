@@ -71,10 +71,14 @@ SceneState& SS() {
 }
 
 void DestroySceneObjects(Scene& scene) {
-    std::vector<Ref<GameObject>> roots;
-    for (GameObject* go : scene.GetRootGameObjects()) roots.emplace_back(go);
-    for (auto& go : roots)
-        if (go) Object::DestroyImmediate(go.get());
+    // An object made while the scene is torn down (a singleton asked for by an OnDisable) lands in
+    // the scene too; it is destroyed as well, so that none leaves with the scene unannounced.
+    for (int round = 0; round < 4 && !scene.objects().empty(); ++round) {
+        std::vector<Ref<GameObject>> roots;
+        for (GameObject* go : scene.GetRootGameObjects()) roots.emplace_back(go);
+        for (auto& go : roots)
+            if (go) Object::DestroyImmediate(go.get());
+    }
 }
 
 void RemoveScene(Scene& scene) {

@@ -1,5 +1,6 @@
 // The 3D-sticker import from the camera screen's upload button: sign-in, the onboarding, the robot
-// picked with its files, turned and moved, the leave confirmation and the way back.
+// picked with its files, turned and moved, the leave confirmation; a second visit without the
+// onboarding refuses a Draco model and, retried, a model without meshes.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -48,6 +49,11 @@ TEST_P(Sticker3DRoadTest, ImportTransformAndRefusals) {
         fs::copy_file(run / "robot/robot.gltf", pick / "Robot.gltf.bin");
         fs::copy_file(run / "robot/robot.bin", pick / "robot.bin");
         fs::copy_file(run / "robot/textures/skin.png", pick / "skin.png");
+        samples::GltfWriter draco = samples::BoxWriter({1, 1, 1}, 0, {});
+        draco.doc["extensionsRequired"] = {"KHR_draco_mesh_compression"};
+        draco.doc["extensionsUsed"] = {"KHR_draco_mesh_compression"};
+        ASSERT_TRUE(engine::files::WriteFileAtomic(pick / "draco.glb", draco.Glb()));
+        samples::WriteBox(pick, "no_mesh", {0, 0, 0}, 0);
     }
     devservice::DevService service;
     devservice::ServiceRoutes routes(service);
@@ -76,21 +82,26 @@ TEST_P(Sticker3DRoadTest, ImportTransformAndRefusals) {
         "wait-seconds 0.5\nscreenshot-ui PreviewCamera transformed.png\n"
         "tap " + canvas + "TransformPanel/Cancel\ncheck-interface sticker3d-leave\n"
         "tap " + canvas + "CancelConfirmation/Confirm\n"
-        "wait-for ComplexRecordingPanel 60\nquit\n";
-    ASSERT_EQ(e2e::RunScenario(run, routes.BaseUrl(), first, screen(), device), 0) << e2e::Read(run / "ostrel.log");
-    const fs::path folder = run / "persistent/ModelLoading";
-    EXPECT_TRUE(fs::exists(folder / "robot.gltf"));
-    EXPECT_TRUE(fs::exists(folder / "robot.bin"));
-    EXPECT_FALSE(fs::exists(folder / "proto"));
-    auto png = engine::files::ReadFile(folder / "textures/skin.png");
-    ASSERT_TRUE(png);
-    auto image = engine::DecodeImage(*png);
-    EXPECT_EQ(image.width, 512);
-    EXPECT_EQ(image.height, 256);
+        "wait-for ComplexRecordingPanel 60\nwait-seconds 1\n";
+    // The second visit: no onboarding; a Draco model, then (retried) a model without meshes.
+    const std::string second =
+        "tap ComplexRecordingPanel/UploadButton\n"
+        "pick-documents " + (pick / "draco.glb").string() + "\n"
+        "wait-for " + canvas + "MessagePanel 60\ntap " + canvas + "MessagePanel/Action\n"
+        "pick-documents " + (pick / "no_mesh.gltf").string() + " " + (pick / "no_mesh.bin").string() + "\n"
+        "wait-for " + canvas + "MessagePanel 60\nwait-seconds 0.2\nscreenshot-ui PreviewCamera refused.png\n"
+        "check-interface sticker3d-refused\n"
+        "tap " + canvas + "MessagePanel/Cancel\nwait-for ComplexRecordingPanel 60\nquit\n";
+    ASSERT_EQ(e2e::RunScenario(run, routes.BaseUrl(), first + second, screen(), device), 0) << e2e::Read(run / "ostrel.log");
+    // The working folder holds the last pick (the first pick's folder: ModelImportTest).
+    EXPECT_TRUE(fs::exists(run / "persistent/ModelLoading/no_mesh.gltf"));
+    EXPECT_FALSE(fs::exists(run / "persistent/ModelLoading/robot.gltf"));
     const std::string log = e2e::Read(run / "ostrel.log");
-    EXPECT_EQ(Count(log, "Scene loaded: sticker3d"), 1u);
-    EXPECT_EQ(Count(log, "Scene loaded: main"), 2u) << "the start and the return";
-    EXPECT_EQ(Count(log, "Onboarding stage"), 1u);
+    EXPECT_EQ(Count(log, "Scene loaded: sticker3d"), 3u) << "two visits and the retry by name";
+    EXPECT_EQ(Count(log, "Scene loaded: main"), 3u) << "the start and the two returns";
+    EXPECT_EQ(Count(log, "Onboarding stage"), 1u) << "no onboarding on the second visit";
+    EXPECT_THAT(log, HasSubstr("Sorry, Draco model extension not supported. Please try other model."));
+    EXPECT_THAT(log, HasSubstr("The model has no meshes to show."));
     for (const char* line : {"All Files Present!", "Renderers Count - 1", "Vertex:8", "Orientation: (90, 0, 0)",
                              "Offset: (0.1"})
         EXPECT_THAT(log, HasSubstr(line));
