@@ -5,6 +5,7 @@
 #include "engine/core/scene.h"
 #include "engine/gui/selectable.h"
 #include "shell/startup/scene_indices.h"
+#include "sticker3d/stickers_state_controller.h"
 
 namespace Sticker3D {
 
@@ -20,7 +21,10 @@ void Sticker3DSceneExit::Back() {
     if (leaving_) return;
     leaving_ = true;
     engine::Log::Info("Back from the 3D-sticker scene to the camera screen");
-    engine::SceneManager::LoadScene(SceneIndices::Camera);
+    if (auto* steps = engine::GameObject::FindObjectOfType<StickersStateController>())
+        steps->OpenMainScene();  // unloads the model first
+    else
+        engine::SceneManager::LoadScene(SceneIndices::Camera);
 }
 
 }  // namespace Sticker3D

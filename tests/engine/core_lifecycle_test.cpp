@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <string>
@@ -269,6 +270,26 @@ TEST_F(LifecycleTest, SingleLoadReplacesScenesButKeepsSurvivors) {
     EXPECT_NE(GameObject::Find("from-two"), nullptr);
     EXPECT_NE(GameObject::Find("keeper"), nullptr);
     EXPECT_EQ(SceneManager::GetActiveScene()->name(), "two");
+}
+
+// A component that makes an object while its scene is torn down (as a singleton asked for in an
+// OnDisable does): the object goes with the scene, announced, instead of being dropped unseen.
+class MakesOnDisable : public Component {
+public:
+    void OnDisable() override { GameObject::Create("late").AddComponent<Probe>("late"); }
+    std::unique_ptr<Component> Clone() const override { return CloneAs<MakesOnDisable>(); }
+    std::string typeName() const override { return "MakesOnDisable"; }
+};
+
+TEST_F(LifecycleTest, ObjectsMadeWhileASceneIsTornDownGoWithIt) {
+    SceneManager::AddToBuild("one", [](Scene&) { GameObject::Create("maker").AddComponent<MakesOnDisable>(); });
+    SceneManager::AddToBuild("two", [](Scene&) { GameObject::Create("from-two"); });
+    SceneManager::LoadScene(0);
+    Frames(1);
+    SceneManager::LoadScene(1);
+    Frames(3);
+    EXPECT_EQ(GameObject::Find("late"), nullptr);
+    EXPECT_NE(std::find(journal.begin(), journal.end(), "late.OnDestroy"), journal.end());
 }
 
 TEST_F(LifecycleTest, AdditiveLoadWithActivationHeldBack) {

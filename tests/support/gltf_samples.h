@@ -33,6 +33,7 @@
 #include "engine/gfx/texture2d.h"
 #include "engine/gltf/gltf_importer.h"
 #include "engine/math/color.h"
+#include "engine/math/vector.h"
 
 namespace testing_support::gltf_samples {
 
@@ -338,6 +339,90 @@ inline std::filesystem::path WriteGridModel(const std::filesystem::path& folder,
     return folder / (name + ".gltf");
 }
 
+// A box of `size` whose lowest point lies at minY, centred on x and z, with one clip per name (a
+// small bob of the box node) and, when imageUri is not empty, a base colour texture linked there.
+// No mesh at all when size is zero on every side (a node without a mesh).
+inline GltfWriter BoxWriter(engine::Vector3 size, float minY, const std::vector<std::string>& clips,
+                            const std::string& imageUri = "") {
+    GltfWriter w;
+    const bool empty = size.x == 0 && size.y == 0 && size.z == 0;
+    if (!empty) {
+        std::vector<float> positions, uvs;
+        for (int i = 0; i < 8; ++i) {
+            positions.insert(positions.end(), {(i & 1 ? 0.5f : -0.5f) * size.x, minY + (i & 2 ? size.y : 0.0f),
+                                               (i & 4 ? 0.5f : -0.5f) * size.z});
+            uvs.insert(uvs.end(), {i & 1 ? 1.0f : 0.0f, i & 2 ? 1.0f : 0.0f});
+        }
+        const std::vector<uint32_t> indices = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
+                                               2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
+        int position = w.AddFloats(positions, "VEC3", 3, true);
+        int uv = w.AddFloats(uvs, "VEC2", 2);
+        int index = w.AddIndices(indices);
+        Json material = {{"name", "Skin"}, {"pbrMetallicRoughness", {{"baseColorFactor", {0.8, 0.5, 0.3, 1.0}}}}};
+        if (!imageUri.empty()) {
+            w.Push("images", {{"uri", imageUri}});
+            w.Push("textures", {{"source", 0}});
+            material["pbrMetallicRoughness"]["baseColorTexture"] = {{"index", 0}};
+        }
+        w.Push("materials", std::move(material));
+        w.Push("meshes", {{"name", "Box"},
+                          {"primitives", Json::array({{{"attributes", {{"POSITION", position}, {"TEXCOORD_0", uv}}},
+                                                       {"indices", index},
+                                                       {"material", 0}}})}});
+        w.Push("nodes", {{"name", "Box"}, {"mesh", 0}});
+    } else {
+        w.AddFloats({0.0f}, "SCALAR", 1, true, 0);  // the buffer is never empty
+        w.Push("nodes", {{"name", "Box"}});
+    }
+    w.doc["scene"] = 0;
+    w.Push("scenes", {{"nodes", {0}}});
+    for (size_t c = 0; c < clips.size(); ++c) {
+        int input = w.AddFloats({0.0f, 1.0f}, "SCALAR", 1, true, 0);
+        int output = w.AddFloats({0, 0, 0, 0, 0.01f * (c + 1), 0}, "VEC3", 3, false, 0);
+        w.Push("animations",
+               {{"name", clips[c]},
+                {"samplers", Json::array({{{"input", input}, {"output", output}, {"interpolation", "LINEAR"}}})},
+                {"channels", Json::array({{{"sampler", 0}, {"target", {{"node", 0}, {"path", "translation"}}}}})}});
+    }
+    return w;
+}
+
+// Writes folder/name.gltf linking name.bin (or binUri) and returns the .gltf path.
+inline std::filesystem::path WriteBox(const std::filesystem::path& folder, const std::string& name,
+                                      engine::Vector3 size, float minY, const std::vector<std::string>& clips = {},
+                                      const std::string& imageUri = "", std::string binUri = "") {
+    if (binUri.empty()) binUri = name + ".bin";
+    GltfWriter w = BoxWriter(size, minY, clips, imageUri);
+    std::filesystem::create_directories(folder);
+    engine::files::WriteFileAtomic(folder / (name + ".bin"), w.bin);
+    engine::files::WriteFileAtomic(folder / (name + ".gltf"), w.GltfText(binUri));
+    return folder / (name + ".gltf");
+}
+
+// A PNG of width x height in two colours (halves), for the import's scaling.
+inline std::vector<uint8_t> PlainPng(int width, int height) {
+    auto& texture = engine::AssetStore::Create<engine::Texture2D>(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            texture.SetPixel(x, y, x < width / 2 ? engine::Color{0.8f, 0.5f, 0.3f, 1} : engine::Color{0.3f, 0.5f, 0.8f, 1});
+    texture.Apply();
+    std::vector<uint8_t> png = engine::EncodeToPNG(texture);
+    engine::Object::DestroyImmediate(&texture);
+    return png;
+}
+
+// The robot sample of the 3D-sticker import: robot.gltf linking robot.bin and textures/skin.png
+// (2048 x 1024), clips "Idle" and "Wave", a 0.4 x 0.6 x 0.3 m box whose lowest point is y = -0.1.
+inline bool WriteRobot(const std::filesystem::path& folder, std::string* error = nullptr) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder / "textures", ec);
+    GltfWriter w = BoxWriter({0.4f, 0.6f, 0.3f}, -0.1f, {"Idle", "Wave"}, "textures/skin.png");
+    std::vector<uint8_t> png = PlainPng(2048, 1024);
+    return !png.empty() && engine::files::WriteFileAtomic(folder / "robot.gltf", w.GltfText("robot.bin"), error) &&
+           engine::files::WriteFileAtomic(folder / "robot.bin", w.bin, error) &&
+           engine::files::WriteFileAtomic(folder / "textures/skin.png", png, error);
+}
+
 // Runs a frame whenever work waits in the main-thread queue, yielding in between, until the import
 // is done (true) or a minute of real time has gone by (false). Frames run only to deliver work.
 inline bool StepUntilDone(engine::Engine& engine, const engine::GltfImport& import) {
@@ -361,7 +446,10 @@ inline std::vector<std::string> SampleFileNames() {
             "missing_buffer/missing_buffer.png",
             "cube.zip",
             "cube_glb.zip",
-            "missing_buffer.zip"};
+            "missing_buffer.zip",
+            "robot/robot.gltf",
+            "robot/robot.bin",
+            "robot/textures/skin.png"};
 }
 
 // Writes the samples under `folder`: the cube as .gltf + .bin + .png, as a .glb, a copy whose
@@ -391,6 +479,7 @@ inline bool WriteSamples(const std::filesystem::path& folder, std::string* error
                                        missing.GltfText("missing_buffer.bin"), &why) &&
         engine::files::WriteFileAtomic(folder / "missing_buffer/missing_buffer.png", png, &why);
     if (!written) return fail(why);
+    if (!WriteRobot(folder / "robot", &why)) return fail(why);
     for (const char* sub : {"cube", "cube_glb", "missing_buffer"}) {
         engine::ZipResult zip =
             engine::ZipArchive::PackFolder(folder / sub, folder / (std::string(sub) + ".zip"));

@@ -202,7 +202,7 @@ bool ParseScenario(std::string_view text, Scenario& out, std::string* error) {
                                                                  "keyboard-cancel", "drag", "pinch", "twist", "touch",
                                                                  "crop", "crop-cancel", "choose-model", "gif-sticker",
                                                                  "gif-record", "gif-save", "orientation",
-                                                                 "intent", "deep-link", "pick", "permission",
+                                                                 "intent", "deep-link", "pick", "permission", "pick-documents", "pick-documents-error",
                                                                   "side-panel", "open-link", "screenshot-ui", "head-drag",
                                                                   "check-interface"};
     Scenario parsed;

@@ -46,7 +46,7 @@
 //   gif-save 60                (the GIF stopped and saved, at most 60 s of real time; status texts logged)
 //   focus lost                 (or gained: the application loses or regains the focus)
 //   orientation landscape-left (or portrait, landscape-right, portrait-upside-down: the device turned)
-//   intent, deep-link, pick, permission  (the phone's other applications and its user; scenario_android.h)
+//   intent, deep-link, pick, pick-documents, pick-documents-error, permission  (the phone's other applications and its user; scenario_android.h)
 //   side-panel models          (the side column of a carousel category: models or masks)
 //   head-drag 0.3 0.55 0.7 0.55 20  (one finger along the mask builder's head from the surface point at
 //                               texture coordinates u0 v0 to the one at u1 v1, over that many frames, as

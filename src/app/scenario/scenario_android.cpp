@@ -1,9 +1,12 @@
 #include "app/scenario/scenario_android.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <vector>
 
 #include "platform/android/activity.h"
 #include "platform/android/phone_services.h"
+#include "platform/android/document_picker.h"
 #include "platform/gallery/media_picker.h"
 #include "platform/permissions/runtime_permissions.h"
 
@@ -31,7 +34,8 @@ bool SplitPermission(std::string_view argument, std::string& name, bool& granted
 }  // namespace
 
 bool IsAndroidVerb(std::string_view verb) {
-    return verb == "intent" || verb == "deep-link" || verb == "pick" || verb == "permission";
+    return verb == "intent" || verb == "deep-link" || verb == "pick" || verb == "permission" ||
+           verb == "pick-documents" || verb == "pick-documents-error";
 }
 
 bool ParseScenarioIntent(std::string_view argument, android::Intent& out, std::string* why) {
@@ -83,6 +87,7 @@ std::string CheckAndroidStep(const ScenarioStep& step) {
         bool granted = false;
         if (!SplitPermission(argument, name, granted)) return "permission needs a name and granted or denied";
     }
+    if (step.verb == "pick-documents-error" && argument.empty()) return "pick-documents-error needs the error text";
     return "";
 }
 
@@ -94,6 +99,17 @@ void RunAndroidStep(const ScenarioStep& step) {
         android::LinkReceiver::Deliver(step.argument);
     } else if (step.verb == "pick") {
         platform::MediaPicker::Enqueue(std::filesystem::absolute(step.argument));
+    } else if (step.verb == "pick-documents") {
+        std::vector<std::filesystem::path> files;
+        std::string_view rest = step.argument;
+        while (!rest.empty()) {
+            const size_t end = std::min(rest.find_first_of(" \t"), rest.size());
+            if (end > 0) files.push_back(std::filesystem::absolute(std::string(rest.substr(0, end))));
+            rest.remove_prefix(std::min(end + 1, rest.size()));
+        }
+        android::DocumentPicker::EnqueueFiles(std::move(files));
+    } else if (step.verb == "pick-documents-error") {
+        android::DocumentPicker::EnqueueError(step.argument);
     } else if (step.verb == "permission") {
         std::string name;
         bool granted = false;

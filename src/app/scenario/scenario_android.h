@@ -6,6 +6,8 @@
 //                              (a new intent delivered to the running activity; words in any order)
 //   deep-link https://example.org/item?image_id=7   (a link the application is opened with)
 //   pick photo.jpg             (the user's next choice in the media picker; relative to the working folder)
+//   pick-documents a.gltf a.bin   (the document picker's next answer: these files; none: the empty answer)
+//   pick-documents-error TEXT     (the document picker's next answer: an error)
 //   permission READ_EXTERNAL_STORAGE granted   (or denied; a name without dots gets "android.permission.")
 
 #include <string>

@@ -71,10 +71,14 @@ SceneState& SS() {
 }
 
 void DestroySceneObjects(Scene& scene) {
-    std::vector<Ref<GameObject>> roots;
-    for (GameObject* go : scene.GetRootGameObjects()) roots.emplace_back(go);
-    for (auto& go : roots)
-        if (go) Object::DestroyImmediate(go.get());
+    // An object made while the scene is torn down (a singleton asked for by an OnDisable) lands in
+    // the scene too; it is destroyed as well, so that none leaves with the scene unannounced.
+    for (int round = 0; round < 4 && !scene.objects().empty(); ++round) {
+        std::vector<Ref<GameObject>> roots;
+        for (GameObject* go : scene.GetRootGameObjects()) roots.emplace_back(go);
+        for (auto& go : roots)
+            if (go) Object::DestroyImmediate(go.get());
+    }
 }
 
 void RemoveScene(Scene& scene) {
@@ -216,6 +220,7 @@ Scene& SceneBuilderAccess::Build(int buildIndex, LoadSceneMode mode) {
     }
     --Lifecycle::holdBack;
     scene.loaded_ = true;
+    Log::Info("Scene loaded: " + entry.name);
     if (mode == LoadSceneMode::Additive && previousActive) s.active = previousActive;
     // Objects come up in declared order: Awake and OnEnable object by object.
     std::vector<Ref<GameObject>> objects;

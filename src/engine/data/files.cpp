@@ -136,6 +136,60 @@ bool WriteFileAtomic(const fs::path& path, std::string_view text, std::string* e
     return WriteAtomic(path, text.data(), text.size(), error);
 }
 
+bool CopyRegularFile(const fs::path& source, const fs::path& dest, uint64_t maxBytes, std::string* error) {
+    // O_NONBLOCK: opening a FIFO must not wait for a writer; O_NOFOLLOW: a link is refused.
+    int fd = ::open(source.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) {
+        SetError(error, "cannot read " + Quoted(source) + ": " +
+                            (errno == ELOOP ? std::string("it is a link") : std::strerror(errno)));
+        return false;
+    }
+    struct stat info {};
+    std::string why;
+    if (::fstat(fd, &info) != 0)
+        why = std::strerror(errno);
+    else if (!S_ISREG(info.st_mode))
+        why = "not a regular file";
+    else if (static_cast<uint64_t>(info.st_size) > maxBytes)
+        why = std::to_string(info.st_size) + " bytes, more than the limit of " + std::to_string(maxBytes);
+    std::vector<char> bytes;
+    if (why.empty()) {
+        bytes.reserve(static_cast<size_t>(info.st_size));
+        char chunk[64 * 1024];
+        for (;;) {
+            ssize_t n = ::read(fd, chunk, sizeof chunk);
+            if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+            if (n < 0) {
+                why = std::strerror(errno);
+                break;
+            }
+            if (n == 0) break;
+            bytes.insert(bytes.end(), chunk, chunk + n);
+            if (bytes.size() > maxBytes) {
+                why = "it grew past the limit of " + std::to_string(maxBytes) + " bytes";
+                break;
+            }
+        }
+    }
+    ::close(fd);
+    if (!why.empty()) {
+        SetError(error, "cannot copy " + Quoted(source) + ": " + why);
+        return false;
+    }
+    return WriteAtomic(dest, bytes.data(), bytes.size(), error);
+}
+
+bool MoveFile(const fs::path& source, const fs::path& dest, std::string* error) {
+    if (::rename(source.c_str(), dest.c_str()) == 0) return true;
+    if (errno != EXDEV) {
+        SetError(error, "cannot move " + Quoted(source) + " to " + Quoted(dest) + ": " + std::strerror(errno));
+        return false;
+    }
+    if (!CopyRegularFile(source, dest, UINT64_MAX, error)) return false;
+    ::unlink(source.c_str());
+    return true;
+}
+
 std::optional<std::vector<uint8_t>> ReadFile(const fs::path& path, std::string* error) {
     return ReadAll<std::vector<uint8_t>>(path, error);
 }

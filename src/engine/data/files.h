@@ -46,6 +46,15 @@ bool ReplaceFolder(const std::filesystem::path& staging, const std::filesystem::
 bool CopyFolder(const std::filesystem::path& source, const std::filesystem::path& dest,
                 std::string* error = nullptr);
 
+// Copies the regular file `source` (never a link, FIFO or device) of at most maxBytes bytes to
+// `dest` under a temporary name, then renames it into place. The size is checked before reading.
+bool CopyRegularFile(const std::filesystem::path& source, const std::filesystem::path& dest,
+                     uint64_t maxBytes, std::string* error = nullptr);
+// Moves the file to `dest`, replacing a file there: a rename, or across file systems a copy then
+// the removal of the source.
+bool MoveFile(const std::filesystem::path& source, const std::filesystem::path& dest,
+              std::string* error = nullptr);
+
 // The whole file, or nullopt with `error` set (missing, unreadable, a folder).
 std::optional<std::vector<uint8_t>> ReadFile(const std::filesystem::path& path, std::string* error = nullptr);
 std::optional<std::string> ReadTextFile(const std::filesystem::path& path, std::string* error = nullptr);

@@ -40,6 +40,7 @@ struct ImportJob {
                 BuildModel(std::move(result.model), path.stem().string(), options.legacyClips, built);
             } catch (const std::exception& e) {
                 result.error = std::string("building the model failed: ") + e.what();
+                result.kind = GltfImportError::Corrupt;
                 Object::DestroyImmediate(built.root.get());
                 for (const auto& asset : built.assets) Object::DestroyImmediate(asset.get());
                 built = {};
@@ -49,6 +50,9 @@ struct ImportJob {
             target->assets_ = std::move(built.assets);
         }
         target->error_ = result.error;
+        target->errorKind_ = result.error.empty() ? GltfImportError::None
+                             : result.kind == GltfImportError::None ? GltfImportError::Corrupt
+                                                                    : result.kind;
         target->done_ = true;
         if (!target->error_.empty()) Log::Error("glTF import of '" + file + "' failed: " + target->error_);
     }
@@ -67,11 +71,16 @@ std::shared_ptr<GltfImport> GltfImporter::ImportAsync(const std::filesystem::pat
     job->import = import;
     job->run = token;
     gltf::ImportWorkers::Submit([job](const std::atomic<bool>& stopping) {
-        job->result = gltf::ParseFile(job->path, stopping);
+        job->result = gltf::ParseFile(job->path, stopping, job->options.maxTotalBytes);
         if (stopping) return;
         MainThreadQueue::Post([job] { job->Finish(); });
     });
     return import;
+}
+
+GltfScan GltfImporter::ScanLinkedFiles(const std::filesystem::path& path, const GltfImportOptions& options) {
+    gltf::ScanResult scan = gltf::ScanFile(path, options.maxTotalBytes);
+    return {std::move(scan.uris), scan.buffers, scan.kind, std::move(scan.error)};
 }
 
 }  // namespace engine

@@ -29,6 +29,7 @@
 // are listed in missingFiles(). Draco-compressed meshes, other required extensions the importer
 // does not know, and corrupt files fail with a message.
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -38,6 +39,7 @@
 #include "engine/core/asset.h"
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
+#include "engine/gltf/gltf_error.h"
 
 namespace engine {
 
@@ -48,6 +50,17 @@ struct ImportJob;
 struct GltfImportOptions {
     // Clips are marked legacy and the root gets an Animation component that holds them.
     bool legacyClips = true;
+    // The model file plus its linked buffers may hold at most this many bytes (0: no limit),
+    // checked by their sizes before they are read.
+    uint64_t maxTotalBytes = 0;
+};
+
+// The files a model links to, read from its document alone.
+struct GltfScan {
+    std::vector<std::string> uris;  // buffers[].uri then images[].uri as written; data: uris left out
+    size_t buffers = 0;             // how many of uris, from the front, are buffers
+    GltfImportError error = GltfImportError::None;
+    std::string message;  // why it failed; empty on success
 };
 
 class GltfImport {
@@ -58,6 +71,7 @@ public:
     bool ok() const { return done_ && error_.empty(); }
     // Why it failed; empty while running and after success.
     const std::string& error() const { return error_; }
+    GltfImportError errorKind() const { return errorKind_; }
     // Linked files the model names that were not found, as written in the file.
     const std::vector<std::string>& missingFiles() const { return missing_; }
     const std::filesystem::path& path() const { return path_; }
@@ -78,6 +92,7 @@ private:
     std::filesystem::path path_;
     bool done_ = false;
     std::string error_;
+    GltfImportError errorKind_ = GltfImportError::None;
     std::vector<std::string> missing_;
     Ref<GameObject> root_;
     std::vector<Ref<AnimationClip>> clips_;
@@ -89,6 +104,10 @@ public:
     // Starts importing the .gltf or .glb file (recognised by its content). Call on the main thread.
     static std::shared_ptr<GltfImport> ImportAsync(const std::filesystem::path& path,
                                                    const GltfImportOptions& options = {});
+    // Reads only the .gltf text or the GLB's JSON chunk, with the import's checks, and lists its
+    // linked files; a uri the import would refuse fails the scan, a missing file does not.
+    // Blocking; the document is bounded by options.maxTotalBytes.
+    static GltfScan ScanLinkedFiles(const std::filesystem::path& path, const GltfImportOptions& options = {});
 };
 
 }  // namespace engine

@@ -52,6 +52,10 @@ struct Checker {
             Refuse(uri, "contains a NUL character");
             return;
         }
+        if (decoded.find('\\') != std::string::npos) {
+            Refuse(uri, "contains a backslash; linked paths use '/'");
+            return;
+        }
         fs::path relative(decoded);
         if (relative.is_absolute() || relative.has_root_directory() || relative.has_root_name()) {
             Refuse(uri, "is an absolute path; linked files must lie in the model's folder");

@@ -4,7 +4,7 @@
 //
 // A uri is either a data: uri (embedded, left to the parser) or a relative reference to a file in
 // the model's folder or below it. Refused: another scheme ("http:", "file:", ...), an absolute or
-// network path, any ".." step, a NUL, and a path that leaves the folder through a symbolic link.
+// network path, any ".." step, a NUL, a backslash, and a path that leaves the folder through a symbolic link.
 // Relative references are percent-decoded first.
 
 #include <filesystem>

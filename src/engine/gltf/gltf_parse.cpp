@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <optional>
 #include <set>
 #include <span>
 #include <string_view>
@@ -414,73 +415,104 @@ bool ConvertSkins(ConvertContext& context) {
     return true;
 }
 
-void Parse(const fs::path& path, const std::atomic<bool>& stopping, ParseResult& result) {
+// The document of a .gltf or .glb file, read and checked as far as the linked files.
+struct Document {
+    std::optional<std::vector<uint8_t>> bytes;
+    bool glb = false;
+    std::string_view text;
+    json doc;
+};
+
+struct Failure {
+    GltfImportError kind = GltfImportError::None;
+    std::string error;
+    explicit operator bool() const { return kind != GltfImportError::None; }
+};
+
+Failure ReadDocument(const fs::path& path, uint64_t maxBytes, Document& out) {
+    using enum GltfImportError;
+    std::error_code ec;
+    if (maxBytes > 0) {
+        const uint64_t size = fs::file_size(path, ec);
+        if (!ec && size > maxBytes)
+            return {Refused, "the file has " + std::to_string(size) + " bytes, more than the limit of " +
+                                 std::to_string(maxBytes)};
+    }
     std::string why;
-    auto bytes = files::ReadFile(path, &why);
-    if (!bytes) {
-        result.error = "cannot read the file: " + why;
-        return;
-    }
-    if (bytes->empty()) {
-        result.error = "the file is empty";
-        return;
-    }
-    if (bytes->size() > std::numeric_limits<uint32_t>::max()) {
-        result.error = "the file is larger than 4 GB";
-        return;
-    }
-    const bool glb = IsGlb(*bytes);
-    std::string_view text(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-    if (glb) {
-        if (std::string e = CheckGlb(*bytes, text); !e.empty()) {
-            result.error = e;
-            return;
-        }
-    }
+    out.bytes = files::ReadFile(path, &why);
+    if (!out.bytes) return {Unreadable, "cannot read the file: " + why};
+    const std::vector<uint8_t>& bytes = *out.bytes;
+    if (bytes.empty()) return {Corrupt, "the file is empty"};
+    if (bytes.size() > std::numeric_limits<uint32_t>::max()) return {Refused, "the file is larger than 4 GB"};
+    if (maxBytes > 0 && bytes.size() > maxBytes)
+        return {Refused, "the file has " + std::to_string(bytes.size()) + " bytes, more than the limit of " +
+                             std::to_string(maxBytes)};
+    out.glb = IsGlb(bytes);
+    out.text = std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    if (out.glb)
+        if (std::string e = CheckGlb(bytes, out.text); !e.empty()) return {Corrupt, e};
 
     // tinygltf reads the same text again and converts extras recursively: the nesting check here
     // covers both.
-    json doc;
-    if (std::string why; !engine::json::ParseChecked(text, doc, &why)) {
-        result.error = std::string(glb ? "the GLB's JSON chunk" : "the file") + " is not valid JSON: " + why;
-        return;
-    }
-    if (!doc.is_object()) {
-        result.error = "not a glTF document: the JSON is not an object";
-        return;
-    }
+    json& doc = out.doc;
+    if (!engine::json::ParseChecked(out.text, doc, &why))
+        return {Corrupt, std::string(out.glb ? "the GLB's JSON chunk" : "the file") + " is not valid JSON: " + why};
+    if (!doc.is_object()) return {Corrupt, "not a glTF document: the JSON is not an object"};
     const json* asset = Member(doc, "asset");
     const json* version = asset ? Member(*asset, "version") : nullptr;
-    if (!version || !version->is_string()) {
-        result.error = "not a glTF document: asset.version is missing";
-        return;
-    }
-    if (version->get<std::string>().rfind("2.", 0) != 0) {
-        result.error = "glTF version " + version->get<std::string>() + " is not supported (2.x is)";
-        return;
-    }
-    if (UsesDraco(doc)) {
-        result.error = "Draco-compressed meshes are not supported (KHR_draco_mesh_compression)";
-        return;
-    }
+    if (!version || !version->is_string()) return {Corrupt, "not a glTF document: asset.version is missing"};
+    if (version->get<std::string>().rfind("2.", 0) != 0)
+        return {UnsupportedExtension, "glTF version " + version->get<std::string>() + " is not supported (2.x is)"};
+    if (UsesDraco(doc)) return {Draco, "Draco-compressed meshes are not supported (KHR_draco_mesh_compression)"};
     for (const auto& required : Strings(doc, "extensionsRequired"))
-        if (kSupportedRequired.count(required) == 0) {
-            result.error = "the model requires the extension " + required + ", which is not supported";
-            return;
-        }
+        if (kSupportedRequired.count(required) == 0)
+            return {UnsupportedExtension, "the model requires the extension " + required + ", which is not supported"};
+    return {};
+}
+
+void Parse(const fs::path& path, const std::atomic<bool>& stopping, uint64_t maxTotalBytes, ParseResult& result) {
+    Document document;
+    if (Failure failure = ReadDocument(path, maxTotalBytes, document)) {
+        result.kind = failure.kind;
+        result.error = failure.error;
+        return;
+    }
+    auto& bytes = document.bytes;
+    const bool glb = document.glb;
+    const std::string_view text = document.text;
+    const json& doc = document.doc;
+    auto fail = [&](GltfImportError kind, std::string error) {
+        result.kind = kind;
+        result.error = std::move(error);
+    };
 
     const fs::path folder = fs::absolute(path).lexically_normal().parent_path();
     LinkCheck links = CheckLinkedFiles(doc, folder);
     result.missing = links.missing;
-    if (!links.refusal.empty()) {
-        result.error = links.refusal;
-        return;
-    }
+    if (!links.refusal.empty()) return fail(GltfImportError::Refused, links.refusal);
     if (links.missingBuffer) {
         std::string list;
         for (const auto& m : links.missing) list += (list.empty() ? "" : ", ") + m;
-        result.error = "linked files are missing: " + list;
-        return;
+        return fail(GltfImportError::MissingBuffer, "linked files are missing: " + list);
+    }
+    if (maxTotalBytes > 0) {
+        uint64_t total = bytes->size();
+        const json* buffers = Member(doc, "buffers");
+        for (const auto& file : links.files) {
+            bool isBuffer = false;
+            if (buffers && buffers->is_array())
+                for (const auto& b : *buffers) {
+                    const json* uri = Member(b, "uri");
+                    if (uri && uri->is_string() && uri->get<std::string>() == file.uri) isBuffer = true;
+                }
+            if (!isBuffer) continue;
+            std::error_code ec;
+            total += fs::file_size(file.path, ec);
+            if (total > maxTotalBytes)
+                return fail(GltfImportError::Refused,
+                            "the model and its buffers are larger than the limit of " +
+                                std::to_string(maxTotalBytes) + " bytes");
+        }
     }
     for (const char* key : {"buffers", "images"}) {
         const json* array = Member(doc, key);
@@ -489,9 +521,9 @@ void Parse(const fs::path& path, const std::atomic<bool>& stopping, ParseResult&
             const json* uri = Member((*array)[i], "uri");
             if (uri && uri->is_string() && uri->get<std::string>().rfind("data:", 0) == 0 &&
                 !tinygltf::IsDataURI(uri->get<std::string>())) {
-                result.error = std::string(key) + "[" + std::to_string(i) +
-                               "] has a data: uri of a kind that is not supported (base64 only)";
-                return;
+                return fail(GltfImportError::Corrupt,
+                            std::string(key) + "[" + std::to_string(i) +
+                                "] has a data: uri of a kind that is not supported (base64 only)");
             }
         }
     }
@@ -518,12 +550,10 @@ void Parse(const fs::path& path, const std::atomic<bool>& stopping, ParseResult&
                                                     static_cast<unsigned int>(bytes->size()), "")
                       : loader.LoadASCIIFromString(&model, &err, &warn, text.data(),
                                                    static_cast<unsigned int>(text.size()), "");
-    if (!loaded) {
-        result.error = !decoding.error.empty() ? decoding.error
-                       : !err.empty()          ? Trimmed(err)
-                                               : "the file could not be loaded as glTF";
-        return;
-    }
+    if (!loaded)
+        return fail(GltfImportError::Corrupt, !decoding.error.empty() ? decoding.error
+                                              : !err.empty()          ? Trimmed(err)
+                                                                      : "the file could not be loaded as glTF");
     bytes.reset();
     if (stopping) {
         result.error = "stopped";
@@ -533,23 +563,59 @@ void Parse(const fs::path& path, const std::atomic<bool>& stopping, ParseResult&
     ConvertContext context(model, doc, result.model, result.warnings);
     if (!ConvertMaterials(context, decoding) || !ConvertSkins(context) || !ConvertNodes(context) ||
         !ConvertAnimations(context)) {
-        result.error = context.error;
+        fail(GltfImportError::Corrupt, context.error);
         result.model = ModelData{};
     }
 }
 
 }  // namespace
 
-ParseResult ParseFile(const fs::path& path, const std::atomic<bool>& stopping) {
+ParseResult ParseFile(const fs::path& path, const std::atomic<bool>& stopping, uint64_t maxTotalBytes) {
     ParseResult result;
     try {
-        Parse(path, stopping, result);
+        Parse(path, stopping, maxTotalBytes, result);
     } catch (const std::exception& e) {
         result.error = std::string("the file could not be read as glTF: ") + e.what();
     } catch (...) {
         result.error = "the file could not be read as glTF";
     }
-    if (!result.error.empty()) result.model = ModelData{};
+    if (!result.error.empty()) {
+        if (result.kind == GltfImportError::None) result.kind = GltfImportError::Corrupt;
+        result.model = ModelData{};
+    }
+    return result;
+}
+
+ScanResult ScanFile(const fs::path& path, uint64_t maxBytes) {
+    ScanResult result;
+    try {
+        Document document;
+        if (Failure failure = ReadDocument(path, maxBytes, document)) {
+            result.kind = failure.kind;
+            result.error = failure.error;
+            return result;
+        }
+        const fs::path folder = fs::absolute(path).lexically_normal().parent_path();
+        LinkCheck links = CheckLinkedFiles(document.doc, folder);
+        if (!links.refusal.empty()) {
+            result.kind = GltfImportError::Refused;
+            result.error = links.refusal;
+            return result;
+        }
+        for (const char* key : {"buffers", "images"}) {
+            const json* array = Member(document.doc, key);
+            if (!array || !array->is_array()) continue;
+            for (const auto& entry : *array) {
+                const json* uri = Member(entry, "uri");
+                if (uri && uri->is_string() && uri->get<std::string>().rfind("data:", 0) != 0)
+                    result.uris.push_back(uri->get<std::string>());
+            }
+            if (std::string_view(key) == "buffers") result.buffers = result.uris.size();
+        }
+    } catch (const std::exception& e) {
+        result.kind = GltfImportError::Corrupt;
+        result.error = std::string("the file could not be read as glTF: ") + e.what();
+    }
     return result;
 }
 
