@@ -23,6 +23,8 @@
 # out, or in error) is reported as "not measured". An entry without a baseline compares the time
 # itself, in milliseconds, with its goal. Arguments are passed on to the benchmark program, e.g.
 #   scripts/bench.sh --benchmark_filter='Engine|Plain' --benchmark_repetitions=5
+# On a shared, busy machine the two sides of a ratio see different loads unless their repetitions
+# alternate: add --benchmark_enable_random_interleaving=true.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh

@@ -26,21 +26,33 @@ double Nanoseconds(const nlohmann::json& run) {
     return run.value("real_time", 0.0) * scale;
 }
 
-// Registered name -> time: medians win over single runs.
+// Registered name -> time: medians win over single runs. The first argument is the one registered
+// first (its instance index), not the first met: interleaved repetitions come in any order.
 std::map<std::string, double> Times(const nlohmann::json& results) {
-    std::map<std::string, double> single, median;
+    struct Found {
+        long instance;
+        double ns;
+    };
+    std::map<std::string, Found> single, median;
+    auto keep = [](std::map<std::string, Found>& into, const std::string& name, Found found) {
+        auto at = into.find(name);
+        if (at == into.end() || found.instance < at->second.instance) into[name] = found;
+    };
     for (const auto& run : results.value("benchmarks", nlohmann::json::array())) {
         if (run.value("error_occurred", false)) continue;
         std::string name = run.value("run_name", run.value("name", ""));
         name = name.substr(0, name.find('/'));
+        const Found found{run.value("per_family_instance_index", 0L), Nanoseconds(run)};
         if (run.value("run_type", "iteration") == "aggregate") {
-            if (run.value("aggregate_name", "") == "median" && !median.count(name)) median[name] = Nanoseconds(run);
-        } else if (!single.count(name)) {
-            single[name] = Nanoseconds(run);
+            if (run.value("aggregate_name", "") == "median") keep(median, name, found);
+        } else {
+            keep(single, name, found);
         }
     }
-    for (const auto& [name, ns] : median) single[name] = ns;
-    return single;
+    std::map<std::string, double> times;
+    for (const auto& [name, found] : single) times[name] = found.ns;
+    for (const auto& [name, found] : median) times[name] = found.ns;
+    return times;
 }
 
 std::vector<std::string> Split(const std::string& text, char by) {

@@ -182,6 +182,29 @@ TEST_F(RenderTest, TexturedQuadShowsTheTextureUprightWithRowZeroAtTheBottom) {
     small.Render();
     for (int x = 0; x < 4; ++x)
         EXPECT_EQ(Px(*small.targetTexture, x, 3), Color32(uint8_t(x * 80), 240, 7, 255));
+
+    // Mirrored (u running right to left) at one pixel per texel, with a depth buffer and without:
+    // each row is the texture's row backwards, over rows longer than one run of pixels.
+    Texture2D& wide = AssetStore::Create<Texture2D>(32, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 32; ++x) wide.SetPixel32(x, y, Color32(uint8_t(x * 8), uint8_t(y * 200), uint8_t(255 - x), 255));
+    wide.filterMode = FilterMode::Bilinear;
+    Mesh& mirrored = Quad(32, 2);
+    mirrored.SetUV({{1, 0}, {1, 1}, {0, 1}, {0, 0}});
+    Drawn("mirrored", mirrored, Textured(&wide), {0, 0, 5}).layer = 3;
+    for (int depthBits : {0, 24}) {
+        SCOPED_TRACE(depthBits);
+        Camera& mirror = MakeCamera(32, 2, true, "mirror");
+        mirror.targetTexture = &AssetStore::Create<RenderTexture>(32, 2, depthBits);
+        mirror.orthographicSize = 1;
+        mirror.cullingMask = 1 << 3;
+        mirror.Render();
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 32; ++x)
+                ASSERT_EQ(Px(*mirror.targetTexture, x, y), Color32(uint8_t((31 - x) * 8), uint8_t(y * 200), uint8_t(224 + x), 255))
+                    << x << "," << y;
+        GameObject::DestroyImmediate(&mirror.gameObject());
+    }
 }
 
 TEST_F(RenderTest, PlainTexturePassesOnBytesMatchTheirFragments) {

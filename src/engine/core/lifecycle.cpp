@@ -200,13 +200,13 @@ void Lifecycle::Leave(int phase, Component& c) {
 }
 
 namespace {
-constexpr size_t kLookAhead = 32;
-// The object's header and the component's fields, which follow it.
+constexpr size_t kLookAhead = 16;
+// The object's header (its type) and the component's flags and first fields, which follow it: the
+// lines an update reads. Fetching more only crowds out the lines of the calls in flight.
 void Prefetch(const Component* c) {
     if (!c) return;
     __builtin_prefetch(c);
     __builtin_prefetch(reinterpret_cast<const char*>(c) + 64);
-    __builtin_prefetch(reinterpret_cast<const char*>(c) + 128);
 }
 }  // namespace
 

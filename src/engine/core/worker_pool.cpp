@@ -1,12 +1,26 @@
 #include "engine/core/worker_pool.h"
 
 #include <algorithm>
+#include <chrono>
 #include <utility>
 
 namespace engine {
 namespace {
 // The pool whose part the current thread is running, if any.
 thread_local const WorkerPool* runningIn = nullptr;
+
+// How long a thread looks for what it waits for before it sleeps.
+constexpr auto kLookFor = std::chrono::microseconds(200);
+
+// Until `ready` holds or kLookFor has passed, yielding the processor in between.
+template <class Ready>
+void LookFor(Ready ready) {
+    const auto until = std::chrono::steady_clock::now() + kLookFor;
+    for (int i = 1; !ready(); ++i) {
+        if (i % 16 == 0 && std::chrono::steady_clock::now() >= until) return;
+        std::this_thread::yield();
+    }
+}
 }  // namespace
 
 WorkerPool::WorkerPool(int threads) {
@@ -47,6 +61,7 @@ void WorkerPool::Run(int count, const std::function<void(int)>& part) {
     }
     wake_.notify_all();
     RunParts();
+    LookFor([&] { return finished_.load(std::memory_order_acquire) == count; });
     std::exception_ptr error;
     {
         std::unique_lock lock(mutex_);
@@ -80,6 +95,7 @@ void WorkerPool::RunParts() {
 void WorkerPool::WorkerLoop() {
     uint64_t seen = 0;
     for (;;) {
+        LookFor([&] { return stopping_.load() || job_.load(std::memory_order_acquire) != seen; });
         {
             std::unique_lock lock(mutex_);
             wake_.wait(lock, [&] { return stopping_ || job_ != seen; });

@@ -6,7 +6,12 @@
 // thread, and returns when every part has finished. Parts must not depend on one another's order.
 // A Run from inside a part (or from another thread while a Run is going on) is served too: nested
 // calls run on the calling thread, concurrent ones one after the other.
+//
+// A frame's jobs follow one another within microseconds, while waking a sleeping thread on a busy
+// machine can take a whole scheduler slice: a worker that has run out of parts looks for the next
+// job for a short while (yielding) before it sleeps, and the caller does the same for the last parts.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -45,10 +50,11 @@ private:
     std::condition_variable wake_, done_;
     const std::function<void(int)>* part_ = nullptr;
     int count_ = 0;
-    int next_ = 0;      // the next part to hand out
-    int finished_ = 0;  // parts that have ended
-    uint64_t job_ = 0;  // increases with every Run, so a worker sees each job once
-    bool stopping_ = false;
+    int next_ = 0;  // the next part to hand out
+    // Written under the mutex; read without it while looking for work or the end of a job.
+    std::atomic<int> finished_{0};   // parts that have ended
+    std::atomic<uint64_t> job_{0};   // increases with every Run, so a worker sees each job once
+    std::atomic<bool> stopping_{false};
     std::exception_ptr error_;
 };
 

@@ -110,17 +110,31 @@ inline void BlendBytes(uint8_t* p, Rgba8 s) {
     }
 }
 
+// The same blends on colours, the four channels in one vector: each lane computes what ToByte of
+// the scalar formula gives, s * a + p * keep (alpha: a + p * keep), operation for operation.
 template <BlendMode Mode>
 inline void BlendColor(uint8_t* p, const Color& s) {
+    using F32x4 = float __attribute__((vector_size(16)));
+    using I32x4 = int32_t __attribute__((vector_size(16)));
+    using U8x4 = uint8_t __attribute__((vector_size(4)));
+    auto toBytes = [p](F32x4 c) {
+        // Clamped to 0..1 (NaN stays, as in ToByte), then scaled, rounded and truncated.
+        const I32x4 below = c < 0.0f, above = c > 1.0f;
+        I32x4 bits = reinterpret_cast<I32x4>(c) & ~below;
+        bits = (bits & ~above) | (reinterpret_cast<I32x4>(F32x4{1, 1, 1, 1}) & above);
+        const I32x4 scaled = __builtin_convertvector(reinterpret_cast<F32x4>(bits) * 255.0f + 0.5f, I32x4);
+        const U8x4 out = __builtin_convertvector(scaled, U8x4);
+        std::memcpy(p, &out, 4);
+    };
     if constexpr (Mode == BlendMode::Opaque) {
-        p[0] = ToByte(s.r), p[1] = ToByte(s.g), p[2] = ToByte(s.b), p[3] = ToByte(s.a);
+        toBytes(F32x4{s.r, s.g, s.b, s.a});
     } else {
         const float a = s.a < 0.0f ? 0.0f : (s.a > 1.0f ? 1.0f : s.a);
         const float keep = (Mode == BlendMode::AlphaBlend ? 1.0f - a : 1.0f) * kInv255;
-        p[0] = ToByte(s.r * a + p[0] * keep);
-        p[1] = ToByte(s.g * a + p[1] * keep);
-        p[2] = ToByte(s.b * a + p[2] * keep);
-        p[3] = ToByte(a + p[3] * keep);
+        U8x4 targetBytes;
+        std::memcpy(&targetBytes, p, 4);
+        const F32x4 target = __builtin_convertvector(targetBytes, F32x4);
+        toBytes(F32x4{s.r, s.g, s.b, 1.0f} * a + target * keep);
     }
 }
 
@@ -253,9 +267,10 @@ template <BlendMode Mode, bool Affine>
     }
 }
 
-// One run of consecutive texels copied where the depth test passes, depth written there: the
-// run's depths are stepped one by one as elsewhere, then the run is tested and written in a loop
-// without branches.
+// One run of texels of a row, read forwards (`Step` 1) or backwards (-1, a mirrored picture), copied
+// where the depth test passes, depth written there: the run's depths are stepped one by one as
+// elsewhere, then the run is tested and written in a loop without branches.
+template <int Step>
 inline void CopyTexelsDepthTested(uint8_t* __restrict color, float* __restrict depth, const uint8_t* __restrict texels,
                                   float z, float dzx, int64_t count) {
     float zs[kRun];
@@ -263,7 +278,7 @@ inline void CopyTexelsDepthTested(uint8_t* __restrict color, float* __restrict d
     for (int64_t k = 0; k < count; ++k) {
         const bool pass = !(zs[k] > depth[k]);
         uint32_t texel, old;
-        std::memcpy(&texel, texels + k * 4, 4);
+        std::memcpy(&texel, texels + k * Step * 4, 4);
         std::memcpy(&old, color + k * 4, 4);
         const uint32_t out = pass ? texel : old;
         std::memcpy(color + k * 4, &out, 4);
@@ -305,14 +320,20 @@ template <BlendMode Mode>
                             texture.inside(static_cast<int>(x >> 8), static_cast<int>(y >> 8)) &&
                             texture.inside(static_cast<int>((x + last * stepX) >> 8),
                                            static_cast<int>((y + last * stepY) >> 8));
-        if (Mode == BlendMode::Opaque && inside && stepX == 65536 && stepY == 0 && ((x | y) & 0xFF00) == 0) {
-            // Texel centres one texel apart: the run's texels are consecutive bytes.
+        if (Mode == BlendMode::Opaque && inside && (stepX == 65536 || stepX == -65536) && stepY == 0 &&
+            ((x | y) & 0xFF00) == 0) {
+            // Texel centres one texel apart along a row: the run's texels are consecutive, forwards
+            // or (mirrored) backwards.
             const uint8_t* texels = texture.TexelBytes(static_cast<int>(x >> 8), static_cast<int>(y >> 8));
+            const ptrdiff_t texelStep = stepX > 0 ? 4 : -4;
             if (testDepth && writeDepth && writeColor) {
-                CopyTexelsDepthTested(color + run * 4, depth + run, texels, z, dzx, end - run);
+                if (stepX > 0)
+                    CopyTexelsDepthTested<1>(color + run * 4, depth + run, texels, z, dzx, end - run);
+                else
+                    CopyTexelsDepthTested<-1>(color + run * 4, depth + run, texels, z, dzx, end - run);
                 continue;
             }
-            for (int64_t i = run; i < end; ++i, z += dzx, texels += 4) {
+            for (int64_t i = run; i < end; ++i, z += dzx, texels += texelStep) {
                 if (testDepth && z > depth[i]) continue;
                 if (writeColor) std::memcpy(color + i * 4, texels, 4);
                 if (writeDepth) depth[i] = z;
@@ -495,7 +516,8 @@ void BlendPixels(uint8_t* pixels, const Color* colours, const int* offsets, int 
     }
 }
 
-struct RasterQueue::Part {
+// A cache line each: parts are filled on different threads at once.
+struct alignas(64) RasterQueue::Part {
     std::vector<RasterTriangle> triangles;
     std::vector<std::vector<uint32_t>> bins;  // per band: indices into triangles, in order
     size_t batch = 0, first = 0, count = 0;    // the batch's triangles first .. first + count - 1

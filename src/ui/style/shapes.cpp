@@ -1,6 +1,7 @@
 #include "ui/style/shapes.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <tuple>
 
@@ -55,9 +56,13 @@ engine::Sprite* ColouredBoxSprite(int width, int height, int radius, engine::Col
     VectorCanvas canvas(fw, fh);
     canvas.Box({0, 0}, {fw, fh}, static_cast<float>(std::clamp(radius, 0, std::min(width, height) / 2)));
     auto& texture = canvas.Rasterise(width, height);
-    auto pixels = texture.GetPixels();
-    for (auto& p : pixels) p = {color.r, color.g, color.b, color.a * p.a};
-    texture.SetPixels(pixels);
+    // The colour at each of the 256 coverages, as it would be set pixel by pixel.
+    std::array<engine::Color32, 256> tinted;
+    for (int a = 0; a < 256; ++a)
+        tinted[static_cast<size_t>(a)] = engine::Color32(engine::Color{color.r, color.g, color.b, color.a * (a / 255.0f)});
+    auto pixels = texture.GetPixels32();
+    for (auto& p : pixels) p = tinted[p.a];
+    texture.SetPixels32(pixels);
     texture.Apply();
     texture.SetName("StyleShape");
     return engine::Sprite::Create(&texture, engine::Rect{0, 0, fw, fh});

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <span>
 
 #include "engine/core/asset.h"
 #include "engine/gfx/texture2d.h"
@@ -139,14 +140,37 @@ engine::Texture2D& VectorCanvas::Rasterise(int width, int height) const {
     const float sx = width_ / static_cast<float>(std::max(1, w)), sy = height_ / static_cast<float>(std::max(1, h));
     // Canvas units per pixel; the edge is smoothed over one pixel.
     const float unit = std::max(1e-6f, std::min(sx, sy));
-    std::vector<engine::Color> pixels(static_cast<size_t>(w) * static_cast<size_t>(h));
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const Vector2 p{(static_cast<float>(x) + 0.5f) * sx, (static_cast<float>(y) + 0.5f) * sy};
-            const float coverage = std::clamp(0.5f - Distance(p) / unit, 0.0f, 1.0f);
-            pixels[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] = {1, 1, 1, coverage};
+    // RGBA32, row 0 at the bottom: white, the figure's coverage in alpha.
+    const std::span<uint8_t> bytes = texture.GetRawTextureData();
+    auto pixel = [&](int x, int y, uint8_t alpha) {
+        uint8_t* p = bytes.data() + (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
+        p[0] = p[1] = p[2] = 255;
+        p[3] = alpha;
+    };
+    // Tile by tile: a distance changes by at most the distance moved (each shape's does, and so do
+    // their unions and cuts), so a tile whose centre lies further from the edge than its farthest
+    // pixel centre plus the smoothed band (and a margin for rounding) is wholly inside or outside.
+    // Only the tiles on the edge are looked at pixel by pixel; the picture is the same.
+    constexpr int kTile = 8;
+    const float band = 0.6f * unit;
+    for (int y0 = 0; y0 < h; y0 += kTile) {
+        const int y1 = std::min(h, y0 + kTile);
+        for (int x0 = 0; x0 < w; x0 += kTile) {
+            const int x1 = std::min(w, x0 + kTile);
+            const float reach = Length({(x1 - x0 - 1) * 0.5f * sx, (y1 - y0 - 1) * 0.5f * sy});
+            const float centre = Distance({(x0 + x1) * 0.5f * sx, (y0 + y1) * 0.5f * sy});
+            const bool whole = centre - reach >= band || centre + reach <= -band;
+            for (int y = y0; y < y1; ++y)
+                for (int x = x0; x < x1; ++x) {
+                    if (whole) {
+                        pixel(x, y, centre > 0 ? 0 : 255);
+                        continue;
+                    }
+                    const Vector2 p{(static_cast<float>(x) + 0.5f) * sx, (static_cast<float>(y) + 0.5f) * sy};
+                    pixel(x, y, engine::Color32::ToByte(std::clamp(0.5f - Distance(p) / unit, 0.0f, 1.0f)));
+                }
         }
-    texture.SetPixels(pixels);
+    }
     texture.Apply();
     return texture;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "engine/core/game_object.h"
@@ -45,6 +46,47 @@ TEST_F(StyleTest, ShapesAreFilledInsideEmptyOutsideAndSmoothAtTheirEdges) {
     auto& box = style::VectorCanvas(2, 1).Box({0, 0}, {1, 1}).Rasterise(40, 10);
     EXPECT_FLOAT_EQ(AlphaAt(box, 5, 5), 1);
     EXPECT_FLOAT_EQ(AlphaAt(box, 35, 5), 0);
+}
+
+// Whole tiles inside or outside a figure are filled without looking at each pixel: the picture must
+// be the one each pixel's own distance gives, for every kind of shape and on stretched canvases.
+TEST_F(StyleTest, RasterisingGivesEachPixelTheCoverageOfItsOwnDistance) {
+    struct Case {
+        const char* name;
+        float canvasWidth, canvasHeight;
+        style::VectorCanvas canvas;
+        int width, height;
+    };
+    const Case cases[] = {
+        {"rounded box", 300, 170, style::VectorCanvas(300, 170).Box({0, 0}, {300, 170}, 40), 300, 170},
+        {"box, stretched", 24, 24, style::VectorCanvas(24, 24).Box({2, 3}, {20, 21}, 5), 101, 37},
+        {"ring and cut disc", 24, 24,
+         style::VectorCanvas(24, 24).Ring({12, 12}, 9, 2).Disc({12, 12}, 5).Cut().Disc({12, 12}, 2), 96, 96},
+        {"arc and stroke", 24, 24,
+         style::VectorCanvas(24, 24).Arc({12, 12}, 8, 2.5f, 30, 300).Stroke({{3, 3}, {12, 20}, {21, 3}}, 1.5f), 77, 77},
+        {"polygon and frame", 24, 24,
+         style::VectorCanvas(24, 24).Polygon({{2, 2}, {22, 5}, {12, 22}, {9, 10}}).Frame({1, 1}, {23, 23}, 3, 1), 120,
+         64},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Texture2D& texture = c.canvas.Rasterise(c.width, c.height);
+        const auto bytes = texture.GetRawTextureData();
+        const float sx = c.canvasWidth / static_cast<float>(c.width), sy = c.canvasHeight / static_cast<float>(c.height);
+        const float unit = std::min(sx, sy);
+        int mismatches = 0, edge = 0;
+        for (int y = 0; y < c.height; ++y)
+            for (int x = 0; x < c.width; ++x) {
+                const Vector2 centre{(static_cast<float>(x) + 0.5f) * sx, (static_cast<float>(y) + 0.5f) * sy};
+                const uint8_t alpha =
+                    Color32::ToByte(std::clamp(0.5f - c.canvas.Distance(centre) / unit, 0.0f, 1.0f));
+                if (alpha != 0 && alpha != 255) ++edge;
+                const uint8_t* p = bytes.data() + (static_cast<size_t>(y) * static_cast<size_t>(c.width) + x) * 4;
+                if (p[0] != 255 || p[1] != 255 || p[2] != 255 || p[3] != alpha) ++mismatches;
+            }
+        EXPECT_EQ(mismatches, 0);
+        EXPECT_GT(edge, c.width / 2) << "the figure has a smoothed edge";
+    }
 }
 
 TEST_F(StyleTest, EveryIconDrawsAFigureOnceForEachSize) {
