@@ -8,7 +8,11 @@
 #include "app/scenes/ui_build.h"
 #include "engine/core/game_object.h"
 #include "engine/gfx/camera.h"
+#include "backend/maskbuilder/mask_builder_requests.h"
 #include "engine/gui/canvas.h"
+#include "engine/gui/layout_group.h"
+#include "engine/gui/mask.h"
+#include "engine/gui/scroll_rect.h"
 #include "engine/gui/text.h"
 #include "engine/paint/hit_connector.h"
 #include "engine/paint/hit_screen.h"
@@ -20,6 +24,12 @@
 #include "maskbuilder/head/head_template.h"
 #include "maskbuilder/host/mask_builder_controller.h"
 #include "maskbuilder/host/mask_builder_ui_controller.h"
+#include "maskbuilder/modes/tab_bar.h"
+#include "maskbuilder/stamps/mask_texture_loader.h"
+#include "maskbuilder/stamps/stamp_controller.h"
+#include "maskbuilder/stamps/stamp_panel_controller.h"
+#include "maskbuilder/stamps/stamp_tile.h"
+#include "maskbuilder/stamps/stamps_mode_controller.h"
 #include "maskbuilder/undo/undo_redo_controller.h"
 #include "shell/modes/mode_controller.h"
 #include "shell/startup/cameras_controller.h"
@@ -47,6 +57,62 @@ P& Painter(const char* name, GameObject& parent, engine::Camera& camera) {
 engine::Button& Captioned(const char* name, GameObject& parent, float x, float y, float width, float height,
                           const char* caption) {
     return ui::MakeButton(name, parent, caption, x, y, width, height);
+}
+
+// The stamp panel: done and cancel at the top, the sliding part with the kind buttons above the
+// tabs and the tattoo list (hidden until the tattoo kind is chosen) over the middle.
+MasksBuilder::StampPanelController& StampPanel(GameObject& canvas, GameObject& templates) {
+    auto& panel = ui::Panel("StampPanel", canvas);
+    auto& controller = panel.AddComponent<MasksBuilder::StampPanelController>();
+    controller.doneButton = &Captioned("Done", panel, 0.86f, 0.95f, 260, 120, "Done");
+    // The kind buttons just above the tabs.
+    auto& kinds = ui::Area("Kinds", panel, {0, 0.26f}, {1, 0.32f});
+    auto& modes = panel.AddComponent<MasksBuilder::StampsModeController>();
+    modes.buttonPanel = &kinds;
+    const std::pair<const char*, const char*> kindButtons[] = {
+        {"Lips", "Lips"}, {"Eyelid", "Shadow"}, {"Eyelash", "Liner"}, {"Tattoo", "Tattoo"}};
+    engine::Ref<MasksBuilder::DrawButtonController>* slots[] = {&modes.lips, &modes.eShadows, &modes.eyeLine, &modes.stamps};
+    for (size_t i = 0; i < 4; ++i) {
+        auto& button = Captioned(kindButtons[i].first, kinds, 0.125f + 0.25f * static_cast<float>(i), 0.5f, 240, 110,
+                                 kindButtons[i].second);
+        auto& look = button.gameObject().AddComponent<MasksBuilder::DrawButtonController>();
+        look.button = &button;
+        look.image = button.gameObject().GetComponent<engine::Image>();
+        look.inactiveColor = look.image ? look.image->color : engine::Color(1, 1, 1, 1);
+        *slots[i] = &look;
+    }
+    // The sliding sheet of the tattoo list starts below the screen and rises to 0.08-0.685 of it.
+    auto& slider = ui::Area("Sheet", panel, {0, -0.605f}, {1, 0});
+    controller.panels = engine::AsRectTransform(slider.transform());
+    auto& holder = ui::Area("Tattoos", slider, {0.04f, 0.42f}, {0.96f, 0.66f});
+    ui::style::Background(holder, ui::style::Palette::kToast);
+    auto& view = ui::Fill(ui::Ui("List", holder));
+    view.AddComponent<engine::RectMask2D>();
+    auto& scroll = view.AddComponent<engine::ScrollRect>();
+    scroll.vertical = false;
+    auto& row = ui::Fill(ui::Ui("Content", view));
+    auto& layout = row.AddComponent<engine::HorizontalLayoutGroup>();
+    layout.SetSpacing(ui::Units(20));
+    layout.SetChildAlignment(engine::TextAnchor::MiddleLeft);
+    scroll.content = engine::AsRectTransform(row.transform());
+    holder.SetActive(false);
+    controller.scrollView = &scroll;
+    controller.stampsPanelHolder = &holder;
+    controller.stickersParent = &row.transform();
+
+    auto& tile = ui::Place(ui::Ui("StampTile", templates), 0.5f, 0.5f, 200, 200);
+    auto& tileLook = tile.AddComponent<MasksBuilder::StampUIPrefab>();
+    tile.AddComponent<engine::Image>().color = engine::Color{0.3f, 0.3f, 0.34f, 1};
+    tileLook.button = &tile.AddComponent<engine::Button>();
+    tileLook.image = &ui::Place(ui::Ui("Picture", tile), 0.5f, 0.5f, 170, 170).AddComponent<engine::Image>();
+    tileLook.image->raycastTarget = false;
+    controller.stampUIPrefab = &tile;
+
+    using Backend::MaskBuilderRequests;
+    controller.stampsLip = MaskBuilderRequests::GetStampTexture("lips");
+    controller.stampsEyelid = MaskBuilderRequests::GetStampTexture("eyelid");
+    controller.stampsEyelash = MaskBuilderRequests::GetStampTexture("eyelash");
+    return controller;
 }
 
 const std::vector<engine::Color> kSampleColors = {
@@ -92,6 +158,11 @@ void BuildMaskBuilderObjects(ModeController& modes, CamerasController& cameras,
     drawing.paintFill = &Painter<engine::PaintFill>("PaintFill", painters, camera);
     drawing.paintSoften = &Painter<engine::PaintSphereBlur>("PaintSoften", painters, camera);
     for (auto* sphere : {drawing.paintLine.get(), drawing.paintClear.get(), drawing.paintTexture.get()}) sphere->hardness = 0.7f;
+    // The stamp painter is called directly, never by touches.
+    auto& stampObject = GameObject::Create("PaintStamp", &painters.transform());
+    stampObject.AddComponent<engine::PaintFill>();
+    drawing.paintStamp = &stampObject.AddComponent<MaskBuilder::StampController>();
+    stampObject.SetActive(false);
     auto& host = controllers.AddComponent<MaskBuilder::MaskBuilderController>();
     host.drawingController = &drawing;
     host.modeController = &modes;
@@ -114,9 +185,27 @@ void BuildMaskBuilderObjects(ModeController& modes, CamerasController& cameras,
     auto& preview = Captioned("Preview", main, 0.86f, 0.95f, 260, 120, "Preview");
     auto& skin = Captioned("Skin", main, 0.88f, 0.6f, 190, 140, "Skin");
     auto& tabs = ui::Area("TabBar", canvasObject, {0, 0.08f}, {1, 0.25f});
-    auto& drawingTab = Captioned("Drawing", tabs, 0.2f, 0.5f, 260, 160, "Drawing");
-    Captioned("Stamp", tabs, 0.5f, 0.5f, 260, 160, "Stamp");
-    Captioned("Upload", tabs, 0.8f, 0.5f, 260, 160, "Upload");
+    auto& tabBar = tabs.AddComponent<MasksBuilder::TabBar>();
+    const std::pair<const char*, MasksBuilder::BuilderMode> tabModes[] = {
+        {"Drawing", MasksBuilder::BuilderMode::Drawing}, {"Stamp", MasksBuilder::BuilderMode::Stamp},
+        {"Upload", MasksBuilder::BuilderMode::UploadTexture}};
+    for (size_t i = 0; i < 3; ++i) {
+        auto& button = Captioned(tabModes[i].first, tabs, 0.2f + 0.3f * static_cast<float>(i), 0.5f, 260, 160, tabModes[i].first);
+        auto& tab = button.gameObject().AddComponent<MasksBuilder::ModeButton>();
+        tab.mode = tabModes[i].second;
+        tab.button = &button;
+        tab.title = button.gameObject().GetComponentInChildren<engine::Text>();
+        if (tab.title) tab.inactiveColor = tab.title->color;
+        tabBar.modeButtons.emplace_back(&tab);
+    }
+    // The texture-upload panel only slides in, under the tabs.
+    auto& uploadPanel = ui::Panel("UploadPanel", canvasObject);
+    uploadPanel.transform().SetSiblingIndex(tabs.transform().GetSiblingIndex());
+    auto& upload = uploadPanel.AddComponent<MasksBuilder::UploadTexturePanel>();
+    auto& uploadSheet = ui::Area("Sheet", uploadPanel, {0, -0.31f}, {1, 0});
+    ui::style::Background(uploadSheet, ui::style::Palette::kToast);
+    ui::Label("Title", uploadSheet, 0.5f, 0.75f, "Upload a picture");
+    upload.panels = engine::AsRectTransform(uploadSheet.transform());
     auto& drawingPanel = ui::Panel("DrawingPanel", canvasObject);
     auto& done = Captioned("Done", drawingPanel, 0.86f, 0.95f, 260, 120, "Done");
     auto& cancel = Captioned("Cancel", drawingPanel, 0.14f, 0.95f, 260, 120, "Cancel");
@@ -125,6 +214,10 @@ void BuildMaskBuilderObjects(ModeController& modes, CamerasController& cameras,
     const char* toolNames[] = {"Draw", "Erase", "Fill", "Soften"};
     for (int i = 0; i < 4; ++i)
         toolButtons.emplace_back(&Captioned(toolNames[i], toolRow, 0.5f, 0.875f - 0.25f * static_cast<float>(i), 180, 110, toolNames[i]));
+    auto& uiTemplates = ui::Ui("Templates", canvasObject);
+    uiTemplates.SetActive(false);
+    auto& stamps = StampPanel(canvasObject, uiTemplates);
+    auto& stampCancel = Captioned("Cancel", stamps.gameObject(), 0.14f, 0.95f, 260, 120, "Cancel");
     auto& colorPanel = ui::Area("ColorPanel", canvasObject, {0, 0.02f}, {1, 0.1f});
     colorPanel.SetActive(false);
     std::vector<engine::Ref<engine::Button>> samples;
@@ -159,7 +252,22 @@ void BuildMaskBuilderObjects(ModeController& modes, CamerasController& cameras,
     flow.previewPanel = &previewPanel;
     flow.previewMaskBtn = &preview;
     flow.skinButton = &skin;
-    flow.drawingTab = &drawingTab;
+    auto& modeController = controllers.AddComponent<MasksBuilder::BuilderModeController>();
+    modeController.tabBar = &tabBar;
+    auto& activator = controllers.AddComponent<MasksBuilder::PanelsActivatorController>();
+    activator.builderModeController = &modeController;
+    activator.drawPanel = &drawingPanel;
+    activator.uploadTexturePanel = &upload;
+    activator.stampsPanel = &stamps;
+    activator.newMaskBuilderC = &flow;
+    flow.tabBarC = &tabBar;
+    flow.panelsActivator = &activator;
+    flow.stampPanel = &stamps;
+    flow.stampCancelButton = &stampCancel;
+    stamps.newMBC = &flow;
+    stamps.stampController = drawing.paintStamp;
+    auto& loader = controllers.AddComponent<MasksBuilder::MaskTextureLoader>();
+    loader.spc = &stamps;
     flow.doneButton = &done;
     flow.cancelButton = &cancel;
     auto& undoRedoC = controllers.AddComponent<MaskBuilder::UndoRedoController>();
@@ -169,6 +277,8 @@ void BuildMaskBuilderObjects(ModeController& modes, CamerasController& cameras,
         look._image = button->gameObject().GetComponent<engine::Image>();
         *slot = &look;
     }
+    // Active in the control's own tone, so its caption stays readable.
+    if (auto* look = undo.gameObject().GetComponent<engine::Image>()) undoRedoC.activeColor = look->color;
     undoRedoC.inactiveColor = engine::Color{0.55f, 0.55f, 0.58f, 1};
     auto& hint = ui::Ui("UndoTip", undoRedo);
     auto& tip = hint.AddComponent<UndoTip>();
@@ -178,6 +288,7 @@ void BuildMaskBuilderObjects(ModeController& modes, CamerasController& cameras,
     tipText.gameObject().SetActive(false);
     undoRedoC.uTip = &tip;
     flow.UndoRedoC = &undoRedoC;
+    drawing.undoRedo = &undoRedoC;
     flow.exitPreviewBtn = &exit;
     flow.samples = samples;
     flow.toolButtons = toolButtons;

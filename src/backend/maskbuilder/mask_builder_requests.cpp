@@ -8,6 +8,7 @@
 #include "engine/data/file_listing.h"
 #include "engine/data/files.h"
 #include "engine/data/paths.h"
+#include "engine/gfx/resources.h"
 #include "engine/net/web_request.h"
 
 namespace Backend {
@@ -66,6 +67,14 @@ std::optional<MaskBuilderRequests::path> MaskBuilderRequests::GetStampPreviewPat
     auto folder = GetStampsPreviewsDirectory();
     if (!folder || !PlainName(name)) return std::nullopt;
     return Existing(*folder / (name + ".png"), false);
+}
+
+engine::Texture2D* MaskBuilderRequests::GetStampTexture(const std::string& name) {
+    return engine::Resources::Load<engine::Texture2D>("Masks/Stamps/Stamps/" + name);
+}
+
+engine::Texture2D* MaskBuilderRequests::GetStampPreview(const std::string& name) {
+    return engine::Resources::Load<engine::Texture2D>("Masks/Stamps/Previews/" + name);
 }
 
 void MaskBuilderRequests::DownladMaskMakerContent(std::shared_ptr<Cancellation> cancellation,

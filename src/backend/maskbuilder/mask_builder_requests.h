@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/core/routine.h"
+#include "engine/gfx/texture2d.h"
 #include "ui/core/singleton.h"
 
 namespace Backend {
@@ -30,6 +31,10 @@ public:
     static std::optional<path> GetStampsTexturesDirectory();
     static std::optional<path> GetStampTexturePath(const std::string& name);
     static std::optional<path> GetStampPreviewPath(const std::string& name);
+    // The built-in stamp pictures "Masks/Stamps/Stamps/<name>" and "Masks/Stamps/Previews/<name>":
+    // a new texture (the caller owns it), or none with a warning.
+    static engine::Texture2D* GetStampTexture(const std::string& name);
+    static engine::Texture2D* GetStampPreview(const std::string& name);
 
     // Set it to stop waiting; the request itself runs on.
     struct Cancellation {

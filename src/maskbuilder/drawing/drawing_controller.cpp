@@ -6,6 +6,9 @@
 #include "engine/core/game_object.h"
 #include "maskbuilder/head/draw_view_changer.h"
 #include "maskbuilder/host/mask_builder_controller.h"
+#include "maskbuilder/stamps/stamp_controller.h"
+#include "maskbuilder/stamps/stamp_panel_controller.h"
+#include "maskbuilder/undo/undo_redo_controller.h"
 
 namespace MaskBuilder {
 using MasksBuilder::DrawingTool;
@@ -31,10 +34,13 @@ void DrawingController::Start() {
 
 void DrawingController::OnEnable() {
     MaskBuilderController::OnOpenMaskBuilder.Create().AddUnique(this, &DrawingController::OpenBuilderHandler);
+    MasksBuilder::StampPanelController::OnStampSelected.Create().AddUnique(this, &DrawingController::StampSelectedHandler);
 }
 
 void DrawingController::OnDisable() {
     if (auto* e = MaskBuilderController::OnOpenMaskBuilder.get()) e->Remove(this, &DrawingController::OpenBuilderHandler);
+    if (auto* e = MasksBuilder::StampPanelController::OnStampSelected.get())
+        e->Remove(this, &DrawingController::StampSelectedHandler);
 }
 
 void DrawingController::OpenBuilderHandler(engine::Texture* mask) { InstantiateDrawingMask(mask); }
@@ -108,7 +114,8 @@ void DrawingController::OnDrawingToolChangedHandler() {
 void DrawingController::DeactivateAllPainters() {
     currTool.toolType = ToolType::None;
     for (const engine::Component* painter : std::initializer_list<const engine::Component*>{
-             paintLine.get(), paintClear.get(), paintTexture.get(), paintFill.get(), paintSoften.get()})
+             paintLine.get(), paintClear.get(), paintTexture.get(), paintFill.get(), paintSoften.get(),
+             paintStamp.get()})
         SetObjectActive(painter, false);
 }
 
@@ -182,9 +189,27 @@ void DrawingController::SetDrawingTargetTexture(engine::PaintableTexture* layer)
     if (paintTexture) paintTexture->target = layer;
 }
 
-void DrawingController::SetDrawingTextureDirectly(const engine::Texture* saved) {
+void DrawingController::SetStampTargetTexture(engine::PaintableTexture* layer) {
+    if (!paintStamp) return;
+    if (auto* fill = paintStamp->gameObject().GetComponent<engine::PaintFill>()) fill->target = layer;
+}
+
+void DrawingController::StampSelectedHandler(engine::Texture* texture, engine::Color color, MasksBuilder::StampType) {
+    DeactivateAllPainters();
+    if (!paintStamp) return;
+    SetObjectActive(paintStamp.get(), true);
     DrawViewChanger* view = CurrDrawViewChanger();
-    engine::PaintableTexture* layer = view ? view->GetPaintableTexture(0) : nullptr;
+    paintStamp->SetStamp(texture, color, view ? view->GetCollider() : nullptr);
+    if (undoRedo) undoRedo->ShowUndoRedoButtons(paintStamp->GetTargetTexture());
+}
+
+void DrawingController::SetDrawingTextureDirectly(const engine::Texture* saved) { SetTextureDirectly(0, saved); }
+
+void DrawingController::SetStampTextureDirectly(const engine::Texture* saved) { SetTextureDirectly(1, saved); }
+
+void DrawingController::SetTextureDirectly(int slot, const engine::Texture* saved) {
+    DrawViewChanger* view = CurrDrawViewChanger();
+    engine::PaintableTexture* layer = view ? view->GetPaintableTexture(slot) : nullptr;
     if (!layer) return;
     if (saved)
         layer->Replace(*saved);

@@ -16,10 +16,13 @@
 #include "engine/paint/paint_fill.h"
 #include "engine/paint/paint_sphere.h"
 #include "engine/paint/paint_sphere_blur.h"
+#include "maskbuilder/stamps/stamps_data.h"
 
 namespace MaskBuilder {
 
 class DrawViewChanger;
+class StampController;
+class UndoRedoController;
 
 }  // namespace MaskBuilder
 
@@ -49,6 +52,8 @@ public:
     engine::Ref<engine::PaintSphere> paintLine, paintClear, paintTexture;
     engine::Ref<engine::PaintFill> paintFill;
     engine::Ref<engine::PaintSphereBlur> paintSoften;
+    engine::Ref<StampController> paintStamp;
+    engine::Ref<UndoRedoController> undoRedo;
     engine::Ref<engine::Camera> mbCamera;
 
     MasksBuilder::DrawingTool currTool;
@@ -76,8 +81,12 @@ public:
     void SetupForSoften(const MasksBuilder::DrawingTool& tool);
     void SetupForTexture(const MasksBuilder::DrawingTool& tool);
     void SetDrawingTargetTexture(engine::PaintableTexture* layer);
-    // Cancel of a drawing edit: the saved texture copied into the layer (none: cleared), no history.
+    void SetStampTargetTexture(engine::PaintableTexture* layer);
+    // Cancel of an edit: the saved texture copied into the layer (none: cleared), no history.
     void SetDrawingTextureDirectly(const engine::Texture* saved);
+    void SetStampTextureDirectly(const engine::Texture* saved);
+    // Paints the stamp over the stamp layer and shows the undo buttons for that layer.
+    void StampSelectedHandler(engine::Texture* texture, engine::Color color, MasksBuilder::StampType type);
     // The painter radius of a thickness: times brushScale, within (0, kMostRadius].
     static float RadiusOf(float thickness);
 
@@ -87,6 +96,7 @@ public:
     std::string typeName() const override { return "DrawingController"; }
 
 private:
+    void SetTextureDirectly(int slot, const engine::Texture* saved);
     engine::Ref<engine::GameObject> currDrawingMask_;
 };
 

@@ -1,5 +1,7 @@
 #include "maskbuilder/flow/new_mask_builder_controller.h"
 
+#include <algorithm>
+#include <cmath>
 #include <iterator>
 
 #include "engine/core/game_object.h"
@@ -10,14 +12,26 @@
 #include "maskbuilder/drawing/drawing_controller.h"
 #include "maskbuilder/head/draw_view_changer.h"
 #include "maskbuilder/host/mask_builder_controller.h"
+#include "maskbuilder/modes/tab_bar.h"
+#include "maskbuilder/stamps/stamp_panel_controller.h"
 #include "maskbuilder/undo/undo_redo_controller.h"
 #include "shell/modes/mode_controller.h"
 #include "ui/popups/error_message_controller.h"
 
 namespace MaskBuilder {
 namespace {
-constexpr int kDrawingType = 2;
-constexpr int kDrawingSlot = 0;
+using MasksBuilder::BuilderMode;
+
+// The document's layer type and the head's paint slot of a texture mode.
+struct TextureKind {
+    int type = -1;
+    int slot = -1;
+};
+std::optional<TextureKind> KindOf(BuilderMode mode) {
+    if (mode == BuilderMode::Drawing) return TextureKind{2, 0};
+    if (mode == BuilderMode::Stamp) return TextureKind{4, 1};
+    return std::nullopt;
+}
 
 void Show(const engine::Ref<engine::GameObject>& object, bool shown) {
     if (object) object->SetActive(shown);
@@ -31,9 +45,9 @@ void Bind(const engine::Ref<engine::Button>& button, newMaskBuilderController* s
 }  // namespace
 
 void newMaskBuilderController::Start() {
-    Bind(drawingTab, this, &newMaskBuilderController::OpenDrawing);
     Bind(doneButton, this, &newMaskBuilderController::Save);
     Bind(cancelButton, this, &newMaskBuilderController::CloseEditModeWithoutSaving);
+    Bind(stampCancelButton, this, &newMaskBuilderController::CloseEditModeWithoutSaving);
     Bind(previewMaskBtn, this, &newMaskBuilderController::ShowPreview);
     Bind(exitPreviewBtn, this, &newMaskBuilderController::ExitPreview);
     if (skinButton) skinButton->onClick.Add([] { DrawViewChanger::ChangeSkinColorE.RaiseIfExists(); }, this);
@@ -51,7 +65,9 @@ void newMaskBuilderController::Start() {
         if (toolButtons[i])
             toolButtons[i]->onClick.Add(
                 [self, tool = tools[i]] {
-                    if (self && self->drawingC && self->state_ == ScreenState::TextureEdit) self->drawingC->ToolChanged(tool);
+                    if (self && self->drawingC && self->state_ == ScreenState::TextureEdit &&
+                        self->editingMode_ == BuilderMode::Drawing)
+                        self->drawingC->ToolChanged(tool);
                 },
                 this);
     if (drawingC) drawingC->DeactivateAllPainters();
@@ -68,7 +84,9 @@ void newMaskBuilderController::OnDisable() {
 
 void newMaskBuilderController::OnOpen(engine::Texture*) {
     state_ = ScreenState::Main;
+    editingMode_ = BuilderMode::Saving;
     editing_.reset();
+    if (stampPanel) stampPanel->ForgetLastStamp();
     ShowMainState();
 }
 
@@ -84,7 +102,10 @@ void newMaskBuilderController::ShowMainState() {
     if (UndoRedoC) UndoRedoC->HideButtons();
     Show(mainPanel, true);
     Show(tabBar, true);
+    if (panelsActivator) panelsActivator->HideAllDrawingPanels();
+    if (tabBarC) tabBarC->UnsetAll();
     Show(drawingPanel, false);
+    if (stampPanel) stampPanel->gameObject().SetActive(false);
     Show(colorPanel, false);
     Show(undoRedo, false);
     Show(previewPanel, false);
@@ -97,41 +118,66 @@ void newMaskBuilderController::UpdateSaveMaskState() {
     Show(previewMaskBtn, any);
 }
 
-void newMaskBuilderController::OpenDrawing() {
-    if (!Go(ScreenEvent::OpenTexturePanel)) return;
-    // The drawing layer of the document, or a new one saved at done.
-    editing_ = maskBuilderInstance ? maskBuilderInstance->HasTextureLayerOfType(kDrawingType) : nullptr;
+void newMaskBuilderController::OpenTexturePanel(BuilderMode mode) {
+    if (tabBarC)
+        tabBarC->SetMode(mode);
+    else if (panelsActivator)
+        panelsActivator->OpenPanel(mode);
+}
+
+void newMaskBuilderController::SetTextureEditState(BuilderMode mode) {
+    const auto kind = KindOf(mode);
+    if (!kind || !Go(ScreenEvent::OpenTexturePanel)) return;
+    editingMode_ = mode;
+    editing_ = maskBuilderInstance ? maskBuilderInstance->HasTextureLayerOfType(kind->type) : nullptr;
     Show(mainPanel, false);
-    Show(drawingPanel, true);
     Show(colorPanel, true);
     Show(undoRedo, true);
     Show(skinButton, false);
-    if (drawingC) {
-        if (auto* view = drawingC->CurrDrawViewChanger())
-            drawingC->SetDrawingTargetTexture(view->GetPaintableTexture(kDrawingSlot));
+    DrawViewChanger* view = drawingC ? drawingC->CurrDrawViewChanger() : nullptr;
+    engine::PaintableTexture* layer = view ? view->GetPaintableTexture(kind->slot) : nullptr;
+    if (drawingC && mode == BuilderMode::Drawing) {
+        drawingC->SetDrawingTargetTexture(layer);
         drawingC->ToolChanged(MasksBuilder::ToolType::Draw);
-        if (auto* view = drawingC->CurrDrawViewChanger(); view && UndoRedoC)
-            UndoRedoC->ShowUndoRedoButtons(view->GetPaintableTexture(kDrawingSlot));
+    } else if (drawingC) {
+        drawingC->DeactivateAllPainters();
+        drawingC->SetStampTargetTexture(layer);
     }
+    if (layer && UndoRedoC) UndoRedoC->ShowUndoRedoButtons(layer);
 }
 
 void newMaskBuilderController::PickColor(size_t index) {
-    if (index >= sampleColors.size() || !drawingC) return;
-    drawingC->ColorChanged({sampleColors[index]});
-    if (state_ == ScreenState::TextureEdit) drawingC->ToolChanged(MasksBuilder::ToolType::Draw);
+    if (index >= sampleColors.size()) return;
+    const float alpha = currentColor_.a;
+    currentColor_ = sampleColors[index];
+    currentColor_.a = alpha;
+    if (drawingC && editingMode_ == BuilderMode::Drawing) {
+        drawingC->ColorChanged({currentColor_});
+        if (state_ == ScreenState::TextureEdit) drawingC->ToolChanged(MasksBuilder::ToolType::Draw);
+    }
+    OnColorPicked.Raise({currentColor_});
 }
 
-void newMaskBuilderController::SaveDrawingLayer() {
+void newMaskBuilderController::ChangeAlpha(float alpha) {
+    if (!std::isfinite(alpha)) return;
+    currentColor_.a = std::clamp(alpha, 0.0f, 1.0f);
+    if (drawingC && editingMode_ == BuilderMode::Drawing) drawingC->AlphaChanged(currentColor_.a);
+    OnAlphaChanged.Raise(currentColor_.a);
+}
+
+void newMaskBuilderController::SaveLayer(BuilderMode mode) {
+    const auto kind = KindOf(mode);
     DrawViewChanger* view = drawingC ? drawingC->CurrDrawViewChanger() : nullptr;
-    if (!view || !maskBuilderInstance) return;
-    engine::Texture2D* copy = view->GetTexture2d(kDrawingSlot);
+    if (!kind || !view || !maskBuilderInstance) return;
+    engine::Texture2D* copy = view->GetTexture2d(kind->slot);
     if (!copy) return;
     std::shared_ptr<LayerData> layer = editing_.lock();
     if (layer && !maskBuilderInstance->Contains(layer)) layer.reset();
+    if (!layer) layer = maskBuilderInstance->HasTextureLayerOfType(kind->type);
     if (!layer) {
         layer = std::make_shared<LayerData>();
-        layer->type = kDrawingType;
-        layer->textureLayer = kDrawingSlot;
+        layer->type = kind->type;
+        layer->textureLayer = kind->slot;
         maskBuilderInstance->AddLayer(layer);
     }
     if (auto* old = layer->layerTexture.get()) engine::Object::Destroy(old);
@@ -139,19 +185,25 @@ void newMaskBuilderController::SaveDrawingLayer() {
 }
 
 void newMaskBuilderController::Save() {
+    const BuilderMode mode = editingMode_;
     if (!Go(ScreenEvent::Done)) return;
-    SaveDrawingLayer();
+    SaveLayer(mode);
     editing_.reset();
+    editingMode_ = BuilderMode::Saving;
     if (drawingC) drawingC->DeactivateAllPainters();
     ShowMainState();
 }
 
 void newMaskBuilderController::CloseEditModeWithoutSaving() {
+    const BuilderMode mode = editingMode_;
     if (!Go(ScreenEvent::Cancel)) return;
-    if (drawingC)
-        drawingC->SetDrawingTextureDirectly(maskBuilderInstance ? maskBuilderInstance->GetSavedTexture(kDrawingType)
-                                                                : nullptr);
+    const auto kind = KindOf(mode);
+    const engine::Texture* saved = kind && maskBuilderInstance ? maskBuilderInstance->GetSavedTexture(kind->type) : nullptr;
+    if (drawingC && mode == BuilderMode::Drawing) drawingC->SetDrawingTextureDirectly(saved);
+    if (drawingC && mode == BuilderMode::Stamp) drawingC->SetStampTextureDirectly(saved);
+    if (stampPanel && mode == BuilderMode::Stamp) stampPanel->ForgetLastStamp();
     editing_.reset();
+    editingMode_ = BuilderMode::Saving;
     if (drawingC) drawingC->DeactivateAllPainters();
     ShowMainState();
 }

@@ -1,24 +1,32 @@
 #pragma once
-// The builder's screens: the main screen (tabs, close, preview, skin), the drawing panel with its
-// colours and undo buttons while the drawing layer is edited, and the on-face preview. A drawing
-// edit ends with done (the layer's surface copied into the document at once) or cancel (the saved
-// copy put back, without history).
+// The builder's screens: the main screen (tabs, close, preview, skin), a texture panel (drawing or
+// stamps) with the colours and undo buttons while its layer is edited, and the on-face preview.
+// An edit ends with done (the layer's surface copied into the document at once) or cancel (the
+// saved copy put back, without history); choosing the other tab saves the layer being edited.
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/event.h"
 #include "engine/gui/selectable.h"
 #include "engine/math/color.h"
 #include "maskbuilder/document/mask_document.h"
 #include "maskbuilder/flow/screen_state.h"
+#include "maskbuilder/modes/builder_mode.h"
 
 class ModeController;
 namespace FaceTracker {
 class FaceMaskInstantiateController;
 }
 class ErrorMessageController;
+namespace MasksBuilder {
+class PanelsActivatorController;
+class StampPanelController;
+class TabBar;
+}
 
 namespace MaskBuilder {
 
@@ -30,7 +38,10 @@ class UndoRedoController;
 class newMaskBuilderController : public engine::Component {
 public:
     engine::Ref<engine::GameObject> mainPanel, tabBar, drawingPanel, colorPanel, undoRedo, previewPanel;
-    engine::Ref<engine::Button> previewMaskBtn, skinButton, drawingTab, doneButton, cancelButton, exitPreviewBtn;
+    engine::Ref<engine::Button> previewMaskBtn, skinButton, doneButton, cancelButton, stampCancelButton, exitPreviewBtn;
+    engine::Ref<MasksBuilder::StampPanelController> stampPanel;
+    engine::Ref<MasksBuilder::TabBar> tabBarC;
+    engine::Ref<MasksBuilder::PanelsActivatorController> panelsActivator;
     std::vector<engine::Ref<engine::Button>> samples;
     // The drawing panel's tools: draw, erase, fill, soften, in that order.
     std::vector<engine::Ref<engine::Button>> toolButtons;
@@ -45,14 +56,29 @@ public:
     // Off while the face preview shows.
     engine::Ref<engine::GameObject> builderCamera, headParent;
 
+    // The colour panel: a swatch picked (the first entry) or its transparency changed.
+    engine::Event<std::vector<std::optional<engine::Color>>> OnColorPicked;
+    engine::Event<float> OnAlphaChanged;
+    engine::Color CurrentColor() const { return currentColor_; }
+
     ScreenState state() const { return state_; }
+    MasksBuilder::BuilderMode editingMode() const { return editingMode_; }
     void ShowMainState();
-    void OpenDrawing();
+    // A texture mode through the tabs, as a tab press does.
+    void OpenTexturePanel(MasksBuilder::BuilderMode mode);
+    // Drawing or Stamp (the panels activator has shown its panel): the document's layer of that
+    // kind is edited (made at done), with the colours and the undo buttons for its paint surface.
+    void SetTextureEditState(MasksBuilder::BuilderMode mode);
+    // The layer being edited copied into the document (a mode switch).
+    void SaveEditedLayer() { SaveLayer(editingMode_); }
+    void OpenDrawing() { OpenTexturePanel(MasksBuilder::BuilderMode::Drawing); }
+    void OpenStamp() { OpenTexturePanel(MasksBuilder::BuilderMode::Stamp); }
     void Save();
     void CloseEditModeWithoutSaving();
     void ShowPreview();
     void ExitPreview();
     void PickColor(size_t index);
+    void ChangeAlpha(float alpha);
     void UpdateSaveMaskState();
 
     void Start() override;
@@ -63,9 +89,11 @@ public:
 private:
     bool Go(ScreenEvent event);
     void OnOpen(engine::Texture*);
-    void SaveDrawingLayer();
+    void SaveLayer(MasksBuilder::BuilderMode mode);
 
     ScreenState state_ = ScreenState::Main;
+    MasksBuilder::BuilderMode editingMode_ = MasksBuilder::BuilderMode::Saving;
+    engine::Color currentColor_{1, 1, 1, 1};
     std::weak_ptr<LayerData> editing_;
 };
 

@@ -123,8 +123,7 @@ void UndoRedoController::CustomRedo() {
     SetButtonStatesByTextureState();
 }
 
-void UndoRedoController::UndoWithoutNotify() {
-    engine::PaintableTexture* layer = curTexture.get();
+void UndoRedoController::UndoWithoutNotify(engine::PaintableTexture* layer) {
     if (layer && layer->CanUndo()) layer->Undo();
 }
 

@@ -2,7 +2,7 @@
 // The undo and redo buttons of the layer being edited: each press undoes or redoes one stored
 // state of that paint layer, with an optional custom step on top (custom undo first, then the
 // layer's states). `undoActionMade` tells that the user undid a layer step; `silentUndo` undoes one
-// without any notice or refresh. The buttons follow every finished finger drag while shown.
+// step of the given layer without any notice or refresh. The buttons follow every finished finger drag while shown.
 
 #include <functional>
 #include <string>
@@ -30,7 +30,7 @@ public:
 class UndoRedoController : public engine::Component {
 public:
     static inline engine::StaticEvent<> undoActionMade{true};
-    static inline engine::StaticEvent<> silentUndo{true};
+    static inline engine::StaticEvent<engine::PaintableTexture*> silentUndo{true};
 
     engine::Ref<UndoRedoBtn> undoBtn, redoBtn;
     engine::Color activeColor{1, 1, 1, 1}, inactiveColor{1, 1, 1, 0.4f};
@@ -52,7 +52,7 @@ public:
     void RedoTexture();
     void CustomUndo();
     void CustomRedo();
-    void UndoWithoutNotify();
+    void UndoWithoutNotify(engine::PaintableTexture* layer);
 
     void Start() override;
     void OnDestroy() override;

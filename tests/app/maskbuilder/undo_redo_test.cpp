@@ -103,7 +103,7 @@ TEST_F(UndoRedoTest, ALayerWithoutCustomStepAndTheSilentUndo) {
     // Shown twice, the refresh is subscribed once.
     controller->ShowUndoRedoButtons(layer);
     EXPECT_EQ(GlobalEvents::Instance()->FingerMoveEnded.listenerCount(), 1u);
-    UndoRedoController::silentUndo.RaiseIfExists();
+    UndoRedoController::silentUndo.RaiseIfExists(layer);
     EXPECT_FALSE(layer->CanUndo());
     EXPECT_TRUE(controller->undoBtn->isActive()) << "no refresh";
     EXPECT_EQ(undoNotices, 0);
