@@ -48,6 +48,8 @@ struct ImportJob;
 struct GltfImportOptions {
     // Clips are marked legacy and the root gets an Animation component that holds them.
     bool legacyClips = true;
+    // Frame weight of imported morph targets: renderer weights are glTF weights times it.
+    float morphFrameWeight = 100;
 };
 
 class GltfImport {
