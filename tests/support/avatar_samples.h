@@ -46,22 +46,7 @@ inline std::vector<uint8_t> ReferenceTableBytes() {
     tool.originalRoot = &reference.transform();
     const Velmorant::Avatars::BonesOrientation table = tool.GenerateOrientationData(reference.transform());
     engine::Object::DestroyImmediate(&reference);
-    std::vector<engine::nrbf::Value> entries;
-    for (const auto& entry : table.bones) {
-        if (!entry) {
-            entries.emplace_back();
-            continue;
-        }
-        using namespace Velmorant::Avatars::classes;
-        const auto& d = entry->difference;
-        const auto& o = entry->orientation;
-        entries.emplace_back(engine::nrbf::MakeObject(
-            kBoneTransformData,
-            {{"difference", engine::nrbf::MakeObject(kSerializedVector, {{"x", d.x}, {"y", d.y}, {"z", d.z}})},
-             {"orientation", engine::nrbf::MakeObject(kSerializedVector4, {{"x", o.x}, {"y", o.y}, {"z", o.z}, {"w", o.w}})}}));
-    }
-    return StreamBytes(*engine::nrbf::MakeObject(Velmorant::Avatars::classes::kBonesOrientation,
-                                                 {{"bones", engine::nrbf::MakeArray(std::move(entries))}}));
+    return StreamBytes(*table.ToStream());
 }
 
 // Two seconds at 30 samples a second.

@@ -1,23 +1,11 @@
 #include "avatars/animation/face_mapping.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "avatars/body/bone_tools.h"
 #include "engine/core/game_object.h"
 #include "engine/gfx/mesh.h"
 #include "engine/gfx/skinned_mesh_renderer.h"
 
 namespace Velmorant::Avatars {
-namespace {
-
-void CollectMeshes(engine::Transform& t, bool isMapped, std::vector<engine::SkinnedMeshRenderer*>& out) {
-    if (!isMapped && !t.gameObject().activeSelf()) return;
-    if (auto* skinned = t.gameObject().GetComponent<engine::SkinnedMeshRenderer>()) out.push_back(skinned);
-    for (engine::Transform* child : t.children()) CollectMeshes(*child, false, out);
-}
-
-}  // namespace
 
 const std::vector<std::string> FaceMapping::bsRecordedMouthTypes = {
     "jawopen", "mouthsmileright", "mouthsmileleft", "mouthfunnel", "mouthpucker", "cheeksquintleft", "cheeksquintright"};
@@ -31,8 +19,7 @@ const std::vector<std::string> FaceMapping::bsCalculatedMouthTypes = {"mouthlowe
 
 FaceMapping::FaceMapping(engine::GameObject& mapped) {
     engine::Transform& top = mapped.transform();
-    std::vector<engine::SkinnedMeshRenderer*> meshes;
-    CollectMeshes(top, true, meshes);
+    const std::vector<engine::SkinnedMeshRenderer*> meshes = BoneTools::SkinnedMeshes(top);
 
     const auto add = [&](const std::string& name, bool calculated) {
         FaceBlendshapeType entry{name, {}, {}, calculated};

@@ -7,6 +7,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
+#include "engine/gfx/skinned_mesh_renderer.h"
 
 namespace Velmorant::Avatars::BoneTools {
 std::string Lower(std::string_view text) {
@@ -25,7 +26,19 @@ engine::Transform* FindFirst(engine::Transform& t, bool isStart, const std::func
     return nullptr;
 }
 
+void CollectSkinned(engine::Transform& t, bool isStart, std::vector<engine::SkinnedMeshRenderer*>& out) {
+    if (!isStart && !t.gameObject().activeSelf()) return;
+    if (auto* skinned = t.gameObject().GetComponent<engine::SkinnedMeshRenderer>()) out.push_back(skinned);
+    for (engine::Transform* child : t.children()) CollectSkinned(*child, false, out);
+}
+
 }  // namespace
+
+std::vector<engine::SkinnedMeshRenderer*> SkinnedMeshes(engine::Transform& object) {
+    std::vector<engine::SkinnedMeshRenderer*> out;
+    CollectSkinned(object, true, out);
+    return out;
+}
 
 engine::Transform* FindBoneInChildren(engine::Transform& object, std::string_view key) {
     return FindFirst(object, true, [&](const std::string& name) { return Lower(name).find(key) != std::string::npos; });

@@ -4,9 +4,12 @@
 #include <string>
 #include <string_view>
 
+#include <vector>
+
 namespace engine {
+class SkinnedMeshRenderer;
 class Transform;
-}
+}  // namespace engine
 
 namespace Velmorant::Avatars::BoneTools {
 
@@ -18,6 +21,8 @@ engine::Transform* FindBoneInChildren(engine::Transform& object, std::string_vie
 engine::Transform* FindNamed(engine::Transform& object, std::string_view name);
 // The first object whose lower-case name is exactly `name`, or null.
 engine::Transform* FindNamedIgnoringCase(engine::Transform& object, std::string_view lowerName);
+// The skinned meshes of `object` and its active descendants.
+std::vector<engine::SkinnedMeshRenderer*> SkinnedMeshes(engine::Transform& object);
 // Names of `object` and its ancestors below `top`, outermost first, joined by "/"; the object's
 // own name when it is `top`.
 std::string PathBelow(const engine::Transform& top, const engine::Transform& object);

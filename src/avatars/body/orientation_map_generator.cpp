@@ -19,12 +19,6 @@ namespace {
 
 using engine::Transform;
 
-void CollectSkinned(Transform& t, bool isStart, std::vector<engine::SkinnedMeshRenderer*>& out) {
-    if (!isStart && !t.gameObject().activeSelf()) return;
-    if (auto* skinned = t.gameObject().GetComponent<engine::SkinnedMeshRenderer>()) out.push_back(skinned);
-    for (Transform* child : t.children()) CollectSkinned(*child, false, out);
-}
-
 // The entry's rotation, normalised; none when it is degenerate (too short or not finite).
 std::optional<engine::Quaternion> Orientation(const BoneTransformData& entry) {
     const engine::Quaternion q = entry.orientation.ToQuaternion();
@@ -68,8 +62,7 @@ bool TOOL_GLTFOrientationMapGenerator::ApplyOrientationDataAndReskin(Transform* 
         engine::Ref<Transform> rootBone;
         Transform* parent;
     };
-    std::vector<engine::SkinnedMeshRenderer*> renderers;
-    CollectSkinned(model.transform(), true, renderers);
+    const std::vector<engine::SkinnedMeshRenderer*> renderers = BoneTools::SkinnedMeshes(model.transform());
     std::vector<Skin> skins;
     for (engine::SkinnedMeshRenderer* renderer : renderers) {
         Skin skin{renderer, {}, renderer->rootBone, renderer->transform().parent()};

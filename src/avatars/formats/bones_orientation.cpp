@@ -40,7 +40,7 @@ std::optional<BonesOrientation> BonesOrientation::LoadOrientations(const std::fi
     return table;
 }
 
-bool BonesOrientation::SaveOrientations(const std::filesystem::path& path, std::string* error) const {
+std::shared_ptr<const Object> BonesOrientation::ToStream() const {
     std::vector<Value> entries;
     entries.reserve(bones.size());
     for (const auto& entry : bones) {
@@ -55,8 +55,11 @@ bool BonesOrientation::SaveOrientations(const std::filesystem::path& path, std::
             {{"difference", MakeObject(classes::kSerializedVector, {{"x", d.x}, {"y", d.y}, {"z", d.z}})},
              {"orientation", MakeObject(classes::kSerializedVector4, {{"x", o.x}, {"y", o.y}, {"z", o.z}, {"w", o.w}})}}));
     }
-    return WriteAvatarStream(path, *MakeObject(classes::kBonesOrientation, {{"bones", MakeArray(std::move(entries))}}),
-                             error);
+    return MakeObject(classes::kBonesOrientation, {{"bones", MakeArray(std::move(entries))}});
+}
+
+bool BonesOrientation::SaveOrientations(const std::filesystem::path& path, std::string* error) const {
+    return WriteAvatarStream(path, *ToStream(), error);
 }
 
 }  // namespace Velmorant::Avatars

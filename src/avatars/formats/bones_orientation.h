@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "backend/records/content_records.h"
+#include "engine/data/nrbf/nrbf_schema.h"
 #include "engine/core/object.h"
 
 namespace engine {
@@ -34,6 +35,8 @@ struct BonesOrientation {
     // class, with `error` set when the file is missing or not a valid stream. Extra entries are
     // ignored, missing ones read as none.
     static std::optional<BonesOrientation> LoadOrientations(const std::filesystem::path& path, std::string* error = nullptr);
+    // The stream's value tree (scene links are not written).
+    std::shared_ptr<const engine::nrbf::Object> ToStream() const;
     // Writes atomically, replacing a file there.
     bool SaveOrientations(const std::filesystem::path& path, std::string* error = nullptr) const;
 };

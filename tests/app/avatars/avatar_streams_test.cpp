@@ -10,6 +10,7 @@
 #include "avatars/formats/animation_streams.h"
 #include "avatars/formats/avatar_streams.h"
 #include "avatars/formats/bones_orientation.h"
+#include "avatars/formats/head_streams.h"
 #include "engine/anim/animation_clip.h"
 #include "engine/data/files.h"
 #include "engine/data/nrbf/nrbf_writer.h"
@@ -96,6 +97,49 @@ TEST_F(AvatarStreamsTest, OrientationTableReadsBack) {
     EXPECT_FLOAT_EQ(read->bones[14]->orientation.w, 0.7071068f);
     EXPECT_FALSE(read->bones[91]);
     EXPECT_TRUE(read->bones[112]);
+}
+
+TEST_F(AvatarStreamsTest, HeadConfigAndBoneMapReadBack) {
+    AvatarHeadConfig config;
+    config.faceBlendshapeValues = std::vector<float>{0, 55.5f};
+    config.morphUsed = std::vector<int64_t>{int64_t{1} << 40, 7};
+    config.morphValues = std::vector<float>{0.5f, 1};
+    config.hairID = 12;
+    config.skinColor = "E0B49A";
+    config.morphBases = std::vector<std::optional<std::string>>{"mine", std::nullopt, "mine"};
+    const auto path = persistent() / "head.vlhcfg";
+    ASSERT_TRUE(WriteAvatarStream(path, *ToStream(config), nullptr));
+    const AvatarStream stream = ReadAvatarStream(path);
+    ASSERT_TRUE(stream.ok()) << stream.error;
+    const AvatarHeadConfig read = HeadConfigFromStream(*stream.RootOf(classes::kHeadConfig));
+    EXPECT_EQ(read.meshVersion, 54);
+    EXPECT_EQ(read.faceBlendshapeValues, config.faceBlendshapeValues);
+    EXPECT_FALSE(read.mouthBlendshapeValues);
+    EXPECT_EQ(read.morphUsed, config.morphUsed);
+    EXPECT_EQ(read.morphValues, config.morphValues);
+    EXPECT_EQ(read.hairID, 12);
+    EXPECT_EQ(read.accesoriesID, -1);
+    EXPECT_EQ(read.skinColor, "E0B49A");
+    EXPECT_EQ(read.morphBases, config.morphBases);
+
+    // The map's entries also read under their nested class name.
+    nrbf::NrbfSchema nested;
+    nested.Add({classes::kBoneMapping, {}, {{"mapping", nrbf::MemberType::ArrayOf(std::string("AccBoneMapping+MapEntity"))}}});
+    nested.Add({"AccBoneMapping+MapEntity", {},
+                {{"vertex", nrbf::MemberType::Of(nrbf::PrimitiveType::Int32)}, {"bone", nrbf::MemberType::Text()}}});
+    const auto entry = nrbf::MakeObject("AccBoneMapping+MapEntity", {{"vertex", int32_t{431}}, {"bone", "hair_01"}});
+    const auto bytes = nrbf::NrbfWriter(nested, kStreamLibrary)
+                           .Write(*nrbf::MakeObject(classes::kBoneMapping, {{"mapping", nrbf::MakeArray({entry, Value()})}}));
+    const AvatarStream map = DecodeAvatarStream(bytes.bytes, "map.abmap");
+    ASSERT_TRUE(map.ok()) << map.error;
+    const AccBoneMapping mapping = BoneMappingFromStream(*map.RootOf(classes::kBoneMapping));
+    ASSERT_EQ(mapping.mapping.size(), 1u);
+    EXPECT_EQ(mapping.mapping[0].vertex, 431);
+    EXPECT_EQ(mapping.mapping[0].bone, "hair_01");
+    const AvatarStream ours = DecodeAvatarStream(
+        nrbf::NrbfWriter(AvatarStreamSchema(), kStreamLibrary).Write(*ToStream(mapping)).bytes, "ours.abmap");
+    ASSERT_TRUE(ours.ok()) << ours.error;
+    EXPECT_EQ(BoneMappingFromStream(*ours.RootOf(classes::kBoneMapping)).mapping[0].bone, "hair_01");
 }
 
 TEST_F(AvatarStreamsTest, OtherClassesAndBrokenStreams) {
