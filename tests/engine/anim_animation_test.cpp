@@ -148,3 +148,21 @@ TEST_F(AnimationTest, TheDefaultClipPlaysAutomaticallyOnStartAndAgainOnReenable)
     ASSERT_NE((*copied)["auto"], nullptr);
     EXPECT_NE((*copied)["auto"], automatic["auto"]);
 }
+
+TEST_F(AnimationTest, BlendedStatesPlayTogetherAndMixByWeight) {
+    AnimationClip& slide = Slide(WrapMode::ClampForever);
+    AnimationClip& hold = AssetStore::Create<AnimationClip>("hold");
+    hold.legacy = true;
+    hold.wrapMode = WrapMode::ClampForever;
+    hold.SetCurve("", "localPosition.x", AnimationCurve::Constant(0, 1, 30));
+    hold.SetCurve("", "localPosition.y", AnimationCurve::Constant(0, 1, 4));
+    anim.AddClip(&slide, "slide");
+    anim.AddClip(&hold, "hold");
+    ASSERT_TRUE(anim.Play("slide"));
+    ASSERT_TRUE(anim.Blend("hold", 3));
+    EXPECT_TRUE(anim.IsPlaying("slide"));
+    Quarters(4);  // slide at 10
+    EXPECT_NEAR(x(), (10 * 1 + 30 * 3) / 4.0f, 1e-4);
+    EXPECT_NEAR(go.transform().localPosition().y, 4, 1e-4) << "bound by one state only";
+    EXPECT_FALSE(anim.Blend("missing"));
+}

@@ -82,6 +82,22 @@ TEST(AnimationCurveTest, WrapModesRepeatOrBounceTheKeyedSpan) {
     EXPECT_EQ(single.Evaluate(5), 7) << "a single key has no span to repeat";
 }
 
+TEST(AnimationCurveTest, SmoothKeysTakeTheSlopeOfTheirNeighbours) {
+    AnimationCurve curve;
+    EXPECT_EQ(curve.AddKeySmooth(1, 5), 0);
+    EXPECT_EQ(curve.keys()[0].outTangent, 0) << "a lone key";
+    curve.AddKeySmooth(3, 9);
+    curve.AddKeySmooth(2, 8);  // inserted between: all three are smoothed again
+    EXPECT_EQ(curve.AddKeySmooth(2, 100), -1) << "a keyed time is refused";
+    const auto& k = curve.keys();
+    ASSERT_EQ(k.size(), 3u);
+    EXPECT_FLOAT_EQ(k[0].outTangent, 3);  // to its neighbour (2, 8)
+    EXPECT_FLOAT_EQ(k[1].inTangent, 2);   // (9 - 5) / (3 - 1)
+    EXPECT_FLOAT_EQ(k[1].outTangent, 2);
+    EXPECT_FLOAT_EQ(k[2].inTangent, 1);
+    EXPECT_FLOAT_EQ(k[1].value, 8);
+}
+
 TEST_F(ClipTest, SamplingSetsTheBoundPropertiesAndAResetClipRestoresThePose) {
     GameObject& root = GameObject::Create("root");
     GameObject& arm = GameObject::Create("arm", &root.transform());

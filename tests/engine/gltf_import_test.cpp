@@ -265,6 +265,28 @@ TEST_F(GltfImportTest, SkinsMorphTargetsAndBlendedMaterialsComeIn) {
     ExpectVectorNear(positions[0], {0.5f, 0, 0}, "bottom left corner");
 }
 
+// Morph targets imported at frame weight 1 reach full shape at renderer weight 1; animated
+// weights follow.
+TEST_F(GltfImportTest, MorphFrameWeightScalesFramesAndWeights) {
+    const auto folder = root() / "rig1";
+    std::filesystem::create_directories(folder);
+    samples::GltfWriter rig = samples::RigWriter();
+    ASSERT_TRUE(files::WriteFileAtomic(folder / "rig.bin", rig.bin));
+    ASSERT_TRUE(files::WriteFileAtomic(folder / "rig.gltf", rig.GltfText("rig.bin")));
+    GltfImportOptions options;
+    options.morphFrameWeight = 1;
+    auto import = Import(folder / "rig.gltf", options);
+    ASSERT_TRUE(import->ok()) << import->error();
+    GameObject& model = *import->root();
+    auto* renderer = model.transform().Find("Rig/Strip")->gameObject().GetComponent<SkinnedMeshRenderer>();
+    EXPECT_EQ(renderer->sharedMesh->GetBlendShapeFrameWeight(0, 0), 1.0f);
+    import->clips()[0]->SampleAnimation(model, 1.0f);
+    EXPECT_NEAR(renderer->GetBlendShapeWeight(0), 1.0f, 1e-4);
+    std::vector<Vector3> positions, normals;
+    ASSERT_TRUE(renderer->Deform(positions, normals));
+    ExpectVectorNear(positions[5], {1, 2, 0}, "top right corner, fully bulged");
+}
+
 // Node matrices, duplicate names, step and cubic-spline keys, scale, a sparse accessor and a
 // triangle strip without indices.
 TEST_F(GltfImportTest, MatricesSplinesSparseDataAndStripsConvert) {

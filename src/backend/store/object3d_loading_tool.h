@@ -36,6 +36,7 @@
 #include "backend/records/content_records.h"
 #include "backend/search/search_types.h"
 #include "engine/core/routine.h"
+#include "engine/gltf/gltf_importer.h"
 #include "engine/math/bounds.h"
 #include "library/recording_content.h"
 #include "sticker3d/sticker_data.h"
@@ -209,8 +210,9 @@ public:
                                              ProgressCallback onProgress, FailureCallback onFailure);
 
     // ---- models and previews ----
-    // Imports a .gltf or .glb file with legacy clips; onFinish gets the importer's result as it is.
-    void LoadModelAsync(const fs_path& path, ImportCallback onFinish);
+    // Imports a .gltf or .glb file with legacy clips (whatever `options` says of them); onFinish
+    // gets the importer's result as it is.
+    void LoadModelAsync(const fs_path& path, ImportCallback onFinish, engine::GltfImportOptions options = {});
     // A legacy clip "dState" holding the current local pose of root and everything under it.
     static engine::AnimationClip& GenerateClipFromState(engine::Transform& root);
     // The world box of the renderers of the object and its active descendants, starting as a

@@ -102,8 +102,8 @@ void EncloseRenderers(engine::Bounds& box, const engine::Transform& t) {
 
 // ---- models ----
 
-void Object3DLoadingTool::LoadModelAsync(const fs::path& path, ImportCallback onFinish) {
-    engine::GltfImportOptions options;
+void Object3DLoadingTool::LoadModelAsync(const fs::path& path, ImportCallback onFinish,
+                                         engine::GltfImportOptions options) {
     options.legacyClips = true;
     auto import = engine::GltfImporter::ImportAsync(path, options);
     StartRoutine([](std::shared_ptr<engine::GltfImport> import, ImportCallback onFinish) -> engine::Routine {

@@ -61,18 +61,32 @@ bool Animation::Play() {
     return Play(state->name);
 }
 
-bool Animation::Play(std::string_view name) {
+AnimationState* Animation::Playable(std::string_view name) {
     AnimationState* state = GetState(name);
     if (!state || !state->clip) {
         Log::Warning("Animation: the state '" + std::string(name) +
                      "' could not be played because it does not exist");
-        return false;
+        return nullptr;
     }
     if (!state->clip->legacy) {
         Log::Error("Animation: the clip '" + state->clip->name() + "' must be marked as legacy to play on '" +
                    gameObject().name() + "'");
-        return false;
+        return nullptr;
     }
+    return state;
+}
+
+bool Animation::Blend(std::string_view name, float weight) {
+    AnimationState* state = Playable(name);
+    if (!state) return false;
+    state->weight = weight;
+    state->enabled = true;
+    return true;
+}
+
+bool Animation::Play(std::string_view name) {
+    AnimationState* state = Playable(name);
+    if (!state) return false;
     for (auto& other : states_)
         if (other.get() != state && other->enabled) {
             other->enabled = false;
@@ -114,11 +128,9 @@ WrapMode Animation::EffectiveWrap(const AnimationState& state) const {
     return WrapMode::Once;
 }
 
-bool Animation::Apply(AnimationState& state) {
-    AnimationClip* c = state.clip.get();
-    if (!c) return false;
-    float len = c->length();
-    float t = state.time;
+bool Animation::WrappedTime(const AnimationState& state, float& t) const {
+    const float len = state.clip->length();
+    t = state.time;
     bool goesOn = true;
     switch (EffectiveWrap(state)) {
         case WrapMode::Loop:
@@ -136,13 +148,28 @@ bool Animation::Apply(AnimationState& state) {
             t = Mathf::Clamp(t, 0.0f, len);
             break;
     }
-    c->SampleAnimation(gameObject(), t);
+    return goesOn;
+}
+
+std::vector<bool> Animation::Apply(const std::vector<std::shared_ptr<AnimationState>>& playing) {
+    ClipPose pose;
+    std::vector<bool> goesOn(playing.size(), false);
+    for (size_t i = 0; i < playing.size(); ++i) {
+        const AnimationState& state = *playing[i];
+        if (!state.clip) continue;
+        float t = 0;
+        goesOn[i] = WrappedTime(state, t);
+        state.clip->Accumulate(gameObject(), t, state.weight, pose);
+    }
+    pose.Apply();
     return goesOn;
 }
 
 void Animation::Sample() {
+    std::vector<std::shared_ptr<AnimationState>> playing;
     for (auto& s : states_)
-        if (s->enabled) Apply(*s);
+        if (s->enabled) playing.push_back(s);
+    Apply(playing);
 }
 
 void Animation::Start() {
@@ -160,12 +187,13 @@ void Animation::Update() {
     std::vector<std::shared_ptr<AnimationState>> playing;
     for (auto& s : states_)
         if (s->enabled) playing.push_back(s);
-    for (auto& s : playing) {
-        if (!s->enabled) continue;
-        s->time += dt * s->speed;
-        if (!Apply(*s)) {
-            s->enabled = false;
-            s->time = 0;
+    if (playing.empty()) return;
+    for (auto& s : playing) s->time += dt * s->speed;
+    const std::vector<bool> goesOn = Apply(playing);
+    for (size_t i = 0; i < playing.size(); ++i) {
+        if (!goesOn[i]) {
+            playing[i]->enabled = false;
+            playing[i]->time = 0;
         }
     }
 }

@@ -8,7 +8,7 @@
 //   Loop          repeats
 //   PingPong      runs forward and back
 //   ClampForever  holds the last pose and keeps playing
-// CrossFade switches at once, as Play does.
+// CrossFade switches at once, as Play does. States played together (Blend) are mixed by weight.
 
 #include <memory>
 #include <string>
@@ -61,6 +61,9 @@ public:
     bool Play(std::string_view name);
     bool Play();
     bool CrossFade(std::string_view name, float fadeLength = 0.3f) { return Play(name); }
+    // Plays the state beside the others (none is stopped) with the given weight. A property bound
+    // by several playing states takes the weight-weighted mean of their values.
+    bool Blend(std::string_view name, float weight = 1);
     void Stop();
     void Stop(std::string_view name);
     void Rewind();
@@ -78,9 +81,13 @@ public:
 
 private:
     AnimationState* DefaultState();
+    // The named state when it exists and its clip is legacy; null, logged, otherwise.
+    AnimationState* Playable(std::string_view name);
     WrapMode EffectiveWrap(const AnimationState& state) const;
-    // Samples at the wrapped time; false when a Once state has reached its end.
-    bool Apply(AnimationState& state);
+    // The state's time wrapped by its wrap mode; false when a Once state has reached its end.
+    bool WrappedTime(const AnimationState& state, float& t) const;
+    // Samples the states together at their wrapped times; per state whether it goes on.
+    std::vector<bool> Apply(const std::vector<std::shared_ptr<AnimationState>>& playing);
 
     // Shared so a state removed while its clip is being applied outlives the call.
     std::vector<std::shared_ptr<AnimationState>> states_;

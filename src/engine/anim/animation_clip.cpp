@@ -71,67 +71,78 @@ const AnimationCurve* AnimationClip::GetCurve(std::string_view relativePath,
 }
 
 void AnimationClip::SampleAnimation(GameObject& root, float time) const {
-    // Components of one transform are gathered first, so x, y and z curves make one change.
-    struct Pose {
-        Transform* transform;
-        float position[3], rotation[4], euler[3], scale[3];
-        unsigned positionMask = 0, rotationMask = 0, eulerMask = 0, scaleMask = 0;
-        std::optional<bool> active;
-    };
-    std::vector<Pose> poses;
-    auto poseOf = [&](Transform* t) -> Pose& {
-        for (auto& pose : poses)
-            if (pose.transform == t) return pose;
-        poses.push_back(Pose{t, {}, {}, {}, {}, 0, 0, 0, 0, std::nullopt});
-        return poses.back();
+    ClipPose pose;
+    Accumulate(root, time, 1, pose);
+    pose.Apply();
+}
+
+ClipPose::Pose& ClipPose::Of(Transform* transform) {
+    for (auto& pose : poses_)
+        if (pose.transform == transform) return pose;
+    poses_.push_back(Pose{transform, {}, {}, {}, {}, {}});
+    return poses_.back();
+}
+
+void AnimationClip::Accumulate(GameObject& root, float time, float weight, ClipPose& pose) const {
+    const auto add = [weight](ClipPose::Channels& channels, int component, float value) {
+        channels.sum[component] += weight * value;
+        channels.weight[component] += weight;
     };
     for (const auto& b : bindings_) {
         Transform* t = b.path.empty() ? &root.transform() : root.transform().Find(b.path);
         if (!t) continue;
-        float value = b.curve.Evaluate(time);
-        unsigned bit = 1u << b.component;
+        const float value = b.curve.Evaluate(time);
         switch (b.target) {
-            case Target::Position:
-                poseOf(t).position[b.component] = value, poseOf(t).positionMask |= bit;
-                break;
-            case Target::Rotation:
-                poseOf(t).rotation[b.component] = value, poseOf(t).rotationMask |= bit;
-                break;
-            case Target::Euler:
-                poseOf(t).euler[b.component] = value, poseOf(t).eulerMask |= bit;
-                break;
-            case Target::Scale:
-                poseOf(t).scale[b.component] = value, poseOf(t).scaleMask |= bit;
-                break;
-            case Target::Active:
-                poseOf(t).active = value > 0.5f;
-                break;
+            case Target::Position: add(pose.Of(t).position, b.component, value); break;
+            case Target::Rotation: add(pose.Of(t).rotation, b.component, value); break;
+            case Target::Euler: add(pose.Of(t).euler, b.component, value); break;
+            case Target::Scale: add(pose.Of(t).scale, b.component, value); break;
+            case Target::Active: add(pose.Of(t).active, 0, value); break;
             case Target::BlendShape: {
                 auto* skinned = t->gameObject().GetComponent<SkinnedMeshRenderer>();
-                if (skinned && skinned->sharedMesh)
-                    skinned->SetBlendShapeWeight(skinned->sharedMesh->GetBlendShapeIndex(b.shapeName), value);
+                if (!skinned || !skinned->sharedMesh) break;
+                const int index = skinned->sharedMesh->GetBlendShapeIndex(b.shapeName);
+                auto shape = std::find_if(pose.shapes_.begin(), pose.shapes_.end(), [&](const ClipPose::Shape& s) {
+                    return s.renderer == skinned && s.index == index;
+                });
+                if (shape == pose.shapes_.end()) {
+                    pose.shapes_.push_back({skinned, index, {}});
+                    shape = pose.shapes_.end() - 1;
+                }
+                add(shape->value, 0, value);
                 break;
             }
         }
     }
-    auto merge = [](auto current, const float* values, unsigned mask, int count) {
-        for (int i = 0; i < count; ++i)
-            if (mask & (1u << i)) current[i] = values[i];
-        return current;
+}
+
+void ClipPose::Apply() {
+    // Components of one transform are set together, so x, y and z curves make one change.
+    auto merge = [](auto current, const Channels& channels, int count) {
+        bool any = false;
+        for (int i = 0; i < count; ++i) {
+            if (channels.weight[i] > 0) {
+                current[i] = channels.sum[i] / channels.weight[i];
+                any = true;
+            }
+        }
+        return std::pair{current, any};
     };
-    for (const Pose& pose : poses) {
+    for (const Pose& pose : poses_) {
         Transform& t = *pose.transform;
-        if (pose.positionMask)
-            t.SetLocalPosition(merge(t.localPosition(), pose.position, pose.positionMask, 3));
-        if (pose.rotationMask)
-            t.SetLocalRotation(merge(t.localRotation(), pose.rotation, pose.rotationMask, 4).normalized());
-        if (pose.eulerMask) t.SetLocalEulerAngles(merge(t.localEulerAngles(), pose.euler, pose.eulerMask, 3));
-        if (pose.scaleMask) t.SetLocalScale(merge(t.localScale(), pose.scale, pose.scaleMask, 3));
+        if (auto [p, any] = merge(t.localPosition(), pose.position, 3); any) t.SetLocalPosition(p);
+        if (auto [r, any] = merge(t.localRotation(), pose.rotation, 4); any) t.SetLocalRotation(r.normalized());
+        if (auto [e, any] = merge(t.localEulerAngles(), pose.euler, 3); any) t.SetLocalEulerAngles(e);
+        if (auto [s, any] = merge(t.localScale(), pose.scale, 3); any) t.SetLocalScale(s);
     }
+    for (const Shape& shape : shapes_)
+        if (shape.value.weight[0] > 0) shape.renderer->SetBlendShapeWeight(shape.index, shape.value.sum[0] / shape.value.weight[0]);
     // Activity last: it runs enable and disable callbacks.
     std::vector<std::pair<Ref<GameObject>, bool>> activity;
-    for (const Pose& pose : poses)
-        if (pose.active) activity.emplace_back(Ref<GameObject>(&pose.transform->gameObject()), *pose.active);
+    for (const Pose& pose : poses_)
+        if (pose.active.weight[0] > 0)
+            activity.emplace_back(Ref<GameObject>(&pose.transform->gameObject()),
+                                  pose.active.sum[0] / pose.active.weight[0] > 0.5f);
     for (auto& [go, active] : activity)
         if (go && go->activeSelf() != active) go->SetActive(active);
 }

@@ -19,6 +19,35 @@
 namespace engine {
 
 class GameObject;
+class SkinnedMeshRenderer;
+class Transform;
+
+// Property values gathered from one or more clips, each with a weight. Apply sets every gathered
+// property to the weight-weighted mean of its values (rotations normalised after the mean).
+class ClipPose {
+public:
+    void Apply();
+
+private:
+    friend class AnimationClip;
+    struct Channels {
+        float sum[4] = {};
+        float weight[4] = {};
+    };
+    struct Pose {
+        Transform* transform;
+        Channels position, rotation, euler, scale, active;
+    };
+    struct Shape {
+        SkinnedMeshRenderer* renderer;
+        int index;
+        Channels value;
+    };
+    Pose& Of(Transform* transform);
+
+    std::vector<Pose> poses_;
+    std::vector<Shape> shapes_;
+};
 
 class AnimationClip : public Asset {
 public:
@@ -38,11 +67,21 @@ public:
     // Null when the property is not bound.
     const AnimationCurve* GetCurve(std::string_view relativePath, std::string_view property) const;
     void ClearCurves() { bindings_.clear(); }
+    // Takes the other clip's curves and settings (legacy, wrap mode, frame rate); not its name.
+    void CopyFrom(const AnimationClip& other) {
+        bindings_ = other.bindings_;
+        legacy = other.legacy;
+        wrapMode = other.wrapMode;
+        frameRate = other.frameRate;
+    }
     bool empty() const { return bindings_.empty(); }
+    int curveCount() const { return static_cast<int>(bindings_.size()); }
 
     // Sets every bound property of root's hierarchy to its value at `time` (curves hold their end
     // values outside their keys). Paths that do not resolve are skipped.
     void SampleAnimation(GameObject& root, float time) const;
+    // Adds the values at `time`, with `weight`, to `pose` (nothing is set until pose.Apply()).
+    void Accumulate(GameObject& root, float time, float weight, ClipPose& pose) const;
 
 private:
     enum class Target { Position, Rotation, Euler, Scale, BlendShape, Active };

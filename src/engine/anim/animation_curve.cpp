@@ -35,6 +35,24 @@ int AnimationCurve::AddKey(const Keyframe& key) {
     return static_cast<int>(index);
 }
 
+int AnimationCurve::AddKeySmooth(float time, float value) {
+    const int index = AddKey(time, value);
+    if (index < 0) return index;
+    for (int i = index - 1; i <= index + 1; ++i) SmoothTangent(i);
+    return index;
+}
+
+void AnimationCurve::SmoothTangent(int index) {
+    const int n = length();
+    if (index < 0 || index >= n) return;
+    const int before = index > 0 ? index - 1 : index;
+    const int after = index + 1 < n ? index + 1 : index;
+    float slope = 0;
+    if (before != after)
+        slope = (keys_[after].value - keys_[before].value) / (keys_[after].time - keys_[before].time);
+    keys_[index].inTangent = keys_[index].outTangent = slope;
+}
+
 namespace {
 // The time inside [start, start + length] that a wrap mode gives for a time outside it.
 float WrapTime(float time, float start, float length, WrapMode mode) {

@@ -45,8 +45,13 @@ public:
     // Inserts in time order and returns the index; -1 (nothing added) when a key already has that time.
     int AddKey(const Keyframe& key);
     int AddKey(float time, float value) { return AddKey(Keyframe(time, value)); }
+    // Inserts as AddKey, then gives the new key and its neighbours smooth tangents: an inner key
+    // the slope between its neighbours, an end key the slope to its neighbour, a lone key 0.
+    int AddKeySmooth(float time, float value);
 
 private:
+    void SmoothTangent(int index);
+
     std::vector<Keyframe> keys_;
 };
 

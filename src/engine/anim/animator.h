@@ -1,12 +1,40 @@
 #pragma once
 // Animator stand-in: records the states it is asked to play, as far as the application calls it.
+// With a controller it samples the controller's first clip (after overrides) each frame, at the
+// clip's wrap mode.
 
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "engine/anim/animation_clip.h"
+#include "engine/core/asset.h"
 #include "engine/core/component.h"
 
 namespace engine {
+
+// The clips of a state-machine player.
+class RuntimeAnimatorController : public Asset {
+public:
+    using Asset::Asset;
+    std::vector<Ref<AnimationClip>> clips;
+    // The clips as played: an override controller's replacements applied.
+    virtual std::vector<Ref<AnimationClip>> animationClips() const { return clips; }
+};
+
+// Plays its base controller with some clips replaced.
+class AnimatorOverrideController : public RuntimeAnimatorController {
+public:
+    explicit AnimatorOverrideController(RuntimeAnimatorController* base = nullptr)
+        : RuntimeAnimatorController("AnimatorOverrideController"), runtimeAnimatorController(base) {}
+    Ref<RuntimeAnimatorController> runtimeAnimatorController;  // the base
+    // Plays `replacement` wherever the base plays `original` (none: the original again).
+    void SetOverride(AnimationClip* original, AnimationClip* replacement);
+    std::vector<Ref<AnimationClip>> animationClips() const override;
+
+private:
+    std::vector<std::pair<Ref<AnimationClip>, Ref<AnimationClip>>> overrides_;
+};
 
 class Animator : public Component {
 public:
@@ -21,7 +49,10 @@ public:
     std::vector<std::string> played;
     std::vector<std::string> triggers;
     std::pair<std::string, bool> lastBool;
+    Ref<RuntimeAnimatorController> runtimeAnimatorController;
+    float time = 0;  // seconds the first clip has played
 
+    void Update() override;
     std::unique_ptr<Component> Clone() const override { return CloneAs<Animator>(); }
 };
 

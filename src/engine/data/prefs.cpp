@@ -15,6 +15,7 @@
 #include "engine/data/json_codec.h"
 #include "engine/data/json_parse.h"
 #include "engine/data/paths.h"
+#include "engine/gui/utf8.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -41,41 +42,6 @@ struct Store {
 Store& TheStore() {
     static Store store;
     return store;
-}
-
-bool IsValidUtf8(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        size_t extra;
-        uint32_t code;
-        if (c < 0x80) {
-            ++i;
-            continue;
-        } else if ((c & 0xE0) == 0xC0) {
-            extra = 1;
-            code = c & 0x1F;
-        } else if ((c & 0xF0) == 0xE0) {
-            extra = 2;
-            code = c & 0x0F;
-        } else if ((c & 0xF8) == 0xF0) {
-            extra = 3;
-            code = c & 0x07;
-        } else {
-            return false;
-        }
-        if (i + extra >= text.size()) return false;
-        for (size_t k = 1; k <= extra; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) return false;
-            code = (code << 6) | (next & 0x3F);
-        }
-        // Overlong forms, surrogates and values past U+10FFFF.
-        static constexpr uint32_t kMinimum[] = {0, 0x80, 0x800, 0x10000};
-        if (code < kMinimum[extra] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return false;
-        i += extra + 1;
-    }
-    return true;
 }
 
 Json FloatToFile(float value) {
@@ -196,7 +162,7 @@ std::string SaveLocked(Store& store) {
 
 template <class T>
 void SetValue(std::string_view key, T value) {
-    if (!IsValidUtf8(key)) {
+    if (!utf8::IsValid(key)) {
         Log::Error("Prefs: refused a key that is not valid UTF-8");
         return;
     }
@@ -228,8 +194,8 @@ std::string Prefs::GetString(std::string_view key, std::string_view defaultValue
 }
 
 void Prefs::SetString(std::string_view key, std::string_view value) {
-    if (!IsValidUtf8(value)) {
-        Log::Error("Prefs: refused a text for '" + std::string(IsValidUtf8(key) ? key : "?") +
+    if (!utf8::IsValid(value)) {
+        Log::Error("Prefs: refused a text for '" + std::string(utf8::IsValid(key) ? key : "?") +
                    "' that is not valid UTF-8");
         return;
     }

@@ -33,7 +33,8 @@ std::string UniqueName(std::set<std::string>& used, const std::string& name, int
 
 class Builder {
 public:
-    Builder(ModelData& data, BuiltModel& out) : data_(data), out_(out) {}
+    Builder(ModelData& data, BuiltModel& out, float morphFrameWeight)
+        : data_(data), out_(out), frameWeight_(morphFrameWeight) {}
 
     void Textures() {
         textures_.assign(data_.textures.size(), nullptr);
@@ -87,7 +88,7 @@ public:
             for (int s = 0; s < count; ++s)
                 mesh.SetTriangles(std::move(m.subMeshes[static_cast<size_t>(s)]), s, s == count - 1);
             for (BlendShapeData& shape : m.blendShapes)
-                mesh.AddBlendShapeFrame(shape.name, 100, std::move(shape.deltaVertices),
+                mesh.AddBlendShapeFrame(shape.name, frameWeight_, std::move(shape.deltaVertices),
                                         std::move(shape.deltaNormals), std::move(shape.deltaTangents));
             if (!m.bindposes.empty()) {
                 mesh.SetBindposes(std::move(m.bindposes));
@@ -141,6 +142,16 @@ public:
             for (CurveData& curve : c.curves) {
                 if (curve.node < 0 || !objects_[static_cast<size_t>(curve.node)])
                     continue;  // outside the scene
+                if (curve.property.starts_with("blendShape.") && frameWeight_ != 100) {
+                    // Parsed weights are glTF weights x 100.
+                    std::vector<Keyframe> keys = curve.curve.keys();
+                    for (Keyframe& k : keys) {
+                        k.value *= frameWeight_ / 100;
+                        k.inTangent *= frameWeight_ / 100;
+                        k.outTangent *= frameWeight_ / 100;
+                    }
+                    curve.curve.SetKeys(std::move(keys));
+                }
                 clip.SetCurve(paths_[static_cast<size_t>(curve.node)], curve.property,
                               std::move(curve.curve));
             }
@@ -196,11 +207,12 @@ private:
         }
         const std::vector<float>& weights = node.weights.empty() ? m.defaultWeights : node.weights;
         for (size_t i = 0; i < weights.size(); ++i)
-            renderer.SetBlendShapeWeight(static_cast<int>(i), weights[i] * 100.0f);
+            renderer.SetBlendShapeWeight(static_cast<int>(i), weights[i] * frameWeight_);
     }
 
     ModelData& data_;
     BuiltModel& out_;
+    float frameWeight_;
     std::vector<Texture2D*> textures_;
     std::vector<Material*> materials_;
     std::vector<Mesh*> meshes_;
@@ -211,8 +223,9 @@ private:
 
 }  // namespace
 
-void BuildModel(ModelData&& data, const std::string& rootName, bool legacyClips, BuiltModel& out) {
-    Builder builder(data, out);
+void BuildModel(ModelData&& data, const std::string& rootName, bool legacyClips, float morphFrameWeight,
+                BuiltModel& out) {
+    Builder builder(data, out, morphFrameWeight);
     builder.Textures();
     builder.Materials();
     builder.Meshes();

@@ -18,7 +18,9 @@ struct BuiltModel {
 };
 
 // Consumes the data (its arrays are moved into the meshes). Main thread only. `out` holds what was
-// made so far should building be cut short by an exception.
-void BuildModel(ModelData&& data, const std::string& rootName, bool legacyClips, BuiltModel& out);
+// made so far should building be cut short by an exception. Morph targets become blend-shape
+// frames of weight `morphFrameWeight`; renderer and animated weights are glTF weights times it.
+void BuildModel(ModelData&& data, const std::string& rootName, bool legacyClips, float morphFrameWeight,
+                BuiltModel& out);
 
 }  // namespace engine::gltf

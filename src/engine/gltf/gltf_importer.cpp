@@ -37,7 +37,8 @@ struct ImportJob {
         if (result.error.empty()) {
             BuiltModel built;
             try {
-                BuildModel(std::move(result.model), path.stem().string(), options.legacyClips, built);
+                BuildModel(std::move(result.model), path.stem().string(), options.legacyClips, options.morphFrameWeight,
+                           built);
             } catch (const std::exception& e) {
                 result.error = std::string("building the model failed: ") + e.what();
                 result.kind = GltfImportError::Corrupt;

@@ -50,6 +50,8 @@ struct ImportJob;
 struct GltfImportOptions {
     // Clips are marked legacy and the root gets an Animation component that holds them.
     bool legacyClips = true;
+    // Frame weight of imported morph targets: renderer weights are glTF weights times it.
+    float morphFrameWeight = 100;
     // The model file plus its linked buffers may hold at most this many bytes (0: no limit),
     // checked by their sizes before they are read.
     uint64_t maxTotalBytes = 0;
