@@ -65,10 +65,14 @@ TEST_F(StickerStepsTest, ImportErrorsShowTheirMessageAndRetryReloadsByName) {
         EXPECT_TRUE(Showing("MessagePanel"));
         EXPECT_EQ(Message(), c.shown);
     }
+    // Marked, since a new scene's controller may take the old one's address.
+    steps->gameObject().SetName("Sticker3DController (before retry)");
     ASSERT_TRUE(engine::UiDriver::Tap(eng(), "Sticker3DCanvas/MessagePanel/Action"));
     Frames(2);
     EXPECT_EQ(engine::SceneManager::GetActiveScene()->name(), "sticker3d");
-    EXPECT_NE(engine::GameObject::FindObjectOfType<Sticker3D::StickersStateController>(), steps) << "a new scene";
+    auto* reloaded = engine::GameObject::FindObjectOfType<Sticker3D::StickersStateController>();
+    ASSERT_NE(reloaded, nullptr);
+    EXPECT_NE(reloaded->gameObject().name(), "Sticker3DController (before retry)") << "a new scene";
 
     Open();
     steps->ModelImportedHandler(nullptr);
