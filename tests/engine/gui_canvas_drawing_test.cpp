@@ -283,3 +283,40 @@ TEST_F(CanvasDrawingTest, GradientsRunBetweenTheirColoursAndSelectablesTintTheir
     camera.Render();
     EXPECT_EQ(Px(rt, 100, 50), (Color32{255, 255, 255, 255}));
 }
+
+TEST_F(CanvasDrawingTest, SlicedImagesKeepTheirBorderAndStretchOnlyTheMiddle) {
+    Canvas& canvas = MakeCanvas(Canvas::RenderMode::WorldSpace);
+    // 5 x 5 texels, a border of 2: red corners, green edges, a blue middle.
+    auto& t = AssetStore::Create<Texture2D>(5, 5);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 5; ++x) {
+            const bool edgeX = x != 2, edgeY = y != 2;
+            t.SetPixel32(x, y, edgeX && edgeY ? Color32{255, 0, 0, 255} : edgeX || edgeY ? Color32{0, 255, 0, 255}
+                                                                                          : Color32{0, 0, 255, 255});
+        }
+    t.filterMode = FilterMode::Point;
+    t.Apply();
+    auto* sprite = Sprite::Create(&t, Rect(0, 0, 5, 5));
+    ASSERT_NE(sprite, nullptr);
+    sprite->SetBorder({2, 2, 2, 2});
+    auto& image = Element(canvas, "panel", {100, 50}, {100, 60}).AddComponent<Image>();  // x 50..150, y 20..80
+    image.SetSprite(sprite);
+    image.type = Image::Type::Sliced;
+    EXPECT_EQ(image.preferredWidth(), 4);
+    Camera& camera = MakeCamera();
+    camera.Render();
+    const auto& rt = *camera.targetTexture;
+    const Color32 red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255};
+    struct Case {
+        int x, y;
+        Color32 expected;
+    } cases[] = {{50, 20, red},  {51, 21, red},   {148, 78, red},  {51, 50, green}, {100, 21, green},
+                 {148, 50, green}, {100, 78, green}, {52, 50, blue}, {100, 50, blue},  {147, 77, blue}};
+    for (const Case& c : cases) EXPECT_EQ(Px(rt, c.x, c.y), c.expected) << c.x << ", " << c.y;
+
+    // Borders wider than the rectangle shrink to share it: the middle is gone.
+    AsRectTransform(image.transform())->SetSizeDelta({2, 2});
+    camera.Render();
+    EXPECT_EQ(Px(rt, 99, 49), red);
+    EXPECT_EQ(Px(rt, 100, 50), red);
+}

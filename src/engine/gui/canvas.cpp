@@ -120,6 +120,40 @@ bool ClipQuad(OverlayQuad& quad, const ClipArea& clip) {
     return true;
 }
 
+// A sliced sprite over the rectangle as up to nine parts: the border's corners unstretched, its edges
+// stretched one way, the middle both ways. Borders wider than the rectangle shrink to fit it.
+template <typename Part>
+void AddSlices(const RectTransform& rect, const Sprite& sprite, float pixelsPerUnitMultiplier, Part&& part) {
+    std::array<Vector3, 4> c;  // bottom left, top left, top right, bottom right
+    rect.GetWorldCorners(c);
+    const Rect local = rect.rect();
+    const Rect r = sprite.rect();
+    const Vector4 b = sprite.border();
+    const float scale = pixelsPerUnitMultiplier > 0 ? 1 / pixelsPerUnitMultiplier : 1;
+    auto fractions = [&](float low, float high, float length) -> std::array<float, 4> {
+        if (!(length > 0)) return {0, 0, 0, 0};
+        float a = low * scale / length, z = high * scale / length;
+        if (a + z > 1) {
+            const float fit = 1 / (a + z);
+            a *= fit;
+            z *= fit;
+        }
+        return {0, a, 1 - z, 1};
+    };
+    const auto u = fractions(b.x, b.z, local.width), v = fractions(b.y, b.w, local.height);
+    const Texture& texture = *sprite.texture();
+    const float tw = static_cast<float>(texture.width()), th = static_cast<float>(texture.height());
+    const std::array<float, 4> tu{r.x / tw, (r.x + b.x) / tw, (r.xMax() - b.z) / tw, r.xMax() / tw};
+    const std::array<float, 4> tv{r.y / th, (r.y + b.y) / th, (r.yMax() - b.w) / th, r.yMax() / th};
+    auto at = [&](float x, float y) { return c[0] + (c[3] - c[0]) * x + (c[1] - c[0]) * y; };
+    for (size_t j = 0; j < 3; ++j)
+        for (size_t i = 0; i < 3; ++i) {
+            if (!(u[i + 1] > u[i]) || !(v[j + 1] > v[j])) continue;
+            part(std::array<Vector3, 4>{at(u[i], v[j]), at(u[i], v[j + 1]), at(u[i + 1], v[j + 1]), at(u[i + 1], v[j])},
+                 Rect(tu[i], tv[j], tu[i + 1] - tu[i], tv[j + 1] - tv[j]));
+        }
+}
+
 // The images and texts below `object`, depth first in hierarchy order, as quads; masks cut what
 // lies below them to their rectangles. `cullingMask` culls, below a world-space canvas, the objects
 // put on a layer of their own (other than Default) that the camera does not draw; objects on Default
@@ -145,9 +179,12 @@ void CollectGraphics(const GameObject& object, std::vector<OverlayQuad>& out, co
     if (const auto* rect = AsRectTransform(object.transform())) {
         const GradientEffect* gradient = object.GetComponent<GradientEffect>();
         if (gradient && !gradient->enabled()) gradient = nullptr;
-        auto add = [&](const Texture* texture, Rect uv, Color color) {
+        auto add = [&](const Texture* texture, Rect uv, Color color, const std::array<Vector3, 4>* corners = nullptr) {
             OverlayQuad quad;
-            rect->GetWorldCorners(quad.corners);
+            if (corners)
+                quad.corners = *corners;
+            else
+                rect->GetWorldCorners(quad.corners);
             quad.texture = texture;
             quad.uv = uv;
             quad.color = color;
@@ -189,7 +226,14 @@ void CollectGraphics(const GameObject& object, std::vector<OverlayQuad>& out, co
                     float w = static_cast<float>(texture->width()), h = static_cast<float>(texture->height());
                     uv = Rect(r.x / w, r.y / h, r.width / w, r.height / h);
                 }
-                add(texture, uv, image->color * image->tint);
+                if (image->type == Image::Type::Sliced && texture && texture->width() > 0 && texture->height() > 0 &&
+                    sprite->border() != Vector4{0, 0, 0, 0}) {
+                    AddSlices(*rect, *sprite, image->pixelsPerUnitMultiplier, [&](const std::array<Vector3, 4>& c, Rect part) {
+                        add(texture, part, image->color * image->tint, &c);
+                    });
+                } else {
+                    add(texture, uv, image->color * image->tint);
+                }
             } else if (auto* raw = dynamic_cast<RawImage*>(graphic)) {
                 if (raw->texture) add(raw->texture.get(), raw->uvRect, raw->color * raw->tint);
             } else if (auto* text = dynamic_cast<Text*>(graphic)) {

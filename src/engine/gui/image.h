@@ -19,6 +19,8 @@ public:
     const Ref<Sprite>& sprite() const { return sprite_; }
     void SetSprite(Sprite* sprite);
     Type type = Type::Simple;
+    // Sliced: screen units per sprite pixel of the kept edges are 1 / this (Simple ignores it).
+    float pixelsPerUnitMultiplier = 1.0f;
     // The shown part for Filled images, 0..1 (clamped).
     float fillAmount() const { return fillAmount_; }
     void SetFillAmount(float amount);

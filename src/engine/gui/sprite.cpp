@@ -1,5 +1,7 @@
 #include "engine/gui/sprite.h"
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "engine/core/log.h"
@@ -33,6 +35,15 @@ Sprite* Sprite::Create(Texture* texture, Rect rect, Vector2 pivot, float pixelsP
         return nullptr;
     }
     return &AssetStore::Create<Sprite>(*texture, rect, pivot, pixelsPerUnit);
+}
+
+void Sprite::SetBorder(Vector4 border) {
+    auto clamp = [](float v, float most) { return std::clamp(std::isfinite(v) ? v : 0.0f, 0.0f, most); };
+    border.x = clamp(border.x, rect_.width);
+    border.z = clamp(border.z, rect_.width - border.x);
+    border.y = clamp(border.y, rect_.height);
+    border.w = clamp(border.w, rect_.height - border.y);
+    border_ = border;
 }
 
 }  // namespace engine

@@ -25,12 +25,17 @@ public:
     Vector2 pivot() const { return Vector2::Scale(normalizedPivot_, rect_.size()); }
     Vector2 normalizedPivot() const { return normalizedPivot_; }
     float pixelsPerUnit() const { return pixelsPerUnit_; }
+    // The edges a Sliced Image keeps unstretched, in pixels: left, bottom, right, top (x, y, z, w).
+    // Clamped into the rect.
+    Vector4 border() const { return border_; }
+    void SetBorder(Vector4 border);
 
 private:
     Ref<Texture> texture_;
     Rect rect_;
     Vector2 normalizedPivot_;
     float pixelsPerUnit_;
+    Vector4 border_{0, 0, 0, 0};
 };
 
 }  // namespace engine

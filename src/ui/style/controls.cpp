@@ -64,7 +64,14 @@ engine::Image& Background(GameObject& go, engine::Color color, float radius) {
     const engine::Vector2 size = PixelSize(go);
     const int w = static_cast<int>(std::lround(size.x)), h = static_cast<int>(std::lround(size.y));
     const int r = radius < 0 ? std::min(w, h) / 2 : static_cast<int>(std::lround(Units(radius)));
-    image->SetSprite(w == h && radius < 0 ? DiscSprite(w) : RoundedBoxSprite(w, h, r));
+    if (w == h && radius < 0) {
+        image->SetSprite(DiscSprite(w));
+        image->type = engine::Image::Type::Simple;
+    } else {
+        // Sliced: a panel of any size costs the corners' pixels, and keeps them round when it is resized.
+        image->SetSprite(SlicedBoxSprite(std::min(r, std::min(w, h) / 2)));
+        image->type = engine::Image::Type::Sliced;
+    }
     image->color = color;
     return *image;
 }

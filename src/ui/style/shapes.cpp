@@ -12,7 +12,7 @@
 
 namespace Velmorant::UI::Style {
 namespace {
-enum class Shape { Box, Disc, Ring };
+enum class Shape { SlicedBox, Disc, Ring };
 using Key = std::tuple<Shape, int, int, int>;
 engine::PerRun<std::map<Key, engine::Ref<engine::Sprite>>> gSprites;
 
@@ -25,7 +25,7 @@ engine::Sprite* Cached(Key key) {
     const float fw = static_cast<float>(w), fh = static_cast<float>(h);
     VectorCanvas canvas(fw, fh);
     switch (shape) {
-        case Shape::Box: canvas.Box({0, 0}, {fw, fh}, static_cast<float>(extra)); break;
+        case Shape::SlicedBox: canvas.Box({0, 0}, {fw, fh}, static_cast<float>(extra)); break;
         case Shape::Disc: canvas.Disc({fw / 2, fh / 2}, fw / 2); break;
         case Shape::Ring: {
             const float stroke = static_cast<float>(extra);
@@ -36,6 +36,11 @@ engine::Sprite* Cached(Key key) {
     auto& texture = canvas.Rasterise(w, h);
     texture.SetName("StyleShape");
     auto* sprite = engine::Sprite::Create(&texture, engine::Rect{0, 0, fw, fh});
+    // The corners and one straight pixel beyond them; the middle row and column repeat along the edges.
+    if (shape == Shape::SlicedBox) {
+        const float kept = static_cast<float>(extra + 1);
+        sprite->SetBorder({kept, kept, kept, kept});
+    }
     cached = sprite;
     return sprite;
 }
@@ -43,10 +48,10 @@ engine::Sprite* Cached(Key key) {
 int Bound(int pixels) { return std::clamp(pixels, 1, kMostPixels); }
 }  // namespace
 
-engine::Sprite* RoundedBoxSprite(int width, int height, int radius) {
-    width = Bound(width);
-    height = Bound(height);
-    return Cached({Shape::Box, width, height, std::clamp(radius, 0, std::min(width, height) / 2)});
+engine::Sprite* SlicedBoxSprite(int radius) {
+    radius = std::clamp(radius, 0, (kMostPixels - 3) / 2);
+    const int side = 2 * radius + 3;
+    return Cached({Shape::SlicedBox, side, side, radius});
 }
 
 engine::Sprite* ColouredBoxSprite(int width, int height, int radius, engine::Color color) {

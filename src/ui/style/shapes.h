@@ -10,8 +10,9 @@ class Sprite;
 
 namespace Velmorant::UI::Style {
 
-// A box of width x height pixels with rounded corners (radius in pixels, clamped to fit).
-engine::Sprite* RoundedBoxSprite(int width, int height, int radius);
+// The rounded box for a Sliced Image of any size: the corners of `radius` pixels and one straight
+// pixel beyond, kept by the sprite's border; the middle stretches.
+engine::Sprite* SlicedBoxSprite(int radius);
 // The rounded box in the colour itself (for controls that swap sprites to show a state; the Image's
 // colour stays white).
 engine::Sprite* ColouredBoxSprite(int width, int height, int radius, engine::Color color);
