@@ -27,6 +27,7 @@
 #include "engine/gfx/mesh_filter.h"
 #include "engine/gfx/primitives.h"
 #include "engine/gfx/render_texture.h"
+#include "engine/gfx/texture2d.h"
 #include "engine/gfx/renderer.h"
 #include "engine/gfx/screen_capture.h"
 #include "facetracking/masks/mask_assets.h"
@@ -138,6 +139,11 @@ FaceTracker::TrackerBasic& BuildFaceTracking(CamerasController& cc) {
     tracker.Data.ObjectsCamera = &objectsCamera;
     tracker.Data.RGB2GrayMat = &engine::AssetStore::Create<engine::Material>("Unlit/Texture");
     auto& viewMaterial = engine::AssetStore::Create<engine::Material>("Unlit/Texture");
+    // Until the camera's first frame the picture is dark, as a starting camera's is, not white.
+    auto& noFrame = engine::AssetStore::Create<engine::Texture2D>(1, 1);
+    noFrame.SetPixel(0, 0, engine::Color::black);
+    noFrame.Apply();
+    viewMaterial.SetMainTexture(&noFrame);
     tracker.Data.CameraViewMaterial = &viewMaterial;
     tracker.debugEnabled = false;
     visage.SetActive(true);
@@ -297,9 +303,10 @@ void BuildARPlacement(ARKitSessionManaher& manager, GameObject& origin, GameObje
     prompt.SetActive(false);
     placer.lookingForSurfaceText = &promptText;
     // The rotation hint: arrows shown when the gizmo's rotation starts, for a while.
+    // Above the strip's row of models and its caption, under the AR and Glow switches.
     auto& tips = ui::Fill(engine::CreateUIObject("RotationTips", &canvas.transform()));
     auto& rotationTips = tips.AddComponent<RotationPanelTips>();
-    auto& arrows = ui::Place(ui::Ui("Arrows", tips), 0.5f, 0.3f, 400, 120);
+    auto& arrows = ui::Place(ui::Ui("Arrows", tips), 0.5f, 0.4f, 400, 120);
     auto& arrowsText = arrows.AddComponent<engine::Text>();
     arrowsText.SetText("<-  ->");
     arrowsText.SetFontSize(ui::style::TextPixels(ui::style::Size::kTitle));
