@@ -330,7 +330,9 @@ void BuildModeHubObjects(ModeController& modes, CamerasController& cc, FaceTrack
 
     auto& question = engine::CreateUIObject("UniversalQuestionPanel");
     auto& ask = question.AddComponent<Velmorant::UI::UniversalQuestionPanel>();
-    question.AddComponent<engine::Canvas>().sortingOrder = 25;
+    auto& questionLayer = question.AddComponent<engine::Canvas>();
+    questionLayer.sortingOrder = 25;
+    questionLayer.insideSafeArea = true;
     auto& questionPanel = ui::Place(engine::CreateUIObject("QuestionPanel", &question.transform()), 0.5f, 0.5f, 960, 560);
     questionPanel.SetActive(false);
     ui::style::PanelLook(questionPanel);
@@ -405,7 +407,9 @@ void BuildQualityAndGalleryObjects(ModeController& modes) {
     // The panel over the camera screen: why the gallery cannot be read, and the way to the settings.
     auto& permission = GameObject::Create("StoragePermissionController").AddComponent<StoragePermissionController>();
     auto& canvas = engine::CreateUIObject("StoragePermissionCanvas");
-    canvas.AddComponent<engine::Canvas>().sortingOrder = 13;
+    auto& canvasLayer = canvas.AddComponent<engine::Canvas>();
+    canvasLayer.sortingOrder = 13;
+    canvasLayer.insideSafeArea = true;
     auto& panel = ui::Place(ui::Ui("StoragePermissionPanel", canvas), 0.5f, 0.5f, 1000, 600);
     panel.SetActive(false);
     ui::style::PanelLook(panel);
@@ -429,7 +433,9 @@ void BuildQualityAndGalleryObjects(ModeController& modes) {
 // The two-answer question over a still of the screen, hidden until asked.
 void BuildQuestionTwoAnswers(GameObject& screen) {
     auto& canvas = engine::CreateUIObject("QuestionTwoAnswersCanvas");
-    canvas.AddComponent<engine::Canvas>().sortingOrder = 25;
+    auto& canvasLayer = canvas.AddComponent<engine::Canvas>();
+    canvasLayer.sortingOrder = 25;
+    canvasLayer.insideSafeArea = true;
     auto& backdrop = ui::Panel("BluredBackdrop", canvas);
     auto& blur = backdrop.AddComponent<BluredTextureController>();
     blur.bg = &backdrop.AddComponent<engine::RawImage>();
@@ -542,6 +548,7 @@ void BuildCameraScene(engine::Scene&) {
     overlays.SetEnabled(false);  // renders only when the export asks
     auto& editor = BuildPostprocessEditor(overlays);
     onboarding.editorPanel = editor.postprocessPanel;
+    onboarding.cameraScreen = modes.complexRecordingPanel;
     BuildGifObjects(*cc.imageGifCamera, *editor.canvasRect->gameObject().GetComponent<engine::Canvas>());
 
     auto& misc = GameObject::Create("Services");
