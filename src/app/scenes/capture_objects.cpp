@@ -181,7 +181,9 @@ void BuildTextPanel(GameObject& ui, GameObject& addTextButton) {
     panel.fontsPanel = &fontsGo;
     panel.fontToggleParent = &fontsGo.AddComponent<engine::ToggleGroup>();
     auto& fontGrid = fontsGo.AddComponent<engine::GridLayoutGroup>();
-    fontGrid.SetCellSize({Units(190), Units(95)});
+    // Cells the size of the toggle's look, apart by the style's spacing.
+    fontGrid.SetCellSize({Units(180), Units(90)});
+    fontGrid.SetSpacing({Units(style::Size::kSpacing) / 2, Units(style::Size::kSpacing) / 2});
     panel.colorToggleParent->allowSwitchOff = true;
     panel.fontToggleParent->allowSwitchOff = true;
 
