@@ -52,7 +52,7 @@ Scenario DefaultScenario(const DeviceProfile& profile) {
         "screenshot ObjectsCamera " + shot + "\n"
         // A photo: a short tap on the shutter; saving a still picture with a text needs no choice.
         "tap " + shutter + "\nwait-for " + editor + " 60\n" + addText + "tap " + save + "\nwait-shared 120\n"
-        "tap PostprocessCanvas/SharingPage/Saved/Close\n"
+        "tap SharingCanvas/SharingPage/Saved/Close\n"
         // A two-second video: the shutter held past its one-second delay; the save asks video or GIF.
         // The camera comes back after the export; the mask is chosen again once it is up.
         "open-camera front\nwait-seconds 2.5\nchoose 1001\nwait-seconds 2\n"

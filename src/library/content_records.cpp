@@ -2,6 +2,7 @@
 
 #include "backend/search/sticker3d_request_controller.h"
 #include "backend/store/object3d_loading_tool.h"
+#include "capture/filters/filter_preview.h"
 #include "engine/core/asset.h"
 #include "engine/gfx/texture2d.h"
 #include "facetracking/catalogue/mask_data.h"
@@ -28,6 +29,8 @@ void AppendFilterRecords(RecordingContentList& list) {
     for (auto& filter : CameraFiltersData::Instance().GetFilters()) {
         auto record = MakeRecord(RecordingContentType::Filter, filter.UniqueName);
         record->previewImage = filter.Preview();
+        // Without a stored picture the tile shows the filter's look on a sample scene.
+        if (!record->previewImage) record->previewTexture = CameraFilters::DrawnPreview(filter.UniqueName);
         record->additionalText = filter.PreviewName;
         list.push_back(std::move(record));
     }

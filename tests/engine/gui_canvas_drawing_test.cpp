@@ -124,6 +124,57 @@ TEST_F(CanvasDrawingTest, OverlayCanvasesCulledLayersAndSwitchedOffCanvasesAreNo
     EXPECT_EQ(Px(*uiCamera.targetTexture, 100, 50), kBackground) << "below a switched-off canvas";
 }
 
+// Screen overlays draw lower sorting order first, a nested canvas with its own sorting in its own
+// order (as touches find them); on a canvas kept inside the safe area a panel spanning it is drawn
+// out to the screen's edges, what lies on it stays inside.
+TEST_F(CanvasDrawingTest, OverlaysDrawInSortingOrderAndPanelsCoverTheCutOuts) {
+    Screen::SetSafeInsets(0, 40, 0, 80);
+    struct Reset {
+        ~Reset() { Screen::SetSafeInsets(0, 0, 0, 0); }
+    } reset;
+    auto colourOf = [](GameObject& go, Color c) { go.AddComponent<Image>().color = c; };
+    GameObject& low = CreateUIObject("Low");
+    low.AddComponent<Canvas>().sortingOrder = 0;
+    auto& lowPanel = CreateUIObject("LowPanel", &low.transform());
+    colourOf(lowPanel, Color(1, 0, 0, 1));
+    auto& raised = CreateUIObject("Raised", &lowPanel.transform());
+    auto& raisedCanvas = raised.AddComponent<Canvas>();
+    raisedCanvas.overrideSorting = true;
+    raisedCanvas.sortingOrder = 8;
+    colourOf(raised, Color(0, 0, 1, 1));
+    GameObject& high = CreateUIObject("High");
+    auto& highCanvas = high.AddComponent<Canvas>();
+    highCanvas.sortingOrder = 5;
+    highCanvas.insideSafeArea = true;
+    auto& panel = CreateUIObject("Panel", &high.transform());
+    auto& rect = *AsRectTransform(panel.transform());
+    rect.SetAnchorMin({0, 0});
+    rect.SetAnchorMax({1, 1});
+    rect.SetOffsetMin({0, 0});
+    rect.SetOffsetMax({0, 0});
+    colourOf(panel, Color(0, 1, 0, 1));
+    auto& button = CreateUIObject("Button", &panel.transform());
+    colourOf(button, Color(1, 1, 1, 1));
+    AsRectTransform(button.transform())->SetAnchorMin({0, 1});
+    AsRectTransform(button.transform())->SetAnchorMax({0, 1});
+    Frames(1);
+
+    std::vector<OverlayQuad> quads;
+    CollectScreenOverlayQuads(quads);
+    ASSERT_EQ(quads.size(), 4u);
+    EXPECT_EQ(quads[0].color, Color(1, 0, 0, 1));
+    EXPECT_EQ(quads[1].color, Color(0, 1, 0, 1)) << "order 5 over order 0";
+    EXPECT_EQ(quads[3].color, Color(0, 0, 1, 1)) << "the nested canvas's order 8 over both";
+    auto bounds = [](const OverlayQuad& q) {
+        float y0 = q.corners[0].y, y1 = q.corners[0].y;
+        for (const auto& c : q.corners) y0 = std::min(y0, c.y), y1 = std::max(y1, c.y);
+        return std::pair{y0, y1};
+    };
+    const float height = static_cast<float>(Screen::height());
+    EXPECT_EQ(bounds(quads[1]), (std::pair{0.0f, height})) << "the panel out to the screen's edges";
+    EXPECT_LE(bounds(quads[2]).second, height - 80 + 50.5f) << "its control about the safe area's top";
+}
+
 // Below a world-space canvas, an object put on a layer of its own is drawn only by cameras that draw
 // that layer too (the editor's controls stay out of the GIF camera's frames); objects on Default go
 // with their canvas, and so do the Default children of an object on its own layer.

@@ -132,6 +132,47 @@ TEST_F(EventSystemTest, TopMostWidgetGetsTheClick) {
     cover.GetComponent<Image>()->raycastTarget = false;
     TapAt({200, 200});
     EXPECT_EQ(Take(), Names{"A.onClick"});
+
+    // A world-space canvas is drawn by a camera, so under every screen overlay, whatever its order.
+    GameObject& world = CreateUIObject("World");
+    auto& worldCanvas = world.AddComponent<Canvas>();
+    worldCanvas.renderMode = Canvas::RenderMode::WorldSpace;
+    worldCanvas.sortingOrder = 50;
+    ButtonAt("W", {150, 150, 200, 200}, &world.transform());
+    TapAt({200, 200});
+    EXPECT_EQ(Take(), Names{"A.onClick"});
+    a.gameObject().SetActive(false);
+    TapAt({200, 200});
+    EXPECT_EQ(Take(), Names{"B.onClick"});
+}
+
+// On a canvas kept inside the safe area, a panel spanning it takes the touches at the screen's
+// edges it is drawn out to; a smaller control does not reach past the safe area.
+TEST_F(EventSystemTest, APanelOnASafeAreaCanvasTakesTouchesOutToTheScreensEdges) {
+    Screen::SetSafeInsets(0, 40, 0, 80);
+    struct Reset {
+        ~Reset() { Screen::SetSafeInsets(0, 0, 0, 0); }
+    } reset;
+    GameObject& safe = CreateUIObject("Safe");
+    safe.AddComponent<Canvas>().insideSafeArea = true;
+    auto& panel = CreateUIObject("Panel", &safe.transform());
+    auto& rect = *AsRectTransform(panel.transform());
+    rect.SetAnchorMin({0, 0});
+    rect.SetAnchorMax({1, 1});
+    rect.SetOffsetMin({0, 0});
+    rect.SetOffsetMax({0, 0});
+    panel.AddComponent<Image>();
+    panel.AddComponent<Button>().onClick.Add([] { journal.push_back("Panel.onClick"); });
+    Frames(1);
+    const float top = static_cast<float>(Screen::height()) - 10;
+    TapAt({200, top});
+    EXPECT_EQ(Take(), Names{"Panel.onClick"}) << "in the cut-out strip above the safe area";
+    TapAt({200, 10});
+    EXPECT_EQ(Take(), Names{"Panel.onClick"}) << "below it";
+    rect.SetOffsetMax({-100, 0});  // no longer spanning the width
+    Frames(1);
+    TapAt({200, top});
+    EXPECT_TRUE(Take().empty());
 }
 
 TEST_F(EventSystemTest, CanvasGroupsDecideWhatIsHitAndWhatReacts) {

@@ -76,13 +76,6 @@ Rect ClipToViewports(const GameObject& go, Rect area) {
     return area;
 }
 
-// Where the object's controls must lie: the safe area on a canvas kept inside it, else the screen.
-Rect AllowedArea(const GameObject& go, const Rect& screen) {
-    engine::Canvas* canvas = engine::FindCanvasAbove(go);
-    engine::Canvas* root = canvas ? canvas->rootCanvas() : nullptr;
-    return root && root->insideSafeArea ? engine::Screen::safeArea() : screen;
-}
-
 // Below a root canvas, with every canvas on the way switched on.
 bool UnderEnabledCanvas(const GameObject& go) {
     bool any = false;
@@ -223,7 +216,8 @@ std::vector<std::string> CheckInterface() {
         const bool transparent = Transparent(*control);
         const std::string path = PathOf(*control);
         if (!Intersects(area, screen)) continue;  // moved off the screen as a whole: not shown
-        const Rect allowed = AllowedArea(*control, screen);
+        // Every control keeps clear of the cut-outs and rounded corners, on whichever canvas.
+        const Rect allowed = engine::Screen::safeArea();
         if (!within(area, allowed))
             faults.push_back(path + (allowed == screen ? ": reaches off the screen (" : ": reaches out of the safe area (") +
                              std::to_string(static_cast<int>(area.x)) + ", " + std::to_string(static_cast<int>(area.y)) + " to " +

@@ -181,12 +181,9 @@ bool ScenarioRunner::Screenshot(const std::string& argument, bool withInterface,
 }
 
 bool ScenarioRunner::CheckShownInterface(const std::string& name, std::string* error) {
-    // The editor's picture and the sharing page on its canvas are drawn by the editor's camera; every
-    // other screen by the objects camera.
+    // The editor's picture is drawn by the editor's camera; every other screen by the objects camera.
     auto* editor = engine::GameObject::FindObjectOfType<PostprocessController>();
-    auto* sharing = engine::GameObject::FindObjectOfType<SharingPageController>();
-    const bool sharingShows = sharing && sharing->panel && sharing->panel->activeInHierarchy();
-    const bool editing = editor && ((editor->postprocessPanel && editor->postprocessPanel->activeInHierarchy()) || sharingShows);
+    const bool editing = editor && editor->postprocessPanel && editor->postprocessPanel->activeInHierarchy();
     const std::string camera = editing ? "PostprocessCamera" : "ObjectsCamera";
     const std::filesystem::path file = runFolder / "interface" / (name + ".png");
     std::string shotError;

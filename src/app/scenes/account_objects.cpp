@@ -80,7 +80,9 @@ void Credentials(PanelT& panel, GameObject& go) {
 Backend::AccountControll& BuildAccountObjects(GameObject& cameraScreenPanel) {
     const std::string site = SceneSettings::Current().siteBaseUrl;
     auto& canvasGo = engine::CreateUIObject("AccountCanvas");
-    canvasGo.AddComponent<engine::Canvas>().sortingOrder = 20;
+    auto& accountLayer = canvasGo.AddComponent<engine::Canvas>();
+    accountLayer.sortingOrder = 20;
+    accountLayer.insideSafeArea = true;
     auto& account = GameObject::Create("AccountControll").AddComponent<Backend::AccountControll>();
     account.WEB_CLIENT_ID = SceneSettings::Current().googleWebClientId;
     account.accountButton = &IconButton("AccountButton", cameraScreenPanel, Icon::Account, 0.9f, 0.95f, 120);

@@ -147,7 +147,9 @@ engine::InputField& Field(const char* name, GameObject& parent, float x, float y
 
 EditContentInfoPanel& BuildInfoForm(Backend::AccountControll& account) {
     auto& canvasGo = engine::CreateUIObject("InfoFormCanvas");
-    canvasGo.AddComponent<engine::Canvas>().sortingOrder = 21;
+    auto& formLayer = canvasGo.AddComponent<engine::Canvas>();
+    formLayer.sortingOrder = 21;
+    formLayer.insideSafeArea = true;
     auto& go = Panel("EditContentInfoPanel", canvasGo);
     style::Background(go, style::Palette::kScreen, 0);
     auto& form = go.AddComponent<EditContentInfoPanel>();

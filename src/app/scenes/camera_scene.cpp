@@ -27,6 +27,7 @@
 #include "engine/gfx/mesh_filter.h"
 #include "engine/gfx/primitives.h"
 #include "engine/gfx/render_texture.h"
+#include "engine/gfx/texture2d.h"
 #include "engine/gfx/renderer.h"
 #include "engine/gfx/screen_capture.h"
 #include "facetracking/masks/mask_assets.h"
@@ -138,6 +139,11 @@ FaceTracker::TrackerBasic& BuildFaceTracking(CamerasController& cc) {
     tracker.Data.ObjectsCamera = &objectsCamera;
     tracker.Data.RGB2GrayMat = &engine::AssetStore::Create<engine::Material>("Unlit/Texture");
     auto& viewMaterial = engine::AssetStore::Create<engine::Material>("Unlit/Texture");
+    // Until the camera's first frame the picture is dark, as a starting camera's is, not white.
+    auto& noFrame = engine::AssetStore::Create<engine::Texture2D>(1, 1);
+    noFrame.SetPixel(0, 0, engine::Color::black);
+    noFrame.Apply();
+    viewMaterial.SetMainTexture(&noFrame);
     tracker.Data.CameraViewMaterial = &viewMaterial;
     tracker.debugEnabled = false;
     visage.SetActive(true);
@@ -297,9 +303,10 @@ void BuildARPlacement(ARKitSessionManaher& manager, GameObject& origin, GameObje
     prompt.SetActive(false);
     placer.lookingForSurfaceText = &promptText;
     // The rotation hint: arrows shown when the gizmo's rotation starts, for a while.
+    // Above the strip's row of models and its caption, under the AR and Glow switches.
     auto& tips = ui::Fill(engine::CreateUIObject("RotationTips", &canvas.transform()));
     auto& rotationTips = tips.AddComponent<RotationPanelTips>();
-    auto& arrows = ui::Place(ui::Ui("Arrows", tips), 0.5f, 0.3f, 400, 120);
+    auto& arrows = ui::Place(ui::Ui("Arrows", tips), 0.5f, 0.4f, 400, 120);
     auto& arrowsText = arrows.AddComponent<engine::Text>();
     arrowsText.SetText("<-  ->");
     arrowsText.SetFontSize(ui::style::TextPixels(ui::style::Size::kTitle));
@@ -323,7 +330,9 @@ void BuildModeHubObjects(ModeController& modes, CamerasController& cc, FaceTrack
 
     auto& question = engine::CreateUIObject("UniversalQuestionPanel");
     auto& ask = question.AddComponent<Velmorant::UI::UniversalQuestionPanel>();
-    question.AddComponent<engine::Canvas>().sortingOrder = 25;
+    auto& questionLayer = question.AddComponent<engine::Canvas>();
+    questionLayer.sortingOrder = 25;
+    questionLayer.insideSafeArea = true;
     auto& questionPanel = ui::Place(engine::CreateUIObject("QuestionPanel", &question.transform()), 0.5f, 0.5f, 960, 560);
     questionPanel.SetActive(false);
     ui::style::PanelLook(questionPanel);
@@ -398,7 +407,9 @@ void BuildQualityAndGalleryObjects(ModeController& modes) {
     // The panel over the camera screen: why the gallery cannot be read, and the way to the settings.
     auto& permission = GameObject::Create("StoragePermissionController").AddComponent<StoragePermissionController>();
     auto& canvas = engine::CreateUIObject("StoragePermissionCanvas");
-    canvas.AddComponent<engine::Canvas>().sortingOrder = 13;
+    auto& canvasLayer = canvas.AddComponent<engine::Canvas>();
+    canvasLayer.sortingOrder = 13;
+    canvasLayer.insideSafeArea = true;
     auto& panel = ui::Place(ui::Ui("StoragePermissionPanel", canvas), 0.5f, 0.5f, 1000, 600);
     panel.SetActive(false);
     ui::style::PanelLook(panel);
@@ -422,7 +433,9 @@ void BuildQualityAndGalleryObjects(ModeController& modes) {
 // The two-answer question over a still of the screen, hidden until asked.
 void BuildQuestionTwoAnswers(GameObject& screen) {
     auto& canvas = engine::CreateUIObject("QuestionTwoAnswersCanvas");
-    canvas.AddComponent<engine::Canvas>().sortingOrder = 25;
+    auto& canvasLayer = canvas.AddComponent<engine::Canvas>();
+    canvasLayer.sortingOrder = 25;
+    canvasLayer.insideSafeArea = true;
     auto& backdrop = ui::Panel("BluredBackdrop", canvas);
     auto& blur = backdrop.AddComponent<BluredTextureController>();
     blur.bg = &backdrop.AddComponent<engine::RawImage>();
@@ -535,6 +548,7 @@ void BuildCameraScene(engine::Scene&) {
     overlays.SetEnabled(false);  // renders only when the export asks
     auto& editor = BuildPostprocessEditor(overlays);
     onboarding.editorPanel = editor.postprocessPanel;
+    onboarding.cameraScreen = modes.complexRecordingPanel;
     BuildGifObjects(*cc.imageGifCamera, *editor.canvasRect->gameObject().GetComponent<engine::Canvas>());
 
     auto& misc = GameObject::Create("Services");

@@ -181,7 +181,9 @@ void BuildTextPanel(GameObject& ui, GameObject& addTextButton) {
     panel.fontsPanel = &fontsGo;
     panel.fontToggleParent = &fontsGo.AddComponent<engine::ToggleGroup>();
     auto& fontGrid = fontsGo.AddComponent<engine::GridLayoutGroup>();
-    fontGrid.SetCellSize({Units(190), Units(95)});
+    // Cells the size of the toggle's look, apart by the style's spacing.
+    fontGrid.SetCellSize({Units(180), Units(90)});
+    fontGrid.SetSpacing({Units(style::Size::kSpacing) / 2, Units(style::Size::kSpacing) / 2});
     panel.colorToggleParent->allowSwitchOff = true;
     panel.fontToggleParent->allowSwitchOff = true;
 
@@ -238,8 +240,13 @@ PostprocessController& BuildPostprocessEditor(engine::Camera& overlaysCamera) {
     editor.parentForPostprocessElements = &Rect(elements);
 
     auto& ui = Hidden(Fill(Ui("PostprocessUI", canvasGo)));
+    ui.AddComponent<style::SafeAreaFitter>();  // the picture spans the screen, the controls its safe area
     editor.postprocessUI = &ui;
+    // Across the screen's width within its margins, so Cancel and Save keep to the sides at any width.
     auto& controls = Hidden(Place(Ui("ControlPanel", ui), 0.5f, 0.06f, 1000, 160));
+    Rect(controls).SetAnchorMin({0, 0.06f});
+    Rect(controls).SetAnchorMax({1, 0.06f});
+    Rect(controls).SetSizeDelta({-2 * Units(style::Size::kMargin), Units(160)});
     editor.postprocessControllPanel = &controls;
     auto& tools = Fill(Ui("Tools", ui));
     editor.hidablePanel = &tools;
@@ -358,9 +365,14 @@ PostprocessController& BuildPostprocessEditor(engine::Camera& overlaysCamera) {
     editor.overlaysCamera = &overlaysCamera;
     editor.canvasRect = &Rect(canvasGo);
 
-    // The sharing page the export opens.
+    // The sharing page the export opens: over the camera screen, which comes back under it, and
+    // under the album picker and the sign-in screens.
     auto& page = GameObject::Create("SharingPageController").AddComponent<SharingPageController>();
-    auto& pagePanel = Hidden(Fill(Ui("SharingPage", canvasGo)));
+    auto& pageCanvas = engine::CreateUIObject("SharingCanvas");
+    auto& pageLayer = pageCanvas.AddComponent<engine::Canvas>();
+    pageLayer.sortingOrder = 14;
+    pageLayer.insideSafeArea = true;
+    auto& pagePanel = Hidden(Fill(Ui("SharingPage", pageCanvas)));
     style::Background(pagePanel, style::Palette::kScreen, 0);
     page.panel = &pagePanel;
     auto& saved = Hidden(Fill(Ui("Saved", pagePanel)));

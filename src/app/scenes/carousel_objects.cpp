@@ -7,6 +7,7 @@
 #include "engine/gui/layout_group.h"
 #include "engine/gui/mask.h"
 #include "engine/gui/scroll_rect.h"
+#include "library/strip/recording_content_scroll_view.h"
 #include "shell/modes/mode_controller.h"
 #include "shell/onboarding/onbording_videos.h"
 #include "shell/side_panel/side_panel_controller.h"
@@ -109,7 +110,10 @@ bottomSLiderController& BuildCarouselObjects(ModeController& modes, OnbordingVid
     carousel.SwipeChangeTreshold = Units(120);
     carousel.offsetVal = Units(kLabelsWidth);
 
-    auto& labels = LeftColumn(Ui("Labels", root), kLabelsWidth, kHeight);
+    auto& labelsView = LeftColumn(Ui("LabelsView", root), kLabelsWidth, kHeight);
+    labelsView.AddComponent<engine::RectMask2D>();
+    carousel.labelsView = engine::AsRectTransform(labelsView.transform());
+    auto& labels = LeftColumn(Ui("Labels", labelsView), kLabelsWidth, kHeight);
     carousel.modePicker = &VerticalList(labels, kLabelHeight);
 
     auto& part = Fill(Ui("ResizablePart", root));
@@ -150,6 +154,8 @@ bottomSLiderController& BuildCarouselObjects(ModeController& modes, OnbordingVid
     carousel.ListItemPref = &BuildTileTemplate(templates);
 
     carousel.sidePanelC = GameObject::FindObjectOfType<NewUI::SIdePanelController>(true);
+    // The strip's row comes in over the carousel's place: one row of content at a time.
+    if (auto* row = GameObject::FindObjectOfType<RecordingContentScrollView>(true)) row->sharedPlace = &root;
     modes.bottomSlider = &carousel;
     if (onboarding) onboarding->bSliderC = &carousel;
     root.SetActive(true);

@@ -63,7 +63,9 @@ void OnLayer(GameObject& go, int layer) {
 
 platform::ImageCropperView& BuildCropScreen(int layer) {
     auto& canvasGo = engine::CreateUIObject("CropCanvas");
-    canvasGo.AddComponent<engine::Canvas>().sortingOrder = 30;  // above the editor and its blocker
+    auto& cropLayer = canvasGo.AddComponent<engine::Canvas>();
+    cropLayer.sortingOrder = 30;  // above the editor and its blocker
+    cropLayer.insideSafeArea = true;
     auto& view = canvasGo.AddComponent<platform::ImageCropperView>();
     view.minSelectionSide = ui::Units(160);
 

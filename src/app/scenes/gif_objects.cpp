@@ -26,7 +26,9 @@ ProGifConroller& BuildGifObjects(engine::Camera& gifCamera, engine::Canvas& edit
 
     // Over the screen, drawn by no camera, so never in the GIF.
     auto& canvas = engine::CreateUIObject("GifCanvas");
-    canvas.AddComponent<engine::Canvas>().sortingOrder = 25;
+    auto& gifLayer = canvas.AddComponent<engine::Canvas>();
+    gifLayer.sortingOrder = 25;
+    gifLayer.insideSafeArea = true;
     auto& blocker = Panel("Blocker", canvas);
     blocker.AddComponent<engine::Image>().color = engine::Color{0, 0, 0, 0.5f};
     gif.uiActionsBlockerImage = blocker.GetComponent<engine::Image>();

@@ -151,7 +151,9 @@ ExternalOpenPanel& BuildLinkDialog(GameObject& canvas) {
 LibraryObjects BuildLibraryObjects(GameObject* sidePanel, GameObject* bottomPanel) {
     // Over the capture screen and the editor, under the upload and account screens.
     auto& canvasGo = engine::CreateUIObject("LibraryCanvas");
-    canvasGo.AddComponent<engine::Canvas>().sortingOrder = 12;
+    auto& libraryLayer = canvasGo.AddComponent<engine::Canvas>();
+    libraryLayer.sortingOrder = 12;
+    libraryLayer.insideSafeArea = true;
     auto& templates = Area("LibraryTemplates", canvasGo, {0, 0}, {0, 0});
     templates.SetActive(false);
     auto& dl = GameObject::Create("sticker3dDLCtrl").AddComponent<sticker3dDLCtrl>();

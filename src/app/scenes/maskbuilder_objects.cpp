@@ -178,6 +178,7 @@ void BuildMaskBuilderObjects(ModeController& modes, CamerasController& cameras,
     auto& canvasObject = engine::CreateUIObject("MaskBuilderCanvas");
     auto& canvas = canvasObject.AddComponent<engine::Canvas>();
     canvas.sortingOrder = 11;
+    canvas.insideSafeArea = true;
     // The whole screen is interface: a stroke counts as over the interface with one more element.
     ui::Fill(ui::Ui("Backdrop", canvasObject)).AddComponent<engine::Image>().color = engine::Color{0, 0, 0, 0};
     auto& main = ui::Fill(ui::Ui("Main", canvasObject));

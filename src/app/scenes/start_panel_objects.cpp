@@ -38,7 +38,9 @@ ComingSoonUiController& BuildNotice(GameObject& canvas) {
 PickingController& BuildStartPanel(ModeController& modes) {
     auto& picking = GameObject::Create("PickingController").AddComponent<PickingController>();
     auto& canvas = engine::CreateUIObject("StartPanelCanvas");
-    canvas.AddComponent<engine::Canvas>().sortingOrder = 10;
+    auto& startLayer = canvas.AddComponent<engine::Canvas>();
+    startLayer.sortingOrder = 10;
+    startLayer.insideSafeArea = true;
 
     auto& panel = Panel("PanelPicking", canvas);
     style::Background(panel, style::Palette::kScreen, 0);

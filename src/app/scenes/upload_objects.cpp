@@ -76,10 +76,12 @@ void BuildSidePanel(NewUI::SIdePanelController& side, ModeController& modes, Bac
 void BuildUploadObjects(ModeController& modes, Backend::AccountControll& account) {
     // Over the editor and the sharing page, under the sign-in screens.
     auto& canvasGo = engine::CreateUIObject("UploadCanvas");
-    canvasGo.AddComponent<engine::Canvas>().sortingOrder = 15;
+    auto& uploadLayer = canvasGo.AddComponent<engine::Canvas>();
+    uploadLayer.sortingOrder = 15;
+    uploadLayer.insideSafeArea = true;
 
     auto& pickerPanel = Panel("AlbumPicker", canvasGo);
-    style::Background(pickerPanel, style::Palette::kPanel, 0);
+    style::Background(pickerPanel, style::Palette::kScreen, 0);  // a screen of its own, opaque
     Label("Title", pickerPanel, 0.5f, 0.9f, "Choose an album", style::Size::kTitle).alignment = engine::TextAnchor::MiddleCenter;
     auto& albumsGo = Place(Ui("Albums", pickerPanel), 0.5f, 0.45f, 1000, 1400);
     albumsGo.SetActive(false);

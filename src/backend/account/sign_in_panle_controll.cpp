@@ -41,7 +41,11 @@ void SignInPanleControll::ShowSignInPanel(Action onSuccess, Action onError, cons
     if (!message.empty() && notification) notification->ShowMessage(message, true);
 }
 
-void SignInPanleControll::HidePanel() { gameObject().SetActive(false); }
+// Its notice (why the sign-in is asked, what is missing) is about this screen and goes with it.
+void SignInPanleControll::HidePanel() {
+    if (notification) notification->HidePanel();
+    gameObject().SetActive(false);
+}
 
 void SignInPanleControll::ToggleShowPassword() {
     isPasswordShowing = !isPasswordShowing;

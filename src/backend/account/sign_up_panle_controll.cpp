@@ -61,7 +61,11 @@ void SignUpPanleControll::ShowSignUpPanel(Action onSuccess, Action onError, cons
     if (!message.empty() && notification) notification->ShowMessage(ReplaceAll(message, "Sign In", "Sign Up"), true);
 }
 
-void SignUpPanleControll::HidePanel() { gameObject().SetActive(false); }
+// Its notice (why the sign-in is asked, what is missing) is about this screen and goes with it.
+void SignUpPanleControll::HidePanel() {
+    if (notification) notification->HidePanel();
+    gameObject().SetActive(false);
+}
 
 void SignUpPanleControll::SignUp() {
     if (emc) emc->HidePanel();

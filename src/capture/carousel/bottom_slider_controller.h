@@ -44,6 +44,8 @@ public:
     engine::Ref<engine::RectTransform> animationsController;
     engine::Ref<engine::GameObject> animationsPanel;
     engine::Ref<engine::RectTransform> resizablePart;
+    // The masked view over the category labels: only the part the resizable part leaves uncovered.
+    engine::Ref<engine::RectTransform> labelsView;
     engine::Ref<engine::RectTransform> upDownPanel;  // the handle shown when collapsed
     engine::Ref<engine::Text> catText;
     float offsetVal = 0;

@@ -35,6 +35,8 @@ void bottomSLiderController::ResizeRP(float offset) {
     offset = std::max(CollapsedOffset(), std::min(offset, slideVal));  // the lower bound wins
     const float width = originalWidth - offset;
     resizablePart->SetInsetAndSizeFromParentEdge(Edge::Left, offset, width);
+    // The labels show beside the part, never through it; collapsed, none show.
+    if (labelsView) labelsView->SetSizeWithCurrentAnchors(Axis::Horizontal, offset > CollapsedOffset() + 0.5f ? offset : 0);
     for (auto& page : Containers)
         if (page && page->SV) page->SV->SetSizeWithCurrentAnchors(Axis::Horizontal, width);
 }

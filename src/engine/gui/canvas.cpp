@@ -6,6 +6,7 @@
 #include <array>
 #include <vector>
 
+#include "engine/core/application.h"
 #include "engine/core/game_object.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/scene_renderer.h"
@@ -18,9 +19,22 @@
 #include "engine/gui/text.h"
 #include "engine/gui/utf8.h"
 #include "engine/gui/rect_transform.h"
+#include "engine/gui/safe_area.h"
 #include "engine/gui/shadow.h"
 
 namespace engine {
+
+Rect BleedToScreenEdges(Rect area, Rect safe, Rect screen) {
+    auto on = [](float a, float b) { return std::abs(a - b) <= 0.5f; };
+    if (area.width < 1 || area.height < 1) return area;  // draws nothing, and so still none
+    const bool wide = on(area.x, safe.x) && on(area.xMax(), safe.xMax());
+    const bool tall = on(area.y, safe.y) && on(area.yMax(), safe.yMax());
+    const float x0 = tall && on(area.x, safe.x) ? screen.x : area.x;
+    const float x1 = tall && on(area.xMax(), safe.xMax()) ? screen.xMax() : area.xMax();
+    const float y0 = wide && on(area.y, safe.y) ? screen.y : area.y;
+    const float y1 = wide && on(area.yMax(), safe.yMax()) ? screen.yMax() : area.yMax();
+    return Rect(x0, y0, x1 - x0, y1 - y0);
+}
 
 Canvas* FindCanvasAbove(const GameObject& object) {
     for (const Transform* t = &object.transform(); t; t = t->parent())
@@ -123,10 +137,16 @@ bool ClipQuad(OverlayQuad& quad, const ClipArea& clip) {
 // A sliced sprite over the rectangle as up to nine parts: the border's corners unstretched, its edges
 // stretched one way, the middle both ways. Borders wider than the rectangle shrink to fit it.
 template <typename Part>
-void AddSlices(const RectTransform& rect, const Sprite& sprite, float pixelsPerUnitMultiplier, Part&& part) {
-    std::array<Vector3, 4> c;  // bottom left, top left, top right, bottom right
-    rect.GetWorldCorners(c);
+void AddSlices(const RectTransform& rect, const std::array<Vector3, 4>& c, const Sprite& sprite,
+               float pixelsPerUnitMultiplier, Part&& part) {
+    // c: where the parts go (bottom left, top left, top right, bottom right), the rectangle's corners
+    // or a larger area around them; the border is measured in the rectangle's own units.
+    std::array<Vector3, 4> own;
+    rect.GetWorldCorners(own);
+    const float ownWidth = (own[3] - own[0]).magnitude(), ownHeight = (own[1] - own[0]).magnitude();
     const Rect local = rect.rect();
+    const Vector2 size{local.width > 0 && ownWidth > 0 ? local.width * (c[3] - c[0]).magnitude() / ownWidth : 0,
+                       local.height > 0 && ownHeight > 0 ? local.height * (c[1] - c[0]).magnitude() / ownHeight : 0};
     const Rect r = sprite.rect();
     const Vector4 b = sprite.border();
     const float scale = pixelsPerUnitMultiplier > 0 ? 1 / pixelsPerUnitMultiplier : 1;
@@ -140,7 +160,7 @@ void AddSlices(const RectTransform& rect, const Sprite& sprite, float pixelsPerU
         }
         return {0, a, 1 - z, 1};
     };
-    const auto u = fractions(b.x, b.z, local.width), v = fractions(b.y, b.w, local.height);
+    const auto u = fractions(b.x, b.z, size.x), v = fractions(b.y, b.w, size.y);
     const Texture& texture = *sprite.texture();
     const float tw = static_cast<float>(texture.width()), th = static_cast<float>(texture.height());
     const std::array<float, 4> tu{r.x / tw, (r.x + b.x) / tw, (r.xMax() - b.z) / tw, r.xMax() / tw};
@@ -157,12 +177,20 @@ void AddSlices(const RectTransform& rect, const Sprite& sprite, float pixelsPerU
 // The images and texts below `object`, depth first in hierarchy order, as quads; masks cut what
 // lies below them to their rectangles. `cullingMask` culls, below a world-space canvas, the objects
 // put on a layer of their own (other than Default) that the camera does not draw; objects on Default
-// go with their canvas.
+// go with their canvas. With `sorted`, a nested canvas with its own sorting is not drawn here but
+// listed there, to be drawn in its own order.
 void CollectGraphics(const GameObject& object, std::vector<OverlayQuad>& out, const ClipArea* clip = nullptr,
-                     int cullingMask = -1) {
+                     int cullingMask = -1, std::vector<Canvas*>* sorted = nullptr, bool batchRoot = true,
+                     bool bleeds = false) {
     if (!object.activeInHierarchy()) return;
     // A switched-off canvas below the root draws nothing, as it takes no touches.
-    if (const auto* canvas = object.GetComponent<Canvas>(); canvas && !canvas->enabled()) return;
+    if (auto* canvas = object.GetComponent<Canvas>()) {
+        if (!canvas->enabled()) return;
+        if (sorted && !batchRoot && canvas->overrideSorting) {
+            sorted->push_back(canvas);
+            return;
+        }
+    }
     if (object.layer > 0 && object.layer < 32 && !(static_cast<unsigned>(cullingMask) & (1u << object.layer))) return;
     ClipArea masked{};
     if (const auto* mask = object.GetComponent<RectMask2D>(); mask && mask->enabled())
@@ -179,12 +207,22 @@ void CollectGraphics(const GameObject& object, std::vector<OverlayQuad>& out, co
     if (const auto* rect = AsRectTransform(object.transform())) {
         const GradientEffect* gradient = object.GetComponent<GradientEffect>();
         if (gradient && !gradient->enabled()) gradient = nullptr;
+        // The rectangle's corners; one that bleeds reaches the screen's edges past the safe area.
+        auto Corners = [&] {
+            std::array<Vector3, 4> c;
+            rect->GetWorldCorners(c);
+            if (bleeds) {
+                const Rect screen(0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+                const Rect area = BleedToScreenEdges(rect->ScreenRect(), Screen::safeArea(), screen);
+                const float z = c[0].z;
+                c = {Vector3(area.x, area.y, z), Vector3(area.x, area.yMax(), z), Vector3(area.xMax(), area.yMax(), z),
+                     Vector3(area.xMax(), area.y, z)};
+            }
+            return c;
+        };
         auto add = [&](const Texture* texture, Rect uv, Color color, const std::array<Vector3, 4>* corners = nullptr) {
             OverlayQuad quad;
-            if (corners)
-                quad.corners = *corners;
-            else
-                rect->GetWorldCorners(quad.corners);
+            quad.corners = corners ? *corners : Corners();
             quad.texture = texture;
             quad.uv = uv;
             quad.color = color;
@@ -228,7 +266,7 @@ void CollectGraphics(const GameObject& object, std::vector<OverlayQuad>& out, co
                 }
                 if (image->type == Image::Type::Sliced && texture && texture->width() > 0 && texture->height() > 0 &&
                     sprite->border() != Vector4{0, 0, 0, 0}) {
-                    AddSlices(*rect, *sprite, image->pixelsPerUnitMultiplier, [&](const std::array<Vector3, 4>& c, Rect part) {
+                    AddSlices(*rect, Corners(), *sprite, image->pixelsPerUnitMultiplier, [&](const std::array<Vector3, 4>& c, Rect part) {
                         add(texture, part, image->color * image->tint, &c);
                     });
                 } else {
@@ -260,7 +298,8 @@ void CollectGraphics(const GameObject& object, std::vector<OverlayQuad>& out, co
             if (ClipQuad(out[i], *clip)) out[kept++] = out[i];
         out.resize(kept);
     }
-    for (const Transform* child : object.transform().children()) CollectGraphics(child->gameObject(), out, clip, cullingMask);
+    for (const Transform* child : object.transform().children())
+        CollectGraphics(child->gameObject(), out, clip, cullingMask, sorted, false, bleeds);
 }
 
 // What a camera sees of the world-space canvases in its culling mask, lower sorting order first.
@@ -284,9 +323,25 @@ void CollectScreenOverlayQuads(std::vector<OverlayQuad>& out) {
     for (Canvas* canvas : GameObject::FindObjectsOfType<Canvas>())
         if (canvas->renderMode == Canvas::RenderMode::ScreenSpaceOverlay && canvas->enabled() && canvas->isRootCanvas())
             canvases.push_back(canvas);
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](Canvas* a, Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    for (Canvas* canvas : canvases) CollectGraphics(canvas->gameObject(), out);
+    // Root canvases and the nested ones with their own sorting, each drawn whole, lower order first
+    // (as touches find them); a nested canvas after its parents at the same order.
+    struct Batch {
+        Canvas* canvas;
+        std::vector<OverlayQuad> quads;
+    };
+    std::vector<Batch> batches;
+    for (size_t i = 0; i < canvases.size(); ++i) {
+        std::vector<Canvas*> nested;
+        Batch batch{canvases[i], {}};
+        const Canvas* root = canvases[i]->rootCanvas();
+        CollectGraphics(canvases[i]->gameObject(), batch.quads, nullptr, -1, &nested, true, root->insideSafeArea);
+        batches.push_back(std::move(batch));
+        canvases.insert(canvases.begin() + static_cast<std::ptrdiff_t>(i) + 1, nested.begin(), nested.end());
+    }
+    std::stable_sort(batches.begin(), batches.end(), [](const Batch& a, const Batch& b) {
+        return a.canvas->effectiveSortingOrder() < b.canvas->effectiveSortingOrder();
+    });
+    for (Batch& batch : batches) out.insert(out.end(), batch.quads.begin(), batch.quads.end());
 }
 
 bool Canvas::isRootCanvas() const {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "engine/core/application.h"
 #include "engine/core/game_object.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
@@ -13,8 +14,10 @@
 #include "engine/gui/event_interfaces.h"
 #include "engine/gui/execute_events.h"
 #include "engine/gui/graphic.h"
+#include "engine/gui/image.h"
 #include "engine/gui/mask.h"
 #include "engine/gui/rect_transform.h"
+#include "engine/gui/safe_area.h"
 
 namespace engine {
 
@@ -33,14 +36,28 @@ bool LayerIn(int layer, int mask) {
     return layer >= 0 && layer < 32 && ((static_cast<uint32_t>(mask) >> layer) & 1u) != 0;
 }
 
+// A picture reaching out of the safe area to the screen's edges takes the touches it is drawn over.
+bool BledOver(const Graphic& g, Vector2 point) {
+    if (!dynamic_cast<const Image*>(&g) && !dynamic_cast<const RawImage*>(&g)) return false;
+    const RectTransform* rt = g.rectTransform();
+    if (!rt) return false;
+    const Rect screen(0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+    return BleedToScreenEdges(rt->ScreenRect(), Screen::safeArea(), screen).Contains(point);
+}
+
 struct Walk {
     Vector2 point;
     int layerMask = ~0;
     int drawIndex = 0;
     std::vector<RaycastResult> hits;
+    // Per hit: on a screen-overlay canvas, drawn over every camera's picture and so over every
+    // world-space canvas.
+    std::vector<bool> overlay;
 
     struct Context {
         bool inCanvas = false;
+        bool overlay = true;
+        bool bleeds = false;  // on a root canvas kept inside the safe area
         int sortingOrder = 0;
         bool blocks = true;
         bool clipped = false;  // outside a mask above
@@ -53,6 +70,10 @@ struct Walk {
             if (!ctx.inCanvas || canvas->overrideSorting) {
                 if (ctx.inCanvas) ctx.blocks = true;  // groups above a sorting canvas do not reach it
                 ctx.sortingOrder = canvas->sortingOrder;
+            }
+            if (!ctx.inCanvas) {
+                ctx.overlay = canvas->renderMode == Canvas::RenderMode::ScreenSpaceOverlay;
+                ctx.bleeds = ctx.overlay && canvas->insideSafeArea;
             }
             ctx.inCanvas = true;
         }
@@ -74,7 +95,7 @@ struct Walk {
                 int depth = drawIndex++;
                 if (!g->raycastTarget || !ctx.blocks || ctx.clipped || !LayerIn(go.layer, layerMask))
                     continue;
-                if (!g->Raycast(point)) continue;
+                if (!g->Raycast(point) && !(ctx.bleeds && BledOver(*g, point))) continue;
                 RaycastResult hit;
                 hit.gameObject = Ref<GameObject>(const_cast<GameObject*>(&go));
                 hit.graphic = Ref<Graphic>(g);
@@ -82,6 +103,7 @@ struct Walk {
                 hit.depth = depth;
                 hit.screenPosition = point;
                 hits.push_back(std::move(hit));
+                overlay.push_back(ctx.overlay);
             }
         }
         for (Transform* child : go.transform().children()) Visit(child->gameObject(), ctx);
@@ -101,11 +123,18 @@ std::vector<RaycastResult> RaycastGraphics(Vector2 screenPosition, int layerMask
     walk.layerMask = layerMask;
     for (Scene* scene : SceneManager::AllScenes())
         for (GameObject* root : scene->GetRootGameObjects()) walk.Visit(*root, {});
-    std::stable_sort(walk.hits.begin(), walk.hits.end(), [](const RaycastResult& a, const RaycastResult& b) {
+    std::vector<size_t> order(walk.hits.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](size_t i, size_t j) {
+        const RaycastResult &a = walk.hits[i], &b = walk.hits[j];
+        if (walk.overlay[i] != walk.overlay[j]) return static_cast<bool>(walk.overlay[i]);
         if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
         return a.depth > b.depth;
     });
-    return std::move(walk.hits);
+    std::vector<RaycastResult> sorted;
+    sorted.reserve(order.size());
+    for (size_t i : order) sorted.push_back(std::move(walk.hits[i]));
+    return sorted;
 }
 
 EventSystem* EventSystem::current() {

@@ -37,6 +37,16 @@ RecordingContentPtr StoredRecord(Kind kind, int64_t id, double lastUse,
 
 void RecordingContentScrollView::Awake() { hiddenPosition = static_cast<float>(engine::Screen::width()); }
 
+void RecordingContentScrollView::LateUpdate() {
+    const bool rowShown = scrollViewPanel && scrollViewPanel->gameObject().activeInHierarchy() &&
+                          scrollViewPanel->anchoredPosition().x < hiddenPosition;
+    if (sharedPlace && sharedPlace->activeSelf() == rowShown) sharedPlace->SetActive(!rowShown);
+}
+
+void RecordingContentScrollView::OnDisable() {
+    if (sharedPlace) sharedPlace->SetActive(true);
+}
+
 void RecordingContentScrollView::Show(RecordingContentList* list, Selection onSelect, std::function<void()> onFinish) {
     SetActive(AR_nonAR_btn, false);
     SetActive(glow_btn, false);

@@ -29,6 +29,8 @@ public:
     engine::Ref<engine::GameObject> masksLabel, filtersLabel, objectsLabel;
     int objLimit = 0;
     engine::Ref<engine::GameObject> AR_nonAR_btn, glow_btn;
+    // What shows where the row comes in (the carousel): hidden while the row is on the screen.
+    engine::Ref<engine::GameObject> sharedPlace;
     engine::Ref<Backend::Sticker3DRequestController> srControll;
     Selection onSelectA;
     float hiddenPosition = 0;  // the screen width when the row is created
@@ -37,6 +39,8 @@ public:
     RecordingContentPtr currentSelected;
 
     void Awake() override;
+    void LateUpdate() override;
+    void OnDisable() override;
 
     // Fills and opens the row. Records the store holds are appended to `list` (a new list when it
     // is null), so a later Show with the same list adds them once.

@@ -34,7 +34,7 @@ void OnbordingVideos::OnEnable() {
 }
 
 void OnbordingVideos::LateUpdate() {
-    const bool shown = !editorPanel || !editorPanel->activeInHierarchy();
+    const bool shown = (!editorPanel || !editorPanel->activeInHierarchy()) && (!cameraScreen || cameraScreen->activeInHierarchy());
     if (engine::Canvas* canvas = engine::FindCanvasAbove(gameObject()); canvas && canvas->enabled() != shown)
         canvas->SetEnabled(shown);
 }

@@ -26,6 +26,8 @@ public:
     engine::Ref<OnboardingVideo> stepOneVideo, stepTwoVideo, StepThreeVideo;
     engine::Ref<AfterLoadingPanel> alPanel;
     engine::Ref<engine::GameObject> editorPanel;
+    // The steps belong to the camera screen: they show only while it does.
+    engine::Ref<engine::GameObject> cameraScreen;
     engine::Ref<bottomSLiderController> bSliderC;  // re-applies its category on close
     // The screen recorders of the AR mode and of the other modes; the one of the opened mode warms up.
     engine::Ref<ReplayCam> rCamAR, rCam;
@@ -35,7 +37,7 @@ public:
     bool isShowingOnboarding = false;
 
     void OnEnable() override;
-    // The steps hide while the editor shows.
+    // The steps hide while the editor shows or the camera screen does not (the mask builder's).
     void LateUpdate() override;
 
     // For the launch-intent reader: parks the action until the onboarding closes and returns true;

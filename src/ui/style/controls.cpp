@@ -207,6 +207,22 @@ void ToastSlot::LateUpdate() {
     rect->SetAnchorMax({0.5f, 0});
     rect->SetPivot({0.5f, 0});
     rect->SetAnchoredPosition({0, Units(kFoot) + below});
+    if (Units(kFoot) + below + rect->rect().height > Units(kCeiling) + 0.5f) gameObject().SetActive(false);
+}
+
+void SafeAreaFitter::LateUpdate() {
+    auto* rect = RectOf(gameObject());
+    if (!rect) return;
+    const engine::Rect safe = engine::Screen::safeArea();
+    const engine::Vector2 min{safe.x, safe.y};
+    const engine::Vector2 max{safe.xMax() - static_cast<float>(engine::Screen::width()),
+                              safe.yMax() - static_cast<float>(engine::Screen::height())};
+    if (rect->anchorMin() != engine::Vector2{0, 0} || rect->anchorMax() != engine::Vector2{1, 1}) {
+        rect->SetAnchorMin({0, 0});
+        rect->SetAnchorMax({1, 1});
+    }
+    if (rect->offsetMin() != min) rect->SetOffsetMin(min);
+    if (rect->offsetMax() != max) rect->SetOffsetMax(max);
 }
 
 }  // namespace Velmorant::UI::Style

@@ -91,11 +91,13 @@ public:
 ToggleLook& MakeToggleLook(engine::Toggle& toggle, const Shows& shows);
 
 // One slot in the toast column: pop-ups that show at once stack upwards from the column's foot,
-// the newest at the bottom, each for its own time.
+// the newest at the bottom, each for its own time. The column stays below the screens' title bar:
+// a toast pushed past its ceiling goes early.
 class ToastSlot : public engine::Component {
 public:
-    // The column's foot and the gap between toasts, in layout units from the screen's bottom.
-    static constexpr float kFoot = 1240;
+    // The column's foot, its ceiling and the gap between toasts, in layout units from the screen's bottom.
+    static constexpr float kFoot = 1100;
+    static constexpr float kCeiling = 1620;
     static constexpr float kGap = 16;
 
     void OnEnable() override;
@@ -108,6 +110,17 @@ public:
 
 private:
     long long shownAt_ = 0;
+};
+
+// Keeps its rectangle on the screen's safe area, for controls on a canvas that spans the whole
+// screen (the world-space editor, whose picture reaches the edges while its controls may not).
+class SafeAreaFitter : public engine::Component {
+public:
+    void OnEnable() override { LateUpdate(); }
+    void LateUpdate() override;
+
+    std::unique_ptr<engine::Component> Clone() const override { return CloneAs<SafeAreaFitter>(); }
+    std::string typeName() const override { return "SafeAreaFitter"; }
 };
 
 }  // namespace Velmorant::UI::Style

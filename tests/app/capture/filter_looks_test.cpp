@@ -8,6 +8,7 @@
 #include "capture/filters/camera_filters_controller.h"
 #include "capture/filters/filter_controller.h"
 #include "capture/filters/filter_game_boy_params.h"
+#include "capture/filters/filter_preview.h"
 #include "capture/filters/filter_property_animation.h"
 #include "capture/filters/filter_shaders.h"
 #include "capture/filters/my_blit_feature.h"
@@ -77,6 +78,34 @@ TEST_F(FilterLooksTest, PaletteFilterDrawsTheFourGameBoyShadesByBrightness) {
     Material bare(CameraFilters::kPaletteShader);
     Graphics::Blit(Ramp(), out, &bare);
     EXPECT_EQ(Color32(out.GetPixel(7, 0)), (Color32{255, 255, 255, 255})) << "no palette: unchanged";
+}
+
+// A filter with no stored picture gets its own look on a sample scene: grey for the grey filter, the
+// four shades for the palette one, darker corners than centre for the vignette; once a run each.
+TEST_F(FilterLooksTest, TilePreviewsShowEachFiltersLook) {
+    auto& camera = GameObject::Create("Camera").AddComponent<Camera>();
+    app::scenes::BuildFilterObjects(camera);
+    EXPECT_EQ(CameraFilters::DrawnPreview("NoSuchFilter"), nullptr);
+    Texture2D* grey = CameraFilters::DrawnPreview("Grayscale");
+    Texture2D* palette = CameraFilters::DrawnPreview("GameBoy");
+    Texture2D* vignette = CameraFilters::DrawnPreview("Vignette");
+    ASSERT_TRUE(grey && palette && vignette);
+    EXPECT_EQ(CameraFilters::DrawnPreview("Grayscale"), grey) << "drawn once";
+    const int n = grey->width();
+    for (auto [x, y] : {std::pair{n / 2, n / 2}, std::pair{2, n - 3}}) {
+        const Color32 g(grey->GetPixel(x, y));
+        EXPECT_NEAR(g.r, g.g, 2);
+        EXPECT_NEAR(g.g, g.b, 2);
+        const Color32 p(palette->GetPixel(x, y));
+        bool shade = false;
+        for (const auto& c : FilterGameBoyParams::kPalette) shade = shade || std::abs(p.g - static_cast<int>(c.y * 255 + 0.5f)) <= 1;
+        EXPECT_TRUE(shade) << "a palette shade at " << x << ", " << y;
+    }
+    auto brightness = [&](int x, int y) {
+        const Color32 c(vignette->GetPixel(x, y));
+        return c.r + c.g + c.b;
+    };
+    EXPECT_LT(brightness(0, 0), brightness(n / 2, n / 2) / 2) << "dark corners";
 }
 
 TEST_F(FilterLooksTest, PropertyAnimationPlaysItsStartCurveOnceThenTheLoopFromZero) {

@@ -45,7 +45,7 @@ TEST_P(AlbumRoadTest, ThePhotoGoesIntoTheTappedAlbumAfterSigningIn) {
         "wait-frames 2\nopen-camera front\nwait-frames 2\nchoose 1001\nwait-seconds 2\n"
         "tap ComplexRecordingPanel/Shutter/Track/RecordingButton\nwait-for " + editor + " 120\n"
         "tap " + ui + "/Tools/AddText\ntap " + ui + "/Deselect\ntap " + editor + "/Save/SaveButton\n"
-        "wait-shared 120\ntap PostprocessCanvas/SharingPage/Saved/SaveToAlbum\n" + e2e::EmailSignIn("secret") +
+        "wait-shared 120\ntap SharingCanvas/SharingPage/Saved/SaveToAlbum\n" + e2e::EmailSignIn("secret") +
         "wait-for " + picker + "Album-8 120\nwait-frames 3\nscreenshot-ui ObjectsCamera " + shots + "1-picker.png\n"
         "tap " + picker + "Album-8/Button\nwait-for " + form + "Save 120\nwait-frames 3\n"
         "tap " + form + "Hashtag\nwait-frames 1\ntype sea\nsubmit\nwait-frames 2\n"

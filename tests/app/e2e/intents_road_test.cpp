@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 const std::string kOnboarding = "OnboardingCanvas/OnbordingVideos/";
 const std::string kUi = "PostprocessCanvas/PostprocessUI";
 
-const std::string kPage = "PostprocessCanvas/SharingPage/";
+const std::string kPage = "SharingCanvas/SharingPage/";
 const std::string kWrite = "android.permission.WRITE_EXTERNAL_STORAGE";
 
 // A photo taken and saved without the gallery write permission; the no-permission tab's settings button.

@@ -73,7 +73,7 @@ std::vector<InterfaceScreen> Screens(const e2e::ScreenSize& size) {
         {"sharing-page",
          "touch " + abovePicker + "\nwait-seconds 1\ntap " + kUi + "/ControlPanel/Save/SaveButton\nwait-shared 120\nwait-frames 3\n"},
         {"albums",
-         "tap PostprocessCanvas/SharingPage/Saved/SaveToAlbum\n" + e2e::EmailSignIn("secret") +
+         "tap SharingCanvas/SharingPage/Saved/SaveToAlbum\n" + e2e::EmailSignIn("secret") +
              "wait-for UploadCanvas/AlbumPicker/Albums/Grid/Content/Album-8 120\nwait-frames 3\n"},
     };
 }

@@ -135,6 +135,14 @@ TEST_F(StyleTest, ToastsStackNewestAtTheBottomOnWhicheverCanvas) {
     second.SetActive(false);
     Frames(1);
     EXPECT_NEAR(bottom(first), style::Units(style::ToastSlot::kFoot), 0.5f);
+    // A column full up to the title bar lets its oldest toast go.
+    second.SetActive(true);
+    auto& third = toast("Third");
+    third.SetActive(true);
+    Frames(1);
+    EXPECT_FALSE(first.activeSelf()) << "pushed past the ceiling";
+    EXPECT_TRUE(second.activeSelf());
+    EXPECT_NEAR(bottom(second), style::Units(style::ToastSlot::kFoot) + 180 + style::Units(style::ToastSlot::kGap), 0.5f);
 }
 
 TEST_F(StyleTest, ToggleLookShowsTheStateInTheAccentColour) {
