@@ -75,19 +75,18 @@ void BuildMaskObjectLayer(const MaskObjectLayerSetup& s) {
     wizard.mirrorButton = &Button("Mirror", editorPanel, 0.5f, 0.39f, 200, "Mirror");
     wizard.resetAnchorButton = &Button("ResetAnchor", editorPanel, 0.5f, 0.16f, 200, "Anchor");
 
-    auto& animationPanel = ui::Area("AnimationPanel", canvas, {0, 0.12f}, {1, 0.42f});
+    auto& animationPanel = ui::Area("AnimationPanel", canvas, {0, 0.12f}, {1, 0.52f});
     animationPanel.SetActive(false);
     ui::style::Background(animationPanel, ui::style::Palette::kToast);
     wizard.animationPanel = &animationPanel;
     wizard.animationRows = &ui::Area("Rows", animationPanel, {0, 0}, {1, 1});
     wizard.makeAnimationRow = [](GameObject& rows, const std::string& name, int index,
                                  bool loopable) -> std::pair<engine::Button*, engine::Button*> {
-        // Two columns of rows, each a select button and its loop button.
-        const float x = index % 2 == 0 ? 0.27f : 0.77f;
-        const float y = 0.85f - 0.22f * static_cast<float>(index / 2);
-        auto& select = ui::MakeButton(name.c_str(), rows, name, x - 0.05f, y, 380, 110);
+        // One row a choice: its button, and right of it the loop button.
+        const float y = 0.91f - 0.165f * static_cast<float>(index);
+        auto& select = ui::MakeButton(name.c_str(), rows, name, 0.36f, y, 560, 110);
         engine::Button* loop = nullptr;
-        if (loopable) loop = &ui::MakeButton("Loop", select.gameObject(), "Loop", 1.3f, 0.5f, 140, 110);
+        if (loopable) loop = &ui::MakeButton("Loop", select.gameObject(), "Loop", 1.32f, 0.5f, 220, 110);
         return {&select, loop};
     };
 
@@ -118,7 +117,7 @@ void BuildMaskObjectLayer(const MaskObjectLayerSetup& s) {
     summary.alignment = engine::TextAnchor::MiddleCenter;
     wizard.summaryText = &summary;
     wizard.onceButton = &Button("Once", final, 0.3f, 0.3f, 340, "Once: off");
-    wizard.onceLabel = wizard.onceButton->gameObject().GetComponentInChildren<engine::Text>();
+    wizard.onceLabel = ui::style::ControlLabel(wizard.onceButton->gameObject());
     auto& finalAnchor = Button("ResetAnchor", final, 0.72f, 0.3f, 300, "Anchor");
     engine::Ref<MaskBuilder::objectLayerWizard> w(&wizard);
     finalAnchor.onClick.Add([w] {

@@ -194,7 +194,9 @@ bool maskObjectsLayerController::RaycastForSurface(engine::Vector2 touch) {
     drawingMaskAnchorPointsController* anchors = Anchors();
     if (!cam || !anchors || !defaultAnimationPivot) return false;
     engine::RaycastHit hit;
-    const engine::Ray ray = cam->ScreenPointToRay(Vector3{touch.x, touch.y, 0});
+    // The camera's picture covers the screen whatever the size of its target.
+    const engine::Ray ray = cam->ViewportPointToRay(Vector3{touch.x / static_cast<float>(engine::Screen::width()),
+                                                            touch.y / static_cast<float>(engine::Screen::height()), 0});
     if (!engine::Physics::Raycast(ray, hit, kTapRayLength, 1 << kMaskBuilderLayer)) return false;
     engine::GameObject* hitObject = hit.collider ? &hit.collider->gameObject() : nullptr;
     if (!hitObject || (hitObject != anchors->GetFace() && hitObject != anchors->GetOccluder())) return false;
@@ -270,7 +272,12 @@ void maskObjectsLayerController::UnsnapFromAnchor() {
 
 float maskObjectsLayerController::ScreenDistance(const Vector3& a, const Vector3& b) const {
     if (!cam) return 0;
-    const Vector3 d = cam->WorldToScreenPoint(a) - cam->WorldToScreenPoint(b);
+    auto onScreen = [this](const Vector3& world) {
+        const Vector3 v = cam->WorldToViewportPoint(world);
+        return Vector3{v.x * static_cast<float>(engine::Screen::width()), v.y * static_cast<float>(engine::Screen::height()),
+                       v.z};
+    };
+    const Vector3 d = onScreen(a) - onScreen(b);
     return d.magnitude() / engine::Screen::dpi() / kInchesPerMetre;
 }
 

@@ -38,20 +38,19 @@ std::string CubeGlbArchive(const fs::path& work) {
     const fs::path folder = work / "cube_glb";
     fs::create_directories(folder);
     EXPECT_TRUE(engine::files::WriteFileAtomic(folder / "cube.glb", cube.Glb()));
-    // A metre-wide cube fits to 0.4 m; a tenth of that sits on a cheek.
+    // A metre-wide cube shown at 0.9 x 0.05: 4.5 cm on a cheek.
     Sticker3D::StickerData settings;
-    settings.scale = {0.1f, 0.1f, 0.1f};
+    settings.scale = {0.05f, 0.05f, 0.05f};
     EXPECT_TRUE(engine::files::WriteFileAtomic(folder / Sticker3D::StickerData::kFileName, engine::json::ToJson(settings)));
     auto zip = engine::ZipArchive::PackFolder(folder, work / "cube_glb.zip");
     EXPECT_TRUE(zip) << zip.error;
     return engine::files::ReadTextFile(work / "cube_glb.zip").value_or("");
 }
 
-// Not the builder's grey backdrop, the head's skin or the white mask surface: the cube.
-bool Cube(const uint8_t* p) {
-    const int hi = std::max({p[0], p[1], p[2]}), lo = std::min({p[0], p[1], p[2]});
-    return hi - lo > 90;
-}
+// The cube's lit magenta face, and its faces in shade (darker than the builder's grey backdrop and
+// anything in the camera's pattern).
+bool Magenta(const uint8_t* p) { return p[0] > 200 && p[1] < 90 && p[2] > 200; }
+bool Shade(const uint8_t* p) { return std::max({p[0], p[1], p[2]}) < 48; }
 
 class MaskBuilderObjectsRoadTest : public e2e::ScreenRoadTest {};
 
@@ -86,7 +85,7 @@ TEST_P(MaskBuilderObjectsRoadTest, AddsAnObjectOnAnAnchorAndWearsIt) {
         "tap MaskBuilderCanvas/GestureQuestion/Yes\n"
         "tap MaskBuilderCanvas/GesturePanel/OpenMouth\n"
         "tap MaskBuilderCanvas/Bar/Next\n"
-        "tap MaskBuilderCanvas/FinalPanel/Once\n"
+        "tap MaskBuilderCanvas/FinalPanel/Once\nwait-frames 2\n"
         "screenshot-ui MaskBuilderCamera " + shots + "0-summary.png\n"
         "screenshot MaskBuilderCamera " + shots + "1-builder.png\n"
         "tap MaskBuilderCanvas/Bar/Save\n"
@@ -126,14 +125,16 @@ TEST_P(MaskBuilderObjectsRoadTest, AddsAnObjectOnAnAnchorAndWearsIt) {
     EXPECT_TRUE(fs::is_regular_file(folder / "layers" / "0" / "StickerData.json"));
     EXPECT_TRUE(fs::is_directory(run / "persistent" / "3DObjects" / "5002" / "object"));
 
-    // A cube on each cheek in the builder and on the worn face, each on its own side.
+    // A cube on each cheek in the builder and on the worn face, each on its own side: the viewer's
+    // left shows the lit face of the object, the right its mirrored copy in shade.
     for (const char* name : {"1-builder.png", "2-worn.png"}) {
         const auto shot = e2e::LoadPicture(shots + name);
-        const auto left = e2e::SpotOf(shot, [&](int x, int, const uint8_t* p) { return x < shot.width / 2 && Cube(p); });
-        const auto right = e2e::SpotOf(shot, [&](int x, int, const uint8_t* p) { return x >= shot.width / 2 && Cube(p); });
+        const auto left = e2e::SpotOf(shot, [&](int x, int, const uint8_t* p) { return x < shot.width / 2 && Magenta(p); });
+        const auto right = e2e::SpotOf(shot, [&](int x, int, const uint8_t* p) { return x >= shot.width / 2 && Shade(p); });
         EXPECT_GT(left.count, 20u) << name;
         EXPECT_GT(right.count, 20u) << name;
-        EXPECT_NEAR(left.y, right.y, 0.05 * shot.height) << name;
+        EXPECT_NEAR(left.y, right.y, 0.06 * shot.height) << name;
+        EXPECT_NEAR(left.x + right.x, shot.width, 0.1 * shot.width) << name << ": placed as mirror images";
     }
     if (!::testing::Test::HasFailure()) fs::remove_all(run);
 }

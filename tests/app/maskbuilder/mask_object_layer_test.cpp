@@ -94,8 +94,8 @@ public:
         return *a;
     }
     Vector2 ScreenOf(const Vector3& world) const {
-        Vector3 p = camera->WorldToScreenPoint(world);
-        return {p.x, p.y};
+        Vector3 p = camera->WorldToViewportPoint(world);
+        return {p.x * static_cast<float>(Screen::width()), p.y * static_cast<float>(Screen::height())};
     }
     // Loaded and tapped onto the cheek anchor.
     void Place(int anchor = kCheek) {
