@@ -77,6 +77,18 @@ TEST_F(ScriptedTracker, SlotsFollowTheirKeyframesFrameByFrame) {
     EXPECT_EQ(ActionUnits(3), std::vector<float>(abi::kActionUnitCount, 0.0f));
 }
 
+TEST_F(ScriptedTracker, APeriodRepeatsTheKeyframes) {
+    json script = FourSlotScript();
+    script["faces"][2]["period"] = 5;
+    Init(script);
+    // Slot 2: tracked at 0, lost at 1 and 2, back at 3 and 4; then again from frame 5.
+    const int expected[] = {1, 0, 0, 1, 1, 1, 0, 0, 1, 1, 1};
+    for (int frame = 0; frame < 11; ++frame) {
+        NextFrame();
+        EXPECT_EQ(Status()[2], expected[frame]) << "frame " << frame;
+    }
+}
+
 TEST_F(ScriptedTracker, SlotsBeyondMaxFacesAreNeverTracked) {
     Init(FourSlotScript(), 2);
     NextFrame();
@@ -182,6 +194,10 @@ TEST_F(ScriptedTracker, BadConfigurationLeavesTheTrackerNotReady) {
     unordered["faces"][2]["keyframes"][1]["frame"] = 0;
     json twice = FourSlotScript();
     twice["faces"][1]["slot"] = 0;
+    json shortPeriod = FourSlotScript();
+    shortPeriod["faces"][2]["period"] = 3;  // its last keyframe is at frame 3
+    json textPeriod = FourSlotScript();
+    textPeriod["faces"][2]["period"] = "often";
     const std::pair<const char*, std::string> cases[] = {
         {"not JSON", "{\"mode\": \"scripted\", "},
         {"not an object", "[1, 2]"},
@@ -193,6 +209,8 @@ TEST_F(ScriptedTracker, BadConfigurationLeavesTheTrackerNotReady) {
         {"three action units", fewUnits.dump()},
         {"keyframes out of order", unordered.dump()},
         {"a slot listed twice", twice.dump()},
+        {"a period not above the last keyframe", shortPeriod.dump()},
+        {"a period that is not an integer", textPeriod.dump()},
         {"a text for a number", R"({"mode": "detector", "detector": {"faceWidthMetres": "wide"}})"},
         {"a zero field of view", R"({"mode": "detector", "detector": {"horizontalFovDegrees": 0}})"},
         {"a missing cascade", R"({"mode": "detector", "detector": {"faceCascade": "nowhere.xml"}})"},

@@ -75,6 +75,15 @@ std::string ReadArgument(ScenarioStep& step) {
         step.y = (*numbers)[1];
         return "";
     }
+    if (verb == "head-touch") {
+        auto numbers = Numbers(argument);
+        if (!numbers || numbers->size() != 2 || (*numbers)[0] < 0 || (*numbers)[0] > 1 || (*numbers)[1] < 0 ||
+            (*numbers)[1] > 1)
+            return "head-touch needs texture coordinates u v from 0 to 1, not '" + step.argument + "'";
+        step.x = (*numbers)[0];
+        step.y = (*numbers)[1];
+        return "";
+    }
     if (verb == "head-drag") {
         auto numbers = Numbers(argument);
         if (!numbers || numbers->size() != 5)
@@ -203,7 +212,7 @@ bool ParseScenario(std::string_view text, Scenario& out, std::string* error) {
                                                                  "crop", "crop-cancel", "choose-model", "gif-sticker",
                                                                  "gif-record", "gif-save", "orientation",
                                                                  "intent", "deep-link", "pick", "permission", "pick-documents", "pick-documents-error",
-                                                                  "side-panel", "open-link", "screenshot-ui", "head-drag",
+                                                                  "side-panel", "open-link", "screenshot-ui", "head-drag", "head-touch",
                                                                   "check-interface"};
     Scenario parsed;
     int lineNumber = 0;

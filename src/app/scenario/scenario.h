@@ -52,6 +52,7 @@
 //   head-drag 0.3 0.55 0.7 0.55 20  (one finger along the mask builder's head from the surface point at
 //                               texture coordinates u0 v0 to the one at u1 v1, over that many frames, as
 //                               the builder's camera shows them; fails off the surface or the screen)
+//   head-touch 0.778 0.45     (a tap at the builder head's surface point at those texture coordinates)
 //   open-link https://example.org/item?image_id=5001  (an item link received, as a shared link opens)
 //   quit
 //

@@ -262,6 +262,14 @@ engine::Routine ScenarioRunner::Play() {
                 break;
             }
             for (long long i = 0; i < step.frames + 2; ++i) co_await engine::NextFrame{};
+        } else if (step.verb == "head-touch") {
+            std::string error;
+            auto at = HeadScreenPoint({step.x, step.y}, &error);
+            if (!at || !engine::UiDriver::TouchAt(*at)) {
+                Fail(step, error.empty() ? "cannot touch the head" : error);
+                break;
+            }
+            for (int i = 0; i < 2; ++i) co_await engine::NextFrame{};
         } else if (step.verb == "open-link") {
             if (!FireBaseServicesControll::Instance) {
                 Fail(step, "no link handling in the scene");

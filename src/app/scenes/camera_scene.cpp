@@ -127,7 +127,7 @@ FaceTracker::TrackerBasic& BuildFaceTracking(CamerasController& cc) {
     auto& objectsCamera = *cc.objectsCamera;
     objectsCamera.clearFlags = engine::CameraClearFlags::Depth;
     // The builder's head (layer 15) is drawn by the builder's camera only.
-    objectsCamera.cullingMask = ~((1 << kVideoLayer) | (1 << kEditorLayer) | (1 << 15));
+    objectsCamera.cullingMask = ~((1 << kVideoLayer) | (1 << kEditorLayer) | (1 << 15) | (1 << 18) | (1 << 19));
     objectsCamera.depth = 1;
     objectsCamera.nearClipPlane = 0.01f;
     objectsCamera.targetTexture = &screen;

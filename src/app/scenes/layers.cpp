@@ -20,6 +20,8 @@ void RegisterLayers() {
         {15, "MaskBuilder"},
         {16, "AvatarFaceBuilder"},
         {17, "Floor"},
+        {18, "MBAnchors"},        // the builder's anchor points (the first tap's ray misses them)
+        {19, "MBHandles"},        // the builder's gizmo rings and mirror buttons
     };
     for (const auto& [layer, name] : kLayers) engine::LayerMask::SetLayerName(layer, name);
 }

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/scenes/mask_object_layer_objects.h"
 #include "app/scenes/ui_build.h"
 #include "engine/core/game_object.h"
 #include "engine/gfx/camera.h"
@@ -39,6 +40,8 @@ namespace app::scenes {
 namespace {
 using engine::GameObject;
 using MaskBuilder::kMaskBuilderLayer;
+using MaskBuilder::kMBAnchorsLayer;
+using MaskBuilder::kMBHandlesLayer;
 
 // One painter on its own object, hit by the finger through the builder's camera.
 template <class P>
@@ -123,7 +126,7 @@ const std::vector<engine::Color> kSampleColors = {
 void BuildMaskBuilderObjects(ModeController& modes, CamerasController& cameras,
                              FaceTracker::FaceMaskInstantiateController* masks, ErrorMessageController* errors) {
     engine::Camera& camera = *cameras.maskBuilderCam;
-    camera.cullingMask = 1 << kMaskBuilderLayer;
+    camera.cullingMask = (1 << kMaskBuilderLayer) | (1 << kMBAnchorsLayer) | (1 << kMBHandlesLayer);
     camera.clearFlags = engine::CameraClearFlags::SolidColor;
     camera.backgroundColor = engine::Color{0.23f, 0.24f, 0.27f, 1};
     camera.nearClipPlane = 0.01f;
@@ -311,6 +314,8 @@ void BuildMaskBuilderObjects(ModeController& modes, CamerasController& cameras,
     uiController.quitBtn = &quit;
     uiController.stayBtn = &stay;
     uiController.QuitPanel = &quitPanel;
+
+    BuildMaskObjectLayer({&controllers, &canvasObject, &main, &tabs, &camera, &document, &drawing, &flow});
 
     modes.maskBuilderObj = &root;
     modes.maskBuilderCamera = &camera.gameObject();

@@ -3,6 +3,7 @@
 // With a controller it samples the controller's first clip (after overrides) each frame, at the
 // clip's wrap mode.
 
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,7 +40,13 @@ private:
 class Animator : public Component {
 public:
     void Play(const std::string& stateName) { played.push_back(stateName); }
-    void SetTrigger(const std::string& name) { triggers.push_back(name); }
+    // Set triggers stay pending until reset; every set is also recorded in `triggers`.
+    void SetTrigger(const std::string& name) {
+        triggers.push_back(name);
+        pending.insert(name);
+    }
+    void ResetTrigger(const std::string& name) { pending.erase(name); }
+    bool GetTrigger(const std::string& name) const { return pending.count(name) > 0; }
     void SetBool(const std::string& name, bool value) { lastBool = {name, value}; }
     const std::string& currentState() const {
         static const std::string none;
@@ -48,6 +55,7 @@ public:
 
     std::vector<std::string> played;
     std::vector<std::string> triggers;
+    std::set<std::string> pending;
     std::pair<std::string, bool> lastBool;
     Ref<RuntimeAnimatorController> runtimeAnimatorController;
     float time = 0;  // seconds the first clip has played

@@ -1,10 +1,12 @@
 #include "facetracking/catalogue/mask_data.h"
 #include "library/last_use.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <random>
+#include <system_error>
 
 #include "engine/core/asset.h"
 #include "engine/core/guid.h"
@@ -172,17 +174,33 @@ bool MaskData::SaveMaskLayer(const LayerData& layer, int number, const fs::path&
 
 bool MaskData::CopyAllFilesAndDirs(const fs::path& source, const fs::path& target, std::string* error) {
     if (!files::CreateFolders(target, error)) return false;
-    for (const auto& file : files::ListFiles(source)) {
-        fs::path to = target / file.filename();
+    // Only regular files and real folders: a link or special file in an object's folder is refused.
+    std::error_code ec;
+    std::vector<fs::path> entries;
+    for (fs::directory_iterator it(source, ec), end; !ec && it != end; it.increment(ec)) entries.push_back(it->path());
+    if (ec) {
+        if (error) *error = "cannot list " + source.string() + ": " + ec.message();
+        return false;
+    }
+    std::sort(entries.begin(), entries.end());
+    for (const auto& entry : entries) {
+        const fs::file_status status = fs::symlink_status(entry, ec);
+        const fs::path to = target / entry.filename();
+        if (fs::is_directory(status)) {
+            if (!CopyAllFilesAndDirs(entry, to, error)) return false;
+            continue;
+        }
+        if (!fs::is_regular_file(status)) {
+            if (error) *error = entry.string() + " is not a regular file or folder";
+            return false;
+        }
         if (files::Exists(to)) {
             if (error) *error = to.string() + " already exists";
             return false;
         }
-        auto bytes = files::ReadFile(file, error);
+        auto bytes = files::ReadFile(entry, error);
         if (!bytes || !files::WriteFileAtomic(to, *bytes, error)) return false;
     }
-    for (const auto& folder : files::ListFolders(source))
-        if (!CopyAllFilesAndDirs(folder, target / folder.filename(), error)) return false;
     return true;
 }
 

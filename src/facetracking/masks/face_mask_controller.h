@@ -144,6 +144,8 @@ public:
 
     std::unique_ptr<Component> Clone() const override;
     void Remap(const engine::CloneMap& map) override;
+    // Moves each anchor point to its vertex (or extra point) of the current face, turned with it.
+    void PlaceAnchorPoints();
 
 private:
     void onFinish(const engine::GltfImport& import);
@@ -157,7 +159,6 @@ private:
     void ChangeMaterialAlphaMask();
     void AddBlendShapes();
     void BuildVertexMap();
-    void PlaceAnchorPoints();
     void StartLayersFirstAnimations();
     engine::Material* FaceMaterial() const;
     void SetWeights(std::initializer_list<std::pair<int, float>> weights);

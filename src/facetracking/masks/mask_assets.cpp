@@ -15,6 +15,7 @@
 #include "facetracking/effects/face_action_units_controller.h"
 #include "facetracking/effects/face_effect_controller.h"
 #include "facetracking/masks/face_mask_controller.h"
+#include "facetracking/masks/pivot_animations.h"
 #include "platform/facetracker/face_model.h"
 
 using engine::AssetStore;
@@ -150,8 +151,19 @@ engine::GameObject& CreateFaceMaskTemplate(const std::string& name, MaskLook loo
     mask.instanceMatNewUV = &material;
     root.AddComponent<FaceActionUnitsController>();
 
-    // A user's mask shows its layers alone.
-    if (look == MaskLook::UserLayers) return root;
+    // A user's mask shows its layers alone, its objects on the builder's anchors and animations.
+    if (look == MaskLook::UserLayers) {
+        mask.defaultAnimations = BuiltInPivotAnimations();
+        for (const ExtraAnchorPlace& place : ExtraAnchorPlaces()) {
+            auto& extra = engine::GameObject::Create("ExtraAnchor", &root.transform());
+            extra.transform().SetLocalPosition(place.position);
+            ExtraAnchorPointData row;
+            row.GO = &extra;
+            row.mirroredGOindex = place.mirror;
+            mask.extraAPoints.push_back(row);
+        }
+        return root;
+    }
 
     // A small object on the tip of the nose.
     auto& anchor = engine::GameObject::Create("NoseAnchor", &root.transform());

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "backend/sticker_loading_tool.h"
+#include "arworld/imported_model_setup.h"
 #include "backend/store/object3d_loading_tool.h"
 #include "engine/anim/animation.h"
 #include "engine/core/asset.h"
@@ -15,17 +16,17 @@
 #include "engine/data/files.h"
 #include "engine/gfx/material.h"
 #include "engine/gltf/gltf_importer.h"
+#include "engine/physics/layer_mask.h"
 #include "facetracking/catalogue/mask_data.h"
 #include "facetracking/effects/face_effect_controller.h"
 #include "facetracking/masks/face_mask_controller.h"
 #include "facetracking/masks/mask_events.h"
+#include "facetracking/masks/pivot_animations.h"
 
 using engine::Vector3;
 
 namespace FaceTracker {
 namespace {
-// Render layer of the objects placed on the face.
-constexpr int kARObjectLayer = 9;
 constexpr const char* kLayerTextureSlots[] = {"_FLayerTex", "_SLayerTex", "_TLayerTex"};
 constexpr const char* kRestPoseClip = "__ResetToDefaultState";
 constexpr const char* kStaticPivotClip = "None (Static Model)";
@@ -87,6 +88,12 @@ std::optional<int64_t> ParseMaskId(const std::string& text) {
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), id);
     if (text.empty() || ec != std::errc{} || end != text.data() + text.size() || id < 0) return std::nullopt;
     return id;
+}
+
+bool FiniteLayer(const LayerData& l) {
+    for (const Vector3* v : {&l.offset, &l.scale, &l.rotation, &l.offset_mirrored, &l.scale_mirrored, &l.rotation_mirrored})
+        if (!std::isfinite(v->x) || !std::isfinite(v->y) || !std::isfinite(v->z)) return false;
+    return true;
 }
 
 float Wrap360(float degrees) {
@@ -169,6 +176,10 @@ engine::Routine FaceMaskController::SetupNewMask(newMaskData document, std::opti
             continue;
         }
 
+        if (!FiniteLayer(md.layers[i])) {
+            fail("layer " + std::to_string(n) + " has a placement that is not a finite number");
+            co_return;
+        }
         lastLoadingFineished = false;
         lastLoadingError.clear();
         std::string why;
@@ -178,7 +189,7 @@ engine::Routine FaceMaskController::SetupNewMask(newMaskData document, std::opti
                  (why.empty() ? std::string{} : ": " + why));
             co_return;
         }
-        lastStickerData = *sticker;
+        lastStickerData = ARTracking::CheckedSettings(*sticker);
         lastLayerID = n;
         auto model = id ? store->getModelGLTForGLB(idText, n) : store->getTmpMaskModelGLTForGLB(n);
         if (!model) {
@@ -278,7 +289,8 @@ bool FaceMaskController::PlaceLoadedModel(const engine::GltfImport& import, std:
         obj.SetLocalScale(sticker.scale);
     else
         lp.SetLocalScale(layer.scale);
-    StickerLoadingTool::recursiveChangeLayer(obj, kARObjectLayer);
+    if (const int worn = engine::LayerMask::NameToLayer("ARObject"); worn >= 0)
+        StickerLoadingTool::recursiveChangeLayer(obj, worn);
     lp.SetEulerAngles(layer.rotation);
 
     auto hang = [&](engine::GameObject& object, int vertex, const Vector3& offset) {
@@ -387,7 +399,10 @@ void FaceMaskController::OnFGStateChanged(bool activated, int layer) {
     if (layer < 0 || layer >= static_cast<int>(md.layers.size())) return;
     LayerData& l = md.layers[static_cast<size_t>(layer)];
     if (l.isActive == activated || (l.isActive && l.triggerOnce)) return;
-    PreviewAnimation(activated ? l.secondAnim : l.firstAnim, layer);
+    const LayerObjectAnimation& next = activated ? l.secondAnim : l.firstAnim;
+    engine::Log::Info("Mask layer " + std::to_string(layer) + (activated ? ": result animation " : ": start animation ") +
+                      next.name);
+    PreviewAnimation(next, layer);
     l.isActive = activated;
 }
 
@@ -406,31 +421,16 @@ void FaceMaskController::PreviewAnimation(const LayerObjectAnimation& animation,
         play(AnimationOf(l.defaultAnimation_mirrored), AnimationOf(l.objAnimation_mirrored));
 }
 
-namespace {
-// Re-adds the named clip with the wanted wrap and plays it as the component's clip.
-bool PlayNamed(engine::Animation& animation, const std::string& name, bool loop) {
-    engine::AnimationState* state = animation.GetState(name);
-    if (!state || !state->clip) return false;
-    engine::Ref<engine::AnimationClip> clip = state->clip;
-    animation.RemoveClip(name);
-    clip->wrapMode = loop ? engine::WrapMode::Loop : engine::WrapMode::Once;
-    animation.AddClip(clip.get(), name);
-    animation.clip = clip;
-    animation.Stop();
-    return animation.Play(name);
-}
-}  // namespace
-
 void FaceMaskController::PlayDefaultAnimation(engine::Animation* pivot, engine::Animation* model,
                                               const std::string& name, bool loop) {
     if (defaultAnimations.empty() || !pivot) return;
-    if (!PlayNamed(*pivot, name, loop)) return;
+    if (!PlayClipNamed(*pivot, name, loop)) return;
     if (model && model->GetState(kRestPoseClip)) model->Play(kRestPoseClip);
 }
 
 void FaceMaskController::PlayCustomAnimation(engine::Animation* pivot, engine::Animation* model,
                                              const std::string& name, bool loop) {
-    if (!model || !PlayNamed(*model, name, loop)) return;
+    if (!model || !PlayClipNamed(*model, name, loop)) return;
     if (pivot && pivot->GetState(kStaticPivotClip)) pivot->Play(kStaticPivotClip);
 }
 

@@ -56,7 +56,7 @@ const std::vector<std::string>& TrackerBasic::DataFiles() {
     static const std::vector<std::string> files = [] {
         std::vector<std::string> f = {
             "candide3.fdp", "candide3.wfm", "jk_300.fdp", "jk_300_backup.wfm", "jk300_026_LIPS_LARGER.wfm",
-            "M1.cfg", "M2.cfg", "M3.cfg", "RC-1.cfg", "RC-1F.cfg", "RC-2.cfg", "RC-2F.cfg", "Head Tracker.cfg",
+            "M1.cfg", "M2.cfg", "M3.cfg", "RC-1.cfg", "RC-1F.cfg", "RC-2.cfg", "RC-2F.cfg", "Head Tracker.cfg", "Gestures Tracker.cfg",
             "Facial Features Tracker - High.cfg", "Facial Features Tracker - Ultra.cfg", "Low-noVNN.cfg",
             "Low-VNN.cfg", "High-noVNN.cfg", "ios-High-VNN.cfg", "High-VNN.cfg", "Merged-noVNN.cfg",
             "Merged-VNN.cfg", "Face Detector.cfg", "bdtsdata/FF/ff.dat", "bdtsdata/LBF/lv"};

@@ -244,6 +244,8 @@ void Sticker3dSearchPanel::FillSticker(int index, PoolableElement* cell) {
 
 void Sticker3dSearchPanel::StickerSelected(const Object3d& item, engine::Texture2D* previewTexture) {
     if (auto* preview = previewC.get()) {
+        // A mask part opens in the mask builder, never in the room.
+        preview->isMaskPartPreview = searchType == searchTypes::maskModel;
         engine::Ref<Sticker3dSearchPanel> self(this);
         preview->ShowPreviewPanel(
             item, previewTexture,
@@ -273,8 +275,11 @@ void Sticker3dSearchPanel::UnhideResults() {
     if (auto* results = searchResultsPanel.get()) results->SetActive(true);
 }
 
-void Sticker3dSearchPanel::OpenItem(const Object3d&) {
-    // Mask parts go to the mask builder's object layer, which this build does not have.
-    if (searchType == searchTypes::maskModel) return;
+void Sticker3dSearchPanel::OpenItem(const Object3d& item) {
+    // Mask parts go to the mask builder's object layer, when one is attached.
+    if (searchType == searchTypes::maskModel) {
+        if (!maskModelOpener) return;
+        maskModelOpener(item.id);
+    }
     if (auto* frame = searchPanelC.get()) frame->HideSearchPanel();
 }

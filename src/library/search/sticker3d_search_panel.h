@@ -10,6 +10,7 @@
 // list changes only together with the grid: a first page replaces both, a further page extends both.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -51,6 +52,8 @@ public:
     engine::Ref<PreviewPanleController> previewC;
     engine::Ref<engine::GameObject> searchResultsPanel;
     engine::Ref<SearchPanelController> searchPanelC;
+    // Opens a mask part (kind maskModel) by its id; set by the mask builder's scene.
+    std::function<void(int64_t)> maskModelOpener;
     std::vector<Backend::Object3d::Object3d> allLoadedStickersList;
     std::optional<Backend::Stickers3DJSON> curentJson;
     std::optional<std::string> searchRequest;

@@ -56,6 +56,16 @@ void MaskBuilderInstanceController::ClearLayerData(LayerData& layer) {
     layer.layerTexture = {};
 }
 
+void MaskBuilderInstanceController::EditLayer(int id) {
+    if (id < 0 || id >= static_cast<int>(layers_.size())) return;
+    const LayerData& layer = *layers_[static_cast<size_t>(id)];
+    if (layer.type == 1) {
+        if (editObjectLayer) editObjectLayer(id);
+    } else if (editTextureLayer) {
+        editTextureLayer(layer.type);
+    }
+}
+
 void MaskBuilderInstanceController::DestroyMask() {
     for (auto& layer : layers_) ClearLayerData(*layer);
     layers_.clear();

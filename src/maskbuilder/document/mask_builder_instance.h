@@ -2,6 +2,7 @@
 // The document under construction: its layers (shared, so editors and delayed work hold weak
 // references and check that a layer is still in the document) and the record written for a save.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,10 @@ public:
     engine::Texture2D* GetSavedTexture(int type) const;
     bool Contains(const std::shared_ptr<LayerData>& layer) const;
     void DestroyMask();
+    // Opens a layer for editing: an object layer through editObjectLayer (its id), a texture layer
+    // through editTextureLayer (its type). Nothing for an id outside the list.
+    void EditLayer(int id);
+    std::function<void(int)> editObjectLayer, editTextureLayer;
     // The record written by a save: the document's fields and a copy of each layer.
     newMaskData currMaskData() const;
 

@@ -18,7 +18,7 @@
 struct ExtraAnchorPointData {
     engine::Ref<engine::GameObject> ARkitGO;  // followed on the AR face path
     engine::Ref<engine::GameObject> GO;       // followed on the tracker path
-    int32_t mirroredGOindex = 0;
+    int32_t mirroredGOindex = -1;  // -1: no mirror
 };
 
 struct LayerObjectAnimation {

@@ -14,6 +14,8 @@
 #include "engine/gfx/texture2d.h"
 #include "engine/paint/paintable_texture.h"
 #include "facetracking/masks/mask_assets.h"
+#include "facetracking/masks/pivot_animations.h"
+#include "maskbuilder/anchors/drawing_mask_anchor_points_controller.h"
 #include "maskbuilder/head/draw_view_changer.h"
 #include "platform/facetracker/face_model.h"
 
@@ -54,6 +56,22 @@ Vector3 OccluderSemiAxes(const engine::Mesh& face) {
     }
     const float k = std::clamp(nearest, 0.5f, 1.0f) * 0.97f;
     return base * k;
+}
+
+// The anchor table's vertex rows (row, column), in table order; mirrors are column 18 - c, none on
+// the centre column.
+std::vector<AnchorPointData> VertexAnchors() {
+    static constexpr int kCells[][2] = {{9, 9},   {0, 9},  {18, 9},  {12, 12}, {12, 6}, {7, 11},
+                                        {7, 7},   {9, 14}, {9, 4},   {14, 13}, {14, 5}};
+    const int centre = (fm::kColumns - 1) / 2;
+    std::vector<AnchorPointData> rows;
+    for (const auto& [row, column] : kCells) {
+        AnchorPointData d;
+        d.MeshVertexIndex = row * fm::kColumns + column;
+        d.MirroredMeshVertexIndex = column == centre ? -1 : row * fm::kColumns + (fm::kColumns - 1 - column);
+        rows.push_back(d);
+    }
+    return rows;
 }
 
 engine::Texture2D& Plain(const char* name, Color color) {
@@ -116,6 +134,33 @@ engine::GameObject& BuildHeadTemplate() {
     arrows.AddComponent<engine::MeshRenderer>().SetSharedMaterial(&headMaterial);
     arrows.AddComponent<engine::Animator>();
     arrows.SetActive(false);
+
+    // Anchor points, placed as the face-mask engine places its own.
+    auto& anchors = face.AddComponent<drawingMaskAnchorPointsController>();
+    anchors.anchorPointsVerts = VertexAnchors();
+    anchors.smr = &smr;
+    anchors.paintFace = &face;
+    anchors.occluder = &head;
+    anchors.pointOffset = {};
+    anchors.eyeIds = {92, 303};
+    anchors.eyesShift = {0, 0.005f, 0};
+    auto& markerMaterial = engine::AssetStore::Create<engine::Material>("Standard");
+    markerMaterial.SetName("MaskBuilderAnchor");
+    markerMaterial.SetColor("_Color", Color(0.2f, 0.75f, 1.0f, 1));
+    anchors.markerMaterial = &markerMaterial;
+    static const char* kExtraNames[] = {"ExtraAnchor-TopOfHead", "ExtraAnchor-LeftEar", "ExtraAnchor-RightEar",
+                                        "ExtraAnchor-UnderChin"};
+    const auto& places = FaceTracker::ExtraAnchorPlaces();
+    for (size_t j = 0; j < places.size(); ++j) {
+        auto& extra = engine::GameObject::Create(kExtraNames[j], &root.transform());
+        extra.layer = kMaskBuilderLayer;
+        extra.transform().SetLocalPosition(places[j].position);
+        ExtraAnchorPointData row;
+        row.GO = &extra;
+        row.mirroredGOindex = places[j].mirror;
+        anchors.extraAPoints.push_back(row);
+    }
+    anchors.mainFaceAnim = &face.AddComponent<engine::Animator>();
 
     view.faceViewObj = &face;
     view.drawingMesh = &collider;

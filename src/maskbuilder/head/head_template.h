@@ -9,6 +9,8 @@
 namespace MaskBuilder {
 
 inline constexpr int kMaskBuilderLayer = 15;
+inline constexpr int kMBAnchorsLayer = 18;  // anchor points: taps on the head pass them by
+inline constexpr int kMBHandlesLayer = 19;  // gizmo rings and mirror buttons
 inline constexpr int kPaintLayerSize = 512;
 
 // An inactive template; the drawing controller makes a copy each time the builder opens.

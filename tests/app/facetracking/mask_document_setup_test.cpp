@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <limits>
 #include <filesystem>
 #include <optional>
 #include <thread>
@@ -8,6 +9,7 @@
 #include "engine/anim/animation.h"
 #include "engine/core/asset.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
 #include "engine/data/files.h"
 #include "engine/data/json.h"
 #include "engine/gfx/material.h"
@@ -218,5 +220,36 @@ TEST_F(MaskDocumentSetupTest, EveryFailureEndsTheSetUpWithAnError) {
         EXPECT_FALSE(mask->MaskInited);
         EXPECT_TRUE(prompts.empty()) << "no prompt for a mask that did not set up";
         EXPECT_TRUE(mask->gameObject().GetComponents<FaceTracker::FaceEffectController>().empty());
+    }
+}
+
+TEST_F(MaskDocumentSetupTest, APlacementThatIsNotANumberFailsNamingItsLayer) {
+    WritePaintedLayer(0);
+    WriteObjectLayer(1, "cube");
+    newMaskData doc = Document();
+    doc.layers[1].rotation_mirrored.y = std::numeric_limits<float>::infinity();
+    Outcome out = Run(doc);
+    EXPECT_FALSE(out.ok);
+    EXPECT_NE(out.error.find("layer 1"), std::string::npos) << out.error;
+}
+
+TEST_F(MaskDocumentSetupTest, GestureSwitchesAreLoggedAndTriggerOnceKeepsTheResult) {
+    WritePaintedLayer(0);
+    WriteObjectLayer(1, "cube");
+    for (bool once : {false, true}) {
+        SCOPED_TRACE(once);
+        newMaskData doc = Document();
+        doc.layers[1].triggerOnce = once;
+        ASSERT_TRUE(Run(doc).ok);
+        LogCapture log;
+        mask->OnFGStateChanged(true, 1);
+        mask->OnFGStateChanged(false, 1);
+        mask->OnFGStateChanged(true, 1);
+        EXPECT_EQ(log.Count("Mask layer 1: result animation SpinBob"), once ? 1 : 2);
+        EXPECT_EQ(log.Count("Mask layer 1: start animation __ResetToDefaultState"), once ? 0 : 1);
+        for (const auto& layer : mask->md.layers)
+            if (layer.layerObject) Object::DestroyImmediate(layer.layerObject.get());
+        for (auto* watcher : mask->gameObject().GetComponents<FaceTracker::FaceEffectController>())
+            Object::DestroyImmediate(watcher);
     }
 }

@@ -114,7 +114,9 @@ void Tracker::TrackScripted() {
         if (s >= maxFaces_) continue;
         const std::vector<Keyframe>& keys = config_->keyframes[s];
         // The last keyframe at or before the current frame holds.
-        auto after = std::upper_bound(keys.begin(), keys.end(), frameIndex_,
+        const long long period = config_->period[s];
+        const long long frame = period > 0 ? frameIndex_ % period : frameIndex_;
+        auto after = std::upper_bound(keys.begin(), keys.end(), frame,
                                       [](long long frame, const Keyframe& k) { return frame < k.frame; });
         if (after == keys.begin()) continue;
         const Keyframe& k = *(after - 1);

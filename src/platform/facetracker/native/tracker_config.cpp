@@ -94,6 +94,13 @@ void ReadScripted(const json& root, TrackerConfig& config) {
                 Fail(kWhere + ".frame", "keyframes must come in increasing frame order");
             out.push_back(key);
         }
+        if (face.contains("period")) {
+            const long long period = Integer(face["period"], where + ".period");
+            const long long last = out.empty() ? 0 : out.back().frame;
+            if (period < 1 || period <= last)
+                Fail(where + ".period", "must be an integer of at least 1 above the last keyframe's frame");
+            config.period[slot] = period;
+        }
     }
 }
 

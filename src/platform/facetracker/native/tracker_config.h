@@ -8,7 +8,9 @@
 //     Faces for tests. "frame" is the index of the processed frame (0 for the first frame handed in
 //     after initialisation); a keyframe holds until the next one (no interpolation). Before a slot's
 //     first keyframe, and for slots not listed, the slot is not tracked. "status" defaults to 1,
-//     "actionUnits" to zeros; keyframes must come in increasing frame order.
+//     "actionUnits" to zeros; keyframes must come in increasing frame order. A face may give
+//     "period": an integer number of frames above its last keyframe's frame; its keyframes then
+//     repeat, the frame taken modulo the period.
 //
 //   {"mode": "detector", "detector": {...}}
 //
@@ -67,6 +69,8 @@ struct TrackerConfig {
     Mode mode = Mode::Scripted;
     // Scripted: keyframes per slot (empty: never tracked).
     std::array<std::vector<Keyframe>, facetracker::kMaxFaces> keyframes;
+    // Scripted: per slot, the keyframes repeat every `period` frames (0: they do not repeat).
+    std::array<long long, facetracker::kMaxFaces> period{};
     DetectorSettings detector;
 };
 

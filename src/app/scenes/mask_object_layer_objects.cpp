@@ -1,0 +1,169 @@
+#include "app/scenes/mask_object_layer_objects.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "app/scenes/ui_build.h"
+#include "backend/search/search_types.h"
+#include "engine/core/game_object.h"
+#include "engine/gfx/camera.h"
+#include "engine/gui/text.h"
+#include "facetracking/masks/pivot_animations.h"
+#include "library/search/search_panel_controller.h"
+#include "library/search/sticker3d_search_panel.h"
+#include "maskbuilder/anchors/drawing_mask_anchor_points_controller.h"
+#include "maskbuilder/document/mask_builder_instance.h"
+#include "maskbuilder/drawing/drawing_controller.h"
+#include "maskbuilder/flow/new_mask_builder_controller.h"
+#include "maskbuilder/objects/mask_objects_layer_controller.h"
+#include "maskbuilder/objects/object_layer_wizard.h"
+
+namespace app::scenes {
+namespace {
+using engine::GameObject;
+
+engine::Button& Button(const char* name, GameObject& parent, float x, float y, float width, const char* caption) {
+    return ui::MakeButton(name, parent, caption, x, y, width, 120);
+}
+
+// The library's search frame, built with the capture screen after the builder.
+SearchPanelController* SearchFrame() { return GameObject::FindObjectOfType<SearchPanelController>(true); }
+}  // namespace
+
+void BuildMaskObjectLayer(const MaskObjectLayerSetup& s) {
+    auto& editor = s.controllers->AddComponent<MaskBuilder::maskObjectsLayerController>();
+    editor.cam = s.camera;
+    editor.maskBuilderInstanceC = s.document;
+    editor.defaultAnimations = FaceTracker::BuiltInPivotAnimations();
+    engine::Ref<MaskBuilder::DrawingController> drawing(s.drawing);
+    editor.anchorsOf = [drawing]() -> MaskBuilder::drawingMaskAnchorPointsController* {
+        GameObject* head = drawing ? drawing->currDrawingMask() : nullptr;
+        return head ? head->GetComponentInChildren<MaskBuilder::drawingMaskAnchorPointsController>() : nullptr;
+    };
+
+    GameObject& canvas = *s.canvas;
+    auto& wizard = s.controllers->AddComponent<MaskBuilder::objectLayerWizard>();
+    wizard.editor = &editor;
+    wizard.flow = s.flow;
+    wizard.document = s.document;
+    wizard.mainPanel = s.mainPanel;
+    wizard.tabBar = s.tabBar;
+    wizard.addButton = &Button("Add3DModel", *s.mainPanel, 0.5f, 0.3f, 420, "Add 3D model");
+
+    auto& stageText = ui::Label("StageText", canvas, 0.5f, 0.86f);
+    stageText.alignment = engine::TextAnchor::MiddleCenter;
+    wizard.stageText = &stageText;
+    auto& message = ui::Label("Message", canvas, 0.5f, 0.8f);
+    message.alignment = engine::TextAnchor::MiddleCenter;
+    message.gameObject().SetActive(false);
+    wizard.messageText = &message;
+
+    auto& bar = ui::Area("Bar", canvas, {0, 0.02f}, {1, 0.1f});
+    bar.SetActive(false);
+    wizard.bar = &bar;
+    wizard.exitButton = &Button("Exit", bar, 0.15f, 0.5f, 240, "Leave");
+    wizard.nextButton = &Button("Next", bar, 0.85f, 0.5f, 240, "Next");
+    wizard.saveButton = &Button("Save", bar, 0.85f, 0.5f, 240, "Done");
+
+    // Above a quarter of the screen, clear of the head's middle.
+    auto& editorPanel = ui::Area("Editor", canvas, {0, 0.3f}, {0.22f, 0.7f});
+    editorPanel.SetActive(false);
+    wizard.editorPanel = &editorPanel;
+    wizard.moveButton = &Button("Move", editorPanel, 0.5f, 0.85f, 200, "Move");
+    wizard.rotateButton = &Button("Rotate", editorPanel, 0.5f, 0.62f, 200, "Turn");
+    wizard.mirrorButton = &Button("Mirror", editorPanel, 0.5f, 0.39f, 200, "Mirror");
+    wizard.resetAnchorButton = &Button("ResetAnchor", editorPanel, 0.5f, 0.16f, 200, "Anchor");
+
+    auto& animationPanel = ui::Area("AnimationPanel", canvas, {0, 0.12f}, {1, 0.52f});
+    animationPanel.SetActive(false);
+    ui::style::Background(animationPanel, ui::style::Palette::kToast);
+    wizard.animationPanel = &animationPanel;
+    wizard.animationRows = &ui::Area("Rows", animationPanel, {0, 0}, {1, 1});
+    wizard.makeAnimationRow = [](GameObject& rows, const std::string& name, int index,
+                                 bool loopable) -> std::pair<engine::Button*, engine::Button*> {
+        // One row a choice: its button, and right of it the loop button.
+        const float y = 0.91f - 0.165f * static_cast<float>(index);
+        auto& select = ui::MakeButton(name.c_str(), rows, name, 0.36f, y, 560, 110);
+        engine::Button* loop = nullptr;
+        if (loopable) loop = &ui::MakeButton("Loop", select.gameObject(), "Loop", 1.32f, 0.5f, 220, 110);
+        return {&select, loop};
+    };
+
+    auto& question = ui::Area("GestureQuestion", canvas, {0.05f, 0.12f}, {0.95f, 0.3f});
+    question.SetActive(false);
+    ui::style::Background(question, ui::style::Palette::kToast);
+    ui::Label("Question", question, 0.5f, 0.75f, "Play it when the face makes a gesture?").alignment =
+        engine::TextAnchor::MiddleCenter;
+    wizard.gestureQuestion = &question;
+    wizard.yesButton = &Button("Yes", question, 0.3f, 0.3f, 260, "Yes");
+    wizard.noButton = &Button("No", question, 0.7f, 0.3f, 260, "No");
+
+    auto& gestures = ui::Area("GesturePanel", canvas, {0, 0.12f}, {1, 0.3f});
+    gestures.SetActive(false);
+    ui::style::Background(gestures, ui::style::Palette::kToast);
+    wizard.gesturePanel = &gestures;
+    const std::pair<const char*, const char*> kGestures[] = {
+        {"Blink", "Blink"}, {"OpenMouth", "Open mouth"}, {"Smile", "Smile"}, {"Wink", "Wink"}, {"RaiseEyebrows", "Brows"}};
+    for (size_t i = 0; i < 5; ++i)
+        wizard.gestureButtons.emplace_back(&Button(kGestures[i].first, gestures, i < 3 ? 0.18f + 0.32f * static_cast<float>(i) : 0.34f + 0.32f * static_cast<float>(i - 3),
+                                                   i < 3 ? 0.72f : 0.28f, 300, kGestures[i].second));
+
+    auto& final = ui::Area("FinalPanel", canvas, {0, 0.12f}, {1, 0.3f});
+    final.SetActive(false);
+    ui::style::Background(final, ui::style::Palette::kToast);
+    wizard.finalPanel = &final;
+    auto& summary = ui::Label("Summary", final, 0.5f, 0.75f);
+    summary.alignment = engine::TextAnchor::MiddleCenter;
+    wizard.summaryText = &summary;
+    wizard.onceButton = &Button("Once", final, 0.3f, 0.3f, 340, "Once: off");
+    wizard.onceLabel = ui::style::ControlLabel(wizard.onceButton->gameObject());
+    auto& finalAnchor = Button("ResetAnchor", final, 0.72f, 0.3f, 300, "Anchor");
+    engine::Ref<MaskBuilder::objectLayerWizard> w(&wizard);
+    finalAnchor.onClick.Add([w] {
+        if (w) w->RepickAnchor();
+    });
+
+    auto& exitPanel = ui::Panel("ExitModelPanel", canvas);
+    exitPanel.AddComponent<engine::Image>().color = engine::Color{0, 0, 0, 0.6f};
+    ui::Label("Question", exitPanel, 0.5f, 0.6f, "Leave this 3D model?").alignment = engine::TextAnchor::MiddleCenter;
+    wizard.exitPanel = &exitPanel;
+    wizard.leaveButton = &Button("Leave", exitPanel, 0.3f, 0.45f, 300, "Leave");
+    wizard.stayButton = &Button("Stay", exitPanel, 0.7f, 0.45f, 300, "Stay");
+
+    auto& loading = ui::Panel("LoadingPanel", canvas);
+    ui::Label("Text", loading, 0.5f, 0.5f, "Loading...").alignment = engine::TextAnchor::MiddleCenter;
+    wizard.loadingPanel = &loading;
+
+    // The object search on its one mask-model tab; its open hands the object to the editor, its
+    // close leaves the wizard.
+    engine::Ref<MaskBuilder::maskObjectsLayerController> e(&editor);
+    auto closeListener = std::make_shared<engine::ListenerId>(0);
+    wizard.openObjectSearch = [w, e, closeListener] {
+        SearchPanelController* frame = SearchFrame();
+        if (!frame) return;
+        if (auto* search = frame->SearchPanel.get())
+            search->maskModelOpener = [e](int64_t id) {
+                if (e) e->LoadModel(id);
+            };
+        if (auto* close = frame->closeButton.get(); close && *closeListener == 0)
+            *closeListener = close->onClick.Add([w] {
+                if (w && w->stage == MaskBuilder::ObjectStage::Placing && !w->editor->currObj) w->ExitModelMode();
+            });
+        frame->ShowSearchPanel(Backend::SearchTypes::maskModel, {Backend::SearchTypes::maskModel}, {}, {});
+    };
+    wizard.closeObjectSearch = [closeListener] {
+        SearchPanelController* frame = SearchFrame();
+        if (!frame) return;
+        if (auto* search = frame->SearchPanel.get()) search->maskModelOpener = nullptr;
+        if (auto* close = frame->closeButton.get(); close && *closeListener != 0) close->onClick.Remove(*closeListener);
+        *closeListener = 0;
+        if (frame->gameObject().activeSelf()) frame->HideSearchPanel();
+    };
+
+    s.document->editObjectLayer = [w](int id) {
+        if (w) w->EditLayer(id);
+    };
+}
+
+}  // namespace app::scenes

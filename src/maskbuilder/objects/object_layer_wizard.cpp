@@ -1,0 +1,341 @@
+#include "maskbuilder/objects/object_layer_wizard.h"
+
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "maskbuilder/anchors/drawing_mask_anchor_points_controller.h"
+#include "maskbuilder/document/mask_builder_instance.h"
+#include "maskbuilder/flow/new_mask_builder_controller.h"
+#include "maskbuilder/host/mask_builder_controller.h"
+#include "maskbuilder/objects/mask_objects_layer_controller.h"
+
+namespace MaskBuilder {
+
+NextAction NextActionAt(ObjectStage stage) {
+    switch (stage) {
+        case ObjectStage::Placing: return NextAction::ShowAnimations;
+        case ObjectStage::Animation: return NextAction::AskGesture;
+        case ObjectStage::Gesture:
+        case ObjectStage::GestureAgain: return NextAction::StoreGesture;
+        case ObjectStage::StartAgain: return NextAction::StoreStart;
+        case ObjectStage::ResultAgain: return NextAction::StoreResult;
+        case ObjectStage::PlacingAgain: return NextAction::ShowSummary;
+        default: return NextAction::Nothing;
+    }
+}
+
+namespace {
+void Interactable(const engine::Ref<engine::Button>& button, bool on) {
+    if (auto* b = button.get()) b->SetInteractable(on);
+}
+void Shown(const engine::Ref<engine::Button>& button, bool on) {
+    if (auto* b = button.get()) b->gameObject().SetActive(on);
+}
+}  // namespace
+
+void objectLayerWizard::Show(engine::GameObject* panel, bool shown) {
+    if (panel) panel->SetActive(shown);
+}
+
+void objectLayerWizard::Text(const std::string& text) {
+    if (auto* t = stageText.get()) t->SetText(text);
+}
+
+void objectLayerWizard::Start() {
+    Bind();
+    MaskBuilderController::OnCloseMaskBuilder.Create().AddUnique(this, &objectLayerWizard::OnBuilderClosed);
+}
+
+void objectLayerWizard::OnDestroy() {
+    if (auto* e = MaskBuilderController::OnCloseMaskBuilder.get()) e->Remove(this, &objectLayerWizard::OnBuilderClosed);
+}
+
+// The builder closed mid-wizard: an unsaved object goes with the head.
+void objectLayerWizard::OnBuilderClosed(const std::string&) {
+    if (!active()) return;
+    if (editor) editor->ExitModelMode();
+    if (closeObjectSearch) closeObjectSearch();
+    HideWizardPanels();
+    stage = ObjectStage::None;
+}
+
+void objectLayerWizard::Bind() {
+    if (bound_) return;
+    bound_ = true;
+    auto on = [](const engine::Ref<engine::Button>& button, auto&& action) {
+        if (auto* b = button.get()) b->onClick.Add(std::forward<decltype(action)>(action));
+    };
+    engine::Ref<objectLayerWizard> self(this);
+    auto call = [self](void (objectLayerWizard::*method)()) {
+        return [self, method] {
+            if (auto* w = self.get()) (w->*method)();
+        };
+    };
+    on(addButton, call(&objectLayerWizard::CreateNew3DLayer));
+    on(nextButton, call(&objectLayerWizard::NextBtn));
+    on(saveButton, call(&objectLayerWizard::Save));
+    on(exitButton, call(&objectLayerWizard::ShowExitQuestion));
+    on(leaveButton, call(&objectLayerWizard::ExitModelMode));
+    on(stayButton, [self] {
+        if (auto* w = self.get()) w->Show(w->exitPanel.get(), false);
+    });
+    on(resetAnchorButton, call(&objectLayerWizard::RepickAnchor));
+    on(onceButton, call(&objectLayerWizard::ToggleOnce));
+    on(yesButton, [self] {
+        if (auto* w = self.get()) w->AnswerGesture(true);
+    });
+    on(noButton, [self] {
+        if (auto* w = self.get()) w->AnswerGesture(false);
+    });
+    for (size_t i = 0; i < gestureButtons.size(); ++i)
+        on(gestureButtons[i], [self, i] {
+            if (auto* w = self.get()) w->PickGesture(static_cast<int>(i) + 1);
+        });
+    if (auto* e = editor.get()) {
+        on(mirrorButton, [self] {
+            if (auto* w = self.get(); w && w->editor) w->editor->ToggleMirroring();
+        });
+        on(moveButton, [self] {
+            if (auto* w = self.get(); w && w->editor) w->editor->ActivateMovement1();
+        });
+        on(rotateButton, [self] {
+            if (auto* w = self.get(); w && w->editor) w->editor->ActivateRotation1();
+        });
+        e->onLoadingStarted = [self] {
+            if (auto* w = self.get()) w->Show(w->loadingPanel.get(), true);
+        };
+        e->onLoadFailed = [self](const std::string& why) {
+            auto* w = self.get();
+            if (!w) return;
+            w->Show(w->loadingPanel.get(), false);
+            if (auto* m = w->messageText.get()) {
+                m->SetText("Could not open this object: " + why);
+                m->gameObject().SetActive(true);
+            }
+            if (w->openObjectSearch) w->openObjectSearch();
+        };
+        e->onStartPlacing = [self] {
+            auto* w = self.get();
+            if (!w) return;
+            w->Show(w->loadingPanel.get(), false);
+            if (auto* m = w->messageText.get()) m->gameObject().SetActive(false);
+            if (w->closeObjectSearch) w->closeObjectSearch();
+            w->Text("Tap on Face to Place Model");
+            w->Show(w->bar.get(), true);
+            Shown(w->nextButton, true);
+            Shown(w->saveButton, false);
+            Interactable(w->nextButton, false);
+            w->Show(w->editorPanel.get(), false);
+            MaskBuilderController::toggleAnchorPoints.RaiseIfExists(true);
+            MaskBuilderController::toggleAnchorPointsVisibility.RaiseIfExists(true);
+        };
+        e->onPlaced = [self] {
+            auto* w = self.get();
+            if (!w) return;
+            MaskBuilderController::toggleAnchorPoints.RaiseIfExists(false);
+            MaskBuilderController::toggleAnchorPointsVisibility.RaiseIfExists(false);
+            w->Text("Tap and Pinch to Adjust");
+            w->Show(w->editorPanel.get(), true);
+            Interactable(w->nextButton, true);
+        };
+        e->onMirrorAvailable = [self](bool available) {
+            if (auto* w = self.get()) Interactable(w->mirrorButton, available);
+        };
+        e->onSaved = [self] {
+            auto* w = self.get();
+            if (!w) return;
+            w->HideWizardPanels();
+            w->stage = ObjectStage::None;
+            if (w->flow) w->flow->ShowMainState();
+        };
+    }
+}
+
+void objectLayerWizard::CreateNew3DLayer() {
+    stage = ObjectStage::Placing;
+    selectedGesture = 0;
+    Text("");
+    Show(mainPanel.get(), false);
+    Show(tabBar.get(), false);
+    if (openObjectSearch) openObjectSearch();
+}
+
+void objectLayerWizard::NextBtn() {
+    if (!editor) return;
+    switch (NextActionAt(stage)) {
+        case NextAction::ShowAnimations: ShowAnimSelectPanel(); break;
+        case NextAction::AskGesture: Show(gestureQuestion.get(), true); break;
+        case NextAction::StoreGesture:
+            editor->SetLastFG(selectedGesture);
+            editor->SaveFaceGesture();
+            Show(gesturePanel.get(), false);
+            ShowFinalPanel();
+            break;
+        case NextAction::StoreStart:
+            editor->SaveCurrnetAnimAsStart();
+            Show(animationPanel.get(), false);
+            ShowFinalPanel();
+            break;
+        case NextAction::StoreResult:
+            editor->SaveCurrnetAnimAsResult();
+            Show(animationPanel.get(), false);
+            ShowFinalPanel();
+            break;
+        case NextAction::ShowSummary: ShowFinalPanel(); break;
+        case NextAction::Nothing: break;
+    }
+}
+
+void objectLayerWizard::ShowAnimSelectPanel() {
+    if (editor) editor->EnableMovement(false);
+    Text("Pick Animation");
+    BuildAnimationRows();
+    Show(animationPanel.get(), true);
+    Show(editorPanel.get(), false);
+    stage = ObjectStage::Animation;
+}
+
+void objectLayerWizard::BuildAnimationRows() {
+    engine::GameObject* rows = animationRows.get();
+    if (!rows || !editor || !makeAnimationRow) return;
+    for (auto& row : rows_)
+        if (row.object) engine::Object::Destroy(row.object.get());
+    rows_.clear();
+    std::vector<std::pair<std::string, bool>> names;  // name, loopable
+    for (const auto& a : editor->defaultAnimations) names.push_back({a.name, a.canBeLooped});
+    const size_t defaults = names.size();
+    for (const auto& clip : editor->animations)
+        if (clip) names.push_back({clip->name(), true});
+    engine::Ref<objectLayerWizard> self(this);
+    for (size_t i = 0; i < names.size(); ++i) {
+        auto [select, loop] = makeAnimationRow(*rows, names[i].first, static_cast<int>(i), names[i].second);
+        Row row{names[i].first, i < defaults, false, select ? &select->gameObject() : nullptr};
+        rows_.push_back(row);
+        if (select)
+            select->onClick.Add([self, i] {
+                if (auto* w = self.get()) w->SelectRow(i);
+            });
+        if (loop)
+            loop->onClick.Add([self, i] {
+                if (auto* w = self.get()) w->ToggleRowLoop(i);
+            });
+    }
+}
+
+void objectLayerWizard::SelectRow(size_t i) {
+    if (i >= rows_.size() || !editor) return;
+    editor->PreviewAnimation(rows_[i].name, rows_[i].isDefault, rows_[i].loop, true);
+}
+
+void objectLayerWizard::ToggleRowLoop(size_t i) {
+    if (i >= rows_.size()) return;
+    rows_[i].loop = !rows_[i].loop;
+    SelectRow(i);
+}
+
+void objectLayerWizard::AnswerGesture(bool withGesture) {
+    if (!editor) return;
+    Show(gestureQuestion.get(), false);
+    Show(animationPanel.get(), false);
+    if (withGesture) {
+        editor->InitializeAsResult();
+        Text("");
+        Show(gesturePanel.get(), true);
+        stage = ObjectStage::Gesture;
+        return;
+    }
+    editor->InitializeAsStart();
+    stage = ObjectStage::Gesture;
+    editor->SetLastFG(0);
+    editor->SaveFaceGesture();
+    ShowFinalPanel();
+}
+
+void objectLayerWizard::PickGesture(int gesture) {
+    selectedGesture = gesture;
+    if (!editor || !editor->anchorsOf) return;
+    if (auto* anchors = editor->anchorsOf()) anchors->ActivatePreviewSate(gesture);
+}
+
+void objectLayerWizard::ShowFinalPanel() {
+    Text("Custom Animation Preview");
+    Show(finalPanel.get(), true);
+    Show(editorPanel.get(), false);
+    Show(bar.get(), true);
+    Shown(nextButton, false);
+    Shown(saveButton, true);
+    if (!editor) return;
+    editor->EnableMovement(false);
+    editor->SaveLayerData();
+    UpdateSummary();
+}
+
+void objectLayerWizard::UpdateSummary() {
+    if (!editor) return;
+    if (auto* label = onceLabel.get()) label->SetText(editor->triggerOnce ? "Once: on" : "Once: off");
+    auto* text = summaryText.get();
+    if (!text) return;
+    static const char* kGestures[] = {"None", "Blink", "Open mouth", "Smile", "Wink", "Raise eyebrows"};
+    const int g = editor->lastFG >= 0 && editor->lastFG <= 5 ? editor->lastFG : 0;
+    const std::string start = editor->startAnimData ? editor->startAnimData->name : std::string("None");
+    const std::string result = editor->resultAnimData && !editor->resultAnimData->name.empty()
+                                   ? editor->resultAnimData->name
+                                   : std::string("None");
+    text->SetText(start + "  >  " + kGestures[g] + "  >  " + result);
+}
+
+void objectLayerWizard::ToggleOnce() {
+    if (!editor) return;
+    editor->SetTriggerOnce(!editor->triggerOnce);
+    UpdateSummary();
+}
+
+void objectLayerWizard::Save() {
+    if (editor) editor->SaveLayer();
+}
+
+void objectLayerWizard::ShowExitQuestion() { Show(exitPanel.get(), true); }
+
+void objectLayerWizard::HideWizardPanels() {
+    for (auto* panel : {bar.get(), editorPanel.get(), animationPanel.get(), gestureQuestion.get(), gesturePanel.get(),
+                        finalPanel.get(), exitPanel.get(), loadingPanel.get()})
+        Show(panel, false);
+    if (auto* m = messageText.get()) m->gameObject().SetActive(false);
+    Text("");
+}
+
+void objectLayerWizard::ExitModelMode() {
+    if (editor) {
+        editor->ExitModelMode();
+        if (editor->anchorsOf)
+            if (auto* anchors = editor->anchorsOf()) anchors->ActivatePreviewSate(0);
+    }
+    if (closeObjectSearch) closeObjectSearch();
+    HideWizardPanels();
+    stage = ObjectStage::None;
+    if (flow) flow->ShowMainState();
+}
+
+void objectLayerWizard::RepickAnchor() {
+    if (!editor) return;
+    editor->BackToModelPositioning();
+    Show(finalPanel.get(), false);
+    Show(editorPanel.get(), true);
+    Shown(nextButton, true);
+    Shown(saveButton, false);
+    Interactable(nextButton, true);
+    Text("Tap and Drag to Adjust Position");
+    if (stage != ObjectStage::Placing) stage = ObjectStage::PlacingAgain;
+}
+
+void objectLayerWizard::EditLayer(int id) {
+    if (!document || !editor) return;
+    const auto& layers = document->GetLayers();
+    if (id < 0 || id >= static_cast<int>(layers.size()) || layers[static_cast<size_t>(id)]->type != 1) return;
+    editor->LoadLayer(layers[static_cast<size_t>(id)], id);
+    Show(mainPanel.get(), false);
+    Show(tabBar.get(), false);
+    stage = ObjectStage::PlacingAgain;
+    ShowFinalPanel();
+}
+
+}  // namespace MaskBuilder

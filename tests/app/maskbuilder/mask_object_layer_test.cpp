@@ -1,0 +1,387 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <thread>
+
+#include "backend/store/object3d_loading_tool.h"
+#include "engine/core/asset.h"
+#include "engine/core/game_object.h"
+#include "engine/data/files.h"
+#include "engine/data/json.h"
+#include "engine/gfx/camera.h"
+#include "engine/gfx/skinned_mesh_renderer.h"
+#include "engine/physics/layer_mask.h"
+#include "facetracking/catalogue/mask_data.h"
+#include "facetracking/masks/face_mask_controller.h"
+#include "facetracking/masks/mask_assets.h"
+#include "facetracking/masks/pivot_animations.h"
+#include "maskbuilder/anchors/drawing_mask_anchor_points_controller.h"
+#include "maskbuilder/document/mask_builder_instance.h"
+#include "maskbuilder/head/head_template.h"
+#include "maskbuilder/objects/mask_objects_layer_controller.h"
+#include "maskbuilder/objects/object_layer_wizard.h"
+#include "platform/facetracker/face_model.h"
+#include "shell/gestures/global_events.h"
+#include "support/engine_fixture.h"
+#include "support/gltf_samples.h"
+
+using namespace engine;
+using MaskBuilder::anchorPoint;
+using MaskBuilder::drawingMaskAnchorPointsController;
+using MaskBuilder::maskObjectsLayerController;
+namespace fs = std::filesystem;
+namespace samples = testing_support::gltf_samples;
+
+namespace {
+constexpr int64_t kObjectId = 5002;
+constexpr int kCheek = 9 * 19 + 14, kOtherCheek = 9 * 19 + 4, kChin = 0 * 19 + 9, kNose = 9 * 19 + 9;
+
+class ObjectLayerTest : public testing_support::EngineTest {
+public:
+    GameObject* head = nullptr;
+    drawingMaskAnchorPointsController* anchors = nullptr;
+    Camera* camera = nullptr;
+    MaskBuilder::MaskBuilderInstanceController* document = nullptr;
+    maskObjectsLayerController* editor = nullptr;
+
+    void SetUp() override {
+        GlobalEvents::Instance();
+        head = &GameObject::Instantiate(MaskBuilder::BuildHeadTemplate());
+        head->SetActive(true);
+        auto& cameraObject = GameObject::Create("MaskBuilderCamera");
+        camera = &cameraObject.AddComponent<Camera>();
+        camera->nearClipPlane = 0.01f;
+        camera->transform().SetPosition({0, 0, -0.43f});
+        auto& controllers = GameObject::Create("Controllers");
+        document = &controllers.AddComponent<MaskBuilder::MaskBuilderInstanceController>();
+        document->CreateNewMask();
+        editor = &controllers.AddComponent<maskObjectsLayerController>();
+        editor->cam = camera;
+        editor->maskBuilderInstanceC = document;
+        editor->defaultAnimations = FaceTracker::BuiltInPivotAnimations();
+        GameObject* h = head;
+        editor->anchorsOf = [h] { return h->GetComponentInChildren<drawingMaskAnchorPointsController>(); };
+        Frames(1);
+        anchors = head->GetComponentInChildren<drawingMaskAnchorPointsController>();
+    }
+
+    // The cube GLB stored as object 5002 with its settings.
+    void StoreObject(const Sticker3D::StickerData& settings = {}) {
+        std::string error;
+        ASSERT_TRUE(samples::WriteSamples(root() / "samples", &error)) << error;
+        const fs::path folder = Backend::Object3DLoadingTool::Instance()->ObjectsPersistentPath() / std::to_string(kObjectId) / "object";
+        fs::create_directories(folder);
+        fs::copy_file(root() / "samples" / "cube_glb" / "cube.glb", folder / "cube.glb");
+        ASSERT_TRUE(files::WriteFileAtomic(folder / Sticker3D::StickerData::kFileName, json::ToJson(settings)));
+    }
+
+    // Steps until the load ends; the import runs on a worker, so real time bounds it.
+    void Load(int64_t id = kObjectId) {
+        editor->LoadModel(id);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (editor->loading() && std::chrono::steady_clock::now() < deadline) {
+            Frames(1);
+            std::this_thread::yield();
+        }
+        Frames(1);
+    }
+
+    anchorPoint& Anchor(int id) {
+        anchorPoint* a = anchors->GetAnchorPointByID(id);
+        EXPECT_NE(a, nullptr) << id;
+        return *a;
+    }
+    Vector2 ScreenOf(const Vector3& world) const {
+        Vector3 p = camera->WorldToViewportPoint(world);
+        return {p.x * static_cast<float>(Screen::width()), p.y * static_cast<float>(Screen::height())};
+    }
+    // Loaded and tapped onto the cheek anchor.
+    void Place(int anchor = kCheek) {
+        StoreObject();
+        Load();
+        ASSERT_TRUE(editor->defaultAnimationPivot);
+        ASSERT_TRUE(editor->RaycastForSurface(ScreenOf(Anchor(anchor).transform().position())));
+    }
+    Vector3 HeadSpace(const Vector3& world) const { return head->transform().InverseTransformPoint(world); }
+};
+
+TEST_F(ObjectLayerTest, AnchorTableIdsMirrorsAndLookups) {
+    ASSERT_NE(anchors, nullptr);
+    ASSERT_EQ(anchors->GetAnchorPoints().size(), 11u + 4u);
+    struct Case {
+        int id, mirrored;
+    };
+    for (Case c : {Case{kCheek, kOtherCheek}, Case{kOtherCheek, kCheek}, Case{kNose, -1}, Case{kChin, -1},
+                   Case{100000, -1}, Case{100001, 100002}, Case{100002, 100001}, Case{100003, -1}}) {
+        anchorPoint& a = Anchor(c.id);
+        EXPECT_EQ(a.EffectiveID(), c.id);
+        EXPECT_EQ(a.EffectiveMirroredID(), c.mirrored) << c.id;
+        EXPECT_EQ(a.GetExtraID() < 0, c.id < 100000) << c.id;
+        EXPECT_EQ(a.transform().lossyScale().x < 0, true) << "turned and scaled as the worn anchors";
+    }
+    EXPECT_EQ(anchors->GetAnchorPointByID(-1), nullptr) << "no anchor for a missing mirror";
+    EXPECT_EQ(anchors->GetAnchorPointByID(42), nullptr);
+    // A vertex anchor sits on its vertex of the head; an extra anchor on its head object.
+    const auto& model = platform::facemodel::Model();
+    const auto& v = model.vertices[kCheek];
+    const Vector3 cheek = HeadSpace(Anchor(kCheek).transform().position());
+    EXPECT_NEAR(cheek.x, v.x, 1e-5f);
+    EXPECT_NEAR(cheek.y, v.y, 1e-5f);
+    EXPECT_NEAR(cheek.z, v.z, 1e-5f);
+    EXPECT_LT((HeadSpace(Anchor(100001).transform().position()) - FaceTracker::ExtraAnchorPlaces()[1].position).magnitude(), 1e-5f);
+    // Of two anchors equally near, the one listed first.
+    anchors->updatePoints = false;
+    const Vector3 cheekAt = Anchor(kCheek).transform().position();
+    EXPECT_EQ(anchors->GetNearestAnchorPoint(cheekAt + Vector3{0, 0, -0.01f}), &Anchor(kCheek));
+    Anchor(kOtherCheek).transform().SetPosition(cheekAt);
+    EXPECT_EQ(anchors->GetNearestAnchorPoint(cheekAt + Vector3{0, 0, -0.01f}), &Anchor(kCheek)) << "listed first";
+}
+
+TEST_F(ObjectLayerTest, AnchorsFollowTheBakedMeshAndGesturesSetTriggers) {
+    const float before = HeadSpace(Anchor(kChin).transform().position()).y;
+    anchors->ActivatePreviewSate(2);
+    Frames(1);
+    EXPECT_LT(HeadSpace(Anchor(kChin).transform().position()).y, before - 0.005f) << "JawOpen moves the chin anchor";
+    EXPECT_TRUE(anchors->mainFaceAnim->GetTrigger("openMouth"));
+    for (int gesture : {0, 6}) {
+        anchors->ActivatePreviewSate(gesture);
+        EXPECT_TRUE(anchors->mainFaceAnim->GetTrigger("reset")) << gesture;
+        EXPECT_FALSE(anchors->mainFaceAnim->GetTrigger("openMouth")) << gesture;
+    }
+    Frames(1);
+    EXPECT_NEAR(HeadSpace(Anchor(kChin).transform().position()).y, before, 1e-5f);
+}
+
+TEST_F(ObjectLayerTest, FirstTapSnapsMirrorWritesTheLayerAndReloadRestoresIt) {
+    Place();
+    EXPECT_EQ(editor->lastAnchorID, kCheek);
+    EXPECT_EQ(editor->mirrorAnchorID, kOtherCheek);
+    EXPECT_TRUE(editor->isSnapped);
+    EXPECT_EQ(editor->defaultAnimationPivot->transform().parent(), &Anchor(kCheek).transform());
+    editor->MirrorLayer();
+    ASSERT_TRUE(editor->hasMirroredLayer);
+    EXPECT_EQ(editor->mirroredDefaultAnimationPivot->transform().parent(), &Anchor(kOtherCheek).transform());
+
+    // The copy is the mirror image of the object across the head's middle.
+    const Vector3 p = HeadSpace(editor->currObj->transform().position());
+    const Vector3 m = HeadSpace(editor->mirroredObj->transform().position());
+    EXPECT_NEAR(p.x, -m.x, 1e-4f);
+    EXPECT_NEAR(p.y, m.y, 1e-4f);
+    EXPECT_NEAR(p.z, m.z, 1e-4f);
+
+    const Vector3 shown = editor->currentPivot->transform().localScale();
+    editor->SetDefaultStart();
+    editor->PreviewAnimation("Spin", true, true, true);
+    editor->SaveCurrnetAnimAsResult();
+    editor->SetLastFG(2);
+    editor->SetTriggerOnce(true);
+    editor->SaveLayerData();
+    auto layer = editor->CurrentLayer();
+    ASSERT_TRUE(layer);
+    EXPECT_EQ(layer->type, 1);
+    EXPECT_EQ(layer->point, kCheek);
+    EXPECT_EQ(layer->pointMirrored, kOtherCheek);
+    EXPECT_TRUE(layer->isMirrored);
+    EXPECT_EQ(layer->objectID, kObjectId);
+    EXPECT_NEAR(layer->scale.x, shown.x / 0.9f, 1e-5f);
+    EXPECT_NEAR(layer->scale_mirrored.x, -shown.x / 0.9f, 1e-5f);
+    EXPECT_NEAR(layer->scale_mirrored.y, shown.y / 0.9f, 1e-5f);
+    EXPECT_EQ(layer->firstAnim.name, "None (Static Model)");
+    EXPECT_TRUE(layer->firstAnim.isDefault);
+    EXPECT_EQ(layer->secondAnim.name, "Spin");
+    EXPECT_TRUE(layer->secondAnim.loop);
+    EXPECT_EQ(layer->facialExpression, 2);
+    EXPECT_TRUE(layer->triggerOnce);
+
+    editor->SaveLayer();
+    ASSERT_EQ(document->GetLayers().size(), 1u);
+    EXPECT_FALSE(editor->defaultAnimationPivot) << "the objects belong to the layer now";
+    const LayerData saved = *document->GetLayers()[0];
+
+    // Reopened and moved, then left: the change stays and the record follows it.
+    editor->LoadLayer(document->GetLayers()[0], 0);
+    EXPECT_EQ(editor->lastAnchorID, kCheek);
+    EXPECT_TRUE(editor->hasMirroredLayer);
+    EXPECT_EQ(editor->startAnimData->name, saved.firstAnim.name);
+    editor->currentPivot->transform().SetLocalScale(shown * 2);
+    editor->RemoveMirroredLayer();
+    editor->ExitModelMode();
+    const LayerData& after = *document->GetLayers()[0];
+    EXPECT_NEAR(after.scale.x, 2 * shown.x / 0.9f, 1e-5f);
+    EXPECT_FALSE(after.isMirrored);
+    EXPECT_EQ(after.scale_mirrored, Vector3{});
+    EXPECT_FALSE(after.layerObject_mirrored);
+}
+
+TEST_F(ObjectLayerTest, MirrorLessAnchorsPinchClampAndSnapping) {
+    Place(kNose);
+    EXPECT_EQ(editor->mirrorAnchorID, -1);
+    editor->MirrorLayer();
+    EXPECT_FALSE(editor->hasMirroredLayer) << "no copy without a mirror position";
+    editor->SaveLayerData();
+    EXPECT_FALSE(editor->CurrentLayer()->isMirrored);
+    EXPECT_EQ(editor->CurrentLayer()->pointMirrored, -1);
+
+    // Pinches: at least half per report, never below 1e-3, signs kept.
+    editor->actionEnabled = true;
+    const Vector3 start = editor->currentPivot->transform().localScale();
+    struct Pinch {
+        float inches;
+        float factor;
+    };
+    float expected = start.y;
+    for (Pinch p : {Pinch{0.5f, 1.5f}, Pinch{-1.0f, 0.5f}, Pinch{-5.0f, 0.5f}}) {
+        editor->scaleModel(p.inches);
+        expected *= p.factor;
+        EXPECT_NEAR(editor->currentPivot->transform().localScale().y, expected, 1e-5f) << p.inches;
+    }
+    for (int i = 0; i < 40; ++i) editor->scaleModel(-10);
+    EXPECT_NEAR(editor->currentPivot->transform().localScale().y, 1e-3f, 1e-7f);
+
+    // Snapped drags accumulate until past the threshold, which only unsnaps; then they move.
+    ASSERT_TRUE(editor->isSnapped);
+    const Vector3 at = editor->defaultAnimationPivot->transform().position();
+    editor->MoveRotateModel({0.05f, 0});
+    EXPECT_TRUE(editor->isSnapped);
+    editor->MoveRotateModel({0.06f, 0});
+    EXPECT_FALSE(editor->isSnapped);
+    EXPECT_EQ(editor->defaultAnimationPivot->transform().position(), at);
+    editor->MoveRotateModel({0.01f, 0});
+    EXPECT_NEAR(editor->defaultAnimationPivot->transform().position().x, at.x + 0.001f, 1e-6f);
+}
+
+TEST_F(ObjectLayerTest, DragDirectionFollowsTheCameraParentsTurn) {
+    auto& pivot = GameObject::Create("CameraPivot");
+    camera->transform().SetParent(&pivot.transform(), true);
+    Place();
+    struct Case {
+        float yaw;
+        Vector3 step;
+    };
+    for (Case c : {Case{0, {0.001f, 0, 0}}, Case{60, {0, 0, -0.001f}}, Case{-60, {0, 0, 0.001f}}}) {
+        pivot.transform().SetLocalEulerAngles({0, c.yaw, 0});
+        editor->camParent = &pivot.transform();
+        editor->isSnapped = false;
+        editor->snappingEnabled = false;
+        editor->actionEnabled = true;
+        const Vector3 before = editor->defaultAnimationPivot->transform().position();
+        editor->MoveRotateModel({0.01f, 0});
+        const Vector3 moved = editor->defaultAnimationPivot->transform().position() - before;
+        EXPECT_LT((moved - c.step).magnitude(), 1e-6f) << c.yaw;
+    }
+}
+
+TEST_F(ObjectLayerTest, FailedAndSupersededLoadsLeaveNoObject) {
+    std::vector<std::string> failures;
+    editor->onLoadFailed = [&](const std::string& why) { failures.push_back(why); };
+    Load(777);  // not stored
+    ASSERT_EQ(failures.size(), 1u);
+    EXPECT_FALSE(editor->loading());
+    EXPECT_FALSE(editor->CurrentLayer());
+
+    StoreObject();
+    editor->LoadModel(kObjectId);
+    Load(kObjectId);  // the first completion is superseded and destroyed
+    Frames(2);
+    int pivots = 0;
+    for (GameObject* o : GameObject::AllObjects())
+        if (o->name().rfind("defaultAnimationPivot-", 0) == 0) ++pivots;
+    EXPECT_EQ(pivots, 1);
+    editor->DestroyLayerObjects();
+    Frames(1);
+    for (GameObject* o : GameObject::AllObjects()) EXPECT_NE(o->name().rfind("defaultAnimationPivot-", 0), 0u);
+}
+
+TEST(ObjectLayerStages, NextFollowsTheStage) {
+    using MaskBuilder::NextAction;
+    using MaskBuilder::ObjectStage;
+    const std::pair<ObjectStage, NextAction> table[] = {
+        {ObjectStage::Placing, NextAction::ShowAnimations}, {ObjectStage::Animation, NextAction::AskGesture},
+        {ObjectStage::Gesture, NextAction::StoreGesture},    {ObjectStage::StartAgain, NextAction::StoreStart},
+        {ObjectStage::ResultAgain, NextAction::StoreResult}, {ObjectStage::GestureAgain, NextAction::StoreGesture},
+        {ObjectStage::PlacingAgain, NextAction::ShowSummary}, {ObjectStage::None, NextAction::Nothing}};
+    for (auto [stage, action] : table) EXPECT_EQ(MaskBuilder::NextActionAt(stage), action) << static_cast<int>(stage);
+}
+
+// One document placed by the builder and worn by the face-mask engine on an unturned face: each
+// object and its mirrored copy at the same head-space place, facing the same way.
+TEST_F(ObjectLayerTest, BuilderAndWornMaskAgree) {
+    LayerMask::SetLayerName(11, "ARObject");
+    Place();
+    editor->currentPivot->transform().SetLocalRotation(Quaternion::Euler(20, 35, -10));
+    editor->MirrorLayer();
+    editor->SaveLayer();
+    // A second layer on the left ear's extra anchor.
+    Load();
+    ASSERT_TRUE(editor->RaycastForSurface(ScreenOf(Anchor(kCheek).transform().position())));
+    editor->defaultAnimationPivot->transform().SetPosition(Anchor(100001).transform().position() + Vector3{0, 0.01f, 0});
+    editor->CheckNearestAnchorPointAndReattach(true);
+    ASSERT_EQ(editor->lastAnchorID, 100001);
+    editor->MirrorLayer();
+    editor->SaveLayer();
+    Frames(1);
+
+    struct Pose {
+        Vector3 position, x, y, z;
+    };
+    auto pose = [](const Transform& space, const Transform& t) {
+        return Pose{space.InverseTransformPoint(t.position()),
+                    space.InverseTransformDirection(t.TransformVector({1, 0, 0})).normalized(),
+                    space.InverseTransformDirection(t.TransformVector({0, 1, 0})).normalized(),
+                    space.InverseTransformDirection(t.TransformVector({0, 0, 1})).normalized()};
+    };
+    std::vector<Pose> built;
+    for (const auto& layer : document->GetLayers())
+        for (auto* obj : {layer->layerObject_obj.get(), layer->layerObject_obj_mirrored.get()}) {
+            ASSERT_NE(obj, nullptr);
+            built.push_back(pose(head->transform(), obj->transform()));
+        }
+
+    auto& preview = AssetStore::Create<Texture2D>(4, 4);
+    std::string error;
+    ASSERT_TRUE(MaskData::SaveLocalMask(document->currMaskData(), preview, &error)) << error;
+    auto text = files::ReadTextFile(MaskData::GetCurrentLocalMaskFolderPath(false) / "maskData.json");
+    ASSERT_TRUE(text);
+    auto doc = json::FromJson<newMaskData>(*text, &error);
+    ASSERT_TRUE(doc) << error;
+
+    auto& worn = GameObject::Instantiate(FaceTracker::CreateFaceMaskTemplate("UserMask", FaceTracker::MaskLook::UserLayers));
+    worn.SetActive(true);
+    auto* mask = worn.GetComponent<FaceTracker::FaceMaskController>();
+    bool done = false, ok = false;
+    mask->StartRoutine(mask->SetupNewMask(*doc, std::nullopt, [&](bool success, const std::string& why) {
+        done = true;
+        ok = success;
+        error = why;
+    }));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!done && std::chrono::steady_clock::now() < deadline) {
+        Frames(1);
+        std::this_thread::yield();
+    }
+    ASSERT_TRUE(ok) << error;
+    mask->Vertices.clear();
+    for (const auto& v : platform::facemodel::Model().vertices) mask->Vertices.push_back({v.x, v.y, v.z});
+    if (!mask->faceSMR->sharedMesh) mask->faceSMR->sharedMesh = &AssetStore::Create<Mesh>("WornFace");
+    mask->faceSMR->sharedMesh->SetVertices(mask->Vertices);
+    mask->PlaceAnchorPoints();
+
+    std::vector<Pose> wornPoses;
+    for (const auto& layer : mask->md.layers)
+        for (auto* obj : {layer.layerObject_obj.get(), layer.layerObject_obj_mirrored.get()}) {
+            ASSERT_NE(obj, nullptr);
+            wornPoses.push_back(pose(worn.transform(), obj->transform()));
+        }
+    ASSERT_EQ(wornPoses.size(), built.size());
+    for (size_t i = 0; i < built.size(); ++i) {
+        EXPECT_LT((built[i].position - wornPoses[i].position).magnitude(), 0.001f) << i;
+        for (auto axis : {&Pose::x, &Pose::y, &Pose::z})
+            EXPECT_GT(Vector3::Dot(built[i].*axis, wornPoses[i].*axis), std::cos(1.0f * 3.14159265f / 180)) << i;
+    }
+    for (const auto& layer : mask->md.layers)
+        EXPECT_EQ(layer.layerObject_obj->layer, 11) << "worn objects on ARObject";
+}
+
+}  // namespace
