@@ -365,12 +365,22 @@ void DevService::ClearRequests() {
     log_.clear();
 }
 
+void DevService::ReleaseStalls() {
+    {
+        std::lock_guard lock(mutex_);
+        ++releases_;
+    }
+    stopSignal_.notify_all();
+}
+
 bool DevService::WaitStall(double seconds) {
     std::unique_lock lock(mutex_);
+    const uint64_t releases = releases_;
+    auto over = [&] { return stopping_ || releases_ != releases; };
     if (std::isinf(seconds)) {
-        stopSignal_.wait(lock, [this] { return stopping_; });
+        stopSignal_.wait(lock, over);
     } else {
-        stopSignal_.wait_for(lock, std::chrono::duration<double>(seconds), [this] { return stopping_; });
+        stopSignal_.wait_for(lock, std::chrono::duration<double>(seconds), over);
     }
     return !stopping_;
 }

@@ -113,6 +113,8 @@ public:
     bool Start(int port, std::string* error);
     // Releases stalled requests and joins the thread. Called by the destructor.
     void Stop();
+    // Lets every request stalled so far go on to its normal answer; later ones stall anew.
+    void ReleaseStalls();
     bool running() const { return thread_.joinable(); }
     int port() const { return port_; }
     std::string baseUrl() const;
@@ -155,6 +157,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable stopSignal_;
     bool stopping_ = false;
+    uint64_t releases_ = 0;  // ReleaseStalls calls so far
     std::vector<RouteEntry> routes_;
     std::map<std::string, Blob> blobs_;
     std::vector<Request> log_;

@@ -383,6 +383,23 @@ TEST_F(WebRequestTest, RoutinesAwaitRequests) {
     EXPECT_EQ(got, (std::vector<std::string>{"A", "B"}));
 }
 
+TEST_F(WebRequestTest, ReleasedStallsAnswerNormallyAndLaterRequestsStallAnew) {
+    service.Route("GET", "/slow", [](const devservice::Request&) { return Response::Text("late"); });
+    service.SetFault("GET", "/slow", Fault::Stall());
+    auto first = WebRequest::Get(service.Url("/slow"));
+    first->Send();
+    ASSERT_TRUE(StepUntil([&] { return service.requestCount() == 1; }));
+    service.ReleaseStalls();
+    ASSERT_TRUE(StepUntil([&] { return first->isDone(); }));
+    EXPECT_EQ(first->result(), WebResult::Success);
+    EXPECT_EQ(first->downloadHandler().text(), "late");
+
+    auto second = WebRequest::Get(service.Url("/slow"));
+    second->SetTimeout(0.25);
+    Run(second);
+    EXPECT_EQ(second->error(), "Request timeout") << "the release let go only the requests stalled before it";
+}
+
 TEST_F(WebRequestTest, AbortAndDroppingARunningRequestStopIt) {
     service.Route("GET", "/slow", [](const devservice::Request&) { return Response::Text("late"); });
     service.SetFault("GET", "/slow", Fault::Stall());

@@ -21,6 +21,7 @@
 //   press Canvas/Shutter/Button  (a finger put down on the widget and held)
 //   release                      (the held finger lifted)
 //   wait-for Canvas/Panel 10   (until the object is active, at most 10 s of real time)
+//   wait-gone Canvas/Panel 10  (until the object is hidden or gone, at most 10 s of real time)
 //   wait-file run/a.json 10    (until the file exists, at most 10 s of real time)
 //   wait-idle 10               (until no web request is running, at most 10 s of real time)
 //   wait-shared 30             (until the sharing page opens with a result, at most 30 s of real time)

@@ -309,20 +309,21 @@ engine::Routine ScenarioRunner::Play() {
                 break;
             }
             co_await engine::NextFrame{};
-        } else if (step.verb == "wait-for") {
+        } else if (step.verb == "wait-for" || step.verb == "wait-gone") {
             // Work beside the frame loop (encoders, ffmpeg) runs in real time, the application's own in
             // its clock: the bound is both.
             const std::string& path = step.path;
+            const bool wantShown = step.verb == "wait-for";
             const WaitBound bound(step.seconds);
-            auto shown = [&] {
+            auto reached = [&] {
                 auto* go = engine::UiDriver::Find(path);
-                return go && go->activeInHierarchy();
+                return (go && go->activeInHierarchy()) == wantShown;
             };
             waitingInRealTime_ = true;
-            while (!shown() && !bound.over()) co_await engine::NextFrame{};
+            while (!reached() && !bound.over()) co_await engine::NextFrame{};
             waitingInRealTime_ = false;
-            if (!shown()) {
-                Fail(step, "'" + path + "' did not show in time");
+            if (!reached()) {
+                Fail(step, "'" + path + (wantShown ? "' did not show in time" : "' did not go in time"));
                 break;
             }
         } else if (step.verb == "wait-stored") {

@@ -23,10 +23,10 @@ TEST(ScenarioParseTest, StepsCarryTheirLineAndTypedArguments) {
     std::string error;
     ASSERT_TRUE(app::ParseScenario("# comment\nwait-frames 3\n\nwait-seconds 0.5\ntap Canvas/OK\nback\n"
                                    "wait-for Canvas/A Panel  86400\nwait-shared 0\nwait-seconds 0.001\n"
-                                   "open-camera ar\nchoose-model 9223372036854775807\nwait-stored 5001 30\nquit\n",
+                                   "open-camera ar\nchoose-model 9223372036854775807\nwait-stored 5001 30\nwait-gone Canvas/B 5\nquit\n",
                                    s, &error))
         << error;
-    ASSERT_EQ(s.steps.size(), 11u);
+    ASSERT_EQ(s.steps.size(), 12u);
     EXPECT_EQ(s.steps[0].frames, 3);
     EXPECT_EQ(s.steps[1].seconds, 0.5);
     EXPECT_EQ(s.steps[2].argument, "Canvas/OK");
@@ -39,6 +39,8 @@ TEST(ScenarioParseTest, StepsCarryTheirLineAndTypedArguments) {
     EXPECT_EQ(s.steps[8].id, 9223372036854775807LL);
     EXPECT_EQ(s.steps[9].id, 5001);
     EXPECT_EQ(s.steps[9].seconds, 30);
+    EXPECT_EQ(s.steps[10].path, "Canvas/B");
+    EXPECT_EQ(s.steps[10].seconds, 5);
 
     ASSERT_TRUE(app::ParseScenario("drag Canvas/A Text 200 -5.5\npinch Canvas/T -40\ntwist Canvas/T 10\n"
                                    "crop 0 12.5 300 300\ncrop-cancel\nkeyboard-submit\nkeyboard-cancel\n",

@@ -1,3 +1,7 @@
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -29,8 +33,8 @@ TEST_P(AlbumRoadTest, ThePhotoGoesIntoTheTappedAlbumAfterSigningIn) {
     routes.AddAlbum({.id = 8, .title = "Content"});
     std::string error;
     ASSERT_TRUE(service.Start(&error)) << error;
-    // The upload takes a moment, so its progress can be seen.
-    ASSERT_TRUE(routes.SetFault("POST", "api/images", devservice::Fault::Stall(3), &error)) << error;
+    // The upload is held until its progress has been seen: let go once the third screenshot is saved.
+    ASSERT_TRUE(routes.SetFault("POST", "api/images", devservice::Fault::Stall(), &error)) << error;
 
     const std::string ui = "PostprocessCanvas/PostprocessUI";
     const std::string editor = ui + "/ControlPanel";
@@ -48,12 +52,23 @@ TEST_P(AlbumRoadTest, ThePhotoGoesIntoTheTappedAlbumAfterSigningIn) {
         "tap " + form + "Hashtag\nwait-frames 1\ntype sun\nsubmit\nwait-frames 2\n"
         "tap " + form + "Hashtag\nwait-frames 1\ntype sea\nsubmit\nwait-frames 2\n"
         "screenshot-ui ObjectsCamera " + shots + "2-form.png\n"
-        // The upload is held for 3 s of real time: the account panel opens while it runs.
-        "tap " + form + "Save\nwait-frames 3\ntap ComplexRecordingPanel/AccountButton\n"
+        // The form closes once the profile is read; the account panel opens while the upload is held.
+        "tap " + form + "Save\nwait-gone InfoFormCanvas/EditContentInfoPanel 120\nwait-frames 1\n"
+        "tap ComplexRecordingPanel/AccountButton\n"
         "wait-for AccountCanvas/AccountPanel/Header/Uploading 120\nwait-frames 3\n"
         "screenshot-ui ObjectsCamera " + shots + "3-uploading.png\n"
         "wait-for UploadCanvas/UploadedNotice 120\nquit\n";
-    ASSERT_EQ(e2e::RunScenario(run, routes.BaseUrl(), script, screen()), 0) << e2e::Read(run / "ostrel.log");
+    std::atomic<bool> ended = false;
+    std::thread release([&] {
+        while (!ended && !std::filesystem::exists(run / "shots" / "3-uploading.png"))
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        routes.SetFault("POST", "api/images", devservice::Fault{});
+        service.ReleaseStalls();
+    });
+    const int exit = e2e::RunScenario(run, routes.BaseUrl(), script, screen());
+    ended = true;
+    release.join();
+    ASSERT_EQ(exit, 0) << e2e::Read(run / "ostrel.log");
 
     std::vector<devservice::Request> link, storage, image;
     for (const auto& r : service.requests()) {
