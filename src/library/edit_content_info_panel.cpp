@@ -30,6 +30,7 @@
 #include "library/remote_media.h"
 #include "library/upload_file_check.h"
 #include "maskbuilder/ui/msak_tag.h"
+#include "maskbuilder/ui/public_private_choice.h"
 #include "shell/analytics/facebook_initializer.h"
 #include "shell/links/firebase_services_controll.h"
 #include "shell/sharing/sharing_page_controller.h"
@@ -301,13 +302,8 @@ void EditContentInfoPanel::TitleChanged(std::string) { UpdateStatusLine(); }
 void EditContentInfoPanel::RedistributeChanged(bool value) { canRedistribute = value; }
 
 void EditContentInfoPanel::PublicPrivateChange(float value) {
-    const bool chosePrivate = value >= 0.5f;
-    isPublic = !chosePrivate;
-    ShowObject(privatePart, chosePrivate);
-    ShowObject(publicPart, !chosePrivate);
-    if (privateText) privateText->color = chosePrivate ? active : inactive;
-    if (publicText) publicText->color = chosePrivate ? inactive : active;
-    if (saveButtonLable) saveButtonLable->SetText(chosePrivate ? "Save" : "Publish");
+    isPublic = ShowPublicPrivateChoice(value, {publicPart.get(), privatePart.get(), publicText.get(), privateText.get(),
+                                               saveButtonLable.get(), active, inactive});
 }
 
 void EditContentInfoPanel::HashtagInputValueChanged(std::string text) {

@@ -1,6 +1,7 @@
 #include "app/scenes/album_objects.h"
 
 #include "app/scenes/paged_grid.h"
+#include "app/scenes/save_form_objects.h"
 
 #include "app/scenes/scene_settings.h"
 #include "app/scenes/ui_build.h"
@@ -170,12 +171,7 @@ EditContentInfoPanel& BuildInfoForm(Backend::AccountControll& account) {
     auto& row = content.AddComponent<engine::HorizontalLayoutGroup>();
     row.SetSpacing(Units(10));
     form.hashTagContent = &content;
-    auto& chipGo = Place(Ui("Chip", go), 0.5f, 0.5f, 200, 70);
-    style::Background(chipGo, style::Palette::kControl, 35);
-    auto& chip = chipGo.AddComponent<msakTag>();
-    chip.label = &style::AddText(chipGo, "Text", "", style::Size::kCaption, engine::TextAnchor::MiddleLeft,
-                                 style::Palette::kText, 16);
-    chip.deleteButton = &IconButton("Delete", chipGo, Icon::Close, 0.84f, 0.5f, 56, Tone::Bare);
+    auto& chip = BuildHashtagChip(go);
     form.chipTemplate = &chip;
     form.publicPart = &Label("PublicPart", go, 0.5f, 0.3f, "Everyone can see this album").gameObject();
     form.privatePart = &Label("PrivatePart", go, 0.5f, 0.3f, "Only you can see this album").gameObject();
@@ -183,14 +179,7 @@ EditContentInfoPanel& BuildInfoForm(Backend::AccountControll& account) {
     form.publicText->alignment = engine::TextAnchor::MiddleCenter;
     form.privateText = &Label("PrivateLabel", go, 0.75f, 0.25f, "Private");
     form.privateText->alignment = engine::TextAnchor::MiddleCenter;
-    auto& switchGo = Place(Ui("PublicPrivate", go), 0.5f, 0.25f, 200, 70);
-    style::Background(switchGo, style::Palette::kControl, 35);
-    auto& knob = Place(Ui("Knob", switchGo), 0.5f, 0.5f, 60, 60);
-    knob.AddComponent<engine::Image>().SetSprite(style::DiscSprite(static_cast<int>(Units(60))));
-    knob.GetComponent<engine::Image>()->raycastTarget = false;
-    auto& bar = switchGo.AddComponent<engine::Scrollbar>();
-    bar.size = 0.5f;
-    bar.numberOfSteps = 2;
+    auto& bar = BuildPublicPrivateSwitch(go, 0.25f);
     form.publicPrivateSwitch = &bar;
     auto& redistribute = Place(Ui("Redistribute", go), 0.5f, 0.18f, 120, 120);
     form.RedistributeToggle = &redistribute.AddComponent<engine::Toggle>();

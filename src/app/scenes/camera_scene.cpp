@@ -564,6 +564,7 @@ void BuildCameraScene(engine::Scene&) {
     auto& account = BuildAccountObjects(*modes.complexRecordingPanel);
     if (auto* picking = GameObject::FindObjectOfType<PickingController>(true)) WireStartPanelAccount(*picking, account);
     BuildUploadObjects(modes, account);
+    WireMaskBuilderAccount(account);
     BuildLibraryForCameraScreen(*modes.complexRecordingPanel);
     BuildCarouselObjects(modes, &onboarding);
     auto& input = GameObject::Create("EventSystem");

@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "app/scenes/mask_object_layer_objects.h"
+#include "app/scenes/save_form_objects.h"
 #include "app/scenes/ui_build.h"
+#include "backend/account/account_controll.h"
 #include "engine/core/game_object.h"
 #include "engine/gfx/camera.h"
 #include "backend/maskbuilder/mask_builder_requests.h"
@@ -32,6 +34,7 @@
 #include "maskbuilder/stamps/stamp_tile.h"
 #include "maskbuilder/stamps/stamps_mode_controller.h"
 #include "maskbuilder/undo/undo_redo_controller.h"
+#include "maskbuilder/ui/mask_save_panel.h"
 #include "shell/modes/mode_controller.h"
 #include "shell/startup/cameras_controller.h"
 #include "ui/tips/undo_tip.h"
@@ -188,6 +191,7 @@ void BuildMaskBuilderObjects(ModeController& modes, CamerasController& cameras,
     auto& close = Captioned("Close", main, 0.1f, 0.95f, 140, 120, "X");
     auto& preview = Captioned("Preview", main, 0.86f, 0.95f, 260, 120, "Preview");
     auto& skin = Captioned("Skin", main, 0.88f, 0.6f, 190, 140, "Skin");
+    auto& saveMask = Captioned("Save", main, 0.6f, 0.95f, 220, 120, "Save");
     auto& tabs = ui::Area("TabBar", canvasObject, {0, 0.08f}, {1, 0.25f});
     auto& tabBar = tabs.AddComponent<MasksBuilder::TabBar>();
     const std::pair<const char*, MasksBuilder::BuilderMode> tabModes[] = {
@@ -245,6 +249,7 @@ void BuildMaskBuilderObjects(ModeController& modes, CamerasController& cameras,
     auto& stay = Captioned("Stay", quitPanel, 0.7f, 0.45f, 300, 120, "Stay");
     auto& previewPanel = ui::Panel("PreviewPanel", canvasObject);
     auto& exit = Captioned("Exit", previewPanel, 0.12f, 0.95f, 200, 120, "Back");
+    auto& saveForm = BuildSaveForm(canvasObject);
     canvasObject.SetActive(false);
 
     auto& flow = controllers.AddComponent<MaskBuilder::newMaskBuilderController>();
@@ -305,6 +310,8 @@ void BuildMaskBuilderObjects(ModeController& modes, CamerasController& cameras,
     flow.errors = errors;
     flow.builderCamera = &camera.gameObject();
     flow.headParent = &headParent;
+    flow.saveMaskBtn = &saveMask;
+    flow.savePanel = &saveForm;
 
     // On an object that stays active: shows the canvas at the opening, hides it at the close.
     auto& uiObject = GameObject::Create("MaskBuilderUI");
@@ -325,6 +332,14 @@ void BuildMaskBuilderObjects(ModeController& modes, CamerasController& cameras,
     modes.editors.openNewMask = [opener] {
         if (opener) opener->OpenMaskBuilder();
     };
+}
+
+void WireMaskBuilderAccount(Backend::AccountControll& account) {
+    auto* flow = GameObject::FindObjectOfType<MaskBuilder::newMaskBuilderController>(true);
+    if (!flow) return;
+    flow->accountC = &account;
+    flow->signInSwitch = account.siSwitch;
+    if (flow->savePanel) WireSaveFormAccount(*flow->savePanel, account);
 }
 
 }  // namespace app::scenes

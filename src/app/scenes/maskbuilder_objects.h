@@ -5,6 +5,9 @@
 class ModeController;
 class CamerasController;
 class ErrorMessageController;
+namespace Backend {
+class AccountControll;
+}
 namespace FaceTracker {
 class FaceMaskInstantiateController;
 }
@@ -13,5 +16,8 @@ namespace app::scenes {
 
 void BuildMaskBuilderObjects(ModeController& modes, CamerasController& cameras,
                              FaceTracker::FaceMaskInstantiateController* masks, ErrorMessageController* errors);
+
+// The save road's account objects, built after the builder.
+void WireMaskBuilderAccount(Backend::AccountControll& account);
 
 }  // namespace app::scenes

@@ -50,6 +50,7 @@ void newMaskBuilderController::Start() {
     Bind(stampCancelButton, this, &newMaskBuilderController::CloseEditModeWithoutSaving);
     Bind(previewMaskBtn, this, &newMaskBuilderController::ShowPreview);
     Bind(exitPreviewBtn, this, &newMaskBuilderController::ExitPreview);
+    Bind(saveMaskBtn, this, &newMaskBuilderController::BeforeSaveCeck);
     if (skinButton) skinButton->onClick.Add([] { DrawViewChanger::ChangeSkinColorE.RaiseIfExists(); }, this);
     engine::Ref<newMaskBuilderController> self(this);
     for (size_t i = 0; i < samples.size(); ++i)
@@ -116,6 +117,7 @@ void newMaskBuilderController::ShowMainState() {
 void newMaskBuilderController::UpdateSaveMaskState() {
     const bool any = maskBuilderInstance && !maskBuilderInstance->GetLayers().empty();
     Show(previewMaskBtn, any);
+    Show(saveMaskBtn, any);
 }
 
 void newMaskBuilderController::OpenTexturePanel(BuilderMode mode) {

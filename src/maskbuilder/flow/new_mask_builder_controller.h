@@ -22,6 +22,11 @@ namespace FaceTracker {
 class FaceMaskInstantiateController;
 }
 class ErrorMessageController;
+class maskSavePanel;
+class SignInSwitch;
+namespace Backend {
+class AccountControll;
+}
 namespace MasksBuilder {
 class PanelsActivatorController;
 class StampPanelController;
@@ -80,6 +85,18 @@ public:
     void PickColor(size_t index);
     void ChangeAlpha(float alpha);
     void UpdateSaveMaskState();
+
+    // The save road: sign-in when needed, the save form, then the working folder written, packed
+    // and handed to the upload, and the builder closed. A failed step shows why and keeps the builder.
+    engine::Ref<engine::Button> saveMaskBtn;
+    engine::Ref<maskSavePanel> savePanel;
+    engine::Ref<Backend::AccountControll> accountC;
+    engine::Ref<SignInSwitch> signInSwitch;
+    void BeforeSaveCeck();
+    void ShowSaveMaskPanel();
+    void SaveMask();
+    // False when nothing was handed to the upload.
+    bool SaveAndUpload();
 
     void Start() override;
     void OnEnable() override;

@@ -145,6 +145,14 @@ inline nlohmann::json AlbumRecord(const std::string& baseUrl, int64_t album, con
     return body.is_object() ? body : nlohmann::json();
 }
 
+// The mask builder opened from the masks column, with a red stroke across the head (the drawing
+// panel left open).
+inline const std::string kOpenMaskBuilderAndPaint =
+    "wait-seconds 1\nside-panel masks\nwait-frames 2\n"
+    "tap ComplexRecordingPanel/SidePanel/CreateMask\nwait-for MaskBuilderCanvas/Main 10\nwait-frames 2\n"
+    "tap MaskBuilderCanvas/TabBar/Drawing\ntap MaskBuilderCanvas/ColorPanel/Sample-1\n"
+    "head-drag 0.3 0.55 0.7 0.55 20\n";
+
 // The sign-in of the service's account from the sign-in entry once it shows.
 inline std::string EmailSignIn(const std::string& password) {
     const std::string panel = "AccountCanvas/SignInPanel/";

@@ -38,10 +38,7 @@ TEST_P(MaskBuilderRoadTest, PaintsOnTheHeadAndWearsIt) {
     const fs::path run = testing_support::MakeTempFolder("mask-builder");
     const std::string shots = (run / "shots").string() + "/";
     const std::string script =
-        "wait-seconds 1\nside-panel masks\nwait-frames 2\n"
-        "tap ComplexRecordingPanel/SidePanel/CreateMask\nwait-for MaskBuilderCanvas/Main 10\nwait-frames 2\n"
-        "tap MaskBuilderCanvas/TabBar/Drawing\ntap MaskBuilderCanvas/ColorPanel/Sample-1\n"
-        "head-drag 0.3 0.55 0.7 0.55 20\n"
+        e2e::kOpenMaskBuilderAndPaint +
         "screenshot-ui MaskBuilderCamera " + shots + "0-painting.png\n"
         "tap MaskBuilderCanvas/DrawingPanel/Done\n"
         "tap MaskBuilderCanvas/TabBar/Stamp\ntap MaskBuilderCanvas/StampPanel/Kinds/Lips\n"

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "app/scenario/scenario_runner.h"
 #include "app/scenes/scenes.h"
 #include "engine/core/game_object.h"
+#include "engine/data/files.h"
+#include "engine/data/paths.h"
 #include "engine/core/scene.h"
 #include "engine/gfx/camera.h"
 #include "engine/gui/ui_driver.h"
@@ -14,6 +17,7 @@
 #include "maskbuilder/head/draw_view_changer.h"
 #include "platform/ar/ar_availability.h"
 #include "shell/modes/mode_controller.h"
+#include "ui/popups/error_message_controller.h"
 #include "shell/side_panel/side_panel_controller.h"
 #include "support/engine_fixture.h"
 
@@ -111,6 +115,25 @@ TEST_F(MaskBuilderFlowTest, DoneSavesTheDrawingLayerAndCancelRestoresItWithoutHi
     ASSERT_EQ(document->GetLayers().size(), 1u);
     EXPECT_EQ(document->GetLayers()[0], layer);
     EXPECT_EQ(flow->state(), MaskBuilder::ScreenState::Main);
+}
+
+// A save whose archive cannot be written: the reason shown, nothing handed to the upload, no file
+// left in its place, and the builder still open.
+TEST_F(MaskBuilderFlowTest, AFailedPackingKeepsTheBuilder) {
+    ASSERT_TRUE(UiDriver::Tap(eng(), kCanvas + "TabBar/Drawing"));
+    ASSERT_TRUE(Stroke(0.55f, 1));
+    ASSERT_TRUE(UiDriver::Tap(eng(), kCanvas + "DrawingPanel/Done"));
+    EXPECT_TRUE(UiDriver::Find(kCanvas + "Main/Save")->activeSelf()) << "a layer to save";
+    const std::filesystem::path cache = engine::Paths::temporaryCachePath();
+    std::filesystem::remove_all(cache);
+    ASSERT_TRUE(engine::files::WriteFileAtomic(cache, "not a folder"));
+    flow->SaveMask();
+    Frames(2);
+    EXPECT_TRUE(std::filesystem::is_regular_file(cache));
+    EXPECT_EQ(GameObject::Find("ObjectUploadingHandler"), nullptr);
+    EXPECT_TRUE(ModeController::Instance->maskBuilderItem->activeInHierarchy());
+    EXPECT_TRUE(flow->errors && flow->errors->gameObject().activeInHierarchy());
+    EXPECT_TRUE(std::filesystem::exists(persistent() / "CurrentLocalMask" / "maskData.json"));
 }
 
 }  // namespace

@@ -1,0 +1,129 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/e2e/e2e_support.h"
+#include "app/e2e/picture_checks.h"
+#include "devservice/dev_service.h"
+#include "devservice/service_routes.h"
+#include "engine/archive/zip_archive.h"
+#include "support/temp_folder_listener.h"
+
+namespace {
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+class MaskBuilderSaveRoadTest : public e2e::ScreenRoadTest {};
+
+std::vector<std::string> FieldValues(const devservice::Request& request, const std::string& name) {
+    std::vector<std::string> values;
+    for (const auto& field : request.form)
+        if (field.name == name) values.push_back(field.value);
+    return values;
+}
+
+// A stroke painted and done, Save with nobody signed in: the sign-in, then the form. An empty
+// title keeps the form with its notice; with a title and two hashtags the mask is packed, uploaded
+// and unpacked among the local masks, and the builder closes to the front camera.
+TEST_P(MaskBuilderSaveRoadTest, PaintsSavesAndUploads) {
+    const fs::path run = testing_support::MakeTempFolder("mask-builder-save");
+    devservice::DevService service;
+    devservice::ServiceRoutes routes(service);
+    std::string error;
+    ASSERT_TRUE(service.Start(&error)) << error;
+    const std::string form = "MaskBuilderCanvas/SaveForm/";
+    const std::string shots = (run / "shots").string() + "/";
+    const std::string script =
+        e2e::kOpenMaskBuilderAndPaint +
+        "tap MaskBuilderCanvas/DrawingPanel/Done\n"
+        "tap MaskBuilderCanvas/Main/Save\n" + e2e::EmailSignIn("secret") +
+        "wait-for " + form + "Title 60\n"
+        "tap " + form + "Save\nwait-for " + form + "TitleMissing 10\n"
+        "tap " + form + "Title\ntype My mask\nsubmit\n"
+        "tap " + form + "Hashtag\ntype fun\nsubmit\n"
+        "tap " + form + "Hashtag\ntype summer\nsubmit\n"
+        "wait-frames 2\nscreenshot-ui ObjectsCamera " + shots + "1-form.png\n"
+        "tap " + form + "Save\n"
+        "wait-for UploadCanvas/UploadSucceeded 120\nwait-idle 60\n"
+        "screenshot ObjectsCamera " + shots + "2-camera.png\nquit\n";
+    ASSERT_EQ(e2e::RunScenario(run, routes.BaseUrl(), script, screen()), 0) << e2e::Read(run / "ostrel.log");
+    const std::string log = e2e::Read(run / "ostrel.log");
+    EXPECT_THAT(routes.violations(), ::testing::IsEmpty());
+
+    // What the service received: the profile with the token, the preview, the archive, the record.
+    const std::string token = routes.token();
+    ASSERT_FALSE(token.empty());
+    std::vector<std::string> calls;
+    const devservice::Request* media = nullptr;
+    bool profileWithToken = false;
+    const auto requests = service.requests();
+    for (const auto& r : requests) {
+        if (r.method == "GET" && r.path == "/api/profile" && r.Header("Authorization") == "Bearer " + token)
+            profileWithToken = true;
+        if (r.method == "POST" && r.path == "/api/media") media = &r;
+        for (const char* path : {"/api/attachments", "/storage/form", "/api/media_3d_attachments", "/api/media"})
+            if (r.path == path && r.method == "POST") calls.push_back(r.method + " " + r.path);
+        if (r.method == "PUT" && r.path.starts_with("/storage/put/")) calls.push_back("PUT storage");
+    }
+    EXPECT_TRUE(profileWithToken);
+    EXPECT_EQ(calls, (std::vector<std::string>{"POST /api/attachments", "POST /storage/form", "POST /api/media_3d_attachments",
+                                               "PUT storage", "POST /api/media"}));
+    ASSERT_NE(media, nullptr);
+    EXPECT_EQ(FieldValues(*media, "media_3d[title]"), std::vector<std::string>{"My mask"});
+    EXPECT_EQ(FieldValues(*media, "media_3d[type]"), std::vector<std::string>{"mask"});
+    EXPECT_EQ(FieldValues(*media, "media_3d[tags][]"), (std::vector<std::string>{"summer", "fun"}));
+    EXPECT_EQ(FieldValues(*media, "media_3d[is_standalone]"), std::vector<std::string>{"true"});
+    EXPECT_EQ(FieldValues(*media, "media_3d[editable]"), std::vector<std::string>{"false"});
+    EXPECT_EQ(FieldValues(*media, "media_3d[is_mask_element]"), std::vector<std::string>{"false"});
+    const auto items = routes.media();
+    ASSERT_EQ(items.size(), 1u) << "one upload";
+    const std::string id = std::to_string(items[0].id);
+
+    // One GUID names the archive and the preview copy in the cache; the archive holds the folder.
+    std::vector<fs::path> archives, previews;
+    for (const auto& entry : fs::directory_iterator(run / "cache")) {
+        if (entry.path().extension() == ".zip") archives.push_back(entry.path());
+        if (entry.path().extension() == ".png") previews.push_back(entry.path());
+    }
+    ASSERT_EQ(archives.size(), 1u);
+    ASSERT_EQ(previews.size(), 1u);
+    EXPECT_EQ(archives[0].stem(), previews[0].stem());
+    EXPECT_EQ(archives[0].stem().string().size(), 36u);
+    EXPECT_EQ(e2e::LoadPicture(previews[0]).width, 512);
+    EXPECT_TRUE(e2e::Read(previews[0]) == e2e::Read(run / "persistent/CurrentLocalMask/preview.png"));
+    const auto listing = engine::ZipArchive::ListEntries(archives[0]);
+    ASSERT_TRUE(listing) << listing.error;
+    std::vector<std::string> names;
+    for (const auto& entry : listing.entries) names.push_back(entry.name);
+    for (const char* name : {"maskData.json", "preview.png", "layers/0/texture.png"})
+        EXPECT_THAT(names, ::testing::Contains(name));
+    for (const char* line : {"ZipPath - ", "File Exists - True", "ZIP File Exists - True"}) EXPECT_THAT(log, HasSubstr(line));
+    EXPECT_THAT(log, Not(HasSubstr(token)));
+    EXPECT_THAT(log, HasSubstr("Open recording panel request: front True, AR False, clear False, force True"));
+
+    // The store unpacked it and put it first among the last used masks.
+    const auto document = nlohmann::json::parse(e2e::Read(run / "persistent/LocalMasks" / id / "maskData.json"), nullptr, false);
+    ASSERT_TRUE(document.is_object());
+    ASSERT_EQ(document["layers"].size(), 1u);
+    EXPECT_EQ(document["layers"][0]["type"], 2);
+    const auto prefs = nlohmann::json::parse(e2e::Read(run / "persistent/prefs.json"), nullptr, false);
+    EXPECT_THAT(prefs.dump(), HasSubstr(id));
+
+    // The upload's preview shows the stroke.
+    const auto preview = e2e::LoadPicture(previews[0]);
+    EXPECT_GT(e2e::SpotOf(preview, [](int, int, const uint8_t* p) { return p[0] > 225 && p[1] < 80 && p[2] < 80; }).count, 20u);
+    service.Stop();
+    if (!::testing::Test::HasFailure()) fs::remove_all(run);
+}
+
+// The landscape screen is left out: the builder's canvas is laid out for an upright screen (the
+// painting road test runs upright only too).
+INSTANTIATE_TEST_SUITE_P(Screens, MaskBuilderSaveRoadTest, ::testing::ValuesIn(e2e::kPortraitScreens), e2e::ScreenName);
+
+}  // namespace
