@@ -1,5 +1,6 @@
 #include "app/scenes/avatar_objects.h"
 
+#include "avatars/compose/avatar_camera_pivot_controller.h"
 #include "avatars/compose/avatar_composer.h"
 #include "engine/core/asset.h"
 #include "engine/core/game_object.h"
@@ -35,14 +36,15 @@ Velmorant::Avatars::AvatarComposer& BuildAvatarObjects() {
     auto& light = GameObject::Create("AvatarsLight", &cameraObject.transform());
     light.transform().SetLocalEulerAngles({35, -25, 0});
     light.AddComponent<engine::Light>().intensity = 0.9f;
-    cameraObject.SetActive(false);  // on while an avatar is composed
+    pivot.AddComponent<Velmorant::Avatars::AvatarCameraPivotController>();
+    pivot.SetActive(false);  // the camera rig is on while an avatar is composed
 
     auto& stage = GameObject::Create("AvatarStageTemplate");
     stage.SetActive(false);
 
     auto& avatar = GameObject::Create("Avatar");
     auto& composer = avatar.AddComponent<Velmorant::Avatars::AvatarComposer>();
-    composer.avatarsCamera = &cameraObject;
+    composer.avatarsCamera = &pivot;
     composer.stageTemplate = &stage;
     return composer;
 }

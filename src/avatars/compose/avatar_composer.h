@@ -29,7 +29,7 @@ public:
     static constexpr int64_t kNone = -1;
 
     // Scene settings.
-    engine::Ref<engine::GameObject> avatarsCamera;  // the composing camera (off until used)
+    engine::Ref<engine::GameObject> avatarsCamera;  // the composing camera's rig (off until used)
     engine::Ref<engine::GameObject> stageTemplate;  // carries one composed avatar
 
     engine::Ref<engine::GameObject> avatarCanvas;  // the stage object under construction

@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "avatars/body/avatar_body.h"
+#include "avatars/compose/avatar_camera_pivot_controller.h"
 #include "avatars/compose/avatar_composer.h"
 #include "avatars/playback/avatar_controller.h"
 #include "avatars/playback/face_animation_loader.h"
 #include "engine/anim/animation.h"
+#include "engine/core/application.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/data/file_listing.h"
@@ -120,6 +122,26 @@ TEST_F(AvatarComposerTest, PlacingHandsTheStageOverAndForgetsIt) {
     EXPECT_EQ(composer->GetAvatarState(), State::none);
     EXPECT_FALSE(composer->avatarCanvas);
     ComplexRecordingController::PlaceAvatar->Remove(listener);
+}
+
+// The pivot turns only for moves starting in the screen's middle band, within -90..90 degrees.
+TEST_F(AvatarComposerTest, CameraPivotBandAndClamp) {
+    auto& pivot = GameObject::Create("pivot").AddComponent<AvatarCameraPivotController>();
+    const float height = static_cast<float>(engine::Screen::height());
+    struct Case {
+        float startAt;  // of the screen height
+        float inches;
+        float yaw;
+    } cases[] = {{0.5f, 1, 50}, {0.5f, 3, 90}, {0.5f, -5, -90}, {0.8f, 1, 0}, {0.25f, 1, 0}, {0.1f, -1, 0}};
+    for (const Case& c : cases) {
+        pivot.ResetCamera();
+        pivot.FingerMoveStarted({10, c.startAt * height});
+        pivot.MoveFinger({c.inches, 0});
+        pivot.FingerMoveEnded();
+        pivot.MoveFinger({1, 0});  // after the move: no turn
+        EXPECT_FLOAT_EQ(pivot.yRotation, c.yaw) << c.startAt << " " << c.inches;
+        EXPECT_NEAR(pivot.transform().eulerAngles().y, c.yaw < 0 ? c.yaw + 360 : c.yaw, 1e-3f);
+    }
 }
 
 }  // namespace
