@@ -161,6 +161,17 @@ std::string ReadArgument(ScenarioStep& step) {
     if ((verb == "tap" || verb == "press") && argument.empty()) return verb + " needs a widget path";
     if (verb == "open-camera" && argument != "front" && argument != "rear" && argument != "ar")
         return "open-camera needs front, rear or ar";
+    if (verb == "choose-avatar") {
+        const size_t space = argument.find_first_of(" \t");
+        const std::string_view kind = argument.substr(0, space);
+        const std::string_view id = space == std::string_view::npos ? std::string_view() : Trim(argument.substr(space));
+        if ((kind != "body" && kind != "head" && kind != "animation") || id.empty() ||
+            id.find_first_of(" \t") != std::string_view::npos)
+            return "choose-avatar needs body, head or animation and one content id, not '" + step.argument + "'";
+        step.path = std::string(kind);
+        step.content = std::string(id);
+        return "";
+    }
     if (verb == "avatar-play") {
         const size_t space = argument.find_first_of(" \t");
         auto body = space == std::string_view::npos ? std::nullopt : ParseWhole(argument.substr(0, space));
@@ -214,7 +225,7 @@ bool ParseScenario(std::string_view text, Scenario& out, std::string* error) {
                                                                  "gif-record", "gif-save", "orientation",
                                                                  "intent", "deep-link", "pick", "permission", "pick-documents", "pick-documents-error",
                                                                   "side-panel", "open-link", "screenshot-ui", "head-drag",
-                                                                  "check-interface", "avatar-play"};
+                                                                  "check-interface", "avatar-play", "choose-avatar"};
     Scenario parsed;
     int lineNumber = 0;
     size_t pos = 0;

@@ -236,6 +236,13 @@ engine::Routine ScenarioRunner::Play() {
                 break;
             }
             ModeController::Instance->OpenRecordingPanel(false, true, false, true);
+        } else if (step.verb == "choose-avatar") {
+            RecordingContent content;
+            content.id = step.content;
+            content.contentType = step.path == "body"   ? RecordingContentType::AvatarBody
+                                  : step.path == "head" ? RecordingContentType::AvatarHead
+                                                        : RecordingContentType::AvatarAnimation;
+            ComplexRecordingController::RaiseSelectionFor(content);
         } else if (step.verb == "avatar-play") {
             // Composes the stored body on a new stage (the same body again keeps its stage) and plays
             // the animation on it.

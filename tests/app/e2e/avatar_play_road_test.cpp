@@ -7,9 +7,14 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/e2e/e2e_support.h"
 #include "app/e2e/picture_checks.h"
+#include "devservice/dev_service.h"
+#include "devservice/service_routes.h"
+#include "engine/archive/zip_archive.h"
 #include "engine/data/files.h"
 #include "support/avatar_body_samples.h"
 #include "support/temp_folder.h"
@@ -82,6 +87,45 @@ TEST_P(AvatarPlayRoadTest, StoredBodiesPlayIdleAndARecordingAndATurnedSkeletonIs
     const auto differs = e2e::ChangedSpot(openPicture, turnedPicture, 60);
     EXPECT_LT(differs.count, 512u * 512u / 100u) << "at " << differs.left << "," << differs.top << " .. " << differs.right
                                                 << "," << differs.bottom;
+}
+
+// Picked as the library's Open does: the body and the animation come from the service, the body is
+// composed and plays the recording.
+TEST(AvatarPickRoadTest, PickedBodyAndAnimationAreDownloadedComposedAndPlayed) {
+    auto run = testing_support::MakeTempFolder("avatar-pick");
+    std::string error;
+    ASSERT_TRUE(bodies::StoreSamples(run / "made", &error)) << error;
+    devservice::DevService service;
+    devservice::ServiceRoutes routes(service);
+    const std::pair<const char*, fs::path> archives[] = {
+        {"body", run / "made" / "Avatars" / "Bodies" / "901"},  // object/body.glb, object/BodyData.json
+        {"avatar_animation", run / "made" / "Avatars" / "Animations" / "8001"}};  // the pair at the top
+    for (const auto& [kind, folder] : archives) {
+        const std::string id = folder.filename().string();
+        auto zip = engine::ZipArchive::PackFolder(folder, run / (id + ".zip"));
+        ASSERT_TRUE(zip) << zip.error;
+        routes.PutFile("archives/" + id + ".zip", engine::files::ReadTextFile(run / (id + ".zip")).value_or(""), "application/zip");
+        routes.AddAvatar({.id = std::stoll(id), .title = id, .componentType = kind, .archive = "archives/" + id + ".zip"});
+    }
+    ASSERT_TRUE(service.Start(&error)) << error;
+
+    const fs::path device = run / "device", persistent = device / "persistent", open = run / "open.png";
+    const std::string script =
+        "choose-avatar body 901\nchoose-avatar animation 8001\nwait-file " +
+        (persistent / "Avatars" / "Animations" / "8001" / "armup.vlfanim").string() + " 120\nwait-for AvatarCameraPivot/AvatarsCamera 120\n"
+        "wait-seconds 1.5\nscreenshot AvatarsCamera " + open.string() + "\nquit\n";
+    ASSERT_EQ(e2e::RunScenario(device, routes.BaseUrl(), script), 0);
+    const std::string log = e2e::Read(device / "ostrel.log");
+
+    std::vector<std::string> asked;
+    for (const auto& r : service.requests()) asked.push_back(r.method + " " + r.path);
+    EXPECT_THAT(asked, ::testing::Contains("GET /api/avatar/901"));
+    EXPECT_THAT(asked, ::testing::Contains("GET /api/avatar/8001"));
+    EXPECT_TRUE(engine::files::Exists(persistent / "Avatars" / "Bodies" / "901" / "object" / "BodyData.json"));
+    EXPECT_THAT(log, ::testing::HasSubstr("LeftArm_end was not found."));
+    EXPECT_THAT(log, ::testing::HasSubstr("AvatarComposer: state avatarComplited"));
+    const auto picture = e2e::LoadPicture(open);
+    EXPECT_GT(e2e::SpotOf(picture, [](int, int, const uint8_t* p) { return Mouth(p); }).count, 100u) << log;  // open: a closed one is a thin line
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, AvatarPlayRoadTest, ::testing::ValuesIn(e2e::kScreens), e2e::ScreenName);
