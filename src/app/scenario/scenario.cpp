@@ -170,6 +170,27 @@ std::string ReadArgument(ScenarioStep& step) {
     if ((verb == "tap" || verb == "press") && argument.empty()) return verb + " needs a widget path";
     if (verb == "open-camera" && argument != "front" && argument != "rear" && argument != "ar")
         return "open-camera needs front, rear or ar";
+    if (verb == "choose-avatar") {
+        const size_t space = argument.find_first_of(" \t");
+        const std::string_view kind = argument.substr(0, space);
+        const std::string_view id = space == std::string_view::npos ? std::string_view() : Trim(argument.substr(space));
+        if ((kind != "body" && kind != "head" && kind != "animation") || id.empty() ||
+            id.find_first_of(" \t") != std::string_view::npos)
+            return "choose-avatar needs body, head or animation and one content id, not '" + step.argument + "'";
+        step.path = std::string(kind);
+        step.content = std::string(id);
+        return "";
+    }
+    if (verb == "avatar-play") {
+        const size_t space = argument.find_first_of(" \t");
+        auto body = space == std::string_view::npos ? std::nullopt : ParseWhole(argument.substr(0, space));
+        auto animation = body ? ParseWhole(Trim(argument.substr(space))) : std::nullopt;
+        if (!body || *body < 0 || !animation || *animation < -1)
+            return "avatar-play needs a body id and an animation id (-1: idle), not '" + step.argument + "'";
+        step.id = *body;
+        step.animationId = *animation;
+        return "";
+    }
     if (verb == "choose-model") {
         auto id = ParseWhole(argument);
         if (!id || *id < 0) return "choose-model needs a model id, a whole number from 0 to 2^63 - 1, not '" + step.argument + "'";
@@ -213,7 +234,7 @@ bool ParseScenario(std::string_view text, Scenario& out, std::string* error) {
                                                                  "gif-record", "gif-save", "orientation",
                                                                  "intent", "deep-link", "pick", "permission", "pick-documents", "pick-documents-error",
                                                                   "side-panel", "open-link", "screenshot-ui", "head-drag", "head-touch",
-                                                                  "check-interface"};
+                                                                  "check-interface", "avatar-play", "choose-avatar"};
     Scenario parsed;
     int lineNumber = 0;
     size_t pos = 0;

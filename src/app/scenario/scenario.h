@@ -9,6 +9,10 @@
 //   open-camera front          (or rear; the face tracker's camera, frames processed)
 //   open-camera ar             (the rear camera with plane tracking)
 //   choose-model 5001          (a 3D model chosen by id for placing, as the library does)
+//   choose-avatar body 9101    (an avatar body, head or animation picked by id, as the library's Open
+//                              does; the id is passed as text)
+//   avatar-play 901 -1         (stored avatar body 901 composed, the idle animation played on it; the
+//                              same body again keeps its stage; ends once it plays, at most 30 s)
 //   mask FacePaint             (a mask template put on every face slot)
 //   choose 1001                (a mask chosen by id through the content hub, as the library does)
 //   filter Grayscale           (a camera filter chosen by name; the same name again removes it)
@@ -94,7 +98,9 @@ struct ScenarioStep {
     // pinch's two distances or twist's radius and degrees (a, b), over `frames` frames.
     bool atScreen = false;
     float a = 0, b = 0;
-    long long id = 0;  // choose-model's model id, wait-stored's item id
+    long long id = 0;  // choose-model's model id, wait-stored's item id, avatar-play's body id
+    long long animationId = 0;  // avatar-play's animation id (-1: idle)
+    std::string content;        // choose-avatar's content id, as the library hands it over
 };
 
 struct Scenario {

@@ -27,7 +27,11 @@
 #include "engine/gui/ui_driver.h"
 #include "engine/net/web_activity.h"
 #include "facetracking/masks/mask_slots.h"
+#include "avatars/body/avatar_body.h"
+#include "avatars/compose/avatar_composer.h"
+#include "avatars/playback/avatar_controller.h"
 #include "backend/records/content_records.h"
+#include "engine/anim/animation.h"
 #include "backend/store/object3d_loading_tool.h"
 #include "capture/editor/postprocess_controller.h"
 #include "capture/gif/pro_gif_conroller.h"
@@ -229,6 +233,49 @@ engine::Routine ScenarioRunner::Play() {
                 break;
             }
             ModeController::Instance->OpenRecordingPanel(false, true, false, true);
+        } else if (step.verb == "choose-avatar") {
+            RecordingContent content;
+            content.id = step.content;
+            content.contentType = step.path == "body"   ? RecordingContentType::AvatarBody
+                                  : step.path == "head" ? RecordingContentType::AvatarHead
+                                                        : RecordingContentType::AvatarAnimation;
+            ComplexRecordingController::RaiseSelectionFor(content);
+        } else if (step.verb == "avatar-play") {
+            // Composes the stored body on a new stage (the same body again keeps its stage) and plays
+            // the animation on it.
+            auto* composer = engine::GameObject::FindObjectOfType<Velmorant::Avatars::AvatarComposer>(true);
+            if (!composer) {
+                Fail(step, "no avatar composer in the scene");
+                break;
+            }
+            if (!Backend::Object3DLoadingTool::IsBodySaved(step.id)) {
+                Fail(step, "body " + std::to_string(step.id) + " is not stored");
+                break;
+            }
+            composer->selectedAnimID = step.animationId;
+            if (composer->selectedBodyID == step.id && composer->currentBody && composer->avatarController) {
+                composer->ApplySelectedAnimation();
+            } else {
+                composer->DestroyAvatar();
+                composer->LoadBody(step.id);
+            }
+            auto playing = [composer] {
+                auto* controller = composer->avatarController.get();
+                return controller && controller->animation && controller->animation->isPlaying();
+            };
+            const WaitBound bound(30);
+            waitingInRealTime_ = true;
+            while (!playing() && !bound.over()) co_await engine::NextFrame{};
+            waitingInRealTime_ = false;
+            if (!playing()) {
+                Fail(step, "the avatar did not play within 30 s");
+                break;
+            }
+            if (auto* body = composer->currentBody.get()) {
+                const size_t players = body->gameObject().GetComponents<engine::Animation>().size();
+                engine::Log::Info("avatar-play: " + std::to_string(players) + (players == 1 ? " player" : " players") +
+                                  " on the body holder");
+            }
         } else if (step.verb == "choose-model") {
             RecordingContent content;
             content.id = std::to_string(step.id);

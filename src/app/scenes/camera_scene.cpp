@@ -1,6 +1,7 @@
 #include "app/scenes/scenes.h"
 #include "app/scenes/account_objects.h"
 #include "app/scenes/ar_hands_objects.h"
+#include "app/scenes/avatar_objects.h"
 #include "app/scenes/upload_objects.h"
 #include "app/scenes/library_objects.h"
 #include "app/scenes/capture_objects.h"
@@ -540,6 +541,7 @@ void BuildCameraScene(engine::Scene&) {
     BuildCaptureOptions({modes.complexRecordingPanel.get(), cc.videoCamera.get(), &tracker,
                          modes.object2dController->objectsParent->gameObject().GetComponent<GyroCamera>()});
     BuildContentObjects(modes);
+    BuildAvatarObjects();
     auto& overlays = MakeCamera("PostprocessCamera", true);
     overlays.orthographic = true;
     overlays.orthographicSize = engine::Screen::height() / 2.0f;

@@ -23,10 +23,15 @@ TEST(ScenarioParseTest, StepsCarryTheirLineAndTypedArguments) {
     std::string error;
     ASSERT_TRUE(app::ParseScenario("# comment\nwait-frames 3\n\nwait-seconds 0.5\ntap Canvas/OK\nback\n"
                                    "wait-for Canvas/A Panel  86400\nwait-shared 0\nwait-seconds 0.001\n"
-                                   "open-camera ar\nchoose-model 9223372036854775807\nwait-stored 5001 30\nwait-gone Canvas/B 5\nquit\n",
+                                   "open-camera ar\nchoose-model 9223372036854775807\nwait-stored 5001 30\nwait-gone Canvas/B 5\nquit\n"
+                                   "avatar-play 901 -1\nchoose-avatar head abc\n",
                                    s, &error))
         << error;
-    ASSERT_EQ(s.steps.size(), 12u);
+    ASSERT_EQ(s.steps.size(), 14u);
+    EXPECT_EQ(s.steps[12].id, 901);
+    EXPECT_EQ(s.steps[12].animationId, -1);
+    EXPECT_EQ(s.steps[13].path, "head");
+    EXPECT_EQ(s.steps[13].content, "abc");
     EXPECT_EQ(s.steps[0].frames, 3);
     EXPECT_EQ(s.steps[1].seconds, 0.5);
     EXPECT_EQ(s.steps[2].argument, "Canvas/OK");
@@ -127,6 +132,12 @@ TEST(ScenarioParseTest, RefusesWhatTheRunnerCannotTake) {
         {"choose-model 12ab", "not '12ab'"},
         {"choose-model 9223372036854775808", "not '9223372036854775808'"},
         {"choose 10 01", "choose needs one content id"},
+        {"choose-avatar hair 7101", "choose-avatar needs body, head or animation and one content id, not 'hair 7101'"},
+        {"choose-avatar head", "not 'head'"},
+        {"choose-avatar body 1 2", "not 'body 1 2'"},
+        {"avatar-play 901", "avatar-play needs a body id and an animation id (-1: idle), not '901'"},
+        {"avatar-play 901 -2", "not '901 -2'"},
+        {"avatar-play x 8001", "not 'x 8001'"},
         {"filter", "filter needs one filter name"},
         {"screenshot ObjectsCamera", "screenshot needs a camera name and a file"},
         {"type", "type needs the text to type"},

@@ -1,0 +1,94 @@
+#pragma once
+// On the camera screen's avatar object: puts an avatar together from the parts the user picks (a
+// stored body, its head, an animation) on an off-screen stage seen by a camera of its own, and
+// plays the picked animation on it.
+
+#include <cstdint>
+#include <optional>
+
+#include "avatars/formats/bones_orientation.h"
+#include "avatars/playback/body_options.h"
+#include "engine/core/component.h"
+#include "engine/core/object.h"
+
+struct RecordingContent;
+
+namespace engine {
+class GameObject;
+class GltfImport;
+}  // namespace engine
+
+namespace Velmorant::Avatars {
+
+class AvatarBody;
+class AvatarController;
+
+class AvatarComposer : public engine::Component {
+public:
+    enum class AvatarState : int32_t { none = 0, avatarNotComplited = 1, avatarComplited = 2, avatarNoBody = 3 };
+    static constexpr int64_t kNone = -1;
+
+    // Scene settings.
+    engine::Ref<engine::GameObject> avatarsCamera;  // the composing camera's rig (off until used)
+    engine::Ref<engine::GameObject> stageTemplate;  // carries one composed avatar
+
+    engine::Ref<engine::GameObject> avatarCanvas;  // the stage object under construction
+    engine::Ref<AvatarController> avatarController;
+    engine::Ref<AvatarBody> currentBody;
+    std::optional<BodyOptions> currentBodyData;
+    int64_t selectedBodyID = kNone, selectedHeadID = kNone, selectedAnimID = kNone;
+    bool canSetAnimation = false;
+    std::optional<BonesOrientation> bo;  // loaded on the first body, kept
+
+    AvatarState GetAvatarState() const { return currentState_; }
+    // False only when body data is present and says the body has its own head.
+    bool CanHavaHead() const { return !(currentBodyData && currentBodyData->hasHead); }
+
+    // The content hub's picks (subscribed while enabled). An id that is not a whole number is
+    // ignored; a part not in the store is downloaded first, the loading panel shown meanwhile.
+    void SetBody(const RecordingContent& content);
+    void SetAnimation(const RecordingContent& content);
+
+    // Hands the finished avatar to placement (only when complete): the stage, with a box collider
+    // and everything on it on "ARObject", goes out through `ComplexRecordingController::PlaceAvatar`.
+    void PlaceAvatarToScene();
+    // A placed avatar taken back into editing; nothing happens without an AvatarController on it.
+    void EditAvatar(engine::GameObject& stage);
+    // Placement has ended: nothing is composed any more.
+    void AvatarPlaced();
+
+    // Loads the stored body `id` (its model only when "BodyData.json" is there); the model arrives
+    // in a later frame and is then composed.
+    void LoadBody(int64_t id);
+    // Puts the current body on the stage (made on first use) and plays the selected animation once
+    // the avatar is complete.
+    void TryToCompose();
+    // Plays `selectedAnimID` (-1: idle) when the avatar is complete.
+    void ApplySelectedAnimation();
+    // Drops the avatar under construction: body, head, stage and its animations.
+    void DestroyAvatar();
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+    std::unique_ptr<engine::Component> Clone() const override { return CloneAs<AvatarComposer>(); }
+    std::string typeName() const override { return "AvatarComposer"; }
+
+private:
+    void SetState(AvatarState state);
+    void OnBodyLoaded(const engine::GltfImport& import, int64_t id, uint64_t ticket);
+    // The orientation table, read from the persistent copy (made from the streaming assets when
+    // missing or broken) on first use. False, logged, when no table could be read.
+    bool EnsureOrientationTable();
+    void DestroyBody();
+    // Forgets the stage, body and picks; voids every pending completion.
+    void ForgetAvatar();
+
+    AvatarState currentState_ = AvatarState::none;
+    // A newer pick of the kind, DestroyAvatar, PlaceAvatarToScene and AvatarPlaced void the
+    // pending downloads and loads.
+    uint64_t bodyTicket_ = 0, animationTicket_ = 0;
+    engine::Ref<engine::GameObject> bodyHolder_;
+};
+
+}  // namespace Velmorant::Avatars
