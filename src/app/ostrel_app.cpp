@@ -8,6 +8,7 @@
 
 #include "app/run_log.h"
 #include "app/scenario/scenario_runner.h"
+#include "app/scenes/scene_settings.h"
 #include "app/scenes/scenes.h"
 #include "backend/endpoint/backend_selector.h"
 #include "engine/core/application.h"
@@ -95,6 +96,7 @@ int Run(const RunOptions& options) {
     if (options.server.empty()) Backend::BackendSelector::GetProductionURL();
     const std::filesystem::path album = platform::Gallery::root() / "Velmorant";
     const auto albumBefore = FilesIn(album);
+    SceneSettings::Current().debugPanels = options.debugPanels;
     scenes::RegisterBuildScenes();
     engine::SceneManager::LoadScene(0);
 

@@ -24,6 +24,7 @@ std::string Usage() {
            "  --tracker-config N  the face tracker's configuration file\n"
            "  --server URL        the web service's base URL (default: backend_settings.json)\n"
            "  --verbose           print the whole log, not only warnings and errors\n"
+           "  --debug-panels      the developer panels on the camera screen\n"
            "\n"
            "Without a scenario, ostrel opens the front camera, puts the first mask on the faces, saves a\n"
            "screenshot to <run-dir>/screenshots/camera.png, takes a photo and a two-second video with\n"
@@ -41,6 +42,10 @@ bool ParseRunOptions(const std::vector<std::string>& args, RunOptions& options, 
         if (a == "--help" || a == "-h") {
             options.help = true;
             return true;
+        }
+        if (a == "--debug-panels") {
+            options.debugPanels = true;
+            continue;
         }
         if (a == "--realtime" || a == "--verbose") {
             (a == "--realtime" ? options.realtime : options.verbose) = true;

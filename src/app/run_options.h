@@ -19,6 +19,7 @@ struct RunOptions {
     bool help = false;            // print Usage() and stop
     bool verbose = false;         // every log line on the console, not only warnings and errors
     bool realtime = false;        // frame loop paced to the target frame rate in real time
+    bool debugPanels = false;     // the developer panels in the camera scene
     double fixedStep = 1.0 / 60;  // seconds per frame when not in real time
     double seconds = 60;          // longest run when the scenario does not end it earlier
     std::optional<Scenario> scenario;

@@ -95,6 +95,7 @@ public:
     bool modeMove = true;
     bool liftMode = false, objectHeld = false, animationMode = false, moveRotateBlocked = false;
     int debugCurrVisability = 0;
+    float planeDistance = 0;  // the developer panel's plane distance, in metres
     bool isLookingForSurfaceTextShowing = false;
     std::optional<Sticker3D::StickerData> lastStickerData;
     int64_t lastID = -1;

@@ -231,5 +231,6 @@ void ARInstantiateController::DEBUG_ToggleVisability() {
 }
 
 void ARInstantiateController::DEBUG_ChangeDistande(float newD) {
-    engine::Log::Info("PlaneDistance : " + std::to_string(newD / 100));
+    planeDistance = newD / 100;
+    engine::Log::Info("PlaneDistance : " + ShortestNumber(planeDistance));
 }

@@ -15,6 +15,7 @@
 #include "engine/gui/input_field.h"
 #include "engine/gui/rect_transform.h"
 #include "engine/gui/selectable.h"
+#include "engine/gui/slider.h"
 #include "engine/gui/text.h"
 #include "engine/gui/touch_screen_keyboard.h"
 #include "engine/gui/ui_driver.h"
@@ -117,6 +118,22 @@ TEST_F(UiDriverTest, TapActsLikeAFingerAndClickDoesNot) {
     EXPECT_TRUE(log.Contains("inactive"));
     EXPECT_FALSE(UiDriver::Click("EventSystem"));
     EXPECT_TRUE(log.Contains("no RectTransform"));
+}
+
+TEST_F(UiDriverTest, SetSliderClampsAndNotifies) {
+    auto& go = CreateUIObject("Level", &UiDriver::Find("Canvas/Panel")->transform());
+    auto& slider = go.AddComponent<Slider>();
+    slider.SetMaxValue(100);
+    std::vector<float> heard;
+    slider.onValueChanged.Add([&](float v) { heard.push_back(v); });
+    EXPECT_TRUE(UiDriver::SetSlider("Canvas/Panel/Level", 80));
+    EXPECT_TRUE(UiDriver::SetSlider("Canvas/Panel/Level", 250));
+    EXPECT_EQ(heard, (std::vector<float>{80, 100}));
+    LogCapture log;
+    EXPECT_FALSE(UiDriver::SetSlider("Canvas/Panel/Level", std::nanf("")));
+    EXPECT_FALSE(UiDriver::SetSlider("Canvas/Panel/OK", 1));
+    EXPECT_TRUE(log.Contains("not a slider"));
+    EXPECT_EQ(slider.value(), 100);
 }
 
 TEST_F(UiDriverTest, PressHoldsTheFingerUntilRelease) {

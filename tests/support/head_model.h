@@ -1,6 +1,6 @@
 #pragma once
-// Pieces of the deformable-head tests: three-vertex part meshes and a package data folder with
-// an empty "HeadModelOffsets" for the deformation sets.
+// Pieces of the deformable-head tests: three-vertex part meshes and the streaming assets folder
+// with an empty "HeadModelOffsets" for the deformation sets.
 
 #include <filesystem>
 #include <string>
@@ -22,13 +22,9 @@ inline engine::Mesh& TriangleMesh(const std::string& name) {
 
 class HeadModelTest : public EngineTest {
 protected:
-    HeadModelTest() {
-        std::filesystem::create_directories(offsetsFolder());
-        engine::Paths::SetDataPath(root() / "data");
-    }
-    ~HeadModelTest() override { engine::Paths::SetDataPath({}); }
+    HeadModelTest() { std::filesystem::create_directories(offsetsFolder()); }
 
-    std::filesystem::path offsetsFolder() const { return root() / "data" / "HeadModelOffsets"; }
+    std::filesystem::path offsetsFolder() const { return engine::Paths::streamingAssetsPath() / "HeadModelOffsets"; }
 };
 
 }  // namespace testing_support

@@ -136,6 +136,14 @@ std::string ReadArgument(ScenarioStep& step) {
         step.y = values[1];
         return "";
     }
+    if (verb == "slide") {
+        const size_t last = argument.find_last_of(" \t");
+        const auto value = last == std::string_view::npos ? std::nullopt : ParseFinite(argument.substr(last + 1));
+        if (!value || last == 0) return "slide needs a slider path and a finite value";
+        step.path = std::string(Trim(argument.substr(0, last)));
+        step.x = static_cast<float>(*value);
+        return "";
+    }
     if (verb == "crop") {
         float values[4];
         std::string_view rest = argument;
@@ -234,7 +242,7 @@ bool ParseScenario(std::string_view text, Scenario& out, std::string* error) {
                                                                  "gif-record", "gif-save", "orientation",
                                                                  "intent", "deep-link", "pick", "permission", "pick-documents", "pick-documents-error",
                                                                   "side-panel", "open-link", "screenshot-ui", "head-drag", "head-touch",
-                                                                  "check-interface", "avatar-play", "choose-avatar"};
+                                                                  "check-interface", "avatar-play", "choose-avatar", "slide"};
     Scenario parsed;
     int lineNumber = 0;
     size_t pos = 0;

@@ -24,6 +24,7 @@
 //                               screen saved with its interface as <run-dir>/interface/camera-front.png)
 //   press Canvas/Shutter/Button  (a finger put down on the widget and held)
 //   release                      (the held finger lifted)
+//   slide Canvas/Panel/Slider 80  (the slider set to the value, clamped to its range, with notification)
 //   wait-for Canvas/Panel 10   (until the object is active, at most 10 s of real time)
 //   wait-gone Canvas/Panel 10  (until the object is hidden or gone, at most 10 s of real time)
 //   wait-file run/a.json 10    (until the file exists, at most 10 s of real time)

@@ -532,6 +532,12 @@ engine::Routine ScenarioRunner::Play() {
         } else if (step.verb == "focus") {
             if (auto* running = engine::Engine::Current()) running->SetFocus(step.argument == "gained");
             co_await engine::NextFrame{};
+        } else if (step.verb == "slide") {
+            if (!engine::UiDriver::SetSlider(step.path, step.x)) {
+                Fail(step, "cannot slide '" + step.path + "'");
+                break;
+            }
+            co_await engine::NextFrame{};
         } else if (step.verb == "tap") {
             if (!engine::UiDriver::Tap(step.argument)) {
                 Fail(step, "cannot tap '" + step.argument + "'");

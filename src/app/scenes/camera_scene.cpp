@@ -7,6 +7,7 @@
 #include "app/scenes/capture_objects.h"
 #include "app/scenes/carousel_objects.h"
 #include "app/scenes/content_objects.h"
+#include "app/scenes/debug_objects.h"
 #include "app/scenes/filter_objects.h"
 #include "app/scenes/flat_view_objects.h"
 #include "app/scenes/gif_objects.h"
@@ -42,6 +43,7 @@
 #include "engine/core/game_object.h"
 
 #include <algorithm>
+#include <optional>
 #include "engine/gfx/camera.h"
 #include "shell/analytics/facebook_initializer.h"
 #include "shell/events/complex_recording_controller.h"
@@ -488,6 +490,10 @@ ErrorMessageController& BuildErrorPopup() {
 }  // namespace
 
 void BuildCameraScene(engine::Scene&) {
+    // The developer panels come before everything: the masks and the placer subscribe to the
+    // switcher's events only when those exist.
+    std::optional<DebugPanels> debugPanels;
+    if (SceneSettings::Current().debugPanels) debugPanels = BuildDebugPanels();
     // The mode hub comes first: its creation step registers Instance and its enable step creates
     // the events that the onboarding raises from its own enable step.
     auto& mode = GameObject::Create("ModeController");
@@ -516,6 +522,9 @@ void BuildCameraScene(engine::Scene&) {
     auto& tracker = BuildFaceTracking(cc);
 
     BuildModeHubObjects(modes, cc, tracker);
+    if (debugPanels)
+        WireDebugPanels(*debugPanels, {&tracker, modes.sessionManager->arCameraM.get(), modes.arSessionSelf.get(),
+                                       modes.sessionManager->arCamera.get()});
     BuildMaskBuilderObjects(modes, cc, GameObject::FindObjectOfType<FaceTracker::FaceMaskInstantiateController>(true),
                             crc.emc.get());
 

@@ -12,6 +12,7 @@ struct SceneSettings {
     std::string siteBaseUrl = "https://velmorant.example/";
     // Google sign-in's OAuth web client id; none is built in.
     std::string googleWebClientId;
+    bool debugPanels = false;  // the camera scene's developer panels
     static SceneSettings& Current();
 };
 

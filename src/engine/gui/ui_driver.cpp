@@ -19,6 +19,7 @@
 #include "engine/gui/execute_events.h"
 #include "engine/gui/rect_transform.h"
 #include "engine/gui/selectable.h"
+#include "engine/gui/slider.h"
 
 namespace engine {
 namespace {
@@ -343,6 +344,23 @@ bool UiDriver::LongPress(Engine& engine, std::string_view path, double seconds) 
 bool UiDriver::Tap(Engine& engine, std::string_view path) {
     if (!Tap(path)) return false;
     engine.StepFrames(2);
+    return true;
+}
+
+bool UiDriver::SetSlider(std::string_view path, float value) {
+    GameObject* target = nullptr;
+    if (!TargetPoint("SetSlider", path, target)) return false;
+    const std::string prefix = "UiDriver.SetSlider '" + std::string(path) + "': ";
+    auto* slider = target->GetComponent<Slider>();
+    if (!slider) {
+        Log::Error(prefix + "not a slider");
+        return false;
+    }
+    if (!slider->IsInteractable() || !std::isfinite(value)) {
+        Log::Error(prefix + (std::isfinite(value) ? "the slider is not interactable" : "the value is not finite"));
+        return false;
+    }
+    slider->SetValue(value);
     return true;
 }
 

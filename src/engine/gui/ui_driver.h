@@ -27,6 +27,9 @@ public:
     // Taps and steps the two frames.
     static bool Tap(Engine& engine, std::string_view path);
     static bool Click(std::string_view path);
+    // Sets the slider at path to the value (clamped to its range), notifying its listeners; false
+    // when there is no active, interactable slider there or the value is not finite.
+    static bool SetSlider(std::string_view path, float value);
 
     // A finger put down on the widget's centre in the next frame and held there (stationary) until
     // Release, which lifts it in the next frame. One held finger at a time; no tap meanwhile.

@@ -57,7 +57,7 @@ public:
     void Start() override;
     void Update() override;
 
-    // Loads <data>/HeadModelOffsets/<name>.hmdiff; when it cannot, the previous set stays.
+    // Loads <streaming assets>/HeadModelOffsets/<name>.hmdiff; when it cannot, the previous set stays.
     void GetDeormationData(const std::string& name);
     void ApplyBlendshapes(bool clear);
     void ApplyDeformationData(const std::string& name, bool clear);

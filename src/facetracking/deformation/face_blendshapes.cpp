@@ -34,8 +34,8 @@ std::optional<FaceBlendshapes> LoadFaceBlendshapes(const std::string& name, std:
     };
     const auto plain = Backend::StoreNames::PlainName(name);
     if (!plain || *plain != name) return fail("Not a deformation set name: \"" + name + "\"");
-    const auto root = engine::Paths::dataPath();
-    if (root.empty()) return fail("No data folder for deformation sets");
+    const auto root = engine::Paths::streamingAssetsPath();
+    if (root.empty()) return fail("No streaming assets folder for deformation sets");
     const auto path = engine::files::JoinUnder(root / "HeadModelOffsets", name + ".hmdiff");
     std::error_code ec;
     if (!path || !std::filesystem::is_regular_file(*path, ec)) return fail("No deformation set \"" + name + "\"");

@@ -43,8 +43,8 @@ struct FaceBlendshapes {
     const std::vector<VelmorantBledshape>& Part(int index) const;
 };
 
-// Reads <dataPath>/HeadModelOffsets/<name>.hmdiff. Nothing (with `error` set) when the name is not
-// a plain file name, the file is missing or it is not a deformation set.
+// Reads <streaming assets>/HeadModelOffsets/<name>.hmdiff. Nothing (with `error` set) when the
+// name is not a plain file name, the file is missing or it is not a deformation set.
 std::optional<FaceBlendshapes> LoadFaceBlendshapes(const std::string& name, std::string* error = nullptr);
 
 }  // namespace FaceTracker

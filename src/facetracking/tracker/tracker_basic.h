@@ -116,6 +116,7 @@ public:
     void switchOpenCV();
     void switchCVBlocker(bool value) { cvBlocker_ = value; }
     void setCompressionSteps(int steps) { compressionSteps_ = steps; }
+    int compressionSteps() const { return compressionSteps_; }
 
     // False, with an error logged, when the library did not load or did not start with the
     // configuration (trackerInited, and so IsTrackerReady, then stay false).
@@ -138,7 +139,7 @@ private:
     bool firstEnableDone_ = false;
     bool resolutionFlag_ = false;
     bool cvBlocker_ = false;
-    int compressionSteps_ = 0;
+    int compressionSteps_ = 1;
     std::vector<float> actionUnits_ = std::vector<float>(ActionUnitCount);
 };
 

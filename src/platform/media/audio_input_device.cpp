@@ -150,6 +150,11 @@ bool AudioInputDevice::available() {
     return s.available;
 }
 
+std::vector<std::string> AudioInputDevice::DeviceNames() {
+    if (!available()) return {};
+    return {kDefaultName};
+}
+
 void AudioInputDevice::SetSourceFile(const std::filesystem::path& path) {
     auto& s = TheSettings();
     std::lock_guard lock(s.mutex);

@@ -22,6 +22,7 @@ namespace platform {
 
 class AudioInputDevice {
 public:
+    static constexpr const char* kDefaultName = "Default microphone";
     using SampleCallback = std::function<void(std::span<const float> interleaved, int64_t timestampNs)>;
 
     // A new handle on the default microphone; none while microphones are switched off.
@@ -29,6 +30,8 @@ public:
     // Process-wide settings (thread-safe). An empty path means silence.
     static void SetAvailable(bool available);
     static bool available();
+    // The microphones the device lists: the default one, none while microphones are off.
+    static std::vector<std::string> DeviceNames();
     static void SetSourceFile(const std::filesystem::path& path);
     static std::filesystem::path sourceFile();
 
@@ -58,7 +61,7 @@ public:
 private:
     void Run(std::vector<float> source);
 
-    std::string name_ = "Default microphone";
+    std::string name_ = kDefaultName;
     int sampleRate_ = 44100;
     int channelCount_ = 2;
     int bufferFrames_ = 1024;

@@ -78,6 +78,10 @@ TEST(ScenarioParseTest, StepsCarryTheirLineAndTypedArguments) {
     EXPECT_FALSE(s.steps[4].atScreen);
     EXPECT_EQ(s.steps[4].path, "Canvas/A");
 
+    ASSERT_TRUE(app::ParseScenario("slide Canvas/Panel/Val2 80\n", s, &error)) << error;
+    EXPECT_EQ(s.steps[0].path, "Canvas/Panel/Val2");
+    EXPECT_EQ(s.steps[0].x, 80);
+
     ASSERT_TRUE(app::ParseScenario("head-drag 0.3 0.55 0.7 0.5 20\n", s, &error)) << error;
     EXPECT_EQ(s.steps[0].x, 0.3f);
     EXPECT_EQ(s.steps[0].y, 0.55f);
@@ -123,6 +127,9 @@ TEST(ScenarioParseTest, RefusesWhatTheRunnerCannotTake) {
         {"wait-stored x1 30", "wait-stored needs an item id and a number of seconds, not 'x1 30'"},
         {"wait-stored 5001 inf", "wait-stored needs an item id and " + seconds + ", not 'inf'"},
         {"tap", "tap needs a widget path"},
+        {"slide Canvas/Val2", "slide needs a slider path and a finite value"},
+        {"slide Canvas/Val2 nan", "slide needs a slider path and a finite value"},
+        {"slide 80", "slide needs a slider path and a finite value"},
         {"press", "press needs a widget path"},
         {"release now", "release takes no argument"},
         {"quit 1", "quit takes no argument"},

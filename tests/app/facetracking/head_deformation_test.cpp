@@ -164,7 +164,7 @@ TEST_F(HeadDeformationTest, MissingOrUnsafeNamesKeepThePreviousSet) {
     FaceBlendshapes set;
     set.presetName = "first";
     WriteSet("first", set);
-    ASSERT_TRUE(files::WriteFileAtomic(root() / "data" / "escape.hmdiff", json::ToJson(FaceBlendshapes{})));
+    ASSERT_TRUE(files::WriteFileAtomic(offsetsFolder().parent_path() / "escape.hmdiff", json::ToJson(FaceBlendshapes{})));
     ASSERT_TRUE(files::WriteFileAtomic(offsetsFolder() / "broken.hmdiff", "{not json"));
     controller->GetDeormationData("first");
     for (const char* name : {"absent", "../escape", "/abs/first", "broken", ""}) {
