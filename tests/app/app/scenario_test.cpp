@@ -259,7 +259,9 @@ TEST_F(ScenarioRunTest, AWaitBeyondTheClockRangeKeepsWaiting) {
     std::vector<app::ScenarioRunner*> runners;
     for (const char* verb : {"wait-for", "wait-shared"}) {
         auto& runner = GameObject::Create(verb).AddComponent<app::ScenarioRunner>();
-        app::ScenarioStep step{verb, "", 1};
+        app::ScenarioStep step;
+        step.verb = verb;
+        step.line = 1;
         step.path = "Nowhere";
         step.seconds = 1e300;
         runner.scenario.steps.push_back(step);
