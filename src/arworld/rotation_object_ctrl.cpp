@@ -22,7 +22,7 @@ void FaceTowards(engine::Transform& t, const engine::Vector3& target) {
 }  // namespace
 
 void rotationObjectCtrl::Awake() {
-    layerM = engine::LayerMask::GetMask({"axis"});
+    if (layerM == 0) layerM = engine::LayerMask::GetMask({"axis"});  // a scene may give its own
     transform().SetLocalScale(engine::Vector3::one * (1.0f / 10000));
 }
 

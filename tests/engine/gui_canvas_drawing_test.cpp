@@ -299,6 +299,51 @@ TEST_F(CanvasDrawingTest, AShadowDrawsTheImageOnceMoreUnderItInItsColour) {
     EXPECT_EQ(Px(*camera.targetTexture, 115, 35), kBackground);
 }
 
+// A group's alpha fades everything below it, nested groups multiply, and a group that ignores its
+// parents starts afresh; on screen overlays as in the cameras' drawing.
+TEST_F(CanvasDrawingTest, GroupAlphaMultipliesIntoTheGraphicsBelowIt) {
+    Canvas& canvas = MakeCanvas(Canvas::RenderMode::WorldSpace);
+    auto& panel = Element(canvas, "panel", {100, 50}, {200, 100});
+    panel.AddComponent<CanvasGroup>().alpha = 0.5f;
+    auto place = [&](const char* name, float x, GameObject& parent) -> GameObject& {
+        GameObject& go = CreateUIObject(name, &parent.transform());
+        go.transform().SetPosition({x, 50, 0});
+        AsRectTransform(go.transform())->SetSizeDelta({20, 20});
+        go.AddComponent<Image>().color = Color(1, 1, 1, 1);
+        return go;
+    };
+    place("faded", 30, panel);
+    auto& inner = place("nested", 80, panel);
+    inner.AddComponent<CanvasGroup>().alpha = 0.5f;
+    auto& own = place("own", 130, panel);
+    auto& ownGroup = own.AddComponent<CanvasGroup>();
+    ownGroup.ignoreParentGroups = true;
+    auto& hidden = place("hidden", 170, panel);
+    hidden.AddComponent<CanvasGroup>().alpha = 0;
+    place("child of hidden", 170, hidden).GetComponent<Image>()->color = Color(0, 1, 0, 1);
+    Frames(1);
+    Camera& camera = MakeCamera();
+    camera.Render();
+    const RenderTexture& rt = *camera.targetTexture;
+    auto grey = [&](int x) { return static_cast<int>(Px(rt, x, 50).r); };
+    EXPECT_NEAR(grey(30), 128, 2);
+    EXPECT_NEAR(grey(80), 64, 2);
+    EXPECT_EQ(grey(130), 255);
+    EXPECT_EQ(Px(rt, 170, 50), kBackground) << "alpha 0 hides the subtree";
+    ownGroup.ignoreParentGroups = false;
+    camera.Render();
+    EXPECT_NEAR(grey(130), 128, 2);
+    EXPECT_FLOAT_EQ(GroupAlpha(inner), 0.25f);
+
+    canvas.renderMode = Canvas::RenderMode::ScreenSpaceOverlay;
+    std::vector<OverlayQuad> quads;
+    CollectScreenOverlayQuads(quads);
+    ASSERT_EQ(quads.size(), 5u);
+    EXPECT_FLOAT_EQ(quads[0].color.a, 0.5f);
+    EXPECT_FLOAT_EQ(quads[1].color.a, 0.25f);
+    EXPECT_FLOAT_EQ(quads[4].color.a, 0);
+}
+
 TEST_F(CanvasDrawingTest, GradientsRunBetweenTheirColoursAndSelectablesTintTheirGraphic) {
     Canvas& canvas = MakeCanvas(Canvas::RenderMode::WorldSpace);
     auto& white = Halves({255, 255, 255, 255}, {255, 255, 255, 255});

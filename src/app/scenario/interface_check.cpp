@@ -15,11 +15,13 @@
 #include "engine/gui/scroll_rect.h"
 #include "engine/gui/selectable.h"
 #include "engine/gui/text.h"
+#include "ui/style/controls.h"
 #include "ui/style/style.h"
 
 namespace app {
 namespace {
 using engine::GameObject;
+using Velmorant::UI::Style::ToastSlot;
 using engine::Rect;
 
 // Screen pixels a control may reach past the screen's edge (rounding of layout units).
@@ -89,7 +91,7 @@ bool UnderEnabledCanvas(const GameObject& go) {
 
 // What a graphic shows: a text with characters, a sprite or a texture, not too faint to see.
 bool Shows(const engine::Graphic& g) {
-    if (!g.isActiveAndEnabled() || g.color.a * g.tint.a < kFaint) return false;
+    if (!g.isActiveAndEnabled() || g.color.a * g.tint.a * engine::GroupAlpha(g.gameObject()) < kFaint) return false;
     if (auto* text = dynamic_cast<const engine::Text*>(&g))
         return text->text().find_first_not_of(" \t\r\n") != std::string::npos;
     if (auto* image = dynamic_cast<const engine::Image*>(&g)) return static_cast<bool>(image->sprite());
@@ -179,6 +181,15 @@ std::vector<std::string> CheckInterface() {
                r.yMax() <= allowed.yMax() + kEdgeSlack;
     };
     std::vector<std::string> faults;
+    struct Shown {
+        GameObject* control;
+        Rect area;
+        bool transparent;  // a touch area over what it acts on (a cell, a picture's handle)
+    };
+    std::vector<Shown> reached;  // the controls a tap reaches, with their visible rectangles
+    std::vector<GameObject*> toasts;
+    for (ToastSlot* slot : GameObject::FindObjectsOfType<ToastSlot>())
+        if (slot->isActiveAndEnabled() && UnderEnabledCanvas(slot->gameObject())) toasts.push_back(&slot->gameObject());
     for (GameObject* go : unplaced) faults.push_back(PathOf(*go) + ": keeps the engine's default 100x100 rectangle");
     for (GameObject* control : controls) {
         const engine::RectTransform& rect = *engine::AsRectTransform(control->transform());
@@ -234,6 +245,28 @@ std::vector<std::string> CheckInterface() {
         if (!content) faults.push_back(path + ": shows no label or icon");
         if (!takesTap)
             faults.push_back(path + ": covered at its centre by " + (receiver ? PathOf(*receiver) : PathOf(*top)));
+        if (takesTap) reached.push_back({control, area, transparent});
+    }
+    // Controls drawn over each other's edges (a tap near the edge lands on the wrong one), and toasts
+    // over the controls of the screen they show on.
+    for (size_t i = 0; i < reached.size(); ++i)
+        for (size_t j = i + 1; j < reached.size(); ++j) {
+            const Shown& a = reached[i];
+            const Shown& b = reached[j];
+            if (a.transparent || b.transparent) continue;
+            if (IsBelow(*a.control, *b.control) || IsBelow(*b.control, *a.control)) continue;
+            const Rect both = Clip(a.area, b.area);
+            if (both.width > kEdgeSlack && both.height > kEdgeSlack)
+                faults.push_back(PathOf(*a.control) + ": overlaps " + PathOf(*b.control));
+        }
+    for (GameObject* toast : toasts) {
+        const Rect area = engine::AsRectTransform(toast->transform())->ScreenRect();
+        for (const Shown& s : reached) {
+            if (IsBelow(*s.control, *toast)) continue;
+            const Rect both = Clip(area, s.area);
+            if (both.width > kEdgeSlack && both.height > kEdgeSlack)
+                faults.push_back(PathOf(*toast) + ": toast lies over " + PathOf(*s.control));
+        }
     }
     const int least = Velmorant::UI::Style::TextPixels(Velmorant::UI::Style::Size::kMinText) - 1;
     for (engine::Text* text : texts) {

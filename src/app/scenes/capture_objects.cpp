@@ -36,6 +36,7 @@
 #include "engine/gui/image.h"
 #include "engine/gui/input_field.h"
 #include "engine/gui/outline.h"
+#include "engine/gui/shadow.h"
 #include "engine/gui/toggle.h"
 #include "engine/gui/rect_transform.h"
 #include "engine/gui/selectable.h"
@@ -70,6 +71,14 @@ GameObject& Fill(GameObject& go) {
 
 // Sizes below are laid out for a screen 1920 pixels high and scaled to the device's.
 float Units(float size) { return size * static_cast<float>(engine::Screen::height()) / 1920.0f; }
+
+// A soft drop shadow under a text the user puts on the picture, so that any colour stays readable on
+// a picture of the same colour, on the screen and in the saved picture alike (exports draw it as shown).
+void ReadableOnPicture(GameObject& text) {
+    auto& shadow = text.AddComponent<engine::Shadow>();
+    shadow.effectColor = engine::Color{0, 0, 0, 0.6f};
+    shadow.effectDistance = {Units(3), -Units(3)};
+}
 
 // A rectangle of the given size whose centre sits at (x, y) as fractions of the parent.
 GameObject& Place(GameObject& go, float x, float y, float width, float height) {
@@ -335,6 +344,7 @@ PostprocessController& BuildPostprocessEditor(engine::Camera& overlaysCamera) {
             outline.effectColor = engine::Color::black;
             outline.effectDistance = {Units(4), -Units(4)};
             outline.SetEnabled(false);
+            ReadableOnPicture(label);
             field.textComponent = &text;
             auto& hint = Fill(Ui("Placeholder", go)).AddComponent<engine::Text>();
             hint.SetText("Text");
@@ -342,6 +352,7 @@ PostprocessController& BuildPostprocessEditor(engine::Camera& overlaysCamera) {
             hint.alignment = engine::TextAnchor::MiddleCenter;
             hint.color = engine::Color{1, 1, 1, 0.5f};
             hint.raycastTarget = false;
+            ReadableOnPicture(hint.gameObject());
             field.placeholder = &hint;
             e.inputPostProc = &field;
         }

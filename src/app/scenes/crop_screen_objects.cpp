@@ -18,24 +18,10 @@ using engine::GameObject;
 
 namespace app::scenes {
 namespace {
-const Color kBackground{0.06f, 0.06f, 0.07f, 1};
+namespace style = ui::style;
 const Color kShade{0, 0, 0, 0.6f};
-const Color kControl{0.2f, 0.2f, 0.22f, 1};
-const Color kAccent{1, 0.8f, 0.1f, 1};
-const Color kMuted{0.65f, 0.65f, 0.68f, 1};
 
 engine::RectTransform& Rect(GameObject& go) { return *engine::AsRectTransform(go.transform()); }
-
-// A text over the whole control, centred; it takes no touches.
-engine::Text& Caption(GameObject& control, const std::string& text, float size, Color color) {
-    auto& label = ui::Fill(ui::Ui("Label", control)).AddComponent<engine::Text>();
-    label.SetText(text);
-    label.SetFontSize(static_cast<int>(ui::Units(size)));
-    label.alignment = engine::TextAnchor::MiddleCenter;
-    label.color = color;
-    label.raycastTarget = false;
-    return label;
-}
 
 engine::Image& Fill(GameObject& go, Color color, bool touchable) {
     auto& image = go.AddComponent<engine::Image>();
@@ -70,7 +56,7 @@ platform::ImageCropperView& BuildCropScreen(int layer) {
     view.minSelectionSide = ui::Units(160);
 
     auto& screen = ui::Panel("CropScreen", canvasGo);
-    Fill(screen, kBackground, true);  // the editor below takes no touches meanwhile
+    Fill(screen, style::Palette::kScreen, true);  // the editor below takes no touches meanwhile
     view.screen = &screen;
 
     auto& area = ui::Area("PictureArea", screen, {0.04f, 0.2f}, {0.96f, 0.94f});
@@ -128,7 +114,7 @@ platform::ImageCropperView& BuildCropScreen(int layer) {
         view.handles[i] = &Rect(handle);
     }
 
-    // The aspect choices, one on at a time; Free is on at first.
+    // The aspect choices, one on at a time, in the style's toggle look; Free is on at first.
     auto& ratios = ui::Area("AspectRatios", screen, {0, 0.105f}, {1, 0.165f});
     auto& group = ratios.AddComponent<engine::ToggleGroup>();
     group.allowSwitchOff = false;
@@ -136,19 +122,18 @@ platform::ImageCropperView& BuildCropScreen(int layer) {
     for (int i = 0; i < count; ++i) {
         const Ratio& r = kRatios[i];
         auto& go = ui::Place(ui::Ui(r.name, ratios), (i + 0.5f) / count, 0.5f, 190, 100);
-        auto& background = Fill(go, kControl, true);
         auto& toggle = go.AddComponent<engine::Toggle>();
-        toggle.targetGraphic = &background;
         toggle.SetIsOnWithoutNotify(i == 0);
         toggle.SetGroup(&group);
+        style::MakeToggleLook(toggle, ui::Shows(r.label));
         auto& choice = go.AddComponent<AspectRatioToggle>();
         choice.toggle = &toggle;
         choice.aspectRatioMin = r.min;
         choice.aspectRatioMax = r.max;
-        choice.activeColor = kAccent;
-        choice.inActiveColor = kMuted;
+        choice.activeColor = style::Palette::kOnAccent;
+        choice.inActiveColor = style::Palette::kText;
         choice.defaultToggle = i == 0;
-        choice.text = &Caption(go, r.label, 44, i == 0 ? kAccent : kMuted);
+        choice.text = style::ControlLabel(go);
     }
 
     view.cancelButton = &ui::MakeButton("Cancel", screen, "Cancel", 0.22f, 0.05f, 320, 110);

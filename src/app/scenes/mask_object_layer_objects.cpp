@@ -4,7 +4,9 @@
 #include <string>
 #include <utility>
 
+#include "app/scenes/ar_hands_objects.h"
 #include "app/scenes/ui_build.h"
+#include "arworld/rotation_object_ctrl.h"
 #include "backend/search/search_types.h"
 #include "engine/core/game_object.h"
 #include "engine/gfx/camera.h"
@@ -16,7 +18,9 @@
 #include "maskbuilder/document/mask_builder_instance.h"
 #include "maskbuilder/drawing/drawing_controller.h"
 #include "maskbuilder/flow/new_mask_builder_controller.h"
+#include "maskbuilder/head/head_template.h"
 #include "maskbuilder/objects/mask_objects_layer_controller.h"
+#include "maskbuilder/objects/model_move_tip.h"
 #include "maskbuilder/objects/object_layer_wizard.h"
 
 namespace app::scenes {
@@ -27,9 +31,22 @@ engine::Button& Button(const char* name, GameObject& parent, float x, float y, f
     return ui::MakeButton(name, parent, caption, x, y, width, 120);
 }
 
+void OnLayer(GameObject& go, int layer) {
+    go.layer = layer;
+    for (engine::Transform* child : go.transform().children()) OnLayer(child->gameObject(), layer);
+}
+
 // The library's search frame, built with the capture screen after the builder.
 SearchPanelController* SearchFrame() { return GameObject::FindObjectOfType<SearchPanelController>(true); }
 }  // namespace
+
+rotationObjectCtrl& BuildBuilderRotationGizmo() {
+    rotationObjectCtrl& gizmo = BuildRotationGizmo();
+    gizmo.gameObject().SetName("MaskBuilderRotationGizmo");
+    OnLayer(gizmo.gameObject(), MaskBuilder::kMBHandlesLayer);
+    gizmo.layerM = 1 << MaskBuilder::kMBHandlesLayer;
+    return gizmo;
+}
 
 void BuildMaskObjectLayer(const MaskObjectLayerSetup& s) {
     auto& editor = s.controllers->AddComponent<MaskBuilder::maskObjectsLayerController>();
@@ -41,6 +58,7 @@ void BuildMaskObjectLayer(const MaskObjectLayerSetup& s) {
         GameObject* head = drawing ? drawing->currDrawingMask() : nullptr;
         return head ? head->GetComponentInChildren<MaskBuilder::drawingMaskAnchorPointsController>() : nullptr;
     };
+    editor.makeRotationGizmo = [] { return &BuildBuilderRotationGizmo(); };
 
     GameObject& canvas = *s.canvas;
     auto& wizard = s.controllers->AddComponent<MaskBuilder::objectLayerWizard>();
@@ -65,6 +83,18 @@ void BuildMaskObjectLayer(const MaskObjectLayerSetup& s) {
     wizard.exitButton = &Button("Exit", bar, 0.15f, 0.5f, 240, "Leave");
     wizard.nextButton = &Button("Next", bar, 0.85f, 0.5f, 240, "Next");
     wizard.saveButton = &Button("Save", bar, 0.85f, 0.5f, 240, "Done");
+
+    // A finger sliding to and fro under a hint while the freshly placed object shows how it moves.
+    auto& moveTip = ui::Place(ui::Ui("ModelMoveTip", canvas), 0.5f, 0.4f, ui::style::Size::kToastWidth, 220);
+    moveTip.SetActive(false);
+    ui::Label("Hint", moveTip, 0.5f, 0.8f, "Drag to move the model").alignment = engine::TextAnchor::MiddleCenter;
+    auto& finger = ui::Place(ui::Ui("FingerImage", moveTip), 0.5f, 0.3f, 96, 96);
+    ui::style::AddIcon(finger, ui::Icon::Move, 1).raycastTarget = false;
+    auto& mmTip = moveTip.AddComponent<MaskBuilder::ModelMoveTip>();
+    mmTip.FingerImage = &finger.transform();
+    mmTip.fingerOffsetMin = -ui::Units(175);
+    mmTip.fingerOffsetMax = ui::Units(175);
+    editor.mmTip = &mmTip;
 
     // Above a quarter of the screen, clear of the head's middle.
     auto& editorPanel = ui::Area("Editor", canvas, {0, 0.3f}, {0.22f, 0.7f});
@@ -117,6 +147,16 @@ void BuildMaskObjectLayer(const MaskObjectLayerSetup& s) {
     summary.alignment = engine::TextAnchor::MiddleCenter;
     wizard.summaryText = &summary;
     wizard.onceButton = &Button("Once", final, 0.3f, 0.3f, 340, "Once: off");
+    // Over the summary, for a few seconds after each switch.
+    auto& lock = ui::Place(ui::Ui("LockTip", canvas), 0.5f, 0.34f, ui::style::Size::kToastWidth, 150);
+    ui::style::Background(lock, ui::style::Palette::kToast);
+    auto& lockTip = lock.AddComponent<MaskBuilder::LockTip>();
+    lockTip.TipText = &ui::style::AddText(lock, "Text", "", ui::style::Size::kBody, engine::TextAnchor::MiddleCenter,
+                                          ui::style::Palette::kText, ui::style::Size::kSpacing);
+    lockTip.TipText->raycastTarget = false;
+    lockTip.tipTexts = {"Plays once each time the face makes the gesture", "Plays as long as the face keeps the gesture"};
+    lock.SetActive(false);
+    wizard.lockTip = &lockTip;
     wizard.onceLabel = ui::style::ControlLabel(wizard.onceButton->gameObject());
     auto& finalAnchor = Button("ResetAnchor", final, 0.72f, 0.3f, 300, "Anchor");
     engine::Ref<MaskBuilder::objectLayerWizard> w(&wizard);

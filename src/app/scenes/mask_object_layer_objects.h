@@ -11,6 +11,7 @@ class DrawingController;
 class MaskBuilderInstanceController;
 class newMaskBuilderController;
 }  // namespace MaskBuilder
+class rotationObjectCtrl;
 
 namespace app::scenes {
 
@@ -26,5 +27,7 @@ struct MaskObjectLayerSetup {
 };
 
 void BuildMaskObjectLayer(const MaskObjectLayerSetup& setup);
+// The builder's rotation gizmo: the room's gizmo with its rings and their touches on "MBHandles".
+rotationObjectCtrl& BuildBuilderRotationGizmo();
 
 }  // namespace app::scenes

@@ -134,7 +134,7 @@ void BuildSwipedOptions(GameObject& panel) {
     go.SetActive(false);
     auto& strip = go.AddComponent<SwipedOptions>();
     auto& hint = go.AddComponent<engine::Image>();
-    hint.color = engine::Color{0, 0, 0, 0.3f};
+    hint.color = ui::style::Palette::kControlOnPicture;  // dark, so the white labels read on any picture
     hint.raycastTarget = false;
     strip.hintPanel = &hint;
     const std::pair<const char*, float> ratios[] = {{"1:1", 1.0f}, {"4:3", 4.0f / 3}, {"16:9", 16.0f / 9}};

@@ -93,7 +93,10 @@ void SwipedOptions::ShowHint() {
 }
 
 void SwipedOptions::SetHintAlpha(float alpha) {
-    if (hintPanel) hintPanel->color = Color{1, 1, 1, alpha};
+    if (auto* panel = hintPanel.get()) {
+        if (!hintColour_) hintColour_ = panel->color;
+        panel->color = Color{hintColour_->r, hintColour_->g, hintColour_->b, hintColour_->a * alpha};
+    }
     for (auto& option : aspectRatioOptions) option.SetTextColor(Color{1, 1, 1, alpha});
 }
 

@@ -3,6 +3,7 @@
 // is bold, and a hint shows the strip for a while after every change and then fades.
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "engine/core/component.h"
@@ -33,6 +34,7 @@ public:
     std::vector<AspectRatioOption> aspectRatioOptions;
     int currentOption = 0;
     engine::Event<float> onOptionSelected;
+    // Shown in its own colour (as a picture would be, untinted) while the hint shows, then faded.
     engine::Ref<engine::Image> hintPanel;
     float hintShowingTime = 2;
     float hintDisappearanceTime = 1;
@@ -57,4 +59,5 @@ private:
     engine::Routine Hint();
     void SetHintAlpha(float alpha);
     engine::RoutineHandle hint_;
+    std::optional<engine::Color> hintColour_;  // the panel's own colour, taken at the first hint
 };

@@ -23,6 +23,13 @@ ShaderPass Pass(F fragment, BlendMode blend, bool zWrite, CullMode cull = CullMo
     return pass;
 }
 
+// The texture times the colour, lit by the scene's lights; the albedo's alpha kept.
+Color Lambert(const Varyings& in, const ShadingContext& c) {
+    Color albedo = c.mainTexture.Sample(in.uv) * c.color;
+    Color light = LambertLight(in.normal, c);
+    return Color(albedo.r * light.r, albedo.g * light.g, albedo.b * light.b, albedo.a);
+}
+
 std::vector<ShaderDefinition> BuiltIns() {
     std::vector<ShaderDefinition> all;
     all.push_back(
@@ -46,12 +53,16 @@ std::vector<ShaderDefinition> BuiltIns() {
                    RenderQueue::Geometry,
                    {ColorProperty(), MainTex()},
                    {Pass(
-                       [](const Varyings& in, const ShadingContext& c) {
-                           Color albedo = c.mainTexture.Sample(in.uv) * c.color;
-                           Color light = LambertLight(in.normal, c);
-                           return Color(albedo.r * light.r, albedo.g * light.g, albedo.b * light.b, albedo.a);
-                       },
+                       Lambert,
                        BlendMode::Opaque, true)}});
+    // The Standard look, blended over what is behind and leaving the depth alone: objects that others
+    // are seen through.
+    all.push_back({"Ostrel/SeeThrough",
+                   RenderQueue::Transparent,
+                   {ColorProperty(), MainTex()},
+                   {Pass(
+                       Lambert,
+                       BlendMode::AlphaBlend, false)}});
     ShaderPass depthOnly =
         Pass([](const Varyings&, const ShadingContext&) { return Color::clear; }, BlendMode::Opaque, true);
     depthOnly.colorWrite = false;

@@ -42,6 +42,23 @@ Canvas* FindCanvasAbove(const GameObject& object) {
     return nullptr;
 }
 
+namespace {
+// The alpha that the enabled groups on the object give what lies below it, from `above`.
+float ApplyGroups(const GameObject& object, float above) {
+    float alpha = above;
+    for (const CanvasGroup* g : object.GetComponents<CanvasGroup>()) {
+        if (!g->enabled()) continue;
+        alpha = (g->ignoreParentGroups ? 1.0f : alpha) * std::clamp(g->alpha, 0.0f, 1.0f);
+    }
+    return alpha;
+}
+}  // namespace
+
+float GroupAlpha(const GameObject& object) {
+    const Transform* parent = object.transform().parent();
+    return ApplyGroups(object, parent ? GroupAlpha(parent->gameObject()) : 1.0f);
+}
+
 bool GroupsAllowInteraction(const GameObject& object) {
     for (const Transform* t = &object.transform(); t; t = t->parent()) {
         bool stop = false;
@@ -181,8 +198,14 @@ void AddSlices(const RectTransform& rect, const std::array<Vector3, 4>& c, const
 // listed there, to be drawn in its own order.
 void CollectGraphics(const GameObject& object, std::vector<OverlayQuad>& out, const ClipArea* clip = nullptr,
                      int cullingMask = -1, std::vector<Canvas*>* sorted = nullptr, bool batchRoot = true,
-                     bool bleeds = false) {
+                     bool bleeds = false, float groupAlpha = -1) {
     if (!object.activeInHierarchy()) return;
+    // Groups multiply their alpha into everything below them; one that ignores its parents starts afresh.
+    if (groupAlpha < 0) {
+        groupAlpha = 1;
+        if (const Transform* parent = object.transform().parent()) groupAlpha = GroupAlpha(parent->gameObject());
+    }
+    groupAlpha = ApplyGroups(object, groupAlpha);
     // A switched-off canvas below the root draws nothing, as it takes no touches.
     if (auto* canvas = object.GetComponent<Canvas>()) {
         if (!canvas->enabled()) return;
@@ -291,6 +314,8 @@ void CollectGraphics(const GameObject& object, std::vector<OverlayQuad>& out, co
             }
             out.insert(out.begin() + static_cast<std::ptrdiff_t>(firstQuad), shadows.begin(), shadows.end());
         }
+        if (groupAlpha < 1)
+            for (size_t i = firstQuad; i < out.size(); ++i) out[i].color.a *= groupAlpha;
     }
     if (clip) {
         size_t kept = first;
@@ -299,7 +324,7 @@ void CollectGraphics(const GameObject& object, std::vector<OverlayQuad>& out, co
         out.resize(kept);
     }
     for (const Transform* child : object.transform().children())
-        CollectGraphics(child->gameObject(), out, clip, cullingMask, sorted, false, bleeds);
+        CollectGraphics(child->gameObject(), out, clip, cullingMask, sorted, false, bleeds, groupAlpha);
 }
 
 // What a camera sees of the world-space canvases in its culling mask, lower sorting order first.

@@ -57,6 +57,9 @@ public:
 
 // The nearest Canvas on the object or above it, or none.
 Canvas* FindCanvasAbove(const GameObject& object);
+// The alpha the enabled CanvasGroups on the object and above give its graphics: their product, up
+// to one ignoring its parents.
+float GroupAlpha(const GameObject& object);
 // Whether every enabled CanvasGroup on the object and above (up to one ignoring its parents)
 // allows interaction.
 bool GroupsAllowInteraction(const GameObject& object);

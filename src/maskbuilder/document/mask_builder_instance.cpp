@@ -14,12 +14,14 @@ void MaskBuilderInstanceController::CreateNewMask() {
 
 void MaskBuilderInstanceController::AddLayer(std::shared_ptr<LayerData> layer) {
     if (layer) layers_.push_back(std::move(layer));
+    SwitchAllMats(true);
 }
 
 void MaskBuilderInstanceController::UpdateLayer(std::shared_ptr<LayerData> layer, int id) {
     if (!layer || id < 0 || id >= static_cast<int>(layers_.size())) return;
     if (layers_[static_cast<size_t>(id)] != layer) ClearLayerData(*layers_[static_cast<size_t>(id)]);
     layers_[static_cast<size_t>(id)] = std::move(layer);
+    SwitchAllMats(true);
 }
 
 void MaskBuilderInstanceController::DeleteLayer(int id) {
@@ -49,7 +51,10 @@ bool MaskBuilderInstanceController::Contains(const std::shared_ptr<LayerData>& l
 void MaskBuilderInstanceController::ClearLayerData(LayerData& layer) {
     for (auto* object : {layer.layerObject.get(), layer.layerObject_mirrored.get()})
         if (object) engine::Object::Destroy(object);
-    for (auto* list : {&layer.matControlls, &layer.matControlls_mirrored}) list->clear();
+    for (auto* list : {&layer.matControlls, &layer.matControlls_mirrored}) {
+        for (auto& c : *list) c.ClearMats();
+        list->clear();
+    }
     if (auto* preview = layer.layerPreview.get()) engine::Object::Destroy(preview);
     layer.layerPreview = {};
     if (auto* texture = layer.layerTexture.get()) engine::Object::Destroy(texture);
@@ -58,11 +63,23 @@ void MaskBuilderInstanceController::ClearLayerData(LayerData& layer) {
 
 void MaskBuilderInstanceController::EditLayer(int id) {
     if (id < 0 || id >= static_cast<int>(layers_.size())) return;
-    const LayerData& layer = *layers_[static_cast<size_t>(id)];
-    if (layer.type == 1) {
+    const std::shared_ptr<LayerData> edited = layers_[static_cast<size_t>(id)];
+    if (edited->type == 1) {
         if (editObjectLayer) editObjectLayer(id);
     } else if (editTextureLayer) {
-        editTextureLayer(layer.type);
+        editTextureLayer(edited->type);
+    }
+    // The other layers' objects fade while this one is edited.
+    for (const auto& layer : layers_)
+        if (layer != edited)
+            for (auto& c : layer->matControlls) c.SwitchMats(false);
+}
+
+void MaskBuilderInstanceController::SwitchAllMats(bool toDefault) {
+    for (const auto& layer : layers_) {
+        if (layer->type != 1) continue;
+        for (auto* list : {&layer->matControlls, &layer->matControlls_mirrored})
+            for (auto& c : *list) c.SwitchMats(toDefault);
     }
 }
 

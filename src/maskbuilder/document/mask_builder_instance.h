@@ -30,6 +30,8 @@ public:
     // through editTextureLayer (its type). Nothing for an id outside the list.
     void EditLayer(int id);
     std::function<void(int)> editObjectLayer, editTextureLayer;
+    // Every object layer's renderers (both lists) to their own materials (true) or see-through (false).
+    void SwitchAllMats(bool toDefault);
     // The record written by a save: the document's fields and a copy of each layer.
     newMaskData currMaskData() const;
 

@@ -13,6 +13,7 @@
 #include "engine/gfx/texture2d.h"
 #include "engine/gui/image.h"
 #include "engine/math/vector.h"
+#include "maskbuilder/objects/obj_materials_controll.h"
 
 // An extra anchor point of a mask template that is not a face-mesh vertex.
 struct ExtraAnchorPointData {
@@ -59,7 +60,7 @@ struct LayerData {
                   layerObject_lp_mirrored, layerObject_obj_mirrored, objAnimation_mirrored)
 
     // Not serialised.
-    std::vector<engine::Ref<engine::Material>> matControlls, matControlls_mirrored;
+    std::vector<MaskBuilder::objMaterialsControll> matControlls, matControlls_mirrored;
     engine::Ref<engine::Texture2D> layerPreview;  // the row picture
     engine::Ref<engine::Texture2D> layerTexture;  // written as "texture.png"
     bool isActive = false;

@@ -4,18 +4,21 @@
 #include <cmath>
 
 #include "arworld/imported_model_setup.h"
+#include "arworld/rotation_object_ctrl.h"
 #include "backend/sticker_loading_tool.h"
 #include "backend/store/object3d_loading_tool.h"
 #include "engine/core/application.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/gltf/gltf_importer.h"
+#include "engine/gfx/shader.h"
 #include "engine/gui/event_system.h"
 #include "engine/physics/physics.h"
 #include "facetracking/masks/pivot_animations.h"
 #include "maskbuilder/anchors/drawing_mask_anchor_points_controller.h"
 #include "maskbuilder/document/mask_builder_instance.h"
 #include "maskbuilder/head/head_template.h"
+#include "maskbuilder/objects/model_move_tip.h"
 #include "shell/gestures/global_events.h"
 
 namespace MaskBuilder {
@@ -185,6 +188,8 @@ void maskObjectsLayerController::StartAnchorPicking() {
     lastAnchorID = mirrorAnchorID = -1;
     isSnapped = canBeSnapped = false;
     MovementBlocked = true;
+    HideGizmo();
+    StopMoveTip();
     if (onStartPlacing) onStartPlacing();
 }
 
@@ -210,6 +215,10 @@ bool maskObjectsLayerController::RaycastForSurface(engine::Vector2 touch) {
     snappingEnabled = true;
     MovementBlocked = false;
     if (onPlaced) onPlaced();
+    if (auto* tip = mmTip.get(); tip && currentPivot) {
+        tip->obj = &currentPivot->transform();
+        tip->gameObject().SetActive(true);
+    }
     return true;
 }
 
@@ -297,6 +306,7 @@ void maskObjectsLayerController::MoveRotateModel(engine::Vector2 d) {
     if (!actionEnabled || MovementBlocked || !defaultAnimationPivot || !currentPivot) return;
     if (moveRotateType == 1) {
         const float amount[3] = {100 * d.y, -100 * d.x, 100 * d.x};
+        if (auto* gizmo = rotationC.get()) pickedAxis = gizmo->getPickedAxis();
         if (pickedAxis < 0 || pickedAxis > 2) return;
         Vector3 axis{};
         (pickedAxis == 0 ? axis.x : pickedAxis == 1 ? axis.y : axis.z) = 1;
@@ -307,6 +317,7 @@ void maskObjectsLayerController::MoveRotateModel(engine::Vector2 d) {
             engine::Transform& m = mirroredPivot->transform();
             m.SetLocalRotation(m.localRotation() * Quaternion::AngleAxis(mirroredAmount, axis));
         }
+        PlaceGizmo();  // it turns with the object
         return;
     }
     const float yaw = camParent ? Wrap180(camParent->localEulerAngles().y) : 0;
@@ -353,12 +364,53 @@ void maskObjectsLayerController::EnableModelTransform() {
 void maskObjectsLayerController::DisableModelTransform() {
     actionEnabled = false;
     modelTransformEnabled = false;
+    HideGizmo();
+    StopMoveTip();
     auto* events = GlobalEvents::Instance();
     if (!events) return;
     events->FingerMoveStarted.Remove(this, &maskObjectsLayerController::SwipeStart);
     events->FingerMoveEnded.Remove(this, &maskObjectsLayerController::SwipeEnd);
     events->MoveFinger.Remove(this, &maskObjectsLayerController::MoveRotateModel);
     events->Pinching.Remove(this, &maskObjectsLayerController::scaleModel);
+}
+
+void maskObjectsLayerController::EnableMovement(bool allowed) {
+    MovementBlocked = !allowed;
+    if (!allowed) StopMoveTip();
+    if (allowed && moveRotateType == 1)
+        ActivateRotation1();
+    else
+        HideGizmo();
+}
+
+void maskObjectsLayerController::ActivateMovement1() {
+    moveRotateType = 0;
+    HideGizmo();
+}
+
+void maskObjectsLayerController::ActivateRotation1() {
+    moveRotateType = 1;
+    if (!rotationC && makeRotationGizmo) rotationC = makeRotationGizmo();
+    auto* gizmo = rotationC.get();
+    if (!gizmo) return;
+    gizmo->activateControll(cam.get());
+    gizmo->gameObject().SetActive(currentPivot != nullptr);
+    PlaceGizmo();
+}
+
+void maskObjectsLayerController::PlaceGizmo() {
+    auto* gizmo = rotationC.get();
+    if (!gizmo || !currentPivot || !gizmo->gameObject().activeSelf()) return;
+    const engine::Transform& pivot = currentPivot->transform();
+    gizmo->transform().SetPositionAndRotation(pivot.position(), pivot.rotation());
+}
+
+void maskObjectsLayerController::StopMoveTip() {
+    if (auto* tip = mmTip.get(); tip && tip->running()) tip->StopPreview();
+}
+
+void maskObjectsLayerController::HideGizmo() {
+    if (auto* gizmo = rotationC.get()) gizmo->gameObject().SetActive(false);
 }
 
 void maskObjectsLayerController::BackToModelPositioning() {
@@ -383,6 +435,7 @@ void maskObjectsLayerController::ToggleMirroring() {
 void maskObjectsLayerController::MirrorLayer() {
     anchorPoint* map = MirrorAnchor();
     if (!map || !defaultAnimationPivot || !currentPivot || hasMirroredLayer) return;
+    StopMoveTip();  // the copy is made of the object at rest
     engine::Transform& source = defaultAnimationPivot->transform();
     auto& copy = engine::GameObject::Instantiate(*defaultAnimationPivot, &map->transform(), false);
     engine::Transform& t = copy.transform();
@@ -518,6 +571,16 @@ void maskObjectsLayerController::SaveLayer() {
     PreviewAnimation(kStaticAnimation, true, false, true);
     if (auto* anchors = Anchors()) anchors->ActivatePreviewSate(0);
     std::shared_ptr<LayerData> layer = CurrentLayer();
+    if (layer) {
+        // Its renderers' see-through copies: the main list made once, the mirrored copy's at every save.
+        const engine::Shader* seeThrough = engine::Shader::Find(objMaterialsControll::kSeeThroughShader);
+        if (layer->matControlls.empty() && defaultAnimationPivot)
+            layer->matControlls = MaterialControllersUnder(*defaultAnimationPivot, seeThrough);
+        for (auto& c : layer->matControlls_mirrored) c.ClearMats();
+        layer->matControlls_mirrored.clear();
+        if (mirroredDefaultAnimationPivot)
+            layer->matControlls_mirrored = MaterialControllersUnder(*mirroredDefaultAnimationPivot, seeThrough);
+    }
     if (layer && maskBuilderInstanceC) {
         if (editMode)
             maskBuilderInstanceC->UpdateLayer(layer, static_cast<int>(lastLdID));

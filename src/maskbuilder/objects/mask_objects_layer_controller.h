@@ -22,10 +22,12 @@
 namespace engine {
 class GltfImport;
 }
+class rotationObjectCtrl;
 
 namespace MaskBuilder {
 
 class anchorPoint;
+class ModelMoveTip;
 class drawingMaskAnchorPointsController;
 class MaskBuilderInstanceController;
 
@@ -49,6 +51,11 @@ public:
     std::vector<maskLayerObjectAnimation> defaultAnimations;
     // The current head's anchors (the head is made again each time the builder opens).
     std::function<drawingMaskAnchorPointsController*()> anchorsOf;
+    // Makes the rotation gizmo on first use of the rotate mode.
+    std::function<rotationObjectCtrl*()> makeRotationGizmo;
+    engine::Ref<rotationObjectCtrl> rotationC;
+    // The tip that slides a freshly attached object to and fro.
+    engine::Ref<ModelMoveTip> mmTip;
 
     // What the screens show; each is optional.
     std::function<void()> onLoadingStarted;
@@ -104,10 +111,12 @@ public:
     void scaleModel(float inches);
     void EnableModelTransform();
     void DisableModelTransform();
-    void EnableMovement(bool allowed) { MovementBlocked = !allowed; }
+    // Blocked gestures also hide the gizmo, which comes back with them in rotate mode.
+    void EnableMovement(bool allowed);
     void BackToModelPositioning();
-    void ActivateMovement1() { moveRotateType = 0; }
-    void ActivateRotation1() { moveRotateType = 1; }
+    // Move mode hides the gizmo; rotate mode shows it on the object pivot, bound to `cam`.
+    void ActivateMovement1();
+    void ActivateRotation1();
 
     // Mirroring and snapping.
     void ToggleMirroring();
@@ -157,6 +166,9 @@ private:
     anchorPoint* MirrorAnchor() const;
     void AttachMirrorTo(anchorPoint* map);
     void ReportMirrorState();
+    void HideGizmo();
+    void StopMoveTip();
+    void PlaceGizmo();
     void ForgetObjects();
 
     std::shared_ptr<LayerData> newLayer_;  // a layer not yet in the document

@@ -1,5 +1,6 @@
 #include "maskbuilder/objects/object_layer_wizard.h"
 
+
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "maskbuilder/anchors/drawing_mask_anchor_points_controller.h"
@@ -7,6 +8,7 @@
 #include "maskbuilder/flow/new_mask_builder_controller.h"
 #include "maskbuilder/host/mask_builder_controller.h"
 #include "maskbuilder/objects/mask_objects_layer_controller.h"
+#include "maskbuilder/objects/model_move_tip.h"
 
 namespace MaskBuilder {
 
@@ -286,6 +288,7 @@ void objectLayerWizard::UpdateSummary() {
 void objectLayerWizard::ToggleOnce() {
     if (!editor) return;
     editor->SetTriggerOnce(!editor->triggerOnce);
+    if (auto* tip = lockTip.get()) tip->ChangeText(editor->triggerOnce);
     UpdateSummary();
 }
 

@@ -14,6 +14,7 @@
 
 namespace MaskBuilder {
 
+class LockTip;
 class maskObjectsLayerController;
 class newMaskBuilderController;
 class MaskBuilderInstanceController;
@@ -38,6 +39,8 @@ public:
         rotateButton, resetAnchorButton, yesButton, noButton, leaveButton, stayButton, onceButton;
     std::vector<engine::Ref<engine::Button>> gestureButtons;  // blink, open mouth, smile, wink, raise eyebrows
     engine::Ref<engine::Text> stageText, onceLabel, summaryText, messageText;
+    // Explains the trigger-once switch after each change.
+    engine::Ref<LockTip> lockTip;
     // Opens the object search on the mask-model tab; the search's open hands the id to LoadModel.
     std::function<void()> openObjectSearch;
     std::function<void()> closeObjectSearch;

@@ -6,6 +6,8 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/per_run.h"
+#include "engine/core/time.h"
+#include "engine/gui/event_system.h"
 #include "engine/gui/rect_transform.h"
 #include "engine/gui/selectable.h"
 #include "engine/gui/sprite.h"
@@ -41,8 +43,71 @@ engine::Image* FirstImage(GameObject& go) { return go.GetComponent<engine::Image
 struct ToastRegistry {
     long long counter = 0;
     std::vector<engine::Ref<ToastSlot>> shown;
+    // The column's foot in screen pixels, found again when the column changes and every few frames.
+    float footPixels = -1;
+    int64_t footFrame = -1;
+    size_t footCount = 0;
 };
 engine::PerRun<ToastRegistry> gToasts;
+
+constexpr int64_t kFootRefresh = 10;
+
+bool BelowToast(const GameObject& go) {
+    for (const engine::Transform* t = &go.transform(); t; t = t->parent())
+        if (t->gameObject().GetComponent<ToastSlot>()) return true;
+    return false;
+}
+
+bool Below(const GameObject& child, const GameObject& ancestor) {
+    for (const engine::Transform* t = &child.transform(); t; t = t->parent())
+        if (&t->gameObject() == &ancestor) return true;
+    return false;
+}
+
+// The screen rectangles of the controls a user sees and may tap: an active, interactable selectable
+// that a tap at its centre reaches (not under another screen or an opaque panel), toasts aside.
+std::vector<engine::Rect> ShownControls() {
+    std::vector<engine::Rect> rects;
+    for (engine::Selectable* s : GameObject::FindObjectsOfType<engine::Selectable>()) {
+        GameObject& go = s->gameObject();
+        if (!s->isActiveAndEnabled() || !s->interactable() || BelowToast(go)) continue;
+        auto* rect = RectOf(go);
+        if (!rect) continue;
+        const engine::Rect r = rect->ScreenRect();
+        if (!(r.width > 0.5f && r.height > 0.5f)) continue;
+        const engine::Vector2 centre{r.x + r.width / 2, r.y + r.height / 2};
+        auto* events = engine::EventSystem::current();
+        const auto hits = events ? events->RaycastAll(centre) : engine::RaycastGraphics(centre);
+        size_t top = 0;
+        while (top < hits.size() && (!hits[top].gameObject || BelowToast(*hits[top].gameObject))) ++top;
+        if (top < hits.size() && Below(*hits[top].gameObject, go)) rects.push_back(r);
+    }
+    return rects;
+}
+
+// The foot nearest the column's own at which a band of the column's width and height covers no
+// shown control, within the safe area and below the ceiling; the column's own foot when none does.
+float FreeFoot(float foot, float ceiling, float width, float height) {
+    const engine::Rect safe = engine::Screen::safeArea();
+    const float x0 = safe.x + (safe.width - width) / 2, x1 = x0 + width;
+    const float gap = Units(ToastSlot::kGap);
+    const std::vector<engine::Rect> controls = ShownControls();
+    std::vector<float> candidates{foot};
+    for (const engine::Rect& r : controls) {
+        if (r.xMax() <= x0 || r.x >= x1) continue;
+        candidates.push_back(r.yMax() + gap);
+        candidates.push_back(r.y - height - gap);
+    }
+    std::sort(candidates.begin(), candidates.end(), [&](float a, float b) { return std::abs(a - foot) < std::abs(b - foot); });
+    for (float bottom : candidates) {
+        if (bottom < safe.y + gap || bottom + height > ceiling + 0.5f) continue;
+        const bool free = std::none_of(controls.begin(), controls.end(), [&](const engine::Rect& r) {
+            return r.xMax() > x0 && r.x < x1 && r.yMax() > bottom && r.y < bottom + height;
+        });
+        if (free) return bottom;
+    }
+    return foot;
+}
 }  // namespace
 
 engine::Color ToneColor(Tone tone) {
@@ -190,24 +255,40 @@ void ToastSlot::OnEnable() {
 
 void ToastSlot::OnDisable() {
     auto& shown = gToasts.get().shown;
+    gToasts.get().footPixels = -1;
     std::erase_if(shown, [this](const engine::Ref<ToastSlot>& s) { return !s || s.get() == this; });
 }
 
 void ToastSlot::LateUpdate() {
     auto* rect = RectOf(gameObject());
     if (!rect) return;
+    auto& toasts = gToasts.get();
     // Toasts shown after this one sit below it.
-    float below = 0;
-    for (const auto& slot : gToasts.get().shown) {
+    float below = 0, column = 0, width = 0;
+    for (const auto& slot : toasts.shown) {
         const ToastSlot* other = slot.get();
-        if (!other || other == this || other->shownAt_ < shownAt_) continue;
-        if (auto* otherRect = engine::AsRectTransform(other->transform())) below += otherRect->rect().height + Units(kGap);
+        auto* otherRect = other ? engine::AsRectTransform(other->transform()) : nullptr;
+        if (!otherRect) continue;
+        column += otherRect->rect().height + Units(kGap);
+        width = std::max(width, otherRect->rect().width);
+        if (other != this && other->shownAt_ > shownAt_) below += otherRect->rect().height + Units(kGap);
     }
+    // The column moves up or down to where it covers none of the controls shown.
+    const int64_t frame = engine::Time::frameCount();
+    if (toasts.footPixels < 0 || toasts.footCount != toasts.shown.size() ||
+        (frame != toasts.footFrame && frame - toasts.footFrame >= kFootRefresh)) {
+        toasts.footPixels = FreeFoot(Units(kFoot), Units(kCeiling), width, column - Units(kGap));
+        toasts.footFrame = frame;
+        toasts.footCount = toasts.shown.size();
+    }
+    const engine::RectTransform* parent = transform().parent() ? engine::AsRectTransform(*transform().parent()) : nullptr;
+    const float parentBottom = parent ? parent->ScreenRect().y : 0;
+    const float foot = toasts.footPixels - parentBottom;
     rect->SetAnchorMin({0.5f, 0});
     rect->SetAnchorMax({0.5f, 0});
     rect->SetPivot({0.5f, 0});
-    rect->SetAnchoredPosition({0, Units(kFoot) + below});
-    if (Units(kFoot) + below + rect->rect().height > Units(kCeiling) + 0.5f) gameObject().SetActive(false);
+    rect->SetAnchoredPosition({0, foot + below});
+    if (toasts.footPixels + below + rect->rect().height > Units(kCeiling) + 0.5f) gameObject().SetActive(false);
 }
 
 void SafeAreaFitter::LateUpdate() {

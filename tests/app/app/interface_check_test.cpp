@@ -46,7 +46,7 @@ TEST_F(InterfaceCheckTest, NamesEachFaultOfAScreen) {
     struct Case {
         const char* what;
         std::function<void(GameObject&)> build;
-        std::string fault;  // empty: passes
+        std::vector<std::string> faults;  // none: passes
     };
     const std::vector<Case> cases{
         {"labelled controls apart",
@@ -54,33 +54,39 @@ TEST_F(InterfaceCheckTest, NamesEachFaultOfAScreen) {
              ui::MakeButton("Ok", c, "OK", 0.3f, 0.5f);
              ui::IconButton("Close", c, ui::Icon::Close, 0.7f, 0.5f);
          },
-         ""},
+         {}},
         {"a bare rectangle",
          [](GameObject& c) {
              auto& go = ui::Place(ui::Ui("Blank", c), 0.5f, 0.5f, 300, 120);
              go.AddComponent<Image>();
              go.AddComponent<Button>();
          },
-         "Canvas/Blank: shows no label or icon"},
+         {"Canvas/Blank: shows no label or icon"}},
         {"one control over another",
          [](GameObject& c) {
              ui::MakeButton("Under", c, "Under", 0.5f, 0.5f);
              ui::MakeButton("Over", c, "Over", 0.52f, 0.5f);
          },
-         "Canvas/Under: covered at its centre by Canvas/Canvas/Over"},
+         {"Canvas/Under: covered at its centre by Canvas/Canvas/Over"}},
+        {"controls over each other's edges",
+         [](GameObject& c) {
+             ui::MakeButton("Left", c, "Left", 0.3f, 0.5f);
+             ui::MakeButton("Right", c, "Right", 0.55f, 0.5f);
+         },
+         {"Canvas/Left: overlaps Canvas/Canvas/Right"}},
         {"half off the screen",
-         [](GameObject& c) { ui::MakeButton("Edge", c, "Edge", 1.0f, 0.5f); }, "Canvas/Edge: reaches off the screen"},
+         [](GameObject& c) { ui::MakeButton("Edge", c, "Edge", 1.0f, 0.5f); }, {"Canvas/Edge: reaches off the screen"}},
         {"tiny text",
-         [](GameObject& c) { ui::Label("Tip", c, 0.5f, 0.5f, "hello").SetFontSize(14); }, "Canvas/Tip: text 'hello' is 14 px"},
+         [](GameObject& c) { ui::Label("Tip", c, 0.5f, 0.5f, "hello").SetFontSize(14); }, {"Canvas/Tip: text 'hello' is 14 px"}},
         {"an unplaced rectangle",
          [](GameObject& c) { ui::Ui("Loose", c).AddComponent<Image>().color = Color{0, 0, 0, 0.5f}; },
-         "Canvas/Loose: keeps the engine's default 100x100 rectangle"},
+         {"Canvas/Loose: keeps the engine's default 100x100 rectangle"}},
         {"a control under an opaque panel",
          [](GameObject& c) {
              ui::Place(ui::Ui("Blank", c), 0.5f, 0.5f, 300, 120).AddComponent<Button>();
              ui::style::Background(ui::Fill(ui::Ui("Panel", c)), ui::style::Palette::kScreen, 0);
          },
-         ""},
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -88,12 +94,8 @@ TEST_F(InterfaceCheckTest, NamesEachFaultOfAScreen) {
         c.build(screen);
         Frames(1);
         const auto faults = app::CheckInterface();
-        if (c.fault.empty()) {
-            EXPECT_TRUE(faults.empty()) << Joined(faults);
-        } else {
-            ASSERT_EQ(faults.size(), 1u) << Joined(faults);
-            EXPECT_NE(faults[0].find(c.fault), std::string::npos) << faults[0];
-        }
+        ASSERT_EQ(faults.size(), c.faults.size()) << Joined(faults);
+        for (size_t i = 0; i < faults.size(); ++i) EXPECT_NE(faults[i].find(c.faults[i]), std::string::npos) << faults[i];
         Object::DestroyImmediate(&screen);
     }
 }

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <thread>
 
+#include "app/scenes/mask_object_layer_objects.h"
+#include "arworld/rotation_object_ctrl.h"
 #include "backend/store/object3d_loading_tool.h"
 #include "engine/core/asset.h"
 #include "engine/core/game_object.h"
@@ -12,6 +14,8 @@
 #include "engine/data/json.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/skinned_mesh_renderer.h"
+#include "engine/gui/rect_transform.h"
+#include "engine/gui/text.h"
 #include "engine/physics/layer_mask.h"
 #include "facetracking/catalogue/mask_data.h"
 #include "facetracking/masks/face_mask_controller.h"
@@ -20,7 +24,9 @@
 #include "maskbuilder/anchors/drawing_mask_anchor_points_controller.h"
 #include "maskbuilder/document/mask_builder_instance.h"
 #include "maskbuilder/head/head_template.h"
+#include "engine/data/prefs.h"
 #include "maskbuilder/objects/mask_objects_layer_controller.h"
+#include "maskbuilder/objects/model_move_tip.h"
 #include "maskbuilder/objects/object_layer_wizard.h"
 #include "platform/facetracker/face_model.h"
 #include "shell/gestures/global_events.h"
@@ -271,6 +277,141 @@ TEST_F(ObjectLayerTest, DragDirectionFollowsTheCameraParentsTurn) {
         const Vector3 moved = editor->defaultAnimationPivot->transform().position() - before;
         EXPECT_LT((moved - c.step).magnitude(), 1e-6f) << c.yaw;
     }
+}
+
+// Rotate mode shows the gizmo on the object pivot, bound to the builder camera; a drag turns the
+// pivot about the gizmo's picked ring and the gizmo with it; move mode and blocked gestures hide it.
+TEST_F(ObjectLayerTest, RotateModeTurnsAboutThePickedRingOfTheGizmo) {
+    editor->makeRotationGizmo = [] { return &app::scenes::BuildBuilderRotationGizmo(); };
+    Place();
+    editor->ActivateRotation1();
+    Frames(1);
+    rotationObjectCtrl* gizmo = editor->rotationC.get();
+    ASSERT_NE(gizmo, nullptr);
+    ASSERT_TRUE(gizmo->gameObject().activeSelf());
+    EXPECT_EQ(gizmo->cam.get(), camera);
+    EXPECT_EQ(gizmo->x->layer, MaskBuilder::kMBHandlesLayer) << "its rings are the builder's handles";
+    EXPECT_EQ(gizmo->layerM, 1 << MaskBuilder::kMBHandlesLayer);
+    engine::Transform& pivot = editor->currentPivot->transform();
+    EXPECT_LT(Vector3::Distance(gizmo->transform().position(), pivot.position()), 1e-6f);
+
+    struct Turn {
+        int ring;
+        Vector2 inches;
+        Vector3 axis;
+        float degrees;
+    };
+    editor->actionEnabled = true;
+    for (Turn t : {Turn{1, {0.1f, 0}, Vector3::up, -10}, Turn{0, {0, 0.1f}, Vector3::right, 10}, Turn{2, {0.1f, 0}, Vector3::forward, 10}}) {
+        gizmo->pickedAxis = t.ring;
+        const Quaternion before = pivot.localRotation();
+        editor->MoveRotateModel(t.inches);
+        EXPECT_LT(Quaternion::Angle(pivot.localRotation(), before * Quaternion::AngleAxis(t.degrees, t.axis)), 0.05f) << t.ring;
+        EXPECT_LT(Quaternion::Angle(gizmo->transform().rotation(), pivot.rotation()), 0.05f) << "the gizmo turns with it";
+    }
+    editor->EnableMovement(false);
+    EXPECT_FALSE(gizmo->gameObject().activeSelf());
+    editor->EnableMovement(true);
+    EXPECT_TRUE(gizmo->gameObject().activeSelf()) << "back in rotate mode";
+    editor->ActivateMovement1();
+    EXPECT_FALSE(gizmo->gameObject().activeSelf());
+    const Quaternion still = pivot.localRotation();
+    editor->MoveRotateModel({0.1f, 0.1f});
+    EXPECT_LT(Quaternion::Angle(pivot.localRotation(), still), 0.05f) << "move mode does not turn it";
+}
+
+// While one layer is edited the other object layers are drawn see-through (a fifth of their alpha,
+// blended, no depth); saving switches every layer back, and a deleted layer frees its copies.
+TEST_F(ObjectLayerTest, OtherObjectLayersAreSeeThroughWhileOneIsEdited) {
+    Place();
+    editor->SaveLayer();
+    ASSERT_TRUE(editor->maskBuilderInstanceC);
+    Load();
+    ASSERT_TRUE(editor->RaycastForSurface(ScreenOf(Anchor(kNose).transform().position())));
+    editor->SaveLayer();
+    const auto& layers = document->GetLayers();
+    ASSERT_EQ(layers.size(), 2u);
+    ASSERT_FALSE(layers[0]->matControlls.empty()) << "one controller per renderer of the object";
+    MaskBuilder::objMaterialsControll& first = layers[0]->matControlls.front();
+    ASSERT_TRUE(first.r);
+    const Material* own = first.r->sharedMaterial();
+    ASSERT_NE(own, nullptr);
+
+    document->EditLayer(1);
+    const Material* seeThrough = first.r->sharedMaterial();
+    ASSERT_NE(seeThrough, own);
+    ASSERT_NE(seeThrough->shader(), nullptr);
+    EXPECT_EQ(seeThrough->shader()->name(), "Ostrel/SeeThrough");
+    EXPECT_EQ(seeThrough->shader()->passes().front().blend, BlendMode::AlphaBlend);
+    EXPECT_FALSE(seeThrough->shader()->passes().front().zWrite);
+    EXPECT_NEAR(seeThrough->color().a, own->color().a * 0.2f, 1e-6f);
+    EXPECT_EQ(layers[1]->matControlls.front().r->sharedMaterial(), layers[1]->matControlls.front().defaultMats.front().get())
+        << "the edited layer keeps its own look";
+
+    document->SwitchAllMats(true);
+    EXPECT_EQ(first.r->sharedMaterial(), own);
+    document->EditLayer(1);
+    const Ref<Material> copy(const_cast<Material*>(seeThrough));
+    document->DeleteLayer(0);
+    Frames(1);
+    EXPECT_FALSE(copy) << "the see-through copies go with their layer";
+}
+
+// The move tip runs on the first two installs' runs (its count starts at 2) and stops at a touch
+// above a quarter of the screen, the object back at rest; the lock tip shows each switch's text for
+// its delay after the last switch.
+TEST_F(ObjectLayerTest, ModelMoveTipCountsItsRunsAndLockTipFollowsTheSwitch) {
+    using MaskBuilder::ModelMoveTip;
+    auto& pivot = GameObject::Create("pivot");
+    auto tipOn = [&]() -> ModelMoveTip& {
+        auto& go = GameObject::Create("ModelMoveTip");
+        go.SetActive(false);
+        auto& tip = go.AddComponent<ModelMoveTip>();
+        tip.obj = &pivot.transform();
+        go.SetActive(true);
+        return tip;
+    };
+    for (int run : {2, 3, 4}) {
+        ModelMoveTip& tip = tipOn();
+        Frames(10);
+        EXPECT_EQ(Prefs::GetInt(ModelMoveTip::kTipKey), run);
+        EXPECT_EQ(tip.running(), run <= 3) << run;
+        EXPECT_EQ(tip.gameObject().activeSelf(), run <= 3) << run;
+        EXPECT_EQ(pivot.transform().localPosition().x != 0, run <= 3) << "the object slides while it runs";
+        tip.gameObject().SetActive(false);
+        tip.gameObject().SetActive(true);
+        EXPECT_FALSE(tip.gameObject().activeSelf()) << "a later enable of the same tip only hides it";
+        Object::DestroyImmediate(&tip.gameObject());
+        pivot.transform().SetLocalPosition(Vector3::zero);
+    }
+    Prefs::DeleteKey(ModelMoveTip::kTipKey);
+    ModelMoveTip& tip = tipOn();
+    Frames(10);
+    const float h = static_cast<float>(Screen::height());
+    GlobalEvents::Instance()->FingerMoveStarted.Raise({100, 0.2f * h});
+    EXPECT_TRUE(tip.running()) << "a touch on the bar below a quarter of the screen";
+    GlobalEvents::Instance()->FingerMoveStarted.Raise({100, 0.5f * h});
+    EXPECT_FALSE(tip.running());
+    EXPECT_FALSE(tip.gameObject().activeSelf());
+    EXPECT_EQ(pivot.transform().localPosition(), Vector3::zero);
+
+    auto& lockObject = CreateUIObject("LockTip");
+    lockObject.SetActive(false);
+    auto& text = lockObject.AddComponent<Text>();
+    auto& lock = lockObject.AddComponent<MaskBuilder::LockTip>();
+    lock.TipText = &text;
+    lock.tipTexts = {"once", "always"};
+    lock.delayTime = 2;
+    lock.ChangeText(true);
+    EXPECT_TRUE(lockObject.activeSelf());
+    EXPECT_EQ(text.text(), "once");
+    Seconds(1.5);
+    lock.ChangeText(false);
+    EXPECT_EQ(text.text(), "always");
+    Seconds(1.5);
+    EXPECT_TRUE(lockObject.activeSelf()) << "shown for its delay after the second switch";
+    Seconds(1);
+    EXPECT_FALSE(lockObject.activeSelf());
 }
 
 TEST_F(ObjectLayerTest, FailedAndSupersededLoadsLeaveNoObject) {

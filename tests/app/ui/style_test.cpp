@@ -5,7 +5,9 @@
 
 #include "engine/core/game_object.h"
 #include "engine/gfx/texture2d.h"
+#include "engine/gui/selectable.h"
 #include "engine/gui/canvas.h"
+#include "engine/gui/image.h"
 #include "engine/gui/rect_transform.h"
 #include "engine/gui/sprite.h"
 #include "support/engine_fixture.h"
@@ -143,6 +145,28 @@ TEST_F(StyleTest, ToastsStackNewestAtTheBottomOnWhicheverCanvas) {
     EXPECT_FALSE(first.activeSelf()) << "pushed past the ceiling";
     EXPECT_TRUE(second.activeSelf());
     EXPECT_NEAR(bottom(second), style::Units(style::ToastSlot::kFoot) + 180 + style::Units(style::ToastSlot::kGap), 0.5f);
+
+    // The column keeps clear of a control shown where it would stand: below it, where there is room.
+    second.SetActive(false);
+    third.SetActive(false);
+    auto& screen = CreateUIObject("ScreenCanvas");
+    screen.AddComponent<Canvas>();
+    auto& cell = CreateUIObject("Cell", &screen.transform());
+    auto& rect = *AsRectTransform(cell.transform());
+    rect.SetAnchorMin({0.5f, 0});
+    rect.SetAnchorMax({0.5f, 0});
+    rect.SetPivot({0.5f, 0});
+    rect.SetSizeDelta({300, 300});
+    rect.SetAnchoredPosition({-200, style::Units(style::ToastSlot::kFoot) + 50});
+    cell.AddComponent<Image>();
+    cell.AddComponent<Button>();
+    second.SetActive(true);
+    Frames(1);
+    const Rect cellRect = rect.ScreenRect();
+    EXPECT_NEAR(bottom(second), cellRect.y - 180 - style::Units(style::ToastSlot::kGap), 0.5f);
+    cell.SetActive(false);
+    Frames(11);
+    EXPECT_NEAR(bottom(second), style::Units(style::ToastSlot::kFoot), 0.5f) << "back at its foot once the cell goes";
 }
 
 TEST_F(StyleTest, ToggleLookShowsTheStateInTheAccentColour) {
