@@ -43,14 +43,13 @@ engine::Image* FirstImage(GameObject& go) { return go.GetComponent<engine::Image
 struct ToastRegistry {
     long long counter = 0;
     std::vector<engine::Ref<ToastSlot>> shown;
-    // The column's foot in screen pixels, found again when the column changes and every few frames.
+    // The column's foot in screen pixels, found once a frame (by the first toast laid out) and
+    // again when the column changes.
     float footPixels = -1;
     int64_t footFrame = -1;
     size_t footCount = 0;
 };
 engine::PerRun<ToastRegistry> gToasts;
-
-constexpr int64_t kFootRefresh = 10;
 
 bool BelowToast(const GameObject& go) {
     for (const engine::Transform* t = &go.transform(); t; t = t->parent())
@@ -275,8 +274,7 @@ void ToastSlot::LateUpdate() {
     }
     // The column moves up or down to where it covers none of the controls shown.
     const int64_t frame = engine::Time::frameCount();
-    if (toasts.footPixels < 0 || toasts.footCount != toasts.shown.size() ||
-        (frame != toasts.footFrame && frame - toasts.footFrame >= kFootRefresh)) {
+    if (toasts.footPixels < 0 || toasts.footCount != toasts.shown.size() || frame != toasts.footFrame) {
         toasts.footPixels = FreeFoot(Units(kFoot), Units(kCeiling), width, column - Units(kGap));
         toasts.footFrame = frame;
         toasts.footCount = toasts.shown.size();

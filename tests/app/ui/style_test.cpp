@@ -165,7 +165,7 @@ TEST_F(StyleTest, ToastsStackNewestAtTheBottomOnWhicheverCanvas) {
     const Rect cellRect = rect.ScreenRect();
     EXPECT_NEAR(bottom(second), cellRect.y - 180 - style::Units(style::ToastSlot::kGap), 0.5f);
     cell.SetActive(false);
-    Frames(11);
+    Frames(1);
     EXPECT_NEAR(bottom(second), style::Units(style::ToastSlot::kFoot), 0.5f) << "back at its foot once the cell goes";
 }
 
