@@ -87,7 +87,7 @@ void BuildAnimations(GameObject& view, StickerViewSetupUIController& setup, Stic
     item.SetActive(false);
     panel.itemTemplate = &clip;
 
-    auto& tipGo = Place(Ui("Tip", panelGo), 0.5f, 0.66f, 900, 90);
+    auto& tipGo = Place(Ui("Tip", panelGo), 0.5f, 0.64f, 900, 90);
     style::Background(tipGo, style::Palette::kControl);
     style::AddText(tipGo, "Text", "Tap a clip to play it. Hold its name to rename it.", style::Size::kCaption,
                    engine::TextAnchor::MiddleCenter, style::Palette::kText, style::Size::kSpacing)
@@ -96,8 +96,8 @@ void BuildAnimations(GameObject& view, StickerViewSetupUIController& setup, Stic
     auto& tip = panelGo.AddComponent<AnimationTip>();
     tip.Tips = &tipGo;
     panel.aTip = &tip;
-    panel.backButton = &MakeButton("Back", panelGo, Shows(Icon::Back, "Back"), 0.2f, 0.86f, 300, 110);
-    panel.cancelButton = &MakeButton("Cancel", panelGo, Shows(Icon::Close, "Cancel"), 0.8f, 0.86f, 300, 110);
+    panel.backButton = &MakeButton("Back", panelGo, Shows(Icon::Back, "Back"), 0.2f, 0.88f, 300, 110);
+    panel.cancelButton = &MakeButton("Cancel", panelGo, Shows(Icon::Close, "Cancel"), 0.8f, 0.88f, 300, 110);
     setup.stickerAnimationsUIPanel = &panel;
 }
 
@@ -186,7 +186,7 @@ void BuildMaterials(GameObject& view, StickerViewSetupUIController& setup) {
     settings.smoothNotSpecifiedImg = &Marker(smooth, 0.97f);
     // The colour, base and normal texture controls are buttons directly under Settings.
     auto& colourRow = Row("ColourRow", settingsGo, 0.36f, "Colour");
-    settings.colorBtn = &MakeButton("Colour", settingsGo, Shows(Icon::Palette, "Colour"), 0.3f, 0.36f, 300, 90);
+    settings.colorBtn = &MakeButton("Colour", settingsGo, Shows(Icon::Palette, "Colour"), 0.3f, 0.36f, 320, 90);
     auto& swatch = Place(Ui("ColourPreview", colourRow), 0.68f, 0.5f, 90, 90).AddComponent<engine::Image>();
     swatch.raycastTarget = false;
     settings.colorPreview = &swatch;
@@ -194,14 +194,14 @@ void BuildMaterials(GameObject& view, StickerViewSetupUIController& setup) {
     colourRow.transform().Find("Title")->gameObject().SetActive(false);
     auto& baseRow = Row("BaseTextureRow", settingsGo, 0.22f, "Texture");
     baseRow.transform().Find("Title")->gameObject().SetActive(false);
-    settings.baseTextureBtn = &MakeButton("BaseTexture", settingsGo, Shows(Icon::Gallery, "Texture"), 0.3f, 0.22f, 300, 90);
+    settings.baseTextureBtn = &MakeButton("BaseTexture", settingsGo, Shows(Icon::Gallery, "Texture"), 0.3f, 0.22f, 320, 90);
     settings.baseTexturePreview = &Place(Ui("Preview", baseRow), 0.68f, 0.5f, 90, 90).AddComponent<engine::RawImage>();
     settings.baseTextureNotSpecified = &Marker(baseRow, 0.85f);
     auto& normalRow = Row("NormalTextureRow", settingsGo, 0.08f, "Normal map");
     normalRow.transform().Find("Title")->gameObject().SetActive(false);
     settings.normalTextureParent = &normalRow;
     settings.normalTextureBtn = &MakeButton("NormalTexture", normalRow, Shows(Icon::Gallery, "Normal map"), 0.28f, 0.5f,
-                                            300, 90);
+                                            320, 90);
     settings.normalTexturePreview = &Place(Ui("Preview", normalRow), 0.68f, 0.5f, 90, 90).AddComponent<engine::RawImage>();
     settings.normalTextureNotSpecified = &Marker(normalRow, 0.85f);
     settings.notSpecifiedTexture = PlainSprite({0.5f, 0.5f, 0.5f, 1})->texture().get();
@@ -220,7 +220,8 @@ void BuildSticker3DViewSetup(GameObject& canvas, GameObject& controller, Sticker
     BuildAnimations(view, setup, steps, camera);
     BuildMaterials(view, setup);
 
-    auto& tabs = Area("Tabs", view, {0, 0.01f}, {1, 0.09f});
+    // Under the top bar, clear of the sliding materials panel at the bottom.
+    auto& tabs = Area("Tabs", view, {0, 0.855f}, {1, 0.925f});
     engine::Ref<StickerViewSetupUIController> ref = &setup;
     auto tab = [&](const char* name, const Shows& shows, float x, int state) {
         MakeButton(name, tabs, shows, x, 0.5f, 300, 120).onClick.Add([ref, state] {
