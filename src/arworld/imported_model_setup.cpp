@@ -13,6 +13,7 @@
 #include "engine/gfx/mesh_filter.h"
 #include "engine/gfx/skinned_mesh_renderer.h"
 #include "engine/gltf/gltf_importer.h"
+#include "sticker3d/clip_choice.h"
 
 namespace ARTracking {
 namespace {
@@ -46,22 +47,23 @@ float Wrap360(float degrees) {
 
 void PlayImportedClips(engine::GameObject& model, const engine::GltfImport& import, int64_t id,
                        const std::string& selectedAnim) {
-    if (import.clips().empty()) return;
+    engine::AnimationClip* selected = Sticker3D::ChooseClip(import.clips(), selectedAnim);
+    if (!selected) return;
     auto* player = model.GetComponent<engine::Animation>();
     if (!player) player = &model.AddComponent<engine::Animation>();
     for (const auto& clip : import.clips())
-        if (clip) player->AddClip(clip.get(), clip->name());
-    // The last clip of the chosen name, else the first.
-    engine::Ref<engine::AnimationClip> selected = import.clips().front();
-    if (!selectedAnim.empty())
-        for (const auto& clip : import.clips())
-            if (clip && clip->name() == selectedAnim) selected = clip;
+        if (clip) {
+            clip->legacy = true;
+            player->AddClip(clip.get(), clip->name());
+        }
+    selected->wrapMode = engine::WrapMode::Loop;
     player->clip = selected;
     player->playAutomatically = true;
     player->wrapMode = engine::WrapMode::Loop;
     if (id == kDancerModelId)
         for (const auto& state : player->states()) state->speed = ClipSpeed(state->name);
-    if (selected) player->Play(selected->name());
+    engine::Log::Info("Playing clip " + selected->name());
+    player->Play(selected->name());
 }
 
 void AddMeshColliders(engine::GameObject& model) {

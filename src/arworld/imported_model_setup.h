@@ -26,8 +26,9 @@ inline constexpr int64_t kDancerModelId = 208102;
 Sticker3D::StickerData CheckedSettings(Sticker3D::StickerData data);
 // Degrees brought into [0, 360).
 float Wrap360(float degrees);
-// Every clip of the import on a legacy player of the model, the one the settings chose (the last of
-// that name) playing in a loop, else the first; the dancer's clips at their speeds.
+// Every clip of the import on a legacy player of the model, the default the one `ChooseClip` picks
+// by `selectedAnim`, looping and playing ("Playing clip <name>" logged); the dancer's clips at their
+// speeds.
 void PlayImportedClips(engine::GameObject& model, const engine::GltfImport& import, int64_t id,
                        const std::string& selectedAnim);
 // A collissionUpdater on every mesh and skinned mesh under the model.

@@ -31,7 +31,8 @@ bool Refused(const char* what, const engine::Vector3& v) {
 StickerData::StickerData(StickerLoader& loader) : stickerLoader(&loader) {
     for (const auto& clip : loader.Animations()) {
         if (!clip) continue;
-        animations.push_back({clip->name(), clip->name(), animations.empty()});
+        animations.emplace_back(clip->name(), clip->name());
+        animations.back().isOn = animations.size() == 1;
     }
 }
 

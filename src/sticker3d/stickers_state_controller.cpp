@@ -9,6 +9,7 @@
 #include "sticker3d/grid_controller.h"
 #include "sticker3d/import_panels.h"
 #include "sticker3d/model_importing_panel_controller.h"
+#include "sticker3d/preview_creating_panel.h"
 #include "sticker3d/sticker_loader.h"
 #include "sticker3d/sticker_preview_controller.h"
 #include "sticker3d/transform_controllers.h"
@@ -70,6 +71,7 @@ void StickersStateController::SetMode(StickersState state) {
             return;
         case StickersState::MaterialsSetup: return OpenViewSetup(6);
         case StickersState::AnimationsSetup:
+            EnsurePreview();
             if (stickerData && !stickerData->animations.empty()) {
                 OpenViewSetup(7);
                 if (infoBtn) infoBtn->SetActive(true);
@@ -78,6 +80,7 @@ void StickersStateController::SetMode(StickersState state) {
             }
             return;
         case StickersState::PreviewSetup:
+            EnsurePreview();
             OpenViewSetup(8);
             if (infoBtn) infoBtn->SetActive(false);
             return;
@@ -98,10 +101,30 @@ void StickersStateController::SetMode(StickersState state) {
 
 void StickersStateController::OpenViewSetup(int state) {
     if (stickerViewSetupUIController) {
-        stickerViewSetupUIController->OpenForState(state, stickerData.get());
+        engine::Ref<StickersStateController> self(this);
+        stickerViewSetupUIController->OpenForState(
+            state, stickerData.get(),
+            [self] {
+                if (self && self->stickerData)
+                    engine::Log::Info("Sticker Data Json - \n" + engine::json::ToJson(*self->stickerData));
+            },
+            [self] {
+                if (self) self->OpenMainScene();
+            });
         return;
     }
     engine::Log::Warning("No view-setup panel for state " + std::to_string(state) + " in this scene");
+}
+
+void StickersStateController::EnsurePreview() {
+    if (!stickerViewSetupUIController || stickerViewSetupUIController->Preview() || !uPreviewGenerator) return;
+    stickerViewSetupUIController->SetPreview(uPreviewGenerator->CreatePreviewTexture());
+}
+
+void StickersStateController::SavingBackButton() {
+    if (infoBtn) infoBtn->SetActive(true);
+    if (!stickerData || stickerData->animations.empty()) return SetMode(StickersState::ComplexTransformSetup);
+    OpenViewSetup(7);
 }
 
 void StickersStateController::ModelImportedHandler(StickerLoader* loader) {

@@ -3,6 +3,7 @@
 // step, then animations or the preview with the save form. It owns the loaded model's record;
 // the model itself belongs to the import until the scene is left.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
+#include "engine/gfx/texture2d.h"
 #include "sticker3d/owned.h"
 #include "sticker3d/sticker_data.h"
 #include "ui/core/singleton.h"
@@ -41,12 +43,17 @@ class OneButtonPanel;
 class GridController;
 class StickerLoader;
 
-// The switcher of the materials, animations and preview panels; built with the materials step.
+// The switcher of the materials, animations and preview panels.
 class IViewSetupSwitcher {
 public:
     virtual ~IViewSetupSwitcher() = default;
-    virtual void OpenForState(int state, StickerData* data) = 0;
+    virtual void OpenForState(int state, StickerData* data, std::function<void()> onFinished,
+                              std::function<void()> onCanceled) = 0;
+    // The upload preview, made once per scene; the switcher owns it.
+    virtual engine::Texture2D* Preview() = 0;
+    virtual void SetPreview(engine::Texture2D* texture) = 0;
 };
+class UploadingPreviewGenerator;
 
 class StickersStateController : public UniUtils::Singleton<StickersStateController> {
 public:
@@ -62,7 +69,8 @@ public:
     engine::Ref<GridController> gridController;
     engine::Ref<StickerScaleUIController> stickerScaleUIController;
     engine::Ref<StickerPivotUIController> stickerPivotUIController;
-    IViewSetupSwitcher* stickerViewSetupUIController = nullptr;  // not built yet
+    IViewSetupSwitcher* stickerViewSetupUIController = nullptr;  // a component of the scene
+    engine::Ref<UploadingPreviewGenerator> uPreviewGenerator;
     engine::Ref<ComplexTransformController> complexTransformC;
     engine::Ref<OneButtonPanel> oneButtonPanel;
     engine::Ref<engine::GameObject> backPanel;
@@ -85,6 +93,8 @@ public:
     void OpenMainScene();
     void ReloadCurrentScene();
     void ResartScene();
+    // The save form's back control: the animations with clips, else the combined transform.
+    void SavingBackButton();
     void ShowGoBackPanel();
     void HideGoBackPanel();
     // Moves the model so that it rests on y = 0 over the origin when it reaches below 0.
@@ -96,6 +106,7 @@ public:
 private:
     engine::Routine AfterImport(StickerLoader* loader);
     void OpenViewSetup(int state);
+    void EnsurePreview();
     bool leaving_ = false;
 };
 

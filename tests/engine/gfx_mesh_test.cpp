@@ -197,7 +197,8 @@ TEST_F(MeshTest, MaterialsStartFromShaderDefaultsAndCopiesAreIndependent) {
     EXPECT_EQ(m.shader(), Shader::Find("Standard"));
     EXPECT_TRUE(m.HasProperty("_Color"));
     EXPECT_TRUE(m.HasProperty("_MainTex"));
-    EXPECT_FALSE(m.HasProperty("_Glossiness"));
+    EXPECT_FALSE(m.HasProperty("_Parallax"));
+    EXPECT_EQ(m.GetFloat("_Glossiness"), 0.5f) << "the declared default";
     EXPECT_EQ(m.color(), Color::white);
     EXPECT_EQ(m.mainTexture(), nullptr);
     EXPECT_EQ(m.renderQueue(), RenderQueue::Geometry);

@@ -405,6 +405,37 @@ TEST_F(RenderTest, AlphaBlendMixesOverWhatIsBehindAndTransparentsDrawBackToFront
     EXPECT_EQ(Px(*camera.targetTexture, 8, 8), kGreen);
 }
 
+TEST_F(RenderTest, MaterialRenderStateOverridesThePassUntilCleared) {
+    RenderSettings::SetAmbientLight({1, 1, 1, 1});
+    Camera& camera = MakeCamera(16, 16, true);
+    Drawn("back", Quad(20, 20), Textured(&Solid(kRed)), {0, 0, 10});
+    Material& faded = AssetStore::Create<Material>("Standard");
+    faded.SetColor({0, 0, 1, 0.5f});
+    Drawn("front", Quad(20, 20), faded, {0, 0, 5});
+    auto opaqueBlue = [&] {
+        Color32 c = Px(*camera.targetTexture, 8, 8);
+        return c.r == 0 && c.b == 255;
+    };
+    camera.Render();
+    EXPECT_TRUE(opaqueBlue()) << "the shader's own pass is opaque";
+
+    faded.SetRenderState({BlendMode::AlphaBlend, false, CullMode::Back});
+    faded.SetRenderQueue(RenderQueue::Transparent);
+    // A copy keeps the override.
+    Material copy(faded);
+    EXPECT_EQ(copy.passes().front().blend, BlendMode::AlphaBlend);
+    camera.Render();
+    Color32 mixed = Px(*camera.targetTexture, 8, 8);
+    EXPECT_NEAR(mixed.r, 128, 1);
+    EXPECT_NEAR(mixed.b, 128, 1);
+    EXPECT_EQ(faded.shader()->passes().front().blend, BlendMode::Opaque) << "the shader is untouched";
+
+    faded.ClearRenderState();
+    faded.SetRenderQueue(-1);
+    camera.Render();
+    EXPECT_TRUE(opaqueBlue());
+}
+
 TEST_F(RenderTest, StandardShaderIsLambertLitByDirectionalLightsAndAmbient) {
     RenderSettings::SetAmbientLight({0.1f, 0.1f, 0.1f, 1});
     Camera& camera = MakeCamera(16, 16, true);

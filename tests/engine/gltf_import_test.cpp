@@ -122,6 +122,9 @@ TEST_P(GltfCubeTest, BuildsTheHierarchyMeshAndMaterialInEngineCoordinates) {
     ASSERT_NE(material->shader(), nullptr);
     EXPECT_EQ(material->shader()->name(), "Standard");
     EXPECT_EQ(material->color(), Color::white);
+    EXPECT_EQ(material->GetFloat("_Metallic"), 0);
+    EXPECT_EQ(material->GetFloat("_Glossiness"), 0) << "roughness 1 by default";
+    EXPECT_EQ(material->GetTexture("_BumpMap"), nullptr);
     auto* texture = dynamic_cast<Texture2D*>(material->mainTexture());
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(texture->width(), 12);
@@ -218,6 +221,36 @@ TEST_F(GltfImportTest, ClipSamplesTheNodeAndPlaysOnTheAnimation) {
     Seconds(2.0);
     EXPECT_TRUE(animation->isPlaying());
     EXPECT_GT(cube.localPosition().y, 0.7f);
+}
+
+TEST_F(GltfImportTest, MetallicRoughnessAndTheNormalMapReachTheStandardMaterial) {
+    auto folder = root() / "pbr";
+    std::filesystem::create_directories(folder);
+    const std::vector<uint8_t> png = samples::CubeTexturePng();
+    samples::GltfWriter cube = samples::CubeWriter("cube.png", png);
+    cube.Push("images", {{"uri", "normal.png"}});
+    cube.Push("textures", {{"source", 1}});
+    auto& material = cube.doc["materials"][0];
+    material["pbrMetallicRoughness"]["metallicFactor"] = 0.5;
+    material["pbrMetallicRoughness"]["roughnessFactor"] = 0.25;
+    material["normalTexture"] = {{"index", 1}};
+    ASSERT_TRUE(files::WriteFileAtomic(folder / "cube.bin", cube.bin));
+    ASSERT_TRUE(files::WriteFileAtomic(folder / "cube.png", png));
+    ASSERT_TRUE(files::WriteFileAtomic(folder / "normal.png", png));
+    ASSERT_TRUE(files::WriteFileAtomic(folder / "cube.gltf", cube.GltfText("cube.bin")));
+    auto import = Import(folder / "cube.gltf");
+    ASSERT_TRUE(import->ok()) << import->error();
+    Transform* node = import->root()->transform().Find("Spinner/Cube");
+    ASSERT_NE(node, nullptr);
+    Material& built = *node->gameObject().GetComponent<MeshRenderer>()->sharedMaterial();
+    EXPECT_EQ(built.shader()->name(), "Standard");
+    EXPECT_EQ(built.GetFloat("_Mode"), 0);
+    EXPECT_FLOAT_EQ(built.GetFloat("_Metallic"), 0.5f);
+    EXPECT_FLOAT_EQ(built.GetFloat("_Glossiness"), 0.75f);
+    auto* normal = dynamic_cast<Texture2D*>(built.GetTexture("_BumpMap"));
+    ASSERT_NE(normal, nullptr) << "the normal image is decoded";
+    EXPECT_NE(normal, built.mainTexture());
+    EXPECT_EQ(normal->width(), 12);
 }
 
 TEST_F(GltfImportTest, SkinsMorphTargetsAndBlendedMaterialsComeIn) {

@@ -2,7 +2,7 @@
 
 #include "app/scenes/ar_hands_objects.h"
 #include "app/scenes/ui_build.h"
-#include "arworld/animation/animation_item.h"
+#include "sticker3d/animation_item.h"
 #include "arworld/animation/animation_picker_controller.h"
 #include "arworld/animation/model_controll_button.h"
 #include "engine/core/application.h"
@@ -46,7 +46,7 @@ AnimationPickerController& BuildAnimationPicker(GameObject& parent, GameObject& 
     Rect(item).SetSizeDelta({page - 8, high - 8});
     auto& image = ui::style::Background(item, {1, 1, 1, 0.15f});
     (void)image;
-    auto& clip = item.AddComponent<ARTracking::AnimationItem>();
+    auto& clip = item.AddComponent<Sticker3D::AnimationItem>();
     clip.button = &item.AddComponent<engine::Button>();
     auto& title = engine::CreateUIObject("Title", &item.transform());
     ui::Fill(title);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/scenes/scene_settings.h"
+#include "app/scenes/sticker3d_view_setup_objects.h"
 #include "app/scenes/ui_build.h"
 #include "engine/core/game_object.h"
 #include "engine/gfx/camera.h"
@@ -325,6 +326,7 @@ GameObject& BuildSticker3DObjects() {
     BuildImportPanels(canvasGo, import, steps);
     BuildTransformPanels(canvasGo, controller, steps, BuildGizmo());
     steps.stickerPivotUIController->cameraTr = &cameraGo.transform();  // drags follow the preview camera
+    BuildSticker3DViewSetup(canvasGo, controller, steps, camera, grid);
 
     // The way out, above every panel.
     auto& exit = controller.AddComponent<Sticker3DSceneExit>();

@@ -6,7 +6,7 @@
 #include "shell/gestures/global_events.h"
 #include "shell/gestures/opening_tap.h"
 
-using ARTracking::AnimationItem;
+using Sticker3D::AnimationItem;
 
 void AnimationPickerController::Awake() {
     UpdateAnimations.Create().Add(this, &AnimationPickerController::SpawnAnimations);

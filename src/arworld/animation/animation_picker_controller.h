@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "arworld/animation/animation_item.h"
+#include "sticker3d/animation_item.h"
 #include "arworld/animation/model_controll_button.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
@@ -45,7 +45,7 @@ public:
     bool isOpen() const { return panel && panel->activeSelf(); }
     bool isListening() const { return listening_; }
     // The items of the pages, first to last.
-    std::vector<ARTracking::AnimationItem*> Items() const;
+    std::vector<Sticker3D::AnimationItem*> Items() const;
 
     void Awake() override;
     void Start() override;

@@ -14,6 +14,8 @@ Material::Material(const Material& other)
     : Asset(other),
       shader_(other.shader_),
       renderQueue_(other.renderQueue_),
+      renderState_(other.renderState_),
+      overriddenPasses_(other.overriddenPasses_),
       floats_(other.floats_),
       vectors_(other.vectors_),
       vectorArrays_(other.vectorArrays_),
@@ -39,6 +41,34 @@ void Material::AddDefaults(const Shader* shader) {
 void Material::SetShader(const Shader* shader) {
     shader_ = shader;
     AddDefaults(shader);
+    RebuildPasses();
+}
+
+void Material::SetRenderState(const RenderState& state) {
+    renderState_ = state;
+    RebuildPasses();
+}
+
+void Material::ClearRenderState() {
+    renderState_.reset();
+    overriddenPasses_.clear();
+}
+
+void Material::RebuildPasses() {
+    overriddenPasses_.clear();
+    if (!renderState_ || !shader_) return;
+    overriddenPasses_ = shader_->passes();
+    for (ShaderPass& pass : overriddenPasses_) {
+        pass.blend = renderState_->blend;
+        pass.zWrite = renderState_->zWrite;
+        pass.cull = renderState_->cull;
+    }
+}
+
+const std::vector<ShaderPass>& Material::passes() const {
+    static const std::vector<ShaderPass> kNone;
+    if (renderState_ && shader_) return overriddenPasses_;
+    return shader_ ? shader_->passes() : kNone;
 }
 
 int Material::renderQueue() const {

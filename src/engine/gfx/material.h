@@ -6,6 +6,7 @@
 // gives 0, clear, or none.
 
 #include <map>
+#include <optional>
 #include <string>
 #include <span>
 #include <string_view>
@@ -19,6 +20,13 @@
 #include "engine/math/vector.h"
 
 namespace engine {
+
+// The parts of a pass's render state a material may override.
+struct RenderState {
+    BlendMode blend = BlendMode::Opaque;
+    bool zWrite = true;
+    CullMode cull = CullMode::Back;
+};
 
 class Material : public Asset {
 public:
@@ -36,6 +44,14 @@ public:
     // The explicit queue, or the shader's when none was set (-1).
     int renderQueue() const;
     void SetRenderQueue(int queue) { renderQueue_ = queue; }
+
+    // Overrides blending, depth write and culling of every pass of the shader until cleared.
+    void SetRenderState(const RenderState& state);
+    void ClearRenderState();
+    const std::optional<RenderState>& renderState() const { return renderState_; }
+    // The passes the renderer draws: the shader's, with the override applied. They stay valid
+    // until the shader or the override changes.
+    const std::vector<ShaderPass>& passes() const;
 
     // Declared by the shader or set on this material.
     bool HasProperty(std::string_view name) const;
@@ -84,8 +100,12 @@ private:
     template <class Map>
     static auto Lookup(const Map& map, std::string_view name) -> const typename Map::mapped_type*;
 
+    void RebuildPasses();
+
     const Shader* shader_ = nullptr;
     int renderQueue_ = -1;
+    std::optional<RenderState> renderState_;
+    std::vector<ShaderPass> overriddenPasses_;  // filled while renderState_ is set
     std::map<std::string, float, std::less<>> floats_;
     std::map<std::string, Vector4, std::less<>> vectors_;
     std::map<std::string, std::vector<Vector4>, std::less<>> vectorArrays_;

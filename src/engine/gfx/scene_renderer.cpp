@@ -165,7 +165,7 @@ void QueueDraw(const DrawItem& item, const std::vector<ClipVertex>& vertices, co
         if (bound == ShadingContext::kMaxTextures) break;
         context.textures[bound++] = bind(material.GetTexture(property.name));
     }
-    for (const ShaderPass& pass : material.shader()->passes()) {
+    for (const ShaderPass& pass : material.passes()) {
         queue.BeginDraw(pass, context);
         queue.AddTriangles(vertices, *item.triangles);
     }

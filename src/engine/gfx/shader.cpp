@@ -49,9 +49,16 @@ std::vector<ShaderDefinition> BuiltIns() {
          {MainTex()},
          {Pass([](const Varyings& in, const ShadingContext& c) { return c.mainTexture.Sample(in.uv); },
                BlendMode::AlphaBlend, false, CullMode::Back, PassKind::Texture)}});
+    // "_Mode" 0 opaque, 2 fade (the material's render state does the blending); "_Metallic",
+    // "_Glossiness" and "_BumpMap" are kept for editors and files: the Lambert pass ignores them.
     all.push_back({"Standard",
                    RenderQueue::Geometry,
-                   {ColorProperty(), MainTex()},
+                   {ColorProperty(),
+                    MainTex(),
+                    {"_Mode", ShaderPropertyType::Float, {0, 0, 0, 0}},
+                    {"_Metallic", ShaderPropertyType::Float, {0, 0, 0, 0}},
+                    {"_Glossiness", ShaderPropertyType::Float, {0.5f, 0, 0, 0}},
+                    {"_BumpMap", ShaderPropertyType::Texture, {}}},
                    {Pass(
                        Lambert,
                        BlendMode::Opaque, true)}});

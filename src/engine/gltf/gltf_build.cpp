@@ -1,5 +1,6 @@
 #include "engine/gltf/gltf_build.h"
 
+#include <algorithm>
 #include <set>
 #include <unordered_map>
 #include <utility>
@@ -62,6 +63,13 @@ public:
             material.SetName(m.name);
             material.SetColor("_Color", m.baseColor);
             if (texture) material.SetMainTexture(texture);
+            if (material.shader() && material.shader()->name() == "Standard") {
+                material.SetFloat("_Mode", 0);
+                material.SetFloat("_Metallic", std::clamp(m.metallic, 0.0f, 1.0f));
+                material.SetFloat("_Glossiness", 1 - std::clamp(m.roughness, 0.0f, 1.0f));
+                if (m.normalTexture >= 0)
+                    material.SetTexture("_BumpMap", textures_[static_cast<size_t>(m.normalTexture)]);
+            }
             // Both faces when the shader lets a material choose.
             if (m.doubleSided && material.shader() && material.shader()->FindProperty("_Cull"))
                 material.SetFloat("_Cull", 0);

@@ -34,6 +34,9 @@ struct MaterialData {
     std::string name;
     Color baseColor = Color::white;
     int baseColorTexture = -1;  // index into ModelData::textures
+    int normalTexture = -1;     // index into ModelData::textures
+    float metallic = 1;         // metallicFactor
+    float roughness = 1;        // roughnessFactor
     AlphaMode alphaMode = AlphaMode::Opaque;
     bool doubleSided = false;
     bool unlit = false;  // KHR_materials_unlit

@@ -102,21 +102,24 @@ const json* Member(const json& object, const char* key) {
     return it == object.end() ? nullptr : &*it;
 }
 
-// Images that some material's base colour texture shows: only those are decoded.
+// Images that some material's base colour texture or normal map shows: only those are decoded.
 std::vector<char> WantedImages(const json& doc) {
     const json* images = Member(doc, "images");
     const json* textures = Member(doc, "textures");
     const json* materials = Member(doc, "materials");
     std::vector<char> wanted(images && images->is_array() ? images->size() : 0, 0);
     if (!textures || !textures->is_array() || !materials || !materials->is_array()) return wanted;
-    for (const auto& m : *materials) {
-        const json* pbr = Member(m, "pbrMetallicRoughness");
-        const json* info = pbr ? Member(*pbr, "baseColorTexture") : nullptr;
+    auto want = [&](const json* info) {
         const json* index = info ? Member(*info, "index") : nullptr;
-        if (!index || !index->is_number_unsigned() || index->get<size_t>() >= textures->size()) continue;
+        if (!index || !index->is_number_unsigned() || index->get<size_t>() >= textures->size()) return;
         const json* source = Member((*textures)[index->get<size_t>()], "source");
         if (source && source->is_number_unsigned() && source->get<size_t>() < wanted.size())
             wanted[source->get<size_t>()] = 1;
+    };
+    for (const auto& m : *materials) {
+        const json* pbr = Member(m, "pbrMetallicRoughness");
+        want(pbr ? Member(*pbr, "baseColorTexture") : nullptr);
+        want(Member(m, "normalTexture"));
     }
     return wanted;
 }
@@ -383,6 +386,14 @@ bool ConvertMaterials(ConvertContext& context, ImageDecoding& decoding) {
                 context.warnings.push_back(
                     "material " + std::to_string(i) + " maps its texture with uv set " +
                     std::to_string(pbr.baseColorTexture.texCoord) + "; the first set is used");
+        }
+        data.metallic = static_cast<float>(pbr.metallicFactor);
+        data.roughness = static_cast<float>(pbr.roughnessFactor);
+        if (material.normalTexture.index >= 0) {
+            if (static_cast<size_t>(material.normalTexture.index) >= model.textures.size())
+                return context.Fail("material " + std::to_string(i) + " uses normal texture " +
+                                    std::to_string(material.normalTexture.index) + ", which does not exist");
+            data.normalTexture = material.normalTexture.index;
         }
         if (material.alphaMode == "BLEND")
             data.alphaMode = AlphaMode::Blend;

@@ -142,7 +142,7 @@ TEST_F(AnimationPickerTest, ClipsArePickedBySwipeOrTap) {
     Fill({"idle", "walk", "wave"});
     Frames(1);
     ASSERT_EQ(picker->scrollSnap->pageCount(), 3);
-    EXPECT_EQ(picker->panel->GetComponentsInChildren<ARTracking::AnimationItem>(true).size(), 3u)
+    EXPECT_EQ(picker->panel->GetComponentsInChildren<Sticker3D::AnimationItem>(true).size(), 3u)
         << "the old pages are gone";
     EXPECT_TRUE(played.empty()) << "nothing plays while filling";
     std::vector<std::string> names;

@@ -1,6 +1,8 @@
 #pragma once
-// One clip of the animation picker: its name as the title, a tap that reports the name and the
-// item's index, and the active look of the picked clip (title colour, outline, selected mark).
+// One clip of an animation list (the 3D-sticker scene's and the AR animation picker's): its name as
+// the title, a tap that reports the title's text and the item's index, and the active look of the
+// picked clip (title colour, outline, selected mark). With a `customInput` the name shows in a
+// long-press field instead, whose non-empty text is the item's name.
 
 #include <functional>
 #include <memory>
@@ -13,22 +15,26 @@
 #include "engine/gui/selectable.h"
 #include "engine/gui/text.h"
 #include "engine/math/color.h"
+#include "ui/input/input_field_longpress_c.h"
 
-namespace ARTracking {
+namespace Sticker3D {
 
 class AnimationItem : public engine::Component {
 public:
     using TapAction = std::function<void(const std::string& name, int index)>;
 
     engine::Ref<engine::Text> title;
+    engine::Ref<engine::Text> ititle;  // follows the title's colour
     engine::Ref<engine::Outline> outline;
     engine::Ref<engine::Button> button;
+    engine::Ref<InputFieldLongpressC> customInput;
     engine::Ref<engine::Image> selectedIcon;
     engine::Color activeColor{1, 1, 1, 1};
     engine::Color inactiveColor{1, 1, 1, 0.5f};
 
     void Init(const std::string& name, TapAction action, int index);
     void Activate(bool active);
+    // The field's text when it holds one, else the title's.
     std::string GetAnimationName() const;
     int index() const { return index_; }
     bool isActive() const { return active_; }
@@ -47,4 +53,4 @@ private:
     bool bound_ = false;
 };
 
-}  // namespace ARTracking
+}  // namespace Sticker3D
