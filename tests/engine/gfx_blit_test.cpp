@@ -141,3 +141,20 @@ TEST_F(BlitTest, FragmentsReadTheMaterialsVectorArrays) {
     EXPECT_EQ(Row(dst, 0), (std::vector<Color32>{{0, 0, 255, 255}, {0, 255, 0, 255}, {255, 255, 255, 255}, {255, 0, 255, 255}}))
         << "a copy keeps the arrays it was made with";
 }
+
+TEST_F(BlitTest, CopyTextureNeedsTheSameSizeAndFormat) {
+    Texture2D& source = Strip({{255, 0, 0, 255}, {0, 255, 0, 128}});
+    Texture2D& same = Strip({{0, 0, 0, 0}, {0, 0, 0, 0}});
+    const uint32_t before = same.updateCount();
+    EXPECT_TRUE(Graphics::CopyTexture(source, same));
+    EXPECT_EQ(Row(same, 0), Row(source, 0));
+    EXPECT_GT(same.updateCount(), before);
+
+    LogCapture log;
+    Texture2D& wider = Strip({{1, 1, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}});
+    Texture2D& otherFormat = AssetStore::Create<Texture2D>(2, 1, TextureFormat::RGB24);
+    EXPECT_FALSE(Graphics::CopyTexture(source, wider));
+    EXPECT_FALSE(Graphics::CopyTexture(source, otherFormat));
+    EXPECT_EQ(Row(wider, 0)[0], Color32(1, 1, 1, 1));
+    EXPECT_EQ(log.Count("size and format must match"), 2);
+}

@@ -238,6 +238,28 @@ TEST_F(ScriptedTracker, MissingConfigurationTracksNothing) {
     EXPECT_EQ(Status(), kNotReady);
 }
 
+TEST_F(ScriptedTracker, SetTrackerConfigurationRestartsWithFittingSwitches) {
+    Init(FourSlotScript(), 2);
+    NextFrame();
+    const std::string path = folder_.Write("other.json", FourSlotScript().dump());
+    // Both fittings off: tracked as before, action units 0 and the neutral face model.
+    ASSERT_EQ(Library().SetTrackerConfiguration(path.c_str(), 0, 0), 0);
+    NextFrame();
+    EXPECT_EQ(Status(), (std::array<int, 4>{1, 0, 0, 0})) << "restarted at frame 0, still two faces";
+    EXPECT_EQ(ActionUnits(0), std::vector<float>(abi::kActionUnitCount, 0.0f));
+    std::vector<float> neutral(abi::kVertexBufferFloats), jawOpen(abi::kVertexBufferFloats);
+    Library().GetFaceModelVertices(neutral.data(), 0);
+    ASSERT_EQ(Library().SetTrackerConfiguration(path.c_str(), 1, 1), 0);
+    for (int frame = 0; frame < 3; ++frame) NextFrame();
+    EXPECT_FLOAT_EQ(ActionUnits(0)[abi::kJawDrop], 0.5f + 0.01f * abi::kJawDrop);
+    Library().GetFaceModelVertices(jawOpen.data(), 0);
+    EXPECT_NE(neutral, jawOpen);
+    // A missing file is an error status and leaves the tracker not ready.
+    EXPECT_EQ(Library().SetTrackerConfiguration((folder_.path() / "absent.cfg").c_str(), 0, 0), abi::kStatusNotReady);
+    NextFrame();
+    EXPECT_EQ(Status(), (std::array<int, 4>{-1, -1, -1, -1}));
+}
+
 TEST(FaceTrackerLibraryLoading, MissingLibraryGivesAClearErrorAndHarmlessCalls) {
     auto lib = platform::FaceTrackerLibrary::Load("NoSuchTrackerLibrary");
     EXPECT_FALSE(lib->loaded());

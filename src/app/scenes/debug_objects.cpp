@@ -1,6 +1,7 @@
 #include "app/scenes/debug_objects.h"
 
 #include "app/scenes/ui_build.h"
+#include "engine/core/scene.h"
 #include "engine/data/file_listing.h"
 #include "engine/data/paths.h"
 #include "engine/gui/canvas.h"
@@ -11,6 +12,7 @@
 #include "tools/authoring/tool_camera_switch.h"
 #include "tools/debug/debug_configuration_switcher.h"
 #include "tools/debug/debug_panels.h"
+#include "tools/debug/debug_tracker_panels.h"
 
 namespace app::scenes {
 
@@ -52,25 +54,44 @@ engine::Slider& DebugSlider(const char* name, engine::GameObject& parent, float 
 
 // The controls in a column along the right edge.
 void BuildTools(engine::GameObject& canvas, DebugPanels& panels) {
-    auto& tools = Area("Tools", canvas, {0.75f, 0.5f}, {1, 0.86f});
-    auto& anchoringGo = MakeButton("AnchoringSwitch", tools, "anchors", 0.5f, 0.92f, 250, 70).gameObject();
+    auto& tools = Area("Tools", canvas, {0.75f, 0.3f}, {1, 0.86f});
+    auto row = [](int index) { return 0.95f - 0.1f * index; };
+    auto& anchoringGo = MakeButton("AnchoringSwitch", tools, "anchors", 0.5f, row(0), 250, 70).gameObject();
     auto& anchoring = anchoringGo.AddComponent<DEBUG_AnchoringTypeSwitch>();
     anchoring.switchButton = anchoringGo.GetComponent<engine::Button>();
     anchoring.label = style::ControlLabel(anchoringGo);
-    auto& micGo = MakeButton("Microphone", tools, "microphone", 0.5f, 0.72f, 250, 70).gameObject();
+    auto& micGo = MakeButton("Microphone", tools, "microphone", 0.5f, row(1), 250, 70).gameObject();
     micGo.SetActive(false);
     auto& mic = micGo.AddComponent<DEBUG_Microphone>();
     mic.swButton = micGo.GetComponent<engine::Button>();
     mic.bText = style::ControlLabel(micGo);
     micGo.SetActive(true);
-    auto& compressionSlider = DebugSlider("Compression", tools, 0.5f, 0.52f, 10);
+    auto& compressionSlider = DebugSlider("Compression", tools, 0.5f, row(2), 10);
     compressionSlider.SetMinValue(1);
     compressionSlider.SetWholeNumbers(true);
     panels.compression = &compressionSlider.gameObject().AddComponent<compressionManager>();
     panels.compression->slider = &compressionSlider;
-    auto& switchButton = MakeButton("SwitchARCamera", tools, "AR camera", 0.5f, 0.32f, 250, 70);
+    auto& switchButton = MakeButton("SwitchARCamera", tools, "AR camera", 0.5f, row(3), 250, 70);
     panels.cameraSwitch = &switchButton.gameObject().AddComponent<TOOL_CameraSwitch>();
     switchButton.onClick.Add(panels.cameraSwitch, &TOOL_CameraSwitch::SwitchCamera);
+    auto& trackerFileGo = MakeButton("TrackerFile", tools, "tracker file", 0.5f, row(4), 250, 70).gameObject();
+    auto& trackerFile = trackerFileGo.AddComponent<cobfigSwitcher>();
+    for (const auto& name : BundledConfigurations()) trackerFile.configs.push_back(std::filesystem::path(name).stem().string());
+    trackerFile.switchButton = trackerFileGo.GetComponent<engine::Button>();
+    trackerFile.debugText = style::ControlLabel(trackerFileGo);
+    auto& eyesGo = Area("EyesPosition", tools, {0, 0.2f}, {1, 0.5f});
+    eyesGo.SetActive(false);
+    auto& eyes = eyesGo.AddComponent<DEBUG_ARkitEyesPosition>();
+    eyes.xSlider = &DebugSlider("EyeX", eyesGo, 0.5f, 0.83f, 100);
+    eyes.ySlider = &DebugSlider("EyeY", eyesGo, 0.5f, 0.5f, 100);
+    eyes.zSlider = &DebugSlider("EyeZ", eyesGo, 0.5f, 0.17f, 100);
+    for (auto* slider : {eyes.xSlider.get(), eyes.ySlider.get(), eyes.zSlider.get()}) slider->SetMinValue(-100);
+    eyes.xVal = style::ControlLabel(eyes.xSlider->gameObject());
+    eyes.yVal = style::ControlLabel(eyes.ySlider->gameObject());
+    eyes.zVal = style::ControlLabel(eyes.zSlider->gameObject());
+    eyesGo.SetActive(true);
+    auto& headTools = MakeButton("HeadTools", canvas, "head tools", 0.875f, 0.27f, 250, 70);
+    headTools.onClick.Add([] { engine::SceneManager::LoadScene("headdeform"); });
 }
 
 DebugPanels BuildDebugPanels() {

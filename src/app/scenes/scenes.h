@@ -11,6 +11,8 @@ namespace app::scenes {
 void BuildStartScene(engine::Scene& scene);
 void BuildCameraScene(engine::Scene& scene);
 void BuildSticker3DScene(engine::Scene& scene);
+// The head deformation tools, in the build only with the developer panels.
+void BuildHeadDeformScene(engine::Scene& scene);
 
 // Registers the three scenes in build order: 0 start, 1 camera ("main"), 2 3D sticker, and names
 // the application's layers.

@@ -161,4 +161,24 @@ Texture2D& Graphics::ToTexture2D(const RenderTexture& source, TextureFormat form
     return texture;
 }
 
+bool Graphics::CopyTexture(const Texture& source, Texture& dest) {
+    if (source.width() != dest.width() || source.height() != dest.height() || source.format() != dest.format()) {
+        Log::Error("Graphics.CopyTexture: " + std::to_string(source.width()) + "x" + std::to_string(source.height()) + " " +
+                   std::string(FormatName(source.format())) + " into " + std::to_string(dest.width()) + "x" +
+                   std::to_string(dest.height()) + " " + std::string(FormatName(dest.format())) +
+                   ": size and format must match");
+        return false;
+    }
+    if (&source == &dest) return true;
+    const void* from = source.nativeHandle();
+    void* to = dest.nativeHandle();
+    if (!from || !to) {
+        Log::Error("Graphics.CopyTexture: a texture has no pixels");
+        return false;
+    }
+    std::memcpy(to, from, source.GetRawTextureData().size());
+    dest.IncrementUpdateCount();
+    return true;
+}
+
 }  // namespace engine

@@ -25,6 +25,9 @@ public:
     // source has no storage.
     static bool ReadPixels(const RenderTexture& source, const Rect& region, Texture2D& dest, int destX = 0,
                            int destY = 0);
+    // Copies every pixel of source into dest, which must have the same size and format (else false,
+    // error logged, nothing copied).
+    static bool CopyTexture(const Texture& source, Texture& dest);
     // A new texture (owned by the caller) holding the whole render texture.
     static Texture2D& ToTexture2D(const RenderTexture& source, TextureFormat format = TextureFormat::RGBA32);
 };

@@ -74,11 +74,13 @@ public:
     // Face blend shape indexes of "neck_bend_left", "_right", "_front", "_back" (-1 when absent).
     const std::array<int, 4>& neckIndexes() const { return neck_; }
 
+    // The renderer and variants of part 0..9, in the order of the fields above.
+    engine::Ref<engine::SkinnedMeshRenderer>& PartRenderer(int part);
+    std::vector<VelmorantMeshVariant>& PartVariants(int part);
+
     std::string typeName() const override { return "ARFaceDeformationController"; }
 
 private:
-    engine::Ref<engine::SkinnedMeshRenderer>& PartRenderer(int part);
-    std::vector<VelmorantMeshVariant>& PartVariants(int part);
     void ConvertPart(int part);
     std::vector<engine::SkinnedMeshRenderer*> HeadRenderers() const;
 

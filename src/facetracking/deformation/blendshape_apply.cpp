@@ -1,6 +1,7 @@
 #include "facetracking/deformation/blendshape_apply.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/log.h"
 #include "engine/gfx/mesh.h"
@@ -16,17 +17,17 @@ int ApplyBlendshape(engine::Mesh& mesh, const std::vector<VelmorantBledshape>& r
             engine::Log::Warning("Mesh '" + mesh.name() + "' already has blend shape '" + record.name + "'; skipped");
             continue;
         }
-        const size_t used = std::min(vertexCount, record.vOffsets.size());
-        if (record.normals.size() < used || record.tangents.size() < used) {
-            engine::Log::Error("Blend shape '" + record.name + "' for mesh '" + mesh.name() +
-                               "' has fewer normals or tangents than offsets; skipped");
+        if (!std::isfinite(record.weight) || record.weight <= 0) {
+            engine::Log::Warning("Blend shape '" + record.name + "' has weight " + std::to_string(record.weight) +
+                                 "; skipped");
             continue;
         }
+        // Entries past the mesh's vertices are ignored; vertices past a list's entries get none.
         std::vector<engine::Vector3> positions(vertexCount), normals(vertexCount);
         std::vector<engine::Vector4> tangents(vertexCount);
-        for (size_t i = 0; i < used; ++i) {
-            positions[i] = record.vOffsets[i];
-            normals[i] = record.normals[i];
+        std::copy_n(record.vOffsets.begin(), std::min(vertexCount, record.vOffsets.size()), positions.begin());
+        std::copy_n(record.normals.begin(), std::min(vertexCount, record.normals.size()), normals.begin());
+        for (size_t i = 0; i < std::min(vertexCount, record.tangents.size()); ++i) {
             const auto& t = record.tangents[i];
             tangents[i] = engine::Vector4(t.x, t.y, t.z, 0);
         }

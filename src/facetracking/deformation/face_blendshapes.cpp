@@ -10,21 +10,19 @@
 
 namespace FaceTracker {
 
+std::vector<VelmorantBledshape>& FaceBlendshapes::Part(int index) {
+    std::vector<VelmorantBledshape>* lists[kParts] = {
+        &faceBlendshapes,     &lEyeBlendsapes,      &rEyeBlendsapes,       &ltEyeLashBlendsapes, &lbEyeLashBlendsapes,
+        &rtEyeLashBlendsapes, &rbEyeLashBlendsapes, &innerMouthBledshapes, &teethTopBledshapes,  &teethBottomBledshapes};
+    return *lists[index < 0 || index >= kParts ? 0 : index];
+}
+
 const std::vector<VelmorantBledshape>& FaceBlendshapes::Part(int index) const {
-    static const std::vector<VelmorantBledshape> kNone;
-    switch (index) {
-        case 0: return faceBlendshapes;
-        case 1: return lEyeBlendsapes;
-        case 2: return rEyeBlendsapes;
-        case 3: return ltEyeLashBlendsapes;
-        case 4: return lbEyeLashBlendsapes;
-        case 5: return rtEyeLashBlendsapes;
-        case 6: return rbEyeLashBlendsapes;
-        case 7: return innerMouthBledshapes;
-        case 8: return teethTopBledshapes;
-        case 9: return teethBottomBledshapes;
-        default: return kNone;
+    if (index < 0 || index >= kParts) {
+        static const std::vector<VelmorantBledshape> kNone;
+        return kNone;
     }
+    return const_cast<FaceBlendshapes*>(this)->Part(index);
 }
 
 std::optional<FaceBlendshapes> LoadFaceBlendshapes(const std::string& name, std::string* error) {

@@ -41,7 +41,12 @@ struct FaceBlendshapes {
     // right top / bottom lash, mouth, top teeth, bottom teeth.
     static constexpr int kParts = 10;
     const std::vector<VelmorantBledshape>& Part(int index) const;
+    std::vector<VelmorantBledshape>& Part(int index);
 };
+
+// The name suffixes of a set's shapes, in head-part order.
+inline constexpr const char* kPartSuffixes[FaceBlendshapes::kParts] = {
+    "-face", "-leftEye", "-rightEye", "-ltEL", "-lbEL", "-rtEL", "-rbEL", "-mouth", "-teethTop", "-teethBottom"};
 
 // Reads <streaming assets>/HeadModelOffsets/<name>.hmdiff. Nothing (with `error` set) when the
 // name is not a plain file name, the file is missing or it is not a deformation set.

@@ -30,6 +30,8 @@ constexpr std::array<std::pair<int, int>, 24> kVisageToArkit = {{
 constexpr float kPi = 3.14f;  // the conversion uses 3.14, not pi
 }  // namespace
 
+std::span<const std::pair<int, int>> VisageToArkitPairs() { return kVisageToArkit; }
+
 void FaceMaskController::Awake() {
     headOccluderPointOffsetVisage = vHead ? vHead->transform().localPosition() + Vector3{0, 0, -0.003f} : Vector3{};
     headOccluderPointOffsetARkit = arKitHead ? Vector3{0, -0.01f, 0.003f} : Vector3{};

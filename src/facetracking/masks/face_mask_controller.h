@@ -6,6 +6,7 @@
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <span>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,6 +33,9 @@ class FaceActionUnitsController;
 class ARKitFaceSubsystem;
 
 enum class FaceMaskType { None = 0, Mask = 1, Object = 2 };
+
+// The tracker face-model vertex of each mapped AR face-mesh vertex: (tracker, AR) pairs.
+std::span<const std::pair<int, int>> VisageToArkitPairs();
 
 class FaceMaskController : public engine::Component {
 public:

@@ -33,6 +33,7 @@ constexpr const char* kEntryPointNames[] = {
     "_getFaceModelVertices",
     "_getFaceModelTriangles",
     "_getTexCoordsStatic",
+    "_setTrackerConfiguration",
 };
 
 bool IsFile(const fs::path& p) {
@@ -124,6 +125,11 @@ void* FaceTrackerLibrary::Resolve(EntryPoint entry) {
 
 void FaceTrackerLibrary::InitTracker(const char* configPath, int maxFaces) {
     if (auto fn = Get<void(const char*, int)>(kInitTracker)) fn(configPath, maxFaces);
+}
+
+int FaceTrackerLibrary::SetTrackerConfiguration(const char* configPath, int auFitting, int meshFitting) {
+    if (auto fn = Get<int(const char*, int, int)>(kSetTrackerConfiguration)) return fn(configPath, auFitting, meshFitting);
+    return facetracker::kStatusNotReady;
 }
 
 void FaceTrackerLibrary::ReleaseTracker() {

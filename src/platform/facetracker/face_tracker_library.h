@@ -32,6 +32,9 @@ public:
     static std::vector<std::string> SearchFolders();
 
     void InitTracker(const char* configPath, int maxFaces);
+    // The debug entry: restarts the tracker with the configuration file, a fitting switch of 0
+    // turning action-unit or mesh fitting off. 0, or kStatusNotReady when the file cannot be read.
+    int SetTrackerConfiguration(const char* configPath, int auFitting, int meshFitting);
     void ReleaseTracker();
     void ProcessFrame(void* pixels, int width, int height, int format, int rotationDegrees);
     void Track();
@@ -60,6 +63,7 @@ private:
         kGetFaceModelVertices,
         kGetFaceModelTriangles,
         kGetTexCoordsStatic,
+        kSetTrackerConfiguration,
         kEntryPointCount,
     };
     struct Symbol {

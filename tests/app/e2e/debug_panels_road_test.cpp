@@ -27,6 +27,12 @@ TEST_P(DebugPanelsRoadTest, TheSwitcherDrivesTheTrackerTheMaskAndThePlanes) {
     for (int i = 0; i < 3; ++i)
         script += "tap " + panel + "PlaneToggle\nwait-frames 2\nscreenshot ARCamera " +
                   (run / ("planes" + std::to_string(i) + ".png")).string() + "\n";
+    // The head tools: the base head at the full deformation, the mouth group shown twice, then back.
+    const std::string head = "HeadToolsCanvas/";
+    script += "tap DebugCanvas/HeadTools\nwait-for " + head + "Rows/Row(Clone) 30\nslide " + head +
+              "GeneralDeformer 100\nwait-frames 2\nscreenshot HeadCamera " + (run / "alien.png").string() + "\ntap " +
+              head + "Tweaks/MouthMode\ntap " + head + "Tweaks/MouthMode\nwait-frames 1\nscreenshot-ui HeadCamera " +
+              (run / "tools.png").string() + "\ntap " + head + "Back\nwait-for DebugCanvas/Switcher 30\n";
     script += "quit\n";
     ASSERT_EQ(e2e::RunScenario(run / "device", "", script, screen(), nullptr, {"--debug-panels"}), 0)
         << e2e::Read(run / "device" / "ostrel.log");
@@ -41,6 +47,10 @@ TEST_P(DebugPanelsRoadTest, TheSwitcherDrivesTheTrackerTheMaskAndThePlanes) {
     ASSERT_GT(red.width, 0);
     EXPECT_NE(red.pixels, blue.pixels) << "red planes only, then blue only";
     EXPECT_NE(blue.pixels, all.pixels);
+    const auto alien = e2e::LoadPicture(run / "alien.png");
+    EXPECT_GT(alien.width, 0);
+    EXPECT_THAT(log, HasSubstr("Scene loaded: headdeform"));
+    EXPECT_THAT(log.substr(log.find("Scene loaded: headdeform")), HasSubstr("Scene loaded: main"));
     fs::remove_all(run);
 }
 

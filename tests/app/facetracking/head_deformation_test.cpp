@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "engine/core/asset.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
@@ -119,23 +121,26 @@ TEST_F(HeadDeformationTest, StartMakesSkinnedPartsAndListsWeightedVariants) {
     (void)head;
 }
 
-TEST_F(HeadDeformationTest, AppliesSetsSkippingFaultyAndKnownRecords) {
+TEST_F(HeadDeformationTest, AppliesSetsReadingMissingEntriesAsZero) {
     MakeHead();
     Mesh& faceMesh = *controller->face->sharedMesh;
     faceMesh.AddBlendShapeFrame("existing", 100, std::vector<Vector3>(3));
 
     FaceBlendshapes set;
-    set.faceBlendshapes = {Record("long", 5, 5, 5), Record("short", 2, 2, 2), Record("badNormals", 3, 2, 3),
-                           Record("badTangents", 3, 3, 1), Record("existing", 3, 3, 3)};
+    set.faceBlendshapes = {Record("long", 5, 5, 5), Record("short", 2, 2, 2), Record("fewNormals", 3, 2, 3),
+                           Record("fewTangents", 3, 3, 1), Record("existing", 3, 3, 3), Record("zeroWeight", 3, 3, 3),
+                           Record("negativeWeight", 3, 3, 3)};
     set.faceBlendshapes[0].weight = 50;
+    set.faceBlendshapes[5].weight = 0;
+    set.faceBlendshapes[6].weight = -5;
     set.lEyeBlendsapes = {Record("eyeShape", 3, 3, 3)};
     WriteSet("alien", set);
 
     LogCapture log;
     controller->ApplyDeformationData("alien", false);
-    EXPECT_EQ(log.Count("fewer normals or tangents"), 2);
     EXPECT_TRUE(log.Contains("already has blend shape 'existing'"));
-    ASSERT_EQ(faceMesh.blendShapeCount(), 3);  // existing, long, short
+    EXPECT_TRUE(log.Contains("'zeroWeight' has weight"));
+    ASSERT_EQ(faceMesh.blendShapeCount(), 5);  // existing, long, short, fewNormals, fewTangents
     std::vector<Vector3> dv, dn;
     std::vector<Vector4> dt;
     const int longShape = faceMesh.GetBlendShapeIndex("long");
@@ -147,6 +152,12 @@ TEST_F(HeadDeformationTest, AppliesSetsSkippingFaultyAndKnownRecords) {
     faceMesh.GetBlendShapeFrameVertices(faceMesh.GetBlendShapeIndex("short"), 0, dv, dn, dt);
     EXPECT_EQ(dv[1], Vector3(2, 0, 0));
     EXPECT_EQ(dv[2], Vector3(0, 0, 0));
+    faceMesh.GetBlendShapeFrameVertices(faceMesh.GetBlendShapeIndex("fewNormals"), 0, dv, dn, dt);
+    EXPECT_EQ(dn[1], Vector3(0, 2, 0));
+    EXPECT_EQ(dn[2], Vector3(0, 0, 0));
+    faceMesh.GetBlendShapeFrameVertices(faceMesh.GetBlendShapeIndex("fewTangents"), 0, dv, dn, dt);
+    EXPECT_EQ(dt[0], Vector4(0, 0, 1, 0));
+    EXPECT_EQ(dt[1], Vector4(0, 0, 0, 0));
     EXPECT_EQ(controller->leftEye->sharedMesh->GetBlendShapeIndex("eyeShape"), 0);
 
     // With clear, the previous shapes go first.

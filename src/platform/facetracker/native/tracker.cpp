@@ -41,8 +41,16 @@ void Tracker::Release() {
     warnedFormat_ = warnedFrame_ = warnedRotation_ = false;
 }
 
+bool Tracker::Configure(const char* configPath, bool auFitting, bool meshFitting) {
+    Init(configPath, maxFaces_);
+    auFitting_ = auFitting;
+    meshFitting_ = meshFitting;
+    return ready();
+}
+
 void Tracker::Init(const char* configPath, int maxFaces) {
     Release();
+    auFitting_ = meshFitting_ = true;
     if (maxFaces < 1 || maxFaces > facetracker::kMaxFaces) {
         LogError("maxFaces " + std::to_string(maxFaces) + " outside 1.." +
                  std::to_string(facetracker::kMaxFaces) + "; using " +
@@ -105,6 +113,8 @@ void Tracker::Track() {
         TrackScripted();
     else
         TrackDetected();
+    if (!auFitting_)
+        for (auto& r : results_) r.actionUnits = {};
 }
 
 void Tracker::TrackScripted() {

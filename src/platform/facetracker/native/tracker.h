@@ -28,6 +28,11 @@ public:
     ~Tracker();
 
     void Init(const char* configPath, int maxFaces);
+    // Restarts with another configuration, keeping the face count; a switch of false turns off
+    // action-unit fitting (all read 0) or mesh fitting (the neutral face model). False when the
+    // configuration cannot be read: the tracker is then not ready.
+    bool Configure(const char* configPath, bool auFitting, bool meshFitting);
+    bool meshFitting() const { return meshFitting_; }
     void Release();
     void ProcessFrame(const void* pixels, int width, int height, int format, int rotationDegrees);
     void Track();
@@ -55,6 +60,8 @@ private:
     bool warnedFormat_ = false;
     bool warnedFrame_ = false;
     bool warnedRotation_ = false;
+    bool auFitting_ = true;
+    bool meshFitting_ = true;
 };
 
 }  // namespace platform::native_tracker

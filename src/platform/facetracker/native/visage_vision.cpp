@@ -38,6 +38,11 @@ VV_EXPORT void _initTracker(const char* configPath, int maxFaces) {
     TheTracker().Init(configPath, maxFaces);
 }
 
+VV_EXPORT int _setTrackerConfiguration(const char* configPath, int auFitting, int meshFitting) {
+    std::lock_guard lock(Lock());
+    return TheTracker().Configure(configPath, auFitting != 0, meshFitting != 0) ? 0 : facetracker::kStatusNotReady;
+}
+
 VV_EXPORT void _releaseTracker() {
     std::lock_guard lock(Lock());
     TheTracker().Release();
@@ -87,18 +92,20 @@ VV_EXPORT int _getFaceModelVertexCount() { return facemodel::Model().vertexCount
 VV_EXPORT int _getFaceModelTriangleCount() { return facemodel::Model().triangleCount(); }
 
 // The face model of the slot: the neutral face with the mouth opened and stretched by the slot's
-// jaw-drop and lip-stretcher action units.
+// jaw-drop and lip-stretcher action units (the neutral face while mesh fitting is off).
 VV_EXPORT void _getFaceModelVertices(float* xyz, int slot) {
     std::array<float, facemodel::kBlendShapeCount> weights{};
     {
         std::lock_guard lock(Lock());
         const SlotResult* r = TheTracker().slot(slot);
         if (!xyz || !r) return;
-        weights[static_cast<int>(facemodel::BlendShape::JawOpen)] = r->actionUnits[facetracker::kJawDrop];
-        weights[static_cast<int>(facemodel::BlendShape::LipStretchLeft)] =
-            r->actionUnits[facetracker::kLipStretcherLeft];
-        weights[static_cast<int>(facemodel::BlendShape::LipStretchRight)] =
-            r->actionUnits[facetracker::kLipStretcherRight];
+        if (TheTracker().meshFitting()) {
+            weights[static_cast<int>(facemodel::BlendShape::JawOpen)] = r->actionUnits[facetracker::kJawDrop];
+            weights[static_cast<int>(facemodel::BlendShape::LipStretchLeft)] =
+                r->actionUnits[facetracker::kLipStretcherLeft];
+            weights[static_cast<int>(facemodel::BlendShape::LipStretchRight)] =
+                r->actionUnits[facetracker::kLipStretcherRight];
+        }
     }
     const std::vector<facemodel::Vec3> vertices = facemodel::DeformedVertices(weights);
     for (size_t i = 0; i < vertices.size(); ++i) {
