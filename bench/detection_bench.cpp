@@ -2,7 +2,8 @@
 // tracker's detector mode through the library's entry points (the frame copied upright, candidates,
 // their confirmation, eyes and mouth; the whole frame searched down to the smallest faces every fourth
 // frame, around the tracked faces in between); its baseline, BM_DetectFacesBareCascade, is OpenCV's bare
-// detectMultiScale with the frontal-face cascade on the same frame, faces from 36 px (5% of 720).
+// detectMultiScale as the detector calls it: its default face cascade and parameters (scale 1.1, three
+// neighbours, faces from 36 px, 5% of 720) on the histogram-equalised frame its cascade sees.
 // The argument is OpenCV's thread count (0: its default); it applies to the library too, which runs on
 // the same OpenCV.
 
@@ -13,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <opencv2/core.hpp>
+#include <opencv2/imgproc.hpp>
 #include <opencv2/objdetect.hpp>
 #include <string>
 #include <vector>
@@ -77,16 +79,17 @@ void BM_DetectFacesBareCascade(benchmark::State& state) {
     const OpenCvThreads threads(state.range(0));
     const testing_support::FacePicture& picture = FourFaces();
     cv::CascadeClassifier cascade;
-    if (!cascade.load("/usr/share/opencv4/haarcascades/haarcascade_frontalface_default.xml")) {
+    if (!cascade.load("/usr/share/opencv4/haarcascades/haarcascade_frontalface_alt2.xml")) {
         state.SkipWithError("frontal-face cascade not found");
         return;
     }
     std::vector<uint8_t> bottomFirst = picture.GreyBottomFirst();
-    cv::Mat upright;
+    cv::Mat upright, equalised;
     cv::flip(cv::Mat(picture.height(), picture.width(), CV_8UC1, bottomFirst.data()), upright, 0);
+    cv::equalizeHist(upright, equalised);
     std::vector<cv::Rect> faces;
     for (auto _ : state) {
-        cascade.detectMultiScale(upright, faces, 1.1, 3, 0, cv::Size(36, 36));
+        cascade.detectMultiScale(equalised, faces, 1.1, 3, 0, cv::Size(36, 36));
         benchmark::DoNotOptimize(faces.data());
     }
     state.counters["faces"] = static_cast<double>(faces.size());

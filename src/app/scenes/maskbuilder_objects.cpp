@@ -114,10 +114,9 @@ MasksBuilder::StampPanelController& StampPanel(GameObject& canvas, GameObject& t
     tileLook.image->raycastTarget = false;
     controller.stampUIPrefab = &tile;
 
-    using Backend::MaskBuilderRequests;
-    controller.stampsLip = MaskBuilderRequests::GetStampTexture("lips");
-    controller.stampsEyelid = MaskBuilderRequests::GetStampTexture("eyelid");
-    controller.stampsEyelash = MaskBuilderRequests::GetStampTexture("eyelash");
+    controller.stampsLip.texturePath = "lips.png";
+    controller.stampsEyelid.texturePath = "eyelid.png";
+    controller.stampsEyelash.texturePath = "eyelash.png";
     return controller;
 }
 

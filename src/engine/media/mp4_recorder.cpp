@@ -1,15 +1,7 @@
 #include "engine/media/mp4_recorder.h"
-#include "engine/media/av_support.h"
+#include "engine/media/av_library.h"
 #include "engine/media/stream_copy.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/error.h>
-#include <libavutil/opt.h>
-#include <libswscale/swscale.h>
-}
 
 #include <unistd.h>
 
@@ -37,7 +29,6 @@ constexpr size_t kMaxQueuedFrames = 8;
 constexpr int kMaxSide = 16384;
 
 using av::Fail;
-using av::QuietLibraryLog;
 
 std::filesystem::path TemporaryPath(const std::filesystem::path& output) {
     static std::atomic<int> counter{0};
@@ -122,16 +113,17 @@ struct MP4Recorder::Impl {
     ~Impl() { Release(); }
 
     void Release() {
-        sws_freeContext(scaler);
+        // Each exists only once the libraries are loaded.
+        if (scaler) av::sws_freeContext(scaler);
         scaler = nullptr;
-        av_frame_free(&videoFrame);
-        av_frame_free(&audioFrame);
-        av_packet_free(&packet);
-        avcodec_free_context(&video);
-        avcodec_free_context(&audio);
+        if (videoFrame) av::av_frame_free(&videoFrame);
+        if (audioFrame) av::av_frame_free(&audioFrame);
+        if (packet) av::av_packet_free(&packet);
+        if (video) av::avcodec_free_context(&video);
+        if (audio) av::avcodec_free_context(&audio);
         if (format) {
-            if (format->pb) avio_closep(&format->pb);
-            avformat_free_context(format);
+            if (format->pb) av::avio_closep(&format->pb);
+            av::avformat_free_context(format);
             format = nullptr;
         }
     }
@@ -142,13 +134,13 @@ struct MP4Recorder::Impl {
     }
 
     bool Open(std::string* error) {
-        QuietLibraryLog();
-        int r = avformat_alloc_output_context2(&format, nullptr, "mp4", temporary.c_str());
+        if (!av::Load(error)) return false;
+        int r = av::avformat_alloc_output_context2(&format, nullptr, "mp4", temporary.c_str());
         if (r < 0 || !format) return Fail(error, "Cannot start an MP4 file: " + av::Error(r));
 
-        const AVCodec* h264 = avcodec_find_encoder_by_name("libx264");
+        const AVCodec* h264 = av::avcodec_find_encoder_by_name("libx264");
         if (!h264) return Fail(error, "The H.264 encoder (libx264) is not available");
-        video = avcodec_alloc_context3(h264);
+        video = av::avcodec_alloc_context3(h264);
         if (!video) return Fail(error, "Out of memory starting the video encoder");
         video->width = settings.width;
         video->height = settings.height;
@@ -161,57 +153,57 @@ struct MP4Recorder::Impl {
         // copy and rendering share the machine with the encoder.
         video->thread_count = static_cast<int>(std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u));
         if (format->oformat->flags & AVFMT_GLOBALHEADER) video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        av_opt_set(video->priv_data, "preset", "veryfast", 0);
-        r = avcodec_open2(video, h264, nullptr);
+        av::av_opt_set(video->priv_data, "preset", "veryfast", 0);
+        r = av::avcodec_open2(video, h264, nullptr);
         if (r < 0) return Fail(error, "Cannot start the H.264 encoder: " + av::Error(r));
-        videoStream = avformat_new_stream(format, nullptr);
+        videoStream = av::avformat_new_stream(format, nullptr);
         if (!videoStream) return Fail(error, "Out of memory adding the video stream");
         videoStream->time_base = video->time_base;
-        avcodec_parameters_from_context(videoStream->codecpar, video);
+        av::avcodec_parameters_from_context(videoStream->codecpar, video);
 
         if (settings.channelCount > 0) {
-            const AVCodec* aac = avcodec_find_encoder(AV_CODEC_ID_AAC);
+            const AVCodec* aac = av::avcodec_find_encoder(AV_CODEC_ID_AAC);
             if (!aac) return Fail(error, "The AAC encoder is not available");
-            audio = avcodec_alloc_context3(aac);
+            audio = av::avcodec_alloc_context3(aac);
             if (!audio) return Fail(error, "Out of memory starting the sound encoder");
             audio->sample_fmt = AV_SAMPLE_FMT_FLTP;
             audio->sample_rate = settings.sampleRate;
-            av_channel_layout_default(&audio->ch_layout, settings.channelCount);
+            av::av_channel_layout_default(&audio->ch_layout, settings.channelCount);
             audio->bit_rate = settings.audioBitRate;
             audio->time_base = AVRational{1, settings.sampleRate};
             if (format->oformat->flags & AVFMT_GLOBALHEADER) audio->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-            r = avcodec_open2(audio, aac, nullptr);
+            r = av::avcodec_open2(audio, aac, nullptr);
             if (r < 0) return Fail(error, "Cannot start the AAC encoder: " + av::Error(r));
-            audioStream = avformat_new_stream(format, nullptr);
+            audioStream = av::avformat_new_stream(format, nullptr);
             if (!audioStream) return Fail(error, "Out of memory adding the sound stream");
             audioStream->time_base = audio->time_base;
-            avcodec_parameters_from_context(audioStream->codecpar, audio);
-            audioFrame = av_frame_alloc();
+            av::avcodec_parameters_from_context(audioStream->codecpar, audio);
+            audioFrame = av::av_frame_alloc();
             if (!audioFrame) return Fail(error, "Out of memory starting the sound encoder");
             audioFrame->format = AV_SAMPLE_FMT_FLTP;
             audioFrame->sample_rate = settings.sampleRate;
-            av_channel_layout_copy(&audioFrame->ch_layout, &audio->ch_layout);
+            av::av_channel_layout_copy(&audioFrame->ch_layout, &audio->ch_layout);
             audioFrame->nb_samples = audio->frame_size > 0 ? audio->frame_size : 1024;
-            r = av_frame_get_buffer(audioFrame, 0);
+            r = av::av_frame_get_buffer(audioFrame, 0);
             if (r < 0) return Fail(error, "Out of memory starting the sound encoder");
         }
 
-        videoFrame = av_frame_alloc();
-        packet = av_packet_alloc();
+        videoFrame = av::av_frame_alloc();
+        packet = av::av_packet_alloc();
         if (!videoFrame || !packet) return Fail(error, "Out of memory starting the recorder");
         videoFrame->format = AV_PIX_FMT_YUV420P;
         videoFrame->width = settings.width;
         videoFrame->height = settings.height;
-        r = av_frame_get_buffer(videoFrame, 0);
+        r = av::av_frame_get_buffer(videoFrame, 0);
         if (r < 0) return Fail(error, "Out of memory starting the recorder");
-        scaler = sws_getContext(settings.width, settings.height, AV_PIX_FMT_RGBA, settings.width,
+        scaler = av::sws_getContext(settings.width, settings.height, AV_PIX_FMT_RGBA, settings.width,
                                 settings.height, AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
         if (!scaler) return Fail(error, "Cannot convert RGBA frames to yuv420p");
 
-        r = avio_open(&format->pb, temporary.c_str(), AVIO_FLAG_WRITE);
+        r = av::avio_open(&format->pb, temporary.c_str(), AVIO_FLAG_WRITE);
         if (r < 0)
             return Fail(error, "Cannot write the video file " + temporary.string() + ": " + av::Error(r));
-        r = avformat_write_header(format, nullptr);
+        r = av::avformat_write_header(format, nullptr);
         if (r < 0) return Fail(error, "Cannot write the header of " + temporary.string() + ": " + av::Error(r));
         headerWritten = true;
         return true;
@@ -221,14 +213,14 @@ struct MP4Recorder::Impl {
 
     bool WritePackets(AVCodecContext* codec, AVStream* stream) {
         for (;;) {
-            int r = avcodec_receive_packet(codec, packet);
+            int r = av::avcodec_receive_packet(codec, packet);
             if (r == AVERROR(EAGAIN) || r == AVERROR_EOF) return true;
             if (r < 0) return WorkerFail("Cannot encode: " + av::Error(r));
             // Each picture lasts one slot of the frame-rate grid (also the last one).
             if (codec == video && packet->duration <= 0) packet->duration = 1;
-            av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
+            av::av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
             packet->stream_index = stream->index;
-            r = av_interleaved_write_frame(format, packet);
+            r = av::av_interleaved_write_frame(format, packet);
             if (r < 0) return WorkerFail("Cannot write " + temporary.string() + ": " + av::Error(r));
         }
     }
@@ -240,16 +232,16 @@ struct MP4Recorder::Impl {
     }
 
     bool EncodeVideo(const VideoJob& job) {
-        int r = av_frame_make_writable(videoFrame);
+        int r = av::av_frame_make_writable(videoFrame);
         if (r < 0) return WorkerFail("Out of memory encoding a frame");
         // Textures keep the bottom row first; the picture is read from the top row down.
         int rowBytes = settings.width * 4;
         const uint8_t* top = job.pixels.data() + static_cast<size_t>(settings.height - 1) * rowBytes;
         const uint8_t* planes[4] = {top, nullptr, nullptr, nullptr};
         int strides[4] = {-rowBytes, 0, 0, 0};
-        sws_scale(scaler, planes, strides, 0, settings.height, videoFrame->data, videoFrame->linesize);
+        av::sws_scale(scaler, planes, strides, 0, settings.height, videoFrame->data, videoFrame->linesize);
         videoFrame->pts = job.pts;
-        r = avcodec_send_frame(video, videoFrame);
+        r = av::avcodec_send_frame(video, videoFrame);
         if (r < 0) return WorkerFail("Cannot encode a frame: " + av::Error(r));
         lastVideoPtsWritten = job.pts;
         framesWritten++;
@@ -264,7 +256,7 @@ struct MP4Recorder::Impl {
         size_t offset = 0;
         while (available - offset >= static_cast<size_t>(frameSize) || (flush && available > offset)) {
             int n = static_cast<int>(std::min<size_t>(frameSize, available - offset));
-            int r = av_frame_make_writable(audioFrame);
+            int r = av::av_frame_make_writable(audioFrame);
             if (r < 0) return WorkerFail("Out of memory encoding sound");
             audioFrame->nb_samples = n;
             for (int c = 0; c < channels; ++c) {
@@ -273,7 +265,7 @@ struct MP4Recorder::Impl {
                 for (int i = 0; i < n; ++i) plane[i] = in[static_cast<size_t>(i) * channels];
             }
             audioFrame->pts = audioPts;
-            r = avcodec_send_frame(audio, audioFrame);
+            r = av::avcodec_send_frame(audio, audioFrame);
             audioFrame->nb_samples = frameSize;
             if (r < 0) return WorkerFail("Cannot encode sound: " + av::Error(r));
             audioPts += n;
@@ -308,16 +300,16 @@ struct MP4Recorder::Impl {
             int64_t queued = audioPts + static_cast<int64_t>(audioFifo.size() / settings.channelCount);
             AppendSilence(videoEnd - queued);
             if (!EncodeAudio(true)) return false;
-            int r = avcodec_send_frame(audio, nullptr);
+            int r = av::avcodec_send_frame(audio, nullptr);
             if (r < 0 && r != AVERROR_EOF) return WorkerFail("Cannot finish the sound: " + av::Error(r));
             if (!WritePackets(audio, audioStream)) return false;
         }
-        int r = avcodec_send_frame(video, nullptr);
+        int r = av::avcodec_send_frame(video, nullptr);
         if (r < 0 && r != AVERROR_EOF) return WorkerFail("Cannot finish the video: " + av::Error(r));
         if (!WritePackets(video, videoStream)) return false;
-        r = av_write_trailer(format);
+        r = av::av_write_trailer(format);
         if (r < 0) return WorkerFail("Cannot complete " + temporary.string() + ": " + av::Error(r));
-        r = avio_closep(&format->pb);
+        r = av::avio_closep(&format->pb);
         if (r < 0) return WorkerFail("Cannot complete " + temporary.string() + ": " + av::Error(r));
         std::error_code ec;
         std::filesystem::rename(temporary, output, ec);

@@ -1,13 +1,6 @@
 #include "engine/media/video_decoder.h"
-#include "engine/media/av_support.h"
+#include "engine/media/av_library.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/display.h>
-#include <libavutil/error.h>
-#include <libswscale/swscale.h>
-}
 
 #include <cmath>
 #include <cstring>
@@ -25,17 +18,16 @@ namespace {
 constexpr AVRational kFallbackFrameRate{25, 1};
 
 using av::Fail;
-using av::QuietLibraryLog;
 
 const int32_t* DisplayMatrix(const AVStream* stream) {
 #if LIBAVFORMAT_VERSION_INT >= AV_VERSION_INT(60, 15, 100)
-    const AVPacketSideData* sd = av_packet_side_data_get(
+    const AVPacketSideData* sd = av::av_packet_side_data_get(
         stream->codecpar->coded_side_data, stream->codecpar->nb_coded_side_data, AV_PKT_DATA_DISPLAYMATRIX);
     if (!sd || sd->size < 9 * sizeof(int32_t)) return nullptr;
     return reinterpret_cast<const int32_t*>(sd->data);
 #else
     size_t size = 0;
-    const uint8_t* data = av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
+    const uint8_t* data = av::av_stream_get_side_data(stream, AV_PKT_DATA_DISPLAYMATRIX, &size);
     if (!data || size < 9 * sizeof(int32_t)) return nullptr;
     return reinterpret_cast<const int32_t*>(data);
 #endif
@@ -46,7 +38,7 @@ const int32_t* DisplayMatrix(const AVStream* stream) {
 int ClockwiseRotation(const AVStream* stream) {
     const int32_t* matrix = DisplayMatrix(stream);
     if (!matrix) return 0;
-    double counterClockwise = av_display_rotation_get(matrix);
+    double counterClockwise = av::av_display_rotation_get(matrix);
     if (!std::isfinite(counterClockwise)) return 0;
     int degrees = static_cast<int>(std::lround(-counterClockwise)) % 360;
     return degrees < 0 ? degrees + 360 : degrees;
@@ -84,12 +76,13 @@ struct VideoDecoder::Impl {
     ~Impl() { Release(); }
 
     void Release() {
-        sws_freeContext(scaler);
+        // Each exists only once the libraries are loaded.
+        if (scaler) av::sws_freeContext(scaler);
         scaler = nullptr;
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        avcodec_free_context(&codec);
-        avformat_close_input(&format);
+        if (frame) av::av_frame_free(&frame);
+        if (packet) av::av_packet_free(&packet);
+        if (codec) av::avcodec_free_context(&codec);
+        if (format) av::avformat_close_input(&format);
         streamIndex = -1;
         width = height = 0;
         frameRate = duration = 0;
@@ -119,10 +112,10 @@ struct VideoDecoder::Impl {
             pending = false;
             return VideoReadResult::Frame;
         }
-        av_frame_unref(frame);
+        av::av_frame_unref(frame);
         int lastPacketError = 0;
         for (;;) {
-            int r = avcodec_receive_frame(codec, frame);
+            int r = av::avcodec_receive_frame(codec, frame);
             if (r == 0) {
                 decodedAny = true;
                 return VideoReadResult::Frame;
@@ -142,22 +135,22 @@ struct VideoDecoder::Impl {
                 Fail(error, "Cannot decode " + Name() + ": " + av::Error(r));
                 return VideoReadResult::Error;
             }
-            r = av_read_frame(format, packet);
+            r = av::av_read_frame(format, packet);
             if (r < 0) {
-                bool atEnd = r == AVERROR_EOF || (format->pb && avio_feof(format->pb));
+                bool atEnd = r == AVERROR_EOF || (format->pb && av::avio_feof(format->pb));
                 if (!atEnd) {
                     Fail(error, "Cannot read " + Name() + ": " + av::Error(r));
                     return VideoReadResult::Error;
                 }
-                avcodec_send_packet(codec, nullptr);
+                av::avcodec_send_packet(codec, nullptr);
                 continue;
             }
             if (packet->stream_index != streamIndex) {
-                av_packet_unref(packet);
+                av::av_packet_unref(packet);
                 continue;
             }
-            r = avcodec_send_packet(codec, packet);
-            av_packet_unref(packet);
+            r = av::avcodec_send_packet(codec, packet);
+            av::av_packet_unref(packet);
             if (r == AVERROR_INVALIDDATA) {
                 lastPacketError = r;
             } else if (r < 0) {
@@ -190,7 +183,7 @@ struct VideoDecoder::Impl {
             frame->crop_top = static_cast<size_t>(std::lround(region.y0));
             frame->crop_right = frame->width - frame->crop_left - static_cast<size_t>(std::lround(region.width));
             frame->crop_bottom = frame->height - frame->crop_top - static_cast<size_t>(std::lround(region.height));
-            if (av_frame_apply_cropping(frame, AV_FRAME_CROP_UNALIGNED) < 0)
+            if (av::av_frame_apply_cropping(frame, AV_FRAME_CROP_UNALIGNED) < 0)
                 return Fail(error, "Cannot crop the frames of " + Name());
         }
         int sw = frame->width;
@@ -198,7 +191,7 @@ struct VideoDecoder::Impl {
         int w = outWidth;
         int h = outHeight;
         const int flags = w < sw || h < sh ? SWS_AREA : w == sw && h == sh ? SWS_BILINEAR : SWS_BICUBIC;
-        scaler = sws_getCachedContext(scaler, sw, sh, static_cast<AVPixelFormat>(frame->format), w, h,
+        scaler = av::sws_getCachedContext(scaler, sw, sh, static_cast<AVPixelFormat>(frame->format), w, h,
                                       AV_PIX_FMT_RGBA, flags, nullptr, nullptr, nullptr);
         if (!scaler) return Fail(error, "Cannot convert the frames of " + Name() + " to RGBA");
         size_t rowBytes = static_cast<size_t>(w) * 4;
@@ -206,7 +199,7 @@ struct VideoDecoder::Impl {
         scratch.resize(static_cast<size_t>(stride) * h + 64);
         uint8_t* planes[4] = {scratch.data(), nullptr, nullptr, nullptr};
         int strides[4] = {stride, 0, 0, 0};
-        sws_scale(scaler, frame->data, frame->linesize, 0, sh, planes, strides);
+        av::sws_scale(scaler, frame->data, frame->linesize, 0, sh, planes, strides);
 
         if (target.width() != w || target.height() != h || target.format() != TextureFormat::RGBA32) {
             if (!target.Reinitialize(w, h, TextureFormat::RGBA32)) {
@@ -229,20 +222,20 @@ VideoDecoder::~VideoDecoder() = default;
 
 bool VideoDecoder::Open(const std::filesystem::path& path, std::string* error) {
     Close();
-    QuietLibraryLog();
     Impl& d = *impl_;
 
     std::error_code ec;
     auto status = std::filesystem::status(path, ec);
     if (!std::filesystem::exists(status)) return Fail(error, "Video file not found: " + path.string());
     if (!std::filesystem::is_regular_file(status)) return Fail(error, "Not a video file: " + path.string());
+    if (!av::Load(error)) return false;
 
     // Only the file protocol, for the file itself and for anything the container opens.
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    av::av_dict_set(&options, "protocol_whitelist", "file", 0);
     std::string url = "file:" + path.string();
-    int r = avformat_open_input(&d.format, url.c_str(), nullptr, &options);
-    av_dict_free(&options);
+    int r = av::avformat_open_input(&d.format, url.c_str(), nullptr, &options);
+    av::av_dict_free(&options);
     if (r < 0) {
         d.format = nullptr;
         return Fail(error, "Cannot open video " + path.string() + ": " + av::Error(r));
@@ -253,35 +246,35 @@ bool VideoDecoder::Open(const std::filesystem::path& path, std::string* error) {
         return Fail(error, std::move(message));
     };
 
-    r = avformat_find_stream_info(d.format, nullptr);
+    r = av::avformat_find_stream_info(d.format, nullptr);
     if (r < 0) return fail("Cannot read the streams of video " + path.string() + ": " + av::Error(r));
     const AVCodec* decoder = nullptr;
-    r = av_find_best_stream(d.format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
+    r = av::av_find_best_stream(d.format, AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
     if (r == AVERROR_DECODER_NOT_FOUND) return fail("No decoder for the video stream of " + path.string());
     if (r < 0 || !decoder) return fail("No video stream in " + path.string());
     d.streamIndex = r;
     AVStream* stream = d.format->streams[r];
 
-    d.codec = avcodec_alloc_context3(decoder);
+    d.codec = av::avcodec_alloc_context3(decoder);
     if (!d.codec) return fail("Out of memory opening " + path.string());
-    r = avcodec_parameters_to_context(d.codec, stream->codecpar);
+    r = av::avcodec_parameters_to_context(d.codec, stream->codecpar);
     if (r >= 0) {
         d.codec->thread_count = 0;  // as many as the machine has
-        r = avcodec_open2(d.codec, decoder, nullptr);
+        r = av::avcodec_open2(d.codec, decoder, nullptr);
     }
     if (r < 0) return fail("Cannot start the decoder for " + path.string() + ": " + av::Error(r));
     if (d.codec->width <= 0 || d.codec->height <= 0)
         return fail("Video " + path.string() + " has no frame size");
 
-    d.packet = av_packet_alloc();
-    d.frame = av_frame_alloc();
+    d.packet = av::av_packet_alloc();
+    d.frame = av::av_frame_alloc();
     if (!d.packet || !d.frame) return fail("Out of memory opening " + path.string());
 
     d.width = d.codec->width;
     d.height = d.codec->height;
     d.timeBase = stream->time_base;
     d.startPts = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
-    d.rate = av_guess_frame_rate(d.format, stream, nullptr);
+    d.rate = av::av_guess_frame_rate(d.format, stream, nullptr);
     if (d.rate.num <= 0 || d.rate.den <= 0) d.rate = kFallbackFrameRate;
     d.frameRate = av_q2d(d.rate);
     if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0) {
@@ -335,10 +328,10 @@ bool VideoDecoder::SeekToFrame(int64_t index, std::string* error) {
         return Fail(error, "Frame " + std::to_string(index) + " is beyond the last frame of " + d.Name() +
                                " (" + std::to_string(d.frameCount) + " frames)");
     }
-    int64_t target = d.startPts + av_rescale_q(index, av_inv_q(d.rate), d.timeBase);
-    int r = av_seek_frame(d.format, d.streamIndex, target, AVSEEK_FLAG_BACKWARD);
+    int64_t target = d.startPts + av::av_rescale_q(index, av_inv_q(d.rate), d.timeBase);
+    int r = av::av_seek_frame(d.format, d.streamIndex, target, AVSEEK_FLAG_BACKWARD);
     if (r < 0) return Fail(error, "Cannot seek in " + d.Name() + ": " + av::Error(r));
-    avcodec_flush_buffers(d.codec);
+    av::avcodec_flush_buffers(d.codec);
     d.pending = false;
     d.decodedAny = false;
     d.currentIndex = -1;

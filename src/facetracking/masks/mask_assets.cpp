@@ -8,6 +8,7 @@
 #include "engine/gfx/material.h"
 #include "engine/gfx/mesh_filter.h"
 #include "engine/gfx/primitives.h"
+#include "engine/gfx/render_workers.h"
 #include "engine/gfx/renderer.h"
 #include "engine/gfx/sampler.h"
 #include "engine/gfx/shader.h"
@@ -32,27 +33,35 @@ constexpr int kTextureSize = 256;
 engine::Texture2D& PaintTexture(MaskLook look) {
     auto& tex = AssetStore::Create<engine::Texture2D>(kTextureSize, kTextureSize);
     tex.SetName("FaceMaskTexture");
+    // A user's mask starts transparent, as the new texture is.
+    if (look == MaskLook::UserLayers) {
+        tex.Apply();
+        return tex;
+    }
     std::vector<Color32> px(static_cast<size_t>(kTextureSize) * kTextureSize);
-    for (int y = 0; y < kTextureSize; ++y)
-        for (int x = 0; x < kTextureSize; ++x) {
-            float u = (x + 0.5f) / kTextureSize, v = (y + 0.5f) / kTextureSize;
-            Color c;
-            switch (look) {
-                case MaskLook::FacePaint: c = Color{0.2f + 0.7f * u, 0.3f, 0.9f - 0.6f * v, 0.85f}; break;
-                case MaskLook::Tiger: {
-                    bool stripe = std::fmod(std::abs(u - 0.5f) * 9 + v * 3, 1.0f) < 0.35f;
-                    c = stripe ? Color{0.08f, 0.05f, 0.02f, 0.9f} : Color{0.95f, 0.55f, 0.1f, 0.85f};
-                    break;
+    auto paintRows = [&](int firstRow, int lastRow) {
+        for (int y = firstRow; y <= lastRow; ++y)
+            for (int x = 0; x < kTextureSize; ++x) {
+                float u = (x + 0.5f) / kTextureSize, v = (y + 0.5f) / kTextureSize;
+                Color c;
+                switch (look) {
+                    case MaskLook::FacePaint: c = Color{0.2f + 0.7f * u, 0.3f, 0.9f - 0.6f * v, 0.85f}; break;
+                    case MaskLook::Tiger: {
+                        bool stripe = std::fmod(std::abs(u - 0.5f) * 9 + v * 3, 1.0f) < 0.35f;
+                        c = stripe ? Color{0.08f, 0.05f, 0.02f, 0.9f} : Color{0.95f, 0.55f, 0.1f, 0.85f};
+                        break;
+                    }
+                    case MaskLook::Silver: {
+                        float shade = 0.6f + 0.35f * std::sin(v * 12.0f);
+                        c = Color{shade, shade, shade * 1.05f, 0.9f};
+                        break;
+                    }
+                    case MaskLook::UserLayers: break;
                 }
-                case MaskLook::Silver: {
-                    float shade = 0.6f + 0.35f * std::sin(v * 12.0f);
-                    c = Color{shade, shade, shade * 1.05f, 0.9f};
-                    break;
-                }
-                case MaskLook::UserLayers: c = Color{0, 0, 0, 0}; break;
+                px[static_cast<size_t>(y) * kTextureSize + x] = Color32(c);
             }
-            px[static_cast<size_t>(y) * kTextureSize + x] = Color32(c);
-        }
+    };
+    engine::ForEachBand(kTextureSize, engine::BandRows(kTextureSize), paintRows);
     tex.SetPixels32(px);
     tex.Apply();
     return tex;

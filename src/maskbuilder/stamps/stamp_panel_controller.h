@@ -40,7 +40,7 @@ public:
     engine::Ref<engine::Transform> stickersParent;
     engine::Ref<engine::GameObject> stampUIPrefab;
     StampsData tatoos2;
-    engine::Ref<engine::Texture> stampsLip, stampsEyelid, stampsEyelash;
+    stampObject stampsLip, stampsEyelid, stampsEyelash;  // the kinds' stamps, loaded when first painted
     engine::Ref<engine::Button> doneButton;
     engine::Ref<MaskBuilder::newMaskBuilderController> newMBC;  // the colour panel and the save
     // The layer a re-colour undoes silently: the stamp painter's target.

@@ -7,6 +7,7 @@
 #include <span>
 
 #include "engine/core/asset.h"
+#include "engine/gfx/render_workers.h"
 #include "engine/gfx/texture2d.h"
 
 namespace Velmorant::UI::Style {
@@ -153,24 +154,29 @@ engine::Texture2D& VectorCanvas::Rasterise(int width, int height) const {
     // Only the tiles on the edge are looked at pixel by pixel; the picture is the same.
     constexpr int kTile = 8;
     const float band = 0.6f * unit;
-    for (int y0 = 0; y0 < h; y0 += kTile) {
-        const int y1 = std::min(h, y0 + kTile);
-        for (int x0 = 0; x0 < w; x0 += kTile) {
-            const int x1 = std::min(w, x0 + kTile);
-            const float reach = Length({(x1 - x0 - 1) * 0.5f * sx, (y1 - y0 - 1) * 0.5f * sy});
-            const float centre = Distance({(x0 + x1) * 0.5f * sx, (y0 + y1) * 0.5f * sy});
-            const bool whole = centre - reach >= band || centre + reach <= -band;
-            for (int y = y0; y < y1; ++y)
-                for (int x = x0; x < x1; ++x) {
-                    if (whole) {
-                        pixel(x, y, centre > 0 ? 0 : 255);
-                        continue;
+    auto tileRows = [&](int firstRow, int lastRow) {
+        for (int y0 = firstRow; y0 <= lastRow; y0 += kTile) {
+            const int y1 = std::min(h, y0 + kTile);
+            for (int x0 = 0; x0 < w; x0 += kTile) {
+                const int x1 = std::min(w, x0 + kTile);
+                const float reach = Length({(x1 - x0 - 1) * 0.5f * sx, (y1 - y0 - 1) * 0.5f * sy});
+                const float centre = Distance({(x0 + x1) * 0.5f * sx, (y0 + y1) * 0.5f * sy});
+                const bool whole = centre - reach >= band || centre + reach <= -band;
+                for (int y = y0; y < y1; ++y)
+                    for (int x = x0; x < x1; ++x) {
+                        if (whole) {
+                            pixel(x, y, centre > 0 ? 0 : 255);
+                            continue;
+                        }
+                        const Vector2 p{(static_cast<float>(x) + 0.5f) * sx, (static_cast<float>(y) + 0.5f) * sy};
+                        pixel(x, y, engine::Color32::ToByte(std::clamp(0.5f - Distance(p) / unit, 0.0f, 1.0f)));
                     }
-                    const Vector2 p{(static_cast<float>(x) + 0.5f) * sx, (static_cast<float>(y) + 0.5f) * sy};
-                    pixel(x, y, engine::Color32::ToByte(std::clamp(0.5f - Distance(p) / unit, 0.0f, 1.0f)));
-                }
+            }
         }
-    }
+    };
+    // Bands of whole tile rows on the render workers; a small figure is drawn in one go.
+    constexpr int kBandRows = 4 * kTile;
+    engine::ForEachBand(h, w * h >= 64 * 64 ? kBandRows : h, tileRows);
     texture.Apply();
     return texture;
 }
