@@ -92,6 +92,10 @@ int Run(const RunOptions& options) {
         engine::Log::Error("--server: " + error);
         return 2;
     }
+    if (!options.storage.empty() && !Backend::BackendSelector::SetStorageOverride(options.storage, &error)) {
+        engine::Log::Error("--storage: " + error);
+        return 2;
+    }
     // The settings file is read now, so an address it cannot use is named at start-up.
     if (options.server.empty()) Backend::BackendSelector::GetProductionURL();
     const std::filesystem::path album = platform::Gallery::root() / "Velmorant";

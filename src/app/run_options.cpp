@@ -23,6 +23,7 @@ std::string Usage() {
            "  --camera SOURCE     what the cameras see: pattern, or an image or video file\n"
            "  --tracker-config N  the face tracker's configuration file\n"
            "  --server URL        the web service's base URL (default: backend_settings.json)\n"
+           "  --storage URL       the avatar storage's base URL (default: backend_settings.json)\n"
            "  --verbose           print the whole log, not only warnings and errors\n"
            "  --debug-panels      the developer panels on the camera screen\n"
            "\n"
@@ -52,7 +53,7 @@ bool ParseRunOptions(const std::vector<std::string>& args, RunOptions& options, 
             continue;
         }
         static const char* const valued[] = {"--profile", "--run-dir", "--ar",     "--screen",         "--dpi",
-                                              "--seconds", "--step",    "--camera", "--tracker-config", "--server",
+                                              "--seconds", "--step",    "--camera", "--tracker-config", "--server", "--storage",
                                               "--scenario"};
         if (std::find(std::begin(valued), std::end(valued), a) == std::end(valued))
             return fail("unknown option '" + a + "' (ostrel --help lists them)");
@@ -97,6 +98,10 @@ bool ParseRunOptions(const std::vector<std::string>& args, RunOptions& options, 
             std::string reason;
             if (!Backend::BackendSelector::NormalizeBaseUrl(v, &reason)) return fail("--server: " + reason);
             options.server = v;
+        } else if (a == "--storage") {
+            std::string reason;
+            if (!Backend::BackendSelector::NormalizeBaseUrl(v, &reason)) return fail("--storage: " + reason);
+            options.storage = v;
         } else if (a == "--tracker-config") {
             options.profile.trackerConfig = v;
         } else if (a == "--scenario") {

@@ -24,6 +24,7 @@ struct RunOptions {
     double seconds = 60;          // longest run when the scenario does not end it earlier
     std::optional<Scenario> scenario;
     std::string server;  // the web service's base URL for every server choice; empty: the settings file
+    std::string storage;  // the avatar storage's base URL; empty: the settings file
 };
 
 // Parses the command line and checks what it names (the profile's files open and decode, numbers

@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <zip.h>
 
+#include <functional>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -211,6 +212,94 @@ TEST_F(ArchiveTest, ExtractWillNotReplaceAFile) {
     EXPECT_FALSE(r);
     EXPECT_NE(r.error.find("exists and is not a folder"), std::string::npos) << r.error;
     EXPECT_EQ(files::ReadTextFile(root_ / "dest").value_or(""), "a file, not a folder");
+}
+
+}  // namespace
+
+namespace {
+
+class ArchiveMergeTest : public ArchiveTest {};
+
+TEST_F(ArchiveMergeTest, MergeOverwritesFilesAndKeepsTheRest) {
+    const fs::path dest = root_ / "Avatars";
+    Write(dest / "Heads" / "7" / "object" / "head.vlhcfg", "stored head");
+    Write(dest / "Bodies" / "901" / "BodyData.json", "old body");
+    const fs::path zip = root_ / "pack.zip";
+    WriteRawZip(zip, {{"Bodies/901/BodyData.json", "new body"}, {"Bodies/902/BodyData.json", "second"},
+                      {"readme.txt", "top"}});
+    ZipResult result = ZipArchive::ExtractMerge(zip, dest);
+    ASSERT_TRUE(result) << result.error;
+    EXPECT_EQ(Tree(dest), (std::map<std::string, std::string>{
+                              {"Bodies", "<dir>"},
+                              {"Bodies/901", "<dir>"},
+                              {"Bodies/901/BodyData.json", "new body"},
+                              {"Bodies/902", "<dir>"},
+                              {"Bodies/902/BodyData.json", "second"},
+                              {"Heads", "<dir>"},
+                              {"Heads/7", "<dir>"},
+                              {"Heads/7/object", "<dir>"},
+                              {"Heads/7/object/head.vlhcfg", "stored head"},
+                              {"readme.txt", "top"},
+                          }));
+    EXPECT_EQ(Names(root_), (std::vector<std::string>{"Avatars", "pack.zip"})) << "staging left behind";
+
+    // Into a missing folder it is a plain unpack.
+    ASSERT_TRUE(ZipArchive::ExtractMerge(zip, root_ / "Fresh"));
+    EXPECT_EQ(Tree(root_ / "Fresh").size(), 6u);
+}
+
+TEST_F(ArchiveMergeTest, RefusalsLeaveTheDestinationAsItWas) {
+    const fs::path outside = root_ / "outside";
+    Write(outside / "victim.txt", "outside");
+    struct Case {
+        std::string label;
+        std::vector<RawEntry> entries;
+        bool oneTop;
+        std::function<void(const fs::path&)> prepare;
+        std::string errorHas;
+    } cases[] = {
+        {"a link on a file's path", {{"a/victim.txt", "x"}}, false,
+         [&](const fs::path& d) { fs::create_directory_symlink(outside, d / "a"); }, "is a link"},
+        {"a link as the file", {{"victim.txt", "x"}}, false,
+         [&](const fs::path& d) { fs::create_symlink(outside / "victim.txt", d / "victim.txt"); }, "is a link"},
+        {"a folder where a file goes", {{"x/y", "x"}}, false,
+         [&](const fs::path& d) { fs::create_directories(d / "x" / "y"); }, "is a folder"},
+        {"a file where a folder goes", {{"x/y", "x"}}, false,
+         [&](const fs::path& d) { Write(d / "x", "file"); }, "is a file"},
+        {"two top folders", {{"a/1.png", "1"}, {"b/2.png", "2"}}, true, nullptr, "more than one top folder"},
+        {"a top-level file", {{"a/1.png", "1"}, {"2.png", "2"}}, true, nullptr, "not inside a top folder"},
+        {"climbing out", {{"a/../../victim.txt", "x"}}, false, nullptr, ".."},
+    };
+    int index = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const fs::path dest = root_ / ("dest" + std::to_string(index));
+        const fs::path zip = root_ / ("case" + std::to_string(index++) + ".zip");
+        Write(dest / "kept.txt", "kept");
+        if (c.prepare) c.prepare(dest);
+        WriteRawZip(zip, c.entries);
+        const auto before = Tree(dest);
+        ZipResult result = ZipArchive::ExtractMerge(zip, dest, {}, c.oneTop);
+        EXPECT_FALSE(result);
+        EXPECT_NE(result.error.find(c.errorHas), std::string::npos) << result.error;
+        EXPECT_EQ(Tree(dest), before);
+        EXPECT_EQ(files::ReadTextFile(outside / "victim.txt").value_or(""), "outside");
+    }
+    // A destination that is itself a link.
+    fs::create_directory_symlink(outside, root_ / "linked");
+    WriteRawZip(root_ / "plain.zip", {{"victim.txt", "x"}});
+    EXPECT_FALSE(ZipArchive::ExtractMerge(root_ / "plain.zip", root_ / "linked"));
+    EXPECT_EQ(files::ReadTextFile(outside / "victim.txt").value_or(""), "outside");
+    for (const auto& e : fs::directory_iterator(root_))
+        EXPECT_EQ(e.path().filename().string().find(".staging-"), std::string::npos) << e.path();
+}
+
+TEST_F(ArchiveMergeTest, OneTopFolderUnpacksUnderIt) {
+    WriteRawZip(root_ / "set.zip", {{"Aiko Blue/", ""}, {"Aiko Blue/Basecolor.png", "b"}, {"Aiko Blue/spec.png", "s"}});
+    Write(root_ / "PresetTextures" / "other" / "basecolor.png", "other");
+    ASSERT_TRUE(ZipArchive::ExtractMerge(root_ / "set.zip", root_ / "PresetTextures", {}, true));
+    EXPECT_EQ(Names(root_ / "PresetTextures"), (std::vector<std::string>{"Aiko Blue", "other"}));
+    EXPECT_EQ(Names(root_ / "PresetTextures" / "Aiko Blue"), (std::vector<std::string>{"Basecolor.png", "spec.png"}));
 }
 
 }  // namespace

@@ -158,3 +158,35 @@ TEST_F(BlitTest, CopyTextureNeedsTheSameSizeAndFormat) {
     EXPECT_EQ(Row(wider, 0)[0], Color32(1, 1, 1, 1));
     EXPECT_EQ(log.Count("size and format must match"), 2);
 }
+
+TEST_F(BlitTest, PassesReadEveryTexturePropertyOfTheMaterial) {
+    // Twelve texture properties; pixel i shows texture i. The last one is the destination itself,
+    // read as it was before the pass.
+    constexpr int kCount = 12;
+    ShaderDefinition many{"Test/TwelveTextures", RenderQueue::Geometry, {}, {}};
+    for (int i = 0; i < kCount; ++i) many.properties.push_back({"_T" + std::to_string(i), ShaderPropertyType::Texture, {}});
+    ShaderPass pass = FullScreenPass([](const Varyings& in, const ShadingContext& c) {
+        const size_t i = static_cast<size_t>(in.uv.x * kCount);
+        return c.textures[i].valid() ? c.textures[i].Sample(in.uv) : Color::magenta;
+    });
+    many.passes.push_back(pass);
+    ASSERT_NE(Shader::Register(std::move(many)), nullptr);
+    static_assert(ShadingContext::kMaxTextures >= kCount);
+
+    Material& m = AssetStore::Create<Material>("Test/TwelveTextures");
+    RenderTexture& dst = AssetStore::Create<RenderTexture>(kCount, 1, 0);
+    ASSERT_TRUE(dst.Create());
+    dst.Clear(false, true, Color{0, 0, 1, 1});
+    std::vector<Color32> expected;
+    for (int i = 0; i + 1 < kCount; ++i) {
+        const Color32 c(static_cast<uint8_t>(20 * i), static_cast<uint8_t>(200 - 10 * i), 7, 255);
+        m.SetTexture("_T" + std::to_string(i), &Strip({c}));
+        expected.push_back(c);
+    }
+    m.SetTexture("_T" + std::to_string(kCount - 1), &dst);
+    expected.push_back({0, 0, 255, 255});
+    m.SetTexture("_T3", nullptr);
+    expected[3] = {255, 0, 255, 255};
+    Graphics::Blit(Strip({{1, 2, 3, 255}}), dst, &m);
+    EXPECT_EQ(Row(dst, 0), expected);
+}

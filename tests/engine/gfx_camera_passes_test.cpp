@@ -114,6 +114,12 @@ TEST_F(CameraPassesTest, CallbacksWrapTheDrawAndTheFeaturesOnTheTargetTheyLeave)
     EXPECT_EQ(log, (std::vector<std::string>{"first screen r255", "second screen r255"}));
     EXPECT_EQ(data->Find("second"), data->rendererFeatures[2].get());
     EXPECT_EQ(data->Find("none"), nullptr);
+
+    // A camera that allows no post-processing draws without its features.
+    log.clear();
+    camera->allowPostProcessing = false;
+    Frames(1);
+    EXPECT_TRUE(log.empty());
 }
 
 TEST_F(CameraPassesTest, BlitFeatureRedrawsTheTargetThroughItsMaterialWhileActive) {

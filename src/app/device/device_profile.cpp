@@ -272,6 +272,7 @@ bool ApplyDeviceProfile(const DeviceProfile& profile, std::string* error) {
     engine::Prefs::ResetForRestart();
     platform::Gallery::SetRoot(profile.galleryFolder());
     platform::android::AndroidDevice::Configure(profile.android);
+    platform::BackgroundDownload::ConfigureFaults(profile.downloadFaults);
     platform::AudioInputDevice::SetAvailable(profile.microphoneSource != "none");
     bool wav = profile.microphoneSource != "silence" && profile.microphoneSource != "none";
     platform::AudioInputDevice::SetSourceFile(wav ? std::filesystem::path(profile.microphoneSource)

@@ -8,6 +8,7 @@
 
 #include "engine/data/json_fields.h"
 #include "platform/android/android_device.h"
+#include "platform/download/background_download.h"
 
 namespace app {
 
@@ -59,9 +60,12 @@ struct DeviceProfile {
     std::string microphoneSource = "silence";
     // The phone's Android side: launch intent, companion application, provider sign-ins.
     platform::android::AndroidSettings android;
+    // Background downloads that fail, by a text in their URL.
+    std::vector<platform::DownloadFault> downloadFaults;
     ENGINE_FIELDS(DeviceProfile, screenWidth, screenHeight, screenDpi, safeArea, platform, arAvailability, arCheckFrames,
                   arWorld, gyroscope, runFolder, streamingAssets, cameraSource, cameraWarmUpFrames, cameraWidth, cameraHeight,
-                  cameraFrameSizes, cameraPermission, trackerConfig, microphoneSource, android)
+                  cameraFrameSizes, cameraPermission, trackerConfig, microphoneSource, android,
+                  downloadFaults)
 
     std::filesystem::path persistentFolder() const { return std::filesystem::path(runFolder) / "persistent"; }
     std::filesystem::path cacheFolder() const { return std::filesystem::path(runFolder) / "cache"; }

@@ -210,7 +210,8 @@ std::string ReadArgument(ScenarioStep& step) {
         return "choose needs one content id";
     if (verb == "filter" && (argument.empty() || argument.find_first_of(" \t") != std::string_view::npos))
         return "filter needs one filter name";
-    if (verb == "side-panel" && argument != "models" && argument != "masks") return "side-panel needs models or masks";
+    if (verb == "side-panel" && argument != "models" && argument != "masks" && argument != "avatars")
+        return "side-panel needs models, masks or avatars";
     if (verb == "open-link" && (argument.empty() || argument.find_first_of(" \t") != std::string_view::npos))
         return "open-link needs one link";
     if (verb == "check-interface" &&

@@ -53,7 +53,7 @@
 //   focus lost                 (or gained: the application loses or regains the focus)
 //   orientation landscape-left (or portrait, landscape-right, portrait-upside-down: the device turned)
 //   intent, deep-link, pick, pick-documents, pick-documents-error, permission  (the phone's other applications and its user; scenario_android.h)
-//   side-panel models          (the side column of a carousel category: models or masks)
+//   side-panel models          (the side column of a carousel category: models, masks or avatars)
 //   head-drag 0.3 0.55 0.7 0.55 20  (one finger along the mask builder's head from the surface point at
 //                               texture coordinates u0 v0 to the one at u1 v1, over that many frames, as
 //                               the builder's camera shows them; fails off the surface or the screen)

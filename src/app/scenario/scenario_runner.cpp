@@ -298,8 +298,10 @@ engine::Routine ScenarioRunner::Play() {
                 Fail(step, "no side panel in the scene");
                 break;
             }
-            side->SpawnButtons(step.argument == "masks" ? NewUI::SIdePanelController::PanelMode::Masks
-                                                        : NewUI::SIdePanelController::PanelMode::Models);
+            using Mode = NewUI::SIdePanelController::PanelMode;
+            side->SpawnButtons(step.argument == "masks"     ? Mode::Masks
+                               : step.argument == "avatars" ? Mode::Avatars
+                                                            : Mode::Models);
         } else if (step.verb == "head-drag") {
             std::string error;
             auto from = HeadScreenPoint({step.x, step.y}, &error);

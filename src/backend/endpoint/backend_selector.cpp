@@ -16,6 +16,7 @@ struct EndpointState {
     bool loaded = false;
     BackendSettings settings;  // normalised; empty entries are not configured
     std::optional<std::string> override;
+    std::optional<std::string> storageOverride;
 };
 engine::PerRun<EndpointState> endpointState;
 
@@ -53,6 +54,7 @@ EndpointState& Loaded() {
     s.settings.production = NormalizedOrEmpty(read->production, "production");
     s.settings.staging = NormalizedOrEmpty(read->staging, "staging");
     s.settings.replica = NormalizedOrEmpty(read->replica, "replica");
+    s.settings.avatarStorage = NormalizedOrEmpty(read->avatarStorage, "avatarStorage");
     return s;
 }
 
@@ -98,6 +100,18 @@ bool BackendSelector::SetServerOverride(std::string_view url, std::string* error
     if (!normal) return false;
     endpointState->override = std::move(*normal);
     return true;
+}
+
+bool BackendSelector::SetStorageOverride(std::string_view url, std::string* error) {
+    auto normal = NormalizeBaseUrl(url, error);
+    if (!normal) return false;
+    endpointState->storageOverride = std::move(*normal);
+    return true;
+}
+
+std::string BackendSelector::GetAvatarStorageURL() {
+    EndpointState& s = Loaded();
+    return s.storageOverride ? *s.storageOverride : s.settings.avatarStorage;
 }
 
 void BackendSelector::ReloadSettings() { endpointState->loaded = false; }

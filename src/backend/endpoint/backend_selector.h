@@ -2,9 +2,11 @@
 // The server choice. Three base URLs (production, staging, replica) are settings read from
 // "backend_settings.json" in the persistent data folder, or one URL given with `ostrel --server`,
 // which stands for all three. Without a setting there is no server: requests fail with
-// "No server is configured" instead of guessing a host.
+// "No server is configured" instead of guessing a host. The public file storage the avatar texture
+// packs come from is its own setting, "avatarStorage", or `ostrel --storage URL`.
 //
-//   {"production": "https://api.example.org/", "staging": "...", "replica": "..."}
+//   {"production": "https://api.example.org/", "staging": "...", "replica": "...",
+//    "avatarStorage": "https://storage.example.org/"}
 
 #include <optional>
 #include <string>
@@ -19,7 +21,8 @@ struct BackendSettings {
     std::string production;
     std::string staging;
     std::string replica;
-    ENGINE_FIELDS(BackendSettings, production, staging, replica)
+    std::string avatarStorage;
+    ENGINE_FIELDS(BackendSettings, production, staging, replica, avatarStorage)
 
     static constexpr const char* kFileName = "backend_settings.json";
 };
@@ -41,6 +44,12 @@ public:
     static bool SetServerOverride(std::string_view url, std::string* error = nullptr);
     // The settings are read once per run; this reads them again on the next request.
     static void ReloadSettings();
+
+    // The avatar storage's base URL, ending in "/"; empty when not configured.
+    static std::string GetAvatarStorageURL();
+    // The storage URL for this engine run in place of the settings file; false for a URL that
+    // NormalizeBaseUrl refuses.
+    static bool SetStorageOverride(std::string_view url, std::string* error = nullptr);
 
     // An absolute https URL with a host and no query, or http to a loopback host (127.0.0.1,
     // localhost, [::1]), ending in "/" (added when missing); nullopt with `error` otherwise.

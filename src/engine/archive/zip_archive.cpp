@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string_view>
 
@@ -239,47 +240,161 @@ bool Unpack(zip_t* z, const Entry& e, const Budget& limits, uint64_t* total, std
 
 }  // namespace
 
-ZipResult ZipArchive::Extract(const fs::path& zipPath, const fs::path& destFolder, const ZipLimits& limits) {
-    const std::string what = "cannot unpack " + Quoted(zipPath) + ": ";
-    if (destFolder.empty() || !destFolder.has_filename()) return Fail(what + "no destination folder name");
+namespace {
+
+// Every entry under one top folder: "a/..." for all of them, with no file at the top.
+bool UnderOneTopFolder(const std::vector<Entry>& plan, std::string* error) {
+    std::string top;
+    for (const Entry& e : plan) {
+        const size_t slash = e.name.find('/');
+        if (slash == std::string::npos || slash == 0) {
+            *error = "entry '" + e.name + "' is not inside a top folder";
+            return false;
+        }
+        std::string first = e.name.substr(0, slash);
+        if (top.empty()) top = first;
+        if (first != top) {
+            *error = "the archive has more than one top folder ('" + top + "', '" + first + "')";
+            return false;
+        }
+    }
+    return true;
+}
+
+// Unpacks the archive into a new staging folder beside destFolder; its path on success.
+std::optional<fs::path> Stage(const fs::path& zipPath, const fs::path& destFolder, const ZipLimits& limits,
+                              bool requireOneTopFolder, ZipResult* result, std::string* error) {
     std::error_code ec;
     auto destStatus = fs::symlink_status(destFolder, ec);
-    if (fs::exists(destStatus) && !fs::is_directory(destStatus))
-        return Fail(what + "destination " + Quoted(destFolder) + " exists and is not a folder");
-
-    std::string error;
-    ZipPtr z = OpenForReading(zipPath, &error);
-    if (!z) return Fail(what + error);
+    if (fs::is_symlink(destStatus)) {
+        *error = "destination " + Quoted(destFolder) + " is a link";
+        return std::nullopt;
+    }
+    if (fs::exists(destStatus) && !fs::is_directory(destStatus)) {
+        *error = "destination " + Quoted(destFolder) + " exists and is not a folder";
+        return std::nullopt;
+    }
+    ZipPtr z = OpenForReading(zipPath, error);
+    if (!z) return std::nullopt;
     const uintmax_t archiveBytes = fs::file_size(zipPath, ec);
-    if (ec) return Fail(what + ec.message());
+    if (ec) {
+        *error = ec.message();
+        return std::nullopt;
+    }
     const Budget budget = BudgetFor(limits, archiveBytes);
 
     fs::path parent = destFolder.parent_path();
     if (parent.empty()) parent = ".";
     fs::path staging = parent / ("." + destFolder.filename().string() + ".staging-" + UniqueSuffix());
     std::vector<Entry> plan;
-    if (!Plan(z.get(), staging, budget, &plan, &error)) return Fail(what + error);
+    if (!Plan(z.get(), staging, budget, &plan, error)) return std::nullopt;
+    if (requireOneTopFolder && !UnderOneTopFolder(plan, error)) return std::nullopt;
 
     fs::create_directories(parent, ec);
     if (ec || !fs::create_directory(staging, ec)) {
-        return Fail(what + "cannot create a staging folder in " + Quoted(parent) + ": " +
-                    (ec ? ec.message() : std::string("it exists")));
+        *error = "cannot create a staging folder in " + Quoted(parent) + ": " +
+                 (ec ? ec.message() : std::string("it exists"));
+        return std::nullopt;
     }
-    ZipResult result;
-    bool ok = true;
     for (const Entry& e : plan) {
-        if (!Unpack(z.get(), e, budget, &result.bytes, &error)) {
-            ok = false;
-            break;
+        if (!Unpack(z.get(), e, budget, &result->bytes, error)) {
+            fs::remove_all(staging, ec);
+            return std::nullopt;
         }
-        result.entries++;
+        result->entries++;
     }
-    z.reset();
-    if (ok) ok = files::ReplaceFolder(staging, destFolder, &error);
-    if (!ok) {
-        fs::remove_all(staging, ec);
+    return staging;
+}
+
+// Why the staged tree cannot be moved into dest, or empty: a link anywhere on a destination path,
+// or a file where a folder is to go or the other way round.
+std::string MergeConflict(const fs::path& staging, const fs::path& dest) {
+    std::error_code ec;
+    fs::recursive_directory_iterator it(staging, ec), end;
+    for (; !ec && it != end; it.increment(ec)) {
+        const fs::path rel = it->path().lexically_relative(staging);
+        const fs::path target = dest / rel;
+        const auto status = fs::symlink_status(target, ec);
+        ec.clear();
+        if (!fs::exists(status)) {
+            if (it->is_directory()) it.disable_recursion_pending();  // moved whole
+            continue;
+        }
+        if (fs::is_symlink(status)) return "'" + rel.generic_string() + "' is a link in the destination";
+        const bool stagedFolder = it->is_directory();
+        if (stagedFolder != fs::is_directory(status))
+            return "'" + rel.generic_string() + "' is a " + (stagedFolder ? "file" : "folder") +
+                   " in the destination";
+    }
+    return ec ? ec.message() : std::string();
+}
+
+// Moves every staged entry into dest: new files and folders moved in, existing files replaced.
+bool MergeInto(const fs::path& staging, const fs::path& dest, std::string* error) {
+    std::error_code ec;
+    fs::recursive_directory_iterator it(staging, ec), end;
+    std::vector<std::pair<fs::path, fs::path>> moves;
+    for (; !ec && it != end; it.increment(ec)) {
+        const fs::path target = dest / it->path().lexically_relative(staging);
+        const bool exists = fs::exists(fs::symlink_status(target));
+        if (it->is_directory()) {
+            if (!exists) {
+                moves.emplace_back(it->path(), target);
+                it.disable_recursion_pending();
+            }
+            continue;
+        }
+        moves.emplace_back(it->path(), target);
+    }
+    if (ec) {
+        *error = ec.message();
+        return false;
+    }
+    for (const auto& [from, to] : moves) {
+        if (::rename(from.c_str(), to.c_str()) != 0) {
+            *error = "cannot move " + Quoted(to) + " into place: " + std::strerror(errno);
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+ZipResult ZipArchive::Extract(const fs::path& zipPath, const fs::path& destFolder, const ZipLimits& limits) {
+    const std::string what = "cannot unpack " + Quoted(zipPath) + ": ";
+    if (destFolder.empty() || !destFolder.has_filename()) return Fail(what + "no destination folder name");
+    ZipResult result;
+    std::string error;
+    std::optional<fs::path> staging = Stage(zipPath, destFolder, limits, false, &result, &error);
+    if (!staging) return Fail(what + error);
+    if (!files::ReplaceFolder(*staging, destFolder, &error)) {
+        std::error_code ec;
+        fs::remove_all(*staging, ec);
         return Fail(what + error);
     }
+    result.ok = true;
+    return result;
+}
+
+ZipResult ZipArchive::ExtractMerge(const fs::path& zipPath, const fs::path& destFolder, const ZipLimits& limits,
+                                   bool requireOneTopFolder) {
+    const std::string what = "cannot unpack " + Quoted(zipPath) + ": ";
+    if (destFolder.empty() || !destFolder.has_filename()) return Fail(what + "no destination folder name");
+    ZipResult result;
+    std::string error;
+    std::optional<fs::path> staging = Stage(zipPath, destFolder, limits, requireOneTopFolder, &result, &error);
+    if (!staging) return Fail(what + error);
+    std::error_code ec;
+    bool ok;
+    if (!fs::exists(fs::symlink_status(destFolder, ec))) {
+        ok = files::ReplaceFolder(*staging, destFolder, &error);
+    } else {
+        error = MergeConflict(*staging, destFolder);
+        ok = error.empty() && MergeInto(*staging, destFolder, &error);
+    }
+    fs::remove_all(*staging, ec);
+    if (!ok) return Fail(what + error);
     result.ok = true;
     return result;
 }

@@ -55,6 +55,13 @@ public:
     static ZipResult Extract(const std::filesystem::path& zipPath, const std::filesystem::path& destFolder,
                              const ZipLimits& limits = {});
 
+    // Extract's checks and staging, then the entries moved into `destFolder` (created when missing):
+    // files replace files of the same name, everything else there is kept. A link on any destination
+    // path, or a file where a folder is to go (or the reverse), refuses the whole merge before
+    // anything moves. With requireOneTopFolder every entry must lie under one top folder.
+    static ZipResult ExtractMerge(const std::filesystem::path& zipPath, const std::filesystem::path& destFolder,
+                                  const ZipLimits& limits = {}, bool requireOneTopFolder = false);
+
     static ZipListing ListEntries(const std::filesystem::path& zipPath);
 };
 

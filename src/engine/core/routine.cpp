@@ -275,14 +275,25 @@ void detail::Suspend(RoutineState* state, std::coroutine_handle<> at, WaitKind k
     }
 }
 
-std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
-    std::coroutine_handle<promise_type> h) noexcept {
-    auto& p = h.promise();
+std::coroutine_handle<> detail::FinishNested(RoutinePromiseBase& p) noexcept {
     if (p.continuation && !(p.state && p.state->stopRequested)) {
         p.state->current = p.continuation;
         return p.continuation;
     }
     return std::noop_coroutine();
+}
+
+std::coroutine_handle<> detail::EnterNested(RoutinePromiseBase& parent, std::coroutine_handle<> parentHandle,
+                                            RoutinePromiseBase& child, std::coroutine_handle<> childHandle) {
+    child.state = parent.state;
+    child.continuation = parentHandle;
+    if (parent.state) parent.state->current = childHandle;
+    return childHandle;
+}
+
+std::coroutine_handle<> Routine::promise_type::FinalAwaiter::await_suspend(
+    std::coroutine_handle<promise_type> h) noexcept {
+    return detail::FinishNested(h.promise());
 }
 
 Routine& Routine::operator=(Routine&& other) noexcept {
@@ -300,11 +311,7 @@ Routine::~Routine() {
 
 std::coroutine_handle<> Routine::NestedAwaiter::Enter(detail::RoutinePromiseBase& parent,
                                                       std::coroutine_handle<> parentHandle) {
-    auto& childPromise = child.promise();
-    childPromise.state = parent.state;
-    childPromise.continuation = parentHandle;
-    if (parent.state) parent.state->current = child;
-    return child;
+    return detail::EnterNested(parent, parentHandle, child.promise(), child);
 }
 
 bool RoutineHandle::running() const {

@@ -38,6 +38,10 @@ struct RoutinePromiseBase {
 
 void Suspend(RoutineState* state, std::coroutine_handle<> at, WaitKind kind, double amount,
              std::function<bool()> predicate);
+// A nested coroutine entering its parent's routine, and where it goes on when it has finished.
+std::coroutine_handle<> EnterNested(RoutinePromiseBase& parent, std::coroutine_handle<> parentHandle,
+                                    RoutinePromiseBase& child, std::coroutine_handle<> childHandle);
+std::coroutine_handle<> FinishNested(RoutinePromiseBase& child) noexcept;
 }  // namespace detail
 
 class Routine {

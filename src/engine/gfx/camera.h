@@ -58,6 +58,8 @@ public:
     // Whether the application may render this camera in high dynamic range; the software renderer
     // writes 8-bit targets either way.
     bool allowHDR = true;
+    // False skips the renderer features for this camera.
+    bool allowPostProcessing = true;
 
     // Width over height of the target (of the screen without one), unless set explicitly.
     float aspect() const;

@@ -94,6 +94,26 @@ void Graphics::Blit(const Texture& source, RenderTexture& dest, const Material* 
     context.material = material;
     context.mainTexture = sampler;
     context.color = material && material->HasProperty("_Color") ? material->color() : Color::white;
+    // The material's texture properties, bound as scene draws bind them; dest read as it was before.
+    std::vector<uint8_t> destCopy;
+    if (material) {
+        size_t bound = 0;
+        for (const ShaderProperty& property : shader->properties()) {
+            if (property.type != ShaderPropertyType::Texture) continue;
+            if (bound == ShadingContext::kMaxTextures) break;
+            const Texture* texture = material->GetTexture(property.name);
+            if (texture == &dest) {
+                if (destCopy.empty()) {
+                    auto raw = dest.GetRawTextureData();
+                    destCopy.assign(raw.begin(), raw.end());
+                }
+                context.textures[bound++] = TextureSampler(destCopy.data(), dest.width(), dest.height(),
+                                                           dest.format(), dest.filterMode, dest.wrapMode);
+            } else {
+                context.textures[bound++] = TextureSampler(texture);
+            }
+        }
+    }
 
     const int width = dest.width(), height = dest.height();
     uint8_t* pixels = dest.colorBuffer().data();

@@ -215,7 +215,7 @@ void SceneRenderer::RenderCamera(Camera& camera) {
     RenderTexture* texture = camera.targetTexture.get();
     if (texture && texture->Create()) {
         DrawCamera(camera, texture);
-        if (RendererData* data = camera.rendererData.get()) data->Execute(camera, *texture);
+        if (RendererData* data = camera.rendererData.get(); data && camera.allowPostProcessing) data->Execute(camera, *texture);
     }
     RunCallbacks(callbacks, [](CameraRenderCallbacks& c) { c.OnPostRender(); });
 }

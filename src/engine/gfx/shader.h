@@ -47,7 +47,7 @@ struct DirectionalLightInfo {
 
 // What a fragment reads besides its varyings, gathered once per draw.
 struct ShadingContext {
-    static constexpr size_t kMaxTextures = 6;
+    static constexpr size_t kMaxTextures = 12;
     const Material* material = nullptr;  // null for a Blit without a material
     TextureSampler mainTexture;          // "_MainTex" (the source in a Blit); white when none
     // The material's textures for the shader's texture properties, in declaration order (the first
