@@ -1,3 +1,4 @@
+#include <limits>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -512,8 +513,6 @@ TEST_F(RenderTest, BlendShapesMoveVerticesByWeight) {
     EXPECT_EQ(covered(), "....####........");
     skinned.SetBlendShapeWeight(0, 100);
     EXPECT_EQ(covered(), "........####....");
-    skinned.SetBlendShapeWeight(0, 250);
-    EXPECT_EQ(skinned.GetBlendShapeWeight(0), 100) << "weights are clamped to 0..100";
 
     skinned.SetBlendShapeWeight(0, 50);
     Mesh& baked = AssetStore::Create<Mesh>();
@@ -522,6 +521,16 @@ TEST_F(RenderTest, BlendShapesMoveVerticesByWeight) {
     EXPECT_EQ(baked.vertices()[2], Vector3(3, 1, 0));
     EXPECT_EQ(baked.GetTriangles(0), mesh.GetTriangles(0));
     EXPECT_EQ(baked.blendShapeCount(), 0);
+
+    // Weights beyond 0..100 extrapolate the shape, either way; non-finite ones are ignored.
+    for (float weight : {-25.0f, 150.0f}) {
+        skinned.SetBlendShapeWeight(0, weight);
+        skinned.SetBlendShapeWeight(0, std::numeric_limits<float>::quiet_NaN());
+        skinned.SetBlendShapeWeight(0, std::numeric_limits<float>::infinity());
+        EXPECT_EQ(skinned.GetBlendShapeWeight(0), weight);
+        skinned.BakeMesh(baked);
+        EXPECT_FLOAT_EQ(baked.vertices()[0].x, -1 + 4 * weight / 100) << weight;
+    }
 }
 
 namespace {
@@ -589,6 +598,39 @@ TEST_F(RenderTest, SkinnedBonesMoveTheirVerticesAndInstantiateRemapsTheBones) {
     rig.upper->SetLocalPosition({0, 2, 0});
     copied->BakeMesh(baked);
     EXPECT_EQ(baked.vertices()[1], Vector3(2, 2, 0));
+}
+
+// Baking with the renderer's scale gives its local space; without, only its position and
+// rotation are taken out, so the scale stays in the vertices. Skinned or not, the same.
+TEST_F(RenderTest, BakeMeshWithoutScaleKeepsTheRenderersScaleInTheVertices) {
+    Rig rig = MakeRig(Textured(&Solid(kRed)));
+    Transform& t = rig.root->transform();
+    t.SetPosition({1, 2, 3});
+    t.SetEulerAngles({0, 0, 90});
+    t.SetLocalScale({2, 2, 2});
+    rig.upper->SetLocalPosition({1, 2, 0});  // the top edge one bone unit right
+    GameObject& plain = GameObject::Create("plain");
+    plain.transform().SetPosition({1, 2, 3});
+    plain.transform().SetEulerAngles({0, 0, 90});
+    plain.transform().SetLocalScale({2, 2, 2});
+    auto& unskinned = plain.AddComponent<SkinnedMeshRenderer>();
+    unskinned.sharedMesh = &Quad(2, 2);
+
+    struct Case {
+        SkinnedMeshRenderer* renderer;
+        int vertex;
+        Vector3 local;
+    };
+    for (const Case& c : {Case{rig.skinned, 1, {0, 2, 0}}, Case{&unskinned, 2, {1, 1, 0}}}) {
+        Mesh& scaled = AssetStore::Create<Mesh>();
+        Mesh& unscaled = AssetStore::Create<Mesh>();
+        c.renderer->BakeMesh(scaled, true);
+        c.renderer->BakeMesh(unscaled, false);
+        const Vector3 a = scaled.vertices()[static_cast<size_t>(c.vertex)];
+        const Vector3 b = unscaled.vertices()[static_cast<size_t>(c.vertex)];
+        EXPECT_NEAR((a - c.local).magnitude(), 0, 1e-5f) << c.renderer->gameObject().name();
+        EXPECT_NEAR((b - c.local * 2).magnitude(), 0, 1e-5f) << c.renderer->gameObject().name();
+    }
 }
 
 // A line lies as a thin ribbon through its points, world-space points staying put when the object

@@ -411,6 +411,37 @@ TEST_F(TextureTest, CorruptOrTruncatedDataFailsWithAReasonAndChangesNothing) {
     EXPECT_EQ(noEnd.pixels, whole.pixels);
 }
 
+// A caller's largest side is checked on the header: a picture over it is refused before its
+// pixels are read, however little data follows; one at the limit decodes.
+TEST_F(TextureTest, ALargestSideRefusesBiggerImagesFromTheHeader) {
+    const Bytes wide = EncodeToPNG(Pattern(5, 3));
+    const Bytes tall = EncodeToJPG(Pattern(3, 5), 90);
+    const Bytes declared = HandMadePng(8000, 20, 8, PNG_COLOR_TYPE_RGB_ALPHA, {});
+    struct Case {
+        const Bytes* data;
+        int maxSide;
+        const char* reason;  // empty: decodes
+    };
+    const Case cases[] = {
+        {&wide, 5, ""},
+        {&wide, 4, "too large: 5x3 (at most 4 on a side"},
+        {&tall, 5, ""},
+        {&tall, 4, "too large: 3x5 (at most 4 on a side"},
+        {&declared, 4096, "too large: 8000x20 (at most 4096"},
+        {&wide, 1 << 30, ""},  // capped at the texture limit
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.maxSide) + " " + c.reason);
+        DecodedImage decoded = DecodeImage(*c.data, c.maxSide);
+        EXPECT_EQ(decoded.ok, *c.reason == 0) << decoded.error;
+        if (*c.reason) EXPECT_NE(decoded.error.find(c.reason), std::string::npos) << decoded.error;
+        Texture2D& t = Make(1, 1);
+        LogCapture log;
+        EXPECT_EQ(t.LoadImage(*c.data, c.maxSide), *c.reason == 0);
+        EXPECT_EQ(t.width(), *c.reason ? 1 : decoded.width);
+    }
+}
+
 TEST_F(TextureTest, LoadImageReplacesSizeFormatAndContent) {
     Texture2D& t = Make(2, 2, TextureFormat::R8);
     uint32_t updates = t.updateCount();

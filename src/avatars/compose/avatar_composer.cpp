@@ -1,12 +1,17 @@
 #include "avatars/compose/avatar_composer.h"
 
 #include <charconv>
+#include <functional>
 
 #include "avatars/body/avatar_body.h"
 #include "avatars/body/bone_tools.h"
 #include "avatars/body/orientation_map_generator.h"
+#include "avatars/compose/avatar_ui_controll_panel.h"
 #include "avatars/compose/body_assets.h"
 #include "avatars/formats/working_copy.h"
+#include "avatars/head/ar_face_accesories_bones_controller.h"
+#include "avatars/head/avatar_head.h"
+#include "avatars/head/virtual_bones.h"
 #include "avatars/playback/avatar_controller.h"
 #include "avatars/playback/face_animation_loader.h"
 #include "backend/avatars/avatar_requests.h"
@@ -19,6 +24,9 @@
 #include "engine/core/asset.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/gfx/material.h"
+#include "engine/gfx/skinned_mesh_renderer.h"
+#include "engine/math/color.h"
 #include "engine/data/paths.h"
 #include "engine/gltf/gltf_importer.h"
 
@@ -51,18 +59,39 @@ void ShowLoading(bool show) { ComplexRecordingController::ShowLoadingPanel.Raise
 
 void DestroyImport(const engine::GltfImport& import) { StickerLoadingTool::DestroyImportedModel(import); }
 
+// Fetches a part the store lacks, the loading panel shown meanwhile; `arrived` gets the record's id.
+void DownloadPart(int64_t id, Backend::AvatarData::AvatarComponent kind, const std::string& what,
+                  std::function<void(int64_t)> arrived) {
+    auto* requests = Backend::Avatars::AvatarRequests::Instance();
+    if (!requests) return;
+    ShowLoading(true);
+    requests->DownloadAvatarByID(
+        id, kind,
+        [arrived = std::move(arrived)](const Backend::AvatarData& record) {
+            ShowLoading(false);
+            arrived(record.id);
+        },
+        nullptr, [what](const std::string& error) {
+            engine::Log::Warning(what + " download: " + error);
+            ShowLoading(false);
+        });
+}
+
 }  // namespace
 
 void AvatarComposer::OnEnable() {
+    avatarUIPanel = gameObject().GetComponent<AvatarUIControllPanel>();
     using Hub = ComplexRecordingController;
     if (auto* e = Hub::AvatarBodySelected.get()) e->AddUnique(this, &AvatarComposer::SetBody);
     if (auto* e = Hub::AvatarAnimationSelected.get()) e->AddUnique(this, &AvatarComposer::SetAnimation);
+    if (auto* e = Hub::AvatarHeadSelected.get()) e->AddUnique(this, &AvatarComposer::SetHead);
 }
 
 void AvatarComposer::OnDisable() {
     using Hub = ComplexRecordingController;
     if (auto* e = Hub::AvatarBodySelected.get()) e->Remove(this, &AvatarComposer::SetBody);
     if (auto* e = Hub::AvatarAnimationSelected.get()) e->Remove(this, &AvatarComposer::SetAnimation);
+    if (auto* e = Hub::AvatarHeadSelected.get()) e->Remove(this, &AvatarComposer::SetHead);
 }
 
 void AvatarComposer::SetBody(const RecordingContent& content) {
@@ -73,21 +102,11 @@ void AvatarComposer::SetBody(const RecordingContent& content) {
         LoadBody(*id);
         return;
     }
-    auto* requests = Backend::Avatars::AvatarRequests::Instance();
-    if (!requests) return;
     const uint64_t ticket = ++bodyTicket_;
-    ShowLoading(true);
     engine::Ref<AvatarComposer> self(this);
-    requests->DownloadAvatarByID(
-        *id, Backend::AvatarData::AvatarComponent::body,
-        [self, ticket](const Backend::AvatarData& record) {
-            ShowLoading(false);
-            if (self && ticket == self->bodyTicket_) self->LoadBody(record.id);
-        },
-        nullptr, [](const std::string& error) {
-            engine::Log::Warning("Avatar body download: " + error);
-            ShowLoading(false);
-        });
+    DownloadPart(*id, Backend::AvatarData::AvatarComponent::body, "Avatar body", [self, ticket](int64_t arrived) {
+        if (self && ticket == self->bodyTicket_) self->LoadBody(arrived);
+    });
 }
 
 void AvatarComposer::SetAnimation(const RecordingContent& content) {
@@ -100,27 +119,153 @@ void AvatarComposer::SetAnimation(const RecordingContent& content) {
         ApplySelectedAnimation();
         return;
     }
-    auto* requests = Backend::Avatars::AvatarRequests::Instance();
-    if (!requests) return;
-    ShowLoading(true);
     engine::Ref<AvatarComposer> self(this);
-    requests->DownloadAvatarByID(
-        *id, Backend::AvatarData::AvatarComponent::avatar_animation,
-        [self, ticket](const Backend::AvatarData& record) {
-            ShowLoading(false);
-            if (!self || ticket != self->animationTicket_) return;
-            self->selectedAnimID = record.id;
-            self->ApplySelectedAnimation();
-        },
-        nullptr, [](const std::string& error) {
-            engine::Log::Warning("Avatar animation download: " + error);
-            ShowLoading(false);
-        });
+    DownloadPart(*id, Backend::AvatarData::AvatarComponent::avatar_animation, "Avatar animation",
+                 [self, ticket](int64_t arrived) {
+                     if (!self || ticket != self->animationTicket_) return;
+                     self->selectedAnimID = arrived;
+                     self->ApplySelectedAnimation();
+                 });
+}
+
+void AvatarComposer::SetHead(const RecordingContent& content) {
+    DestroyHead();
+    // Without its head a headless body is not complete any more.
+    if (currentBody && CanHavaHead() && currentState_ == AvatarState::avatarComplited) SetState(AvatarState::avatarNotComplited);
+    if (selectedAnimID != kNone) DestroyAvatar();
+    const auto id = ContentId(content.id);
+    selectedHeadID = id.value_or(0);
+    if (!id) return;
+    engine::Log::Info("AvatarComposer: head picked " + std::to_string(*id));
+    TryToCompose();
+}
+
+void AvatarComposer::LoadHead(int64_t id) {
+    const uint64_t ticket = ++headTicket_;
+    if (Object3DLoadingTool::IsHeadSaved(id)) {
+        AttachHead(id, ticket);
+        return;
+    }
+    engine::Ref<AvatarComposer> self(this);
+    DownloadPart(id, Backend::AvatarData::AvatarComponent::head, "Avatar head", [self, ticket](int64_t arrived) {
+        if (self && ticket == self->headTicket_) self->AttachHead(arrived, ticket);
+    });
+}
+
+void AvatarComposer::AttachHead(int64_t id, uint64_t ticket) {
+    const std::string name = "Avatar head " + std::to_string(id);
+    if (!head || !currentBody || !avatarCanvas) {
+        engine::Log::Warning(name + ": nothing to attach it to");
+        return;
+    }
+    DropHeadObject();
+    engine::GameObject& object = engine::GameObject::Instantiate(*head);
+    object.SetActive(true);
+    auto* existing = object.GetComponent<AvatarHead>();
+    AvatarHead& newHead = existing ? *existing : object.AddComponent<AvatarHead>();
+    std::string error;
+    auto config = newHead.LoadHead(Object3DLoadingTool::GetAvatarHeadConfigDir(id), currentBodyData ? &*currentBodyData : nullptr, &error);
+    if (!config) {
+        engine::Log::Error(name + ": " + error);
+        engine::Object::Destroy(&object);
+        SetState(AvatarState::avatarNotComplited);
+        return;
+    }
+    currentHead = &newHead;
+    currentHeadConfig = std::move(config);
+    engine::Transform& stage = avatarCanvas->transform();
+    object.transform().SetLocalScale(stage.localScale());
+    object.transform().SetParent(&stage, false);
+    object.transform().SetPosition(stage.position());
+    if (avatarController) avatarController->faceAnimationLoader = newHead.faceAnimationLoader;
+    const bool attached = newHead.AttachToBody(*currentBody, [this] {
+        canSetAnimation = true;
+        SetState(AvatarState::avatarComplited);
+        ApplySelectedAnimation();
+    });
+    if (!attached) {
+        engine::Log::Error(name + ": it could not be attached to the body");
+        DestroyHead(true);
+        SetState(AvatarState::avatarNotComplited);
+        return;
+    }
+    SetSkinColor();
+    if (currentHeadConfig->hairID > 0) SpawnHair(id, ticket);
+    if (currentHeadConfig->accesoriesID >= 0)
+        engine::Log::Info(name + ": accessory " + std::to_string(currentHeadConfig->accesoriesID) + " has no template here");
+}
+
+void AvatarComposer::SpawnHair(int64_t id, uint64_t ticket) {
+    const auto model = Object3DLoadingTool::getHairGLTForGLB(id);
+    auto* store = Object3DLoadingTool::Instance();
+    if (!model || !store) return;
+    engine::Ref<AvatarComposer> self(this);
+    store->LoadModelAsync(*model, [self, ticket](const engine::GltfImport& import) {
+        if (!self || ticket != self->headTicket_ || !self->currentHead) {
+            DestroyImport(import);
+            return;
+        }
+        if (!import.ok()) {
+            engine::Log::Error("Avatar hair: " + import.error());
+            return;
+        }
+        AvatarHead& owner = *self->currentHead;
+        engine::GameObject& hair = *import.root();
+        hair.AddComponent<BodyAssets>().assets = import.assets();
+        hair.transform().SetPosition(owner.transform().position());
+        hair.transform().SetParent(&owner.transform(), true);
+        auto& follower = hair.AddComponent<ARFaceAccesoriesBonesController>();
+        VirtualBones* bones = owner.vBones();
+        follower.Init(bones && bones->GetMapping() ? *bones->GetMapping() : AccBoneMapping{}, false);
+        const auto tint = engine::Color::FromHex("#" + self->currentHeadConfig->hairColor);
+        follower.SetColor(tint.value_or(engine::Color::black));
+        if (bones) bones->AddHair(follower);
+        hair.transform().SetLocalRotation(engine::Quaternion::identity);
+        for (auto* renderer : hair.GetComponentsInChildren<engine::SkinnedMeshRenderer>(true)) renderer->updateWhenOffscreen = true;
+        const int layer = engine::LayerMask::NameToLayer("AvatarFaceBuilder");
+        if (layer >= 0) StickerLoadingTool::recursiveChangeLayer(hair.transform(), layer);
+    });
+}
+
+void AvatarComposer::SetSkinColor() {
+    if (!currentBody || !currentBodyData || !currentHeadConfig || currentBodyData->recolorBodyParts.empty()) return;
+    const auto skin = engine::Color::FromHex("#" + currentHeadConfig->skinColor);
+    if (!skin) return;
+    const engine::Color tint = *skin * 1.2f;
+    for (auto* renderer : currentBody->gameObject().GetComponentsInChildren<engine::SkinnedMeshRenderer>(true)) {
+        for (const auto& material : renderer->sharedMaterials) {
+            if (!material) continue;
+            const std::string name = BoneTools::Lower(material->name());
+            for (const std::string& part : currentBodyData->recolorBodyParts)
+                if (!part.empty() && name.find(BoneTools::Lower(part)) != std::string::npos) material->SetColor("_Color", tint);
+        }
+    }
+}
+
+void AvatarComposer::DestroyHead(bool keepSelection) {
+    ++headTicket_;
+    DropHeadObject();
+    if (!keepSelection) selectedHeadID = kNone;
+}
+
+void AvatarComposer::DropHeadObject() {
+    if (currentHead) {
+        currentHead->DestroyHead();
+        // A body's own head goes with its body, never on its own.
+        const bool ownHead = bodyHolder_ && currentHead->transform().IsChildOf(bodyHolder_->transform());
+        if (!ownHead) {
+            engine::Object::Destroy(&currentHead->gameObject());
+            if (avatarController) avatarController->faceAnimationLoader = nullptr;
+        }
+    }
+    currentHead = nullptr;
 }
 
 void AvatarComposer::ForgetAvatar() {
     ++bodyTicket_;
     ++animationTicket_;
+    ++headTicket_;
+    currentHead = nullptr;
     avatarCanvas = nullptr;
     avatarController = nullptr;
     currentBody = nullptr;
@@ -138,6 +283,7 @@ void AvatarComposer::PlaceAvatarToScene() {
     const int layer = engine::LayerMask::NameToLayer("ARObject");
     if (layer >= 0) StickerLoadingTool::recursiveChangeLayer(stage.transform(), layer);
     engine::Log::Info("AvatarComposer: placing the avatar");
+    if (avatarUIPanel) avatarUIPanel->SetMode(AvatarUIControllPanel::AvatarUIMode::none, false);
     ForgetAvatar();
     ComplexRecordingController::PlaceAvatar.RaiseIfExists(&stage);
 }
@@ -151,9 +297,13 @@ void AvatarComposer::EditAvatar(engine::GameObject& stage) {
     auto bodies = stage.GetComponentsInChildren<AvatarBody>(true);
     currentBody = bodies.empty() ? nullptr : bodies.front();
     bodyHolder_ = currentBody ? &currentBody->gameObject() : nullptr;
+    auto heads = stage.GetComponentsInChildren<AvatarHead>(true);
+    currentHead = heads.empty() ? nullptr : heads.front();
+    if (avatarUIPanel) avatarUIPanel->SetMode(AvatarUIControllPanel::AvatarUIMode::avatarEdit, false);
 }
 
 void AvatarComposer::AvatarPlaced() {
+    if (avatarUIPanel) avatarUIPanel->SetMode(AvatarUIControllPanel::AvatarUIMode::none, false);
     SetState(AvatarState::none);
     ForgetAvatar();
 }
@@ -226,6 +376,7 @@ void AvatarComposer::OnBodyLoaded(const engine::GltfImport& import, int64_t id, 
         DestroyImport(import);
         return;
     }
+    DestroyHead(true);
     DestroyBody();
     engine::GameObject& holder = engine::GameObject::Create("BodyHolder");
     model.transform().SetParent(&holder.transform(), false);
@@ -238,15 +389,19 @@ void AvatarComposer::OnBodyLoaded(const engine::GltfImport& import, int64_t id, 
 }
 
 void AvatarComposer::TryToCompose() {
+    using Mode = AvatarUIControllPanel::AvatarUIMode;
     SetState(AvatarState::none);
+    if (avatarUIPanel) avatarUIPanel->HideMessage();
     if (!currentBody) {
         if (selectedBodyID != kNone) {
             LoadBody(selectedBodyID);
         } else {
             engine::Log::Info("AvatarComposer: Select Avatar to Continue.");
+            if (avatarUIPanel) avatarUIPanel->ShowMessage(1);
         }
         return;
     }
+    if (avatarUIPanel) avatarUIPanel->SetMode(Mode::avatarCompose, CanHavaHead());
     if (avatarsCamera) avatarsCamera->SetActive(true);
     if (!avatarCanvas) {
         if (stageTemplate) {
@@ -273,6 +428,7 @@ void AvatarComposer::TryToCompose() {
         const std::string key = currentBodyData->headMeshName.value_or("");
         engine::Transform* head = key.empty() ? nullptr : BoneTools::FindBoneInChildren(holder, key);
         if (head && head->parent()) {
+            if (!head->gameObject().GetComponent<AvatarHead>()) currentHead = &head->gameObject().AddComponent<AvatarHead>();
             engine::GameObject& faceObject = head->parent()->gameObject();
             auto* loader = faceObject.GetComponent<FaceAnimationLoader>();
             controller.faceAnimationLoader = loader ? loader : &faceObject.AddComponent<FaceAnimationLoader>();
@@ -280,8 +436,16 @@ void AvatarComposer::TryToCompose() {
             engine::Log::Warning("Avatar body " + std::to_string(selectedBodyID) + ": no head mesh named like '" + key + "'");
         }
         SetState(AvatarState::avatarComplited);
+    } else if (currentHead) {
+        SetState(AvatarState::avatarComplited);  // the attached head stays on the new stage
     } else {
+        // Complete only once a head is attached (AttachHead reports it).
         SetState(AvatarState::avatarNotComplited);
+        if (selectedHeadID == kNone) {
+            if (currentBodyData && currentBodyData->defaultHeadID != -1) LoadHead(currentBodyData->defaultHeadID);
+        } else {
+            LoadHead(selectedHeadID);
+        }
     }
     if (currentState_ == AvatarState::avatarComplited) ApplySelectedAnimation();
 }
@@ -289,7 +453,15 @@ void AvatarComposer::TryToCompose() {
 void AvatarComposer::ApplySelectedAnimation() {
     if (currentState_ != AvatarState::avatarComplited || !avatarController) return;
     const float scale = currentBodyData && currentBodyData->hasHead ? 0.01f : 1.0f;
-    avatarController->SetAnimationByID(selectedAnimID, nullptr, nullptr, scale);
+    std::vector<std::string> bases;
+    std::optional<std::vector<float>> weights;
+    if (currentHeadConfig) {
+        if (const auto& known = currentHeadConfig->GetMorphBases())
+            for (const auto& base : *known) bases.push_back(base.value_or(""));
+        weights = currentHeadConfig->GetMorphValues();
+    }
+    const bool correctives = currentHeadConfig && currentHeadConfig->morphBases;
+    avatarController->SetAnimationByID(selectedAnimID, correctives ? &bases : nullptr, weights ? &*weights : nullptr, scale);
 }
 
 void AvatarComposer::DestroyBody() {
@@ -307,6 +479,7 @@ void AvatarComposer::DestroyBody() {
 
 void AvatarComposer::DestroyAvatar() {
     ++bodyTicket_;
+    DestroyHead();
     DestroyBody();
     if (avatarsCamera) avatarsCamera->SetActive(false);
     if (avatarController) avatarController->DestroyAnimations();
@@ -319,6 +492,7 @@ void AvatarComposer::DestroyAvatar() {
 void AvatarComposer::OnDestroy() {
     ++bodyTicket_;
     ++animationTicket_;
+    ++headTicket_;
 }
 
 }  // namespace Velmorant::Avatars

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "avatars/formats/bones_orientation.h"
+#include "avatars/formats/head_streams.h"
 #include "avatars/playback/body_options.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
@@ -22,6 +23,8 @@ namespace Velmorant::Avatars {
 
 class AvatarBody;
 class AvatarController;
+class AvatarHead;
+class AvatarUIControllPanel;
 
 class AvatarComposer : public engine::Component {
 public:
@@ -31,10 +34,14 @@ public:
     // Scene settings.
     engine::Ref<engine::GameObject> avatarsCamera;  // the composing camera's rig (off until used)
     engine::Ref<engine::GameObject> stageTemplate;  // carries one composed avatar
+    engine::Ref<engine::GameObject> head;           // stand-alone head template (AvatarHead added to copies)
 
+    engine::Ref<AvatarUIControllPanel> avatarUIPanel;  // on the same object, taken when enabled
     engine::Ref<engine::GameObject> avatarCanvas;  // the stage object under construction
     engine::Ref<AvatarController> avatarController;
     engine::Ref<AvatarBody> currentBody;
+    engine::Ref<AvatarHead> currentHead;
+    std::optional<AvatarHeadConfig> currentHeadConfig;  // of the head loaded last, kept when it goes
     std::optional<BodyOptions> currentBodyData;
     int64_t selectedBodyID = kNone, selectedHeadID = kNone, selectedAnimID = kNone;
     bool canSetAnimation = false;
@@ -48,6 +55,9 @@ public:
     // ignored; a part not in the store is downloaded first, the loading panel shown meanwhile.
     void SetBody(const RecordingContent& content);
     void SetAnimation(const RecordingContent& content);
+    // Drops the current head (and, with an animation selected, the whole avatar), then composes
+    // with the picked head; a head id that is not a number leaves 0 and composes nothing.
+    void SetHead(const RecordingContent& content);
 
     // Hands the finished avatar to placement (only when complete): the stage, with a box collider
     // and everything on it on "ARObject", goes out through `ComplexRecordingController::PlaceAvatar`.
@@ -67,6 +77,13 @@ public:
     void ApplySelectedAnimation();
     // Drops the avatar under construction: body, head, stage and its animations.
     void DestroyAvatar();
+    // Loads the stored head `id` (downloading it when missing) and attaches it to the body; the
+    // avatar is complete only once it is attached.
+    void LoadHead(int64_t id);
+    // Frees the current head; the head pick is kept only with `keepSelection`.
+    void DestroyHead(bool keepSelection = false);
+    // Tints the body's materials named like a `recolorBodyParts` entry with the head's skin colour x 1.2.
+    void SetSkinColor();
 
     void OnEnable() override;
     void OnDisable() override;
@@ -81,13 +98,17 @@ private:
     // missing or broken) on first use. False, logged, when no table could be read.
     bool EnsureOrientationTable();
     void DestroyBody();
+    void AttachHead(int64_t id, uint64_t ticket);
+    // Frees the current head object, its textures, meshes and hair; tickets stay as they are.
+    void DropHeadObject();
+    void SpawnHair(int64_t id, uint64_t ticket);
     // Forgets the stage, body and picks; voids every pending completion.
     void ForgetAvatar();
 
     AvatarState currentState_ = AvatarState::none;
     // A newer pick of the kind, DestroyAvatar, PlaceAvatarToScene and AvatarPlaced void the
     // pending downloads and loads.
-    uint64_t bodyTicket_ = 0, animationTicket_ = 0;
+    uint64_t bodyTicket_ = 0, animationTicket_ = 0, headTicket_ = 0;
     engine::Ref<engine::GameObject> bodyHolder_;
 };
 

@@ -7,6 +7,8 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "engine/data/nrbf/nrbf_reader.h"
 #include "engine/data/nrbf/nrbf_schema.h"
@@ -53,6 +55,23 @@ struct AvatarStream {
 
 AvatarStream ReadAvatarStream(const std::filesystem::path& path);
 AvatarStream DecodeAvatarStream(std::span<const uint8_t> bytes, const std::string& name);
+
+// The file's root object of `className` turned into a record by `convert`; none with `error` empty
+// when the root is another known class, with `error` set when the file is missing or not a valid
+// stream.
+template <class Convert>
+auto LoadAvatarFile(const std::filesystem::path& path, std::string_view className, Convert convert, std::string* error)
+    -> std::optional<decltype(convert(std::declval<const engine::nrbf::Object&>()))> {
+    if (error) error->clear();
+    const AvatarStream stream = ReadAvatarStream(path);
+    if (!stream.ok()) {
+        if (error) *error = stream.error;
+        return std::nullopt;
+    }
+    const engine::nrbf::Object* root = stream.RootOf(className);
+    if (!root) return std::nullopt;
+    return convert(*root);
+}
 
 // Writes `root` to `path` atomically (replacing a file there). False with `error` set on failure.
 bool WriteAvatarStream(const std::filesystem::path& path, const engine::nrbf::Object& root, std::string* error);

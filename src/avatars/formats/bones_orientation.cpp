@@ -16,16 +16,12 @@ bool BonesOrientation::empty() const {
 }
 
 std::optional<BonesOrientation> BonesOrientation::LoadOrientations(const std::filesystem::path& path, std::string* error) {
-    if (error) error->clear();
-    const AvatarStream stream = ReadAvatarStream(path);
-    if (!stream.ok()) {
-        if (error) *error = stream.error;
-        return std::nullopt;
-    }
-    const Object* root = stream.RootOf(classes::kBonesOrientation);
-    if (!root) return std::nullopt;
+    return LoadAvatarFile(path, classes::kBonesOrientation, FromStream, error);
+}
+
+BonesOrientation BonesOrientation::FromStream(const Object& root) {
     BonesOrientation table;
-    if (const engine::nrbf::Array* bones = (*root)["bones"].AsArray()) {
+    if (const engine::nrbf::Array* bones = root["bones"].AsArray()) {
         for (size_t i = 0; i < bones->items.size() && i < table.bones.size(); ++i) {
             const Object* entry = bones->items[i].AsObject();
             if (!entry) continue;

@@ -35,6 +35,7 @@ struct BonesOrientation {
     // class, with `error` set when the file is missing or not a valid stream. Extra entries are
     // ignored, missing ones read as none.
     static std::optional<BonesOrientation> LoadOrientations(const std::filesystem::path& path, std::string* error = nullptr);
+    static BonesOrientation FromStream(const engine::nrbf::Object& root);
     // The stream's value tree (scene links are not written).
     std::shared_ptr<const engine::nrbf::Object> ToStream() const;
     // Writes atomically, replacing a file there.

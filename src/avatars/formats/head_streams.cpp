@@ -1,6 +1,7 @@
 #include "avatars/formats/head_streams.h"
 
 #include "avatars/formats/avatar_streams.h"
+#include "avatars/head/blendshape_tools.h"
 
 namespace Velmorant::Avatars {
 namespace {
@@ -102,6 +103,22 @@ AccBoneMapping BoneMappingFromStream(const Object& root) {
         }
     }
     return map;
+}
+
+std::optional<AvatarHeadConfig> AvatarHeadConfig::LoadConfig(const std::filesystem::path& path, std::string* error) {
+    return LoadAvatarFile(path, classes::kHeadConfig, HeadConfigFromStream, error);
+}
+
+bool AvatarHeadConfig::SaveConfig(const std::filesystem::path& path, std::string* error) const {
+    return WriteAvatarStream(path, *ToStream(*this), error);
+}
+
+const std::optional<std::vector<std::optional<std::string>>>& AvatarHeadConfig::GetMorphBases() {
+    if (!morphBases && morphUsed) {
+        morphBases.emplace();
+        for (int64_t id : *morphUsed) morphBases->push_back(BlendshapeTools::GetMorphBaseName(id));
+    }
+    return morphBases;
 }
 
 }  // namespace Velmorant::Avatars

@@ -3,6 +3,7 @@
 // map (".abmap", root AccBoneMapping), as records and to and from stream value trees.
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +29,19 @@ struct AvatarHeadConfig {
     std::string hairColor = "#000000";
     std::string eyesColor = "#000000";
     std::optional<std::vector<std::optional<std::string>>> morphBases;
+
+    // At most this many face weights are applied; the rest are ignored.
+    static constexpr size_t kMaxFaceValues = 4096;
+
+    // The configuration of the file; none with `error` empty when the stream's root is another
+    // known class, with `error` set when the file is missing or not a valid stream.
+    static std::optional<AvatarHeadConfig> LoadConfig(const std::filesystem::path& path, std::string* error = nullptr);
+    // Writes atomically, replacing a file there.
+    bool SaveConfig(const std::filesystem::path& path, std::string* error = nullptr) const;
+    // `morphBases` when set; else, with `morphUsed`, each morph's base name (none where its folder
+    // has none), kept in `morphBases`; else none.
+    const std::optional<std::vector<std::optional<std::string>>>& GetMorphBases();
+    const std::optional<std::vector<float>>& GetMorphValues() const { return morphValues; }
 };
 
 struct MapEntity {

@@ -1,5 +1,7 @@
 #include "backend/avatars/avatar_requests.h"
 
+#include "backend/avatars/component_archive.h"
+
 #include "backend/endpoint/service_request.h"
 #include "backend/endpoint/sticker_loading_data.h"
 #include "backend/store/object3d_loading_tool.h"
@@ -130,6 +132,15 @@ engine::Routine AvatarRequests::DownloadArchive(AvatarData avatar, AvatarData::A
     }
     const fs::path folder = ComponentFolder(cType, avatar.id);
     if (!folder.empty()) {
+        // Checked before unpacking: an archive without the component would replace the stored
+        // one with nothing usable.
+        const engine::ZipListing listing = engine::ZipArchive::ListEntries(archive);
+        std::optional<std::string> refused = listing.ok ? CheckComponentArchive(cType, listing) : listing.error;
+        if (refused) {
+            RemoveQuietly(archive);
+            engine::Log::Warning("Avatar archive " + std::to_string(avatar.id) + " refused: " + *refused);
+            co_return Call(onError, *refused);
+        }
         auto extracted = engine::ZipArchive::Extract(archive, folder);
         if (!extracted.ok) {
             RemoveQuietly(archive);

@@ -57,6 +57,7 @@ void Engine::ResetWorld() {
 void Engine::AddPhaseHook(FramePhase phase, std::function<void()> hook) {
     switch (phase) {
         case FramePhase::Input: inputHooks_.push_back(std::move(hook)); break;
+        case FramePhase::PostAnimation: postAnimationHooks_.push_back(std::move(hook)); break;
         case FramePhase::Render: renderHooks_.push_back(std::move(hook)); break;
         case FramePhase::EndOfFrame: endHooks_.push_back(std::move(hook)); break;
     }
@@ -95,6 +96,7 @@ void Engine::Step(double realDelta) {
     if (t.fixedTime + t.fixedDeltaTime <= t.time + 1e-9) t.fixedTime = t.time;
     Lifecycle::RunUpdate();
     RoutineScheduler::ResumeAfterUpdate();
+    RunHooks(postAnimationHooks_);
     Lifecycle::RunLateUpdate();
     RunHooks(renderHooks_);
     RoutineScheduler::ResumeEndOfFrame();

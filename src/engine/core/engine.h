@@ -4,15 +4,15 @@
 // destroyed, so each test starts clean.
 //
 // Frame order: main-thread queue, input, Start for newcomers, fixed steps, Update, routines
-// waiting for the next frame / time / a condition, LateUpdate, render, end-of-frame routines,
-// deferred destroys, scene loads, key-value flush.
+// waiting for the next frame / time / a condition, post-animation hooks (constraints), LateUpdate,
+// render, end-of-frame routines, deferred destroys, scene loads, key-value flush.
 
 #include <deque>
 #include <functional>
 
 namespace engine {
 
-enum class FramePhase { Input, Render, EndOfFrame };
+enum class FramePhase { Input, PostAnimation, Render, EndOfFrame };
 
 class Engine {
 public:
@@ -42,7 +42,7 @@ private:
     // A deque: a hook may add hooks while the list runs without moving the others.
     using Hooks = std::deque<std::function<void()>>;
     static void RunHooks(Hooks& hooks);
-    Hooks inputHooks_, renderHooks_, endHooks_;
+    Hooks inputHooks_, postAnimationHooks_, renderHooks_, endHooks_;
     bool quitDone_ = false;
 };
 

@@ -32,16 +32,16 @@ std::string SizeText(long long width, long long height) {
     return std::to_string(width) + "x" + std::to_string(height);
 }
 
-DecodedImage TooLarge(long long width, long long height) {
+DecodedImage TooLarge(long long width, long long height, int maxSide) {
     return Failure("image too large: " + SizeText(width, height) + " (at most " +
-                   std::to_string(kMaxTextureSize) + " on a side and " +
+                   std::to_string(maxSide) + " on a side and " +
                    std::to_string(contentLimits().maxImagePixels) + " pixels)");
 }
 
 // Checked on the header, before any pixel memory is taken.
-bool FitsLimits(unsigned long long width, unsigned long long height) {
-    return width <= static_cast<unsigned long long>(kMaxTextureSize) &&
-           height <= static_cast<unsigned long long>(kMaxTextureSize) &&
+bool FitsLimits(unsigned long long width, unsigned long long height, int maxSide) {
+    return width <= static_cast<unsigned long long>(maxSide) &&
+           height <= static_cast<unsigned long long>(maxSide) &&
            width * height <= static_cast<unsigned long long>(contentLimits().maxImagePixels);
 }
 
@@ -73,6 +73,7 @@ struct PngReadContext {
     int height = 0;
     std::vector<uint8_t> pixels;
     std::vector<png_bytep> rows;
+    int maxSide = kMaxTextureSize;
     bool tooLarge = false;
 
     ~PngReadContext() {
@@ -100,7 +101,7 @@ bool RunPngRead(PngReadContext& ctx) {
     png_get_IHDR(ctx.png, ctx.info, &width, &height, &depth, &colorType, nullptr, nullptr, nullptr);
     ctx.width = static_cast<int>(width);
     ctx.height = static_cast<int>(height);
-    if (!FitsLimits(width, height)) {
+    if (!FitsLimits(width, height, ctx.maxSide)) {
         ctx.tooLarge = true;
         return false;
     }
@@ -141,9 +142,10 @@ bool RunPngRead(PngReadContext& ctx) {
     return true;
 }
 
-DecodedImage DecodePng(std::span<const uint8_t> bytes) {
+DecodedImage DecodePng(std::span<const uint8_t> bytes, int maxSide) {
     PngReadContext ctx;
     ctx.input = bytes;
+    ctx.maxSide = maxSide;
     ctx.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &ctx.error, PngOnError, PngOnWarning);
     if (ctx.png) ctx.info = png_create_info_struct(ctx.png);
     if (!ctx.png || !ctx.info) return Failure("PNG: out of memory");
@@ -153,7 +155,7 @@ DecodedImage DecodePng(std::span<const uint8_t> bytes) {
     } catch (const std::bad_alloc&) {
         return Failure("PNG: out of memory for a " + SizeText(ctx.width, ctx.height) + " image");
     }
-    if (ctx.tooLarge) return TooLarge(ctx.width, ctx.height);
+    if (ctx.tooLarge) return TooLarge(ctx.width, ctx.height, maxSide);
     if (!ok) return Failure(std::string("invalid PNG data: ") + ctx.error.text);
     DecodedImage result;
     result.ok = true;
@@ -276,6 +278,7 @@ struct JpegReadContext {
     int height = 0;
     std::vector<uint8_t> pixels;
     std::vector<uint8_t> cmykRow;
+    int maxSide = kMaxTextureSize;
     bool tooLarge = false;
 
     ~JpegReadContext() { jpeg_destroy_decompress(&cinfo); }
@@ -295,7 +298,7 @@ bool RunJpegRead(JpegReadContext& ctx) {
     ctx.cinfo.src = &ctx.source.base;
     jpeg_read_header(&ctx.cinfo, TRUE);
 
-    if (!FitsLimits(ctx.cinfo.image_width, ctx.cinfo.image_height)) {
+    if (!FitsLimits(ctx.cinfo.image_width, ctx.cinfo.image_height, ctx.maxSide)) {
         ctx.tooLarge = true;
         return false;
     }
@@ -345,16 +348,17 @@ bool RunJpegRead(JpegReadContext& ctx) {
     return true;
 }
 
-DecodedImage DecodeJpeg(std::span<const uint8_t> bytes) {
+DecodedImage DecodeJpeg(std::span<const uint8_t> bytes, int maxSide) {
     JpegReadContext ctx;
     ctx.input = bytes;
+    ctx.maxSide = maxSide;
     bool ok = false;
     try {
         ok = RunJpegRead(ctx);
     } catch (const std::bad_alloc&) {
         return Failure("JPEG: out of memory for a " + SizeText(ctx.width, ctx.height) + " image");
     }
-    if (ctx.tooLarge) return TooLarge(ctx.cinfo.image_width, ctx.cinfo.image_height);
+    if (ctx.tooLarge) return TooLarge(ctx.cinfo.image_width, ctx.cinfo.image_height, maxSide);
     if (!ok && ctx.source.reachedEnd) {
         return Failure(std::string("invalid JPEG data: unexpected end of data (truncated file; ") +
                        ctx.error.text + ")");
@@ -437,13 +441,14 @@ ImageFileType DetectImageType(std::span<const uint8_t> bytes) {
     return ImageFileType::Unknown;
 }
 
-DecodedImage DecodeImage(std::span<const uint8_t> bytes) {
+DecodedImage DecodeImage(std::span<const uint8_t> bytes, int maxSide) {
     if (bytes.empty()) return Failure("no image data (0 bytes)");
+    maxSide = std::clamp(maxSide, 0, kMaxTextureSize);
     switch (DetectImageType(bytes)) {
         case ImageFileType::Png:
-            return DecodePng(bytes);
+            return DecodePng(bytes, maxSide);
         case ImageFileType::Jpeg:
-            return DecodeJpeg(bytes);
+            return DecodeJpeg(bytes, maxSide);
         case ImageFileType::Unknown:
             break;
     }

@@ -28,9 +28,10 @@ struct DecodedImage {
 };
 
 // PNG (any colour type and bit depth, interlaced or not) decodes to RGBA32; JPEG (grey, YCbCr,
-// CMYK) to RGB24. Corrupt, truncated, oversized (beyond kMaxTextureSize) or unknown data gives
-// ok == false and a message.
-DecodedImage DecodeImage(std::span<const uint8_t> bytes);
+// CMYK) to RGB24. Corrupt, truncated, oversized or unknown data gives ok == false and a message.
+// Oversized is a side beyond `maxSide` (itself capped at kMaxTextureSize) or more pixels than the
+// content limits allow, refused from the header before any pixel is decoded.
+DecodedImage DecodeImage(std::span<const uint8_t> bytes, int maxSide = kMaxTextureSize);
 
 // PNG of the texture: RGBA for RGBA32, RGB for RGB24, grey for R8, 8 bits per channel. Empty (with
 // the reason logged) for a texture without pixels.

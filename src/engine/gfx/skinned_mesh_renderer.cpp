@@ -1,16 +1,17 @@
 #include "engine/gfx/skinned_mesh_renderer.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/clone_map.h"
-#include "engine/math/mathf.h"
 
 namespace engine {
 
 void SkinnedMeshRenderer::SetBlendShapeWeight(int index, float weight) {
     if (index < 0 || !sharedMesh || index >= sharedMesh->blendShapeCount()) return;
     if (weights_.size() <= static_cast<size_t>(index)) weights_.resize(static_cast<size_t>(index) + 1, 0.0f);
-    weights_[static_cast<size_t>(index)] = Mathf::Clamp(weight, 0.0f, 100.0f);
+    if (!std::isfinite(weight)) return;
+    weights_[static_cast<size_t>(index)] = weight;
 }
 
 float SkinnedMeshRenderer::GetBlendShapeWeight(int index) const {
@@ -73,15 +74,19 @@ bool SkinnedMeshRenderer::Deform(std::vector<Vector3>& positions, std::vector<Ve
     return true;
 }
 
-void SkinnedMeshRenderer::BakeMesh(Mesh& out) const {
+void SkinnedMeshRenderer::BakeMesh(Mesh& out, bool useScale) const {
     out.Clear();
     const Mesh* mesh = sharedMesh.get();
     if (!mesh) return;
     std::vector<Vector3> positions, normals;
-    if (Deform(positions, normals)) {
-        Matrix4x4 toLocal = transform().worldToLocalMatrix();
-        for (auto& p : positions) p = toLocal.MultiplyPoint3x4(p);
-        for (auto& n : normals) n = toLocal.MultiplyVector(n).normalized();
+    const bool inWorld = Deform(positions, normals);
+    const Transform& t = transform();
+    if (inWorld || !useScale) {
+        Matrix4x4 toBaked = useScale ? t.worldToLocalMatrix()
+                                     : Matrix4x4::TRS(t.position(), t.rotation(), Vector3::one).inverse();
+        if (!inWorld) toBaked = toBaked * t.localToWorldMatrix();
+        for (auto& p : positions) p = toBaked.MultiplyPoint3x4(p);
+        for (auto& n : normals) n = toBaked.MultiplyVector(n).normalized();
     }
     out.SetVertices(std::move(positions));
     out.SetNormals(std::move(normals));

@@ -1,6 +1,7 @@
 #pragma once
-// Draws a mesh deformed on the CPU: blend shapes first (weights 0..100 per shape), then skinning
-// by up to four bones per vertex (bone matrix times bind pose).
+// Draws a mesh deformed on the CPU: blend shapes first (100 is a shape's full frame; weights
+// beyond 0..100 extrapolate), then skinning by up to four bones per vertex (bone matrix times
+// bind pose).
 
 #include <memory>
 #include <vector>
@@ -18,15 +19,19 @@ public:
     // One per bind pose of the mesh.
     std::vector<Ref<Transform>> bones;
     Ref<Transform> rootBone;
+    // Recorded only: every renderer is deformed whether seen or not.
+    bool updateWhenOffscreen = false;
 
-    // Weight of shape `index`, clamped to 0..100. Indices outside the mesh's shapes are ignored
-    // (set) or read as 0 (get).
+    // Weight of shape `index`, any finite value (non-finite ones are ignored). Indices outside the
+    // mesh's shapes are ignored (set) or read as 0 (get).
     void SetBlendShapeWeight(int index, float weight);
     float GetBlendShapeWeight(int index) const;
 
-    // Writes the current deformed mesh into `mesh`, in this renderer's local space: vertices,
-    // normals, tangents, colours, uv channels and sub-meshes; no blend shapes or skin.
-    void BakeMesh(Mesh& mesh) const;
+    // Writes the current deformed mesh into `mesh`: vertices, normals, tangents, colours, uv
+    // channels and sub-meshes; no blend shapes or skin. With `useScale` in this renderer's local
+    // space; without, in the space of its position and rotation only, so its scale stays in the
+    // vertices.
+    void BakeMesh(Mesh& mesh, bool useScale = true) const;
 
     // Deformed positions and normals. Skinned meshes come out in world space (returns true), the
     // others in this renderer's local space (returns false).

@@ -65,8 +65,8 @@ bool Texture2D::LoadRawTextureData(std::span<const uint8_t> data) {
     return true;
 }
 
-bool Texture2D::LoadImage(std::span<const uint8_t> bytes) {
-    DecodedImage image = DecodeImage(bytes);
+bool Texture2D::LoadImage(std::span<const uint8_t> bytes, int maxSide) {
+    DecodedImage image = DecodeImage(bytes, maxSide);
     if (!image) {
         Log::Error("Texture2D.LoadImage: " + image.error);
         return false;

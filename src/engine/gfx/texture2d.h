@@ -32,8 +32,9 @@ public:
     bool LoadRawTextureData(std::span<const uint8_t> data);
 
     // Replaces size, format and pixels with a decoded PNG (RGBA32) or JPEG (RGB24). On corrupt or
-    // unsupported data logs the reason and returns false, leaving the texture unchanged.
-    bool LoadImage(std::span<const uint8_t> bytes);
+    // unsupported data, or an image with a side beyond `maxSide`, logs the reason and returns
+    // false, leaving the texture unchanged.
+    bool LoadImage(std::span<const uint8_t> bytes, int maxSide = kMaxTextureSize);
 
     // Marks the pixels as changed (bumps updateCount); the storage is already current.
     void Apply() { IncrementUpdateCount(); }

@@ -192,7 +192,7 @@ void ARFaceDeformationController::TrySetGeneraldeformerValue(float value) {
         }
     }
     for (const auto& connected : deformer_->smrWithGeneralDeformer)
-        if (connected.smr) connected.smr->SetBlendShapeWeight(connected.BSIndex, value);
+        if (connected.smr) connected.smr->SetBlendShapeWeight(connected.BSIndex, std::clamp(value, 0.0f, 100.0f));
     gDeformerVal_ = value;
 }
 
@@ -203,7 +203,7 @@ float ARFaceDeformationController::TrySetOverridedBS(const std::string& name, fl
         if (overrider.overridedBS != name) continue;
         for (const auto& connected : overrider.smrWithOverride) {
             if (!connected.smr) continue;
-            connected.smr->SetBlendShapeWeight(connected.BSIndex, gDeformerVal_ * value);
+            connected.smr->SetBlendShapeWeight(connected.BSIndex, std::clamp(gDeformerVal_ * value, 0.0f, 100.0f));
             set = true;
         }
     }

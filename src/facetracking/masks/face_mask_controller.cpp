@@ -353,7 +353,7 @@ void FaceMaskController::DebugChangeTexture(engine::Texture* texture) {
 
 void FaceMaskController::SetWeights(std::initializer_list<std::pair<int, float>> weights) {
     if (!faceSMR) return;
-    for (auto [shape, weight] : weights) faceSMR->SetBlendShapeWeight(shape, weight);
+    for (auto [shape, weight] : weights) faceSMR->SetBlendShapeWeight(shape, std::clamp(weight, 0.0f, 100.0f));
 }
 
 void FaceMaskController::SetBSValues(float a, float b, float c) { SetWeights({{0, a}, {1, b}, {2, c}}); }

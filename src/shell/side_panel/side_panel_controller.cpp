@@ -1,9 +1,11 @@
 #include "shell/side_panel/side_panel_controller.h"
 
+#include "avatars/compose/avatar_ui_controll_panel.h"
 #include "backend/account/account_activation_panel.h"
 #include "backend/account/account_controll.h"
 #include "backend/account/sign_in_switch.h"
 #include "backend/search/search_types.h"
+#include "capture/carousel/bottom_slider_controller.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
@@ -224,10 +226,20 @@ void SIdePanelController::OpenHeadEditor() {
 }
 
 void SIdePanelController::OpenAvatarAnimationPiker() {
-    // Only the avatar compose panel can agree to the animate mode, and it is not part of this build.
-    engine::Log::Info("Side panel: the animation picker was asked for");
+    using Mode = Velmorant::Avatars::AvatarUIControllPanel::AvatarUIMode;
+    if (!avatarUIPanel) {
+        engine::Log::Info("Side panel: the animation picker was asked for, with no avatar panel to agree");
+        return;
+    }
+    if (!avatarUIPanel->SetMode(Mode::avatarAnimate, false)) return;
+    if (sliderController) sliderController->ShowAnimationsPanel(true);
+    SpawnButtons(PanelMode::AvatarsAnimations);
 }
 
-void SIdePanelController::CloseAnimationPicker() { SpawnButtons(PanelMode::Avatars); }
+void SIdePanelController::CloseAnimationPicker() {
+    if (sliderController) sliderController->ShowAnimationsPanel(false);
+    SpawnButtons(PanelMode::Avatars);
+    if (avatarUIPanel) avatarUIPanel->SetMode(Velmorant::Avatars::AvatarUIControllPanel::AvatarUIMode::avatarCompose, true);
+}
 
 }  // namespace NewUI

@@ -16,6 +16,10 @@ namespace engine {
 class Button;
 class GameObject;
 }  // namespace engine
+namespace Velmorant::Avatars {
+class AvatarUIControllPanel;
+}
+class bottomSLiderController;
 namespace Backend {
 class AccountControll;
 struct UserProfile;
@@ -49,6 +53,8 @@ public:
     engine::Ref<AccountActivationPanel> accountActivationPanel;
     engine::Ref<FaceTracker::FaceMaskInstantiateController> faceMaskInstantiateController;
     engine::Ref<SearchPanelController> searchPanelC;  // the library search; its absence is logged
+    engine::Ref<Velmorant::Avatars::AvatarUIControllPanel> avatarUIPanel;  // agrees to the animate mode
+    engine::Ref<::bottomSLiderController> sliderController;                 // shows the animations panel
 
     std::vector<engine::Ref<SidePanelButton>> spawnedButtons;
     PanelMode currentMode = PanelMode::None;

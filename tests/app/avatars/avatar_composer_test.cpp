@@ -6,18 +6,24 @@
 #include "avatars/body/avatar_body.h"
 #include "avatars/compose/avatar_camera_pivot_controller.h"
 #include "avatars/compose/avatar_composer.h"
+#include "avatars/head/avatar_head.h"
 #include "avatars/playback/avatar_controller.h"
 #include "avatars/playback/face_animation_loader.h"
 #include "engine/anim/animation.h"
 #include "engine/core/application.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/gfx/material.h"
+#include "engine/gfx/skinned_mesh_renderer.h"
+#include "engine/math/color.h"
+#include "library/recording_content.h"
 #include "engine/data/file_listing.h"
 #include "engine/data/files.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/layer_mask.h"
 #include "shell/events/complex_recording_controller.h"
 #include "support/avatar_body_samples.h"
+#include "support/avatar_head_samples.h"
 #include "support/avatar_samples.h"
 #include "support/engine_fixture.h"
 #include "support/step_until.h"
@@ -27,6 +33,7 @@ namespace {
 using namespace Velmorant::Avatars;
 using engine::GameObject;
 namespace bodies = testing_support::avatar_bodies;
+namespace heads = testing_support::avatar_heads;
 using State = AvatarComposer::AvatarState;
 
 class AvatarComposerTest : public testing_support::EngineTest {
@@ -142,6 +149,107 @@ TEST_F(AvatarComposerTest, CameraPivotBandAndClamp) {
         EXPECT_FLOAT_EQ(pivot.yRotation, c.yaw) << c.startAt << " " << c.inches;
         EXPECT_NEAR(pivot.transform().eulerAngles().y, c.yaw < 0 ? c.yaw + 360 : c.yaw, 1e-3f);
     }
+}
+
+}  // namespace
+
+namespace {
+
+constexpr int64_t kHeadlessBody = 9101, kHead = 7001, kBrokenHead = 7002;
+
+// A headless body (the sample figure, its data saying so) and a stored head.
+class AvatarComposerHeadTest : public AvatarComposerTest {
+protected:
+    void SetUp() override {
+        AvatarComposerTest::SetUp();
+        std::string error;
+        const auto body = persistent() / "Avatars" / "Bodies" / std::to_string(kHeadlessBody) / "object";
+        ASSERT_TRUE(engine::files::CreateFolders(body, &error));
+        ASSERT_TRUE(engine::files::WriteFileAtomic(body / "body.glb", bodies::BodyGlb(false), &error));
+        ASSERT_TRUE(engine::files::WriteFileAtomic(
+            body / "BodyData.json", std::string_view(R"({"hasHead": false, "recolorBodyParts": ["", "Hands"], "defaultHeadID": -1})"), &error));
+        ASSERT_TRUE(heads::ShipAnimationOffsets(root() / "streaming", &error)) << error;
+        AvatarHeadConfig config;
+        config.skinColor = "E0B49A";
+        config.eyesColor = "3366FF";
+        ASSERT_TRUE(heads::StoreHeadFolder(HeadFolder(kHead), config, 4, &error)) << error;
+        ASSERT_TRUE(engine::files::CreateFolders(HeadFolder(kBrokenHead), &error));
+        ASSERT_TRUE(config.SaveConfig(HeadFolder(kBrokenHead) / "head.vlhcfg", &error)) << error;  // no textures
+        GameObject& headTemplate = heads::MakeHeadTemplate();
+        headTemplate.SetActive(false);
+        composer->head = &headTemplate;
+    }
+
+    std::filesystem::path HeadFolder(int64_t id) const {
+        return persistent() / "Avatars" / "Heads" / std::to_string(id) / "object";
+    }
+
+    static RecordingContent Pick(const std::string& id) {
+        RecordingContent content;
+        content.id = id;
+        return content;
+    }
+
+    void ComposeHeadlessBody() {
+        composer->LoadBody(kHeadlessBody);
+        ASSERT_TRUE(testing_support::StepUntil(eng(), [&] { return composer->avatarCanvas && composer->currentBody; }));
+    }
+};
+
+// A headless body is complete only once a head is attached: a stored head attaches at once, on the
+// body's head bone, tints the hands and colours the eyes; a head that fails to load, or a pick
+// that is no number, leaves it incomplete.
+TEST_F(AvatarComposerHeadTest, AHeadlessBodyIsCompleteOnlyWithItsHeadAttached) {
+    ComposeHeadlessBody();
+    EXPECT_EQ(composer->GetAvatarState(), State::avatarNotComplited);
+    EXPECT_TRUE(composer->CanHavaHead());
+
+    composer->SetHead(Pick(std::to_string(kHead)));
+    EXPECT_EQ(composer->GetAvatarState(), State::avatarComplited);
+    ASSERT_TRUE(composer->currentHead);
+    EXPECT_EQ(composer->selectedHeadID, kHead);
+    Frames(2);
+    engine::Transform* bodyHead = composer->currentBody->GetHead();
+    ASSERT_TRUE(bodyHead && composer->currentHead->head);
+    EXPECT_LT((composer->currentHead->head->position() - bodyHead->position()).magnitude(), 1e-4f);
+    EXPECT_EQ(composer->avatarController->faceAnimationLoader.get(), composer->currentHead->faceAnimationLoader.get());
+    bool tinted = false;
+    for (auto* r : composer->currentBody->gameObject().GetComponentsInChildren<engine::SkinnedMeshRenderer>(true))
+        for (const auto& m : r->sharedMaterials)
+            if (m && m->name() == "Hands") tinted = m->GetColor("_Color") == *engine::Color::FromHex("#E0B49A") * 1.2f;
+    EXPECT_TRUE(tinted);
+
+    engine::LogCapture log;
+    composer->SetHead(Pick(std::to_string(kBrokenHead)));
+    EXPECT_TRUE(log.Contains("diffuse.png"));
+    EXPECT_EQ(composer->GetAvatarState(), State::avatarNotComplited);
+    EXPECT_FALSE(composer->currentHead);
+
+    composer->SetHead(Pick(std::to_string(kHead)));
+    ASSERT_EQ(composer->GetAvatarState(), State::avatarComplited);
+    composer->SetHead(Pick("seven"));
+    EXPECT_EQ(composer->selectedHeadID, 0);
+    EXPECT_FALSE(composer->currentHead);
+    EXPECT_EQ(composer->GetAvatarState(), State::avatarNotComplited) << "no head, not complete";
+    Frames(2);
+    size_t heads = 0;
+    for (auto* h : GameObject::FindObjectsOfType<AvatarHead>(true))
+        if (!h->gameObject().destroyRequested()) ++heads;
+    EXPECT_EQ(heads, 0u);
+}
+
+// A head pick with an animation selected drops the avatar, reloads the body and attaches the head.
+TEST_F(AvatarComposerHeadTest, AHeadPickWithAnAnimationSelectedRebuildsTheAvatar) {
+    ComposeHeadlessBody();
+    composer->selectedAnimID = bodies::kAnimation;
+    GameObject* firstStage = composer->avatarCanvas.get();
+    composer->SetHead(Pick(std::to_string(kHead)));
+    EXPECT_FALSE(composer->avatarCanvas) << "dropped at once";
+    ASSERT_TRUE(testing_support::StepUntil(eng(), [&] { return Playing(); }));
+    EXPECT_NE(composer->avatarCanvas.get(), firstStage);
+    EXPECT_EQ(composer->GetAvatarState(), State::avatarComplited);
+    ASSERT_TRUE(composer->currentHead);
+    EXPECT_EQ(Holders(), 1u);
 }
 
 }  // namespace

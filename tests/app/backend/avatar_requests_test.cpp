@@ -10,6 +10,7 @@
 #include "app/backend/backend_fixture.h"
 #include "app/backend/sample_packages.h"
 #include "backend/avatars/avatar_requests.h"
+#include "backend/avatars/component_archive.h"
 #include "backend/endpoint/sticker_loading_data.h"
 #include "backend/maskbuilder/mask_builder_requests.h"
 #include "engine/data/paths.h"
@@ -28,7 +29,8 @@ protected:
     void SetUp() override {
         BackendTest::SetUp();
         routes.SetPageSize(10);
-        routes.PutFile("head.zip", packages.Mask());
+        routes.PutFile("head.zip", packages.Raw({{"object/head.vlhcfg", "cfg"}, {"object/diffuse.png", "png"}}));
+        routes.PutFile("mask.zip", packages.Mask());
         routes.PutFile("broken.zip", "not a zip archive");
         routes.PutFile("hostile.zip", packages.Raw({{"../escaped.txt", "out"}, {"ok.txt", "in"}}));
         routes.AddAvatar({.id = 41, .title = "Fox head", .componentType = "head", .archive = "head.zip"});
@@ -36,6 +38,7 @@ protected:
         routes.AddAvatar({.id = 43, .title = "Broken", .componentType = "head", .archive = "broken.zip"});
         routes.AddAvatar({.id = 44, .title = "Hostile", .componentType = "hair", .archive = "hostile.zip"});
         routes.AddAvatar({.id = 45, .title = "Gone", .componentType = "head", .archive = "gone.zip"});
+        routes.AddAvatar({.id = 46, .title = "Not a head", .componentType = "head", .archive = "mask.zip"});
     }
 
     struct Outcome {
@@ -104,8 +107,8 @@ TEST_F(AvatarRequestsTest, DownloadsUnpackIntoTheComponentFolderAndLeaveNoArchiv
     EXPECT_EQ(head.avatar->id, 41);
     EXPECT_FALSE(head.progress.empty());
     const fs::path heads = store() / "Avatars" / "Heads" / "41";
-    EXPECT_TRUE(fs::exists(heads / "maskData.json"));
-    EXPECT_TRUE(fs::exists(heads / "layers" / "0" / "texture.png"));
+    EXPECT_TRUE(fs::exists(heads / "object" / "head.vlhcfg"));
+    EXPECT_TRUE(fs::exists(heads / "object" / "diffuse.png"));
     EXPECT_THAT(CacheFiles(), IsEmpty());
     EXPECT_EQ(RequestsTo("/api/avatar/41").at(0).Header("Authorization"), "") << "the record needs no token";
 
@@ -165,4 +168,50 @@ TEST_F(AvatarRequestsTest, MaskMakerContentReplacesTheFolderOnlyWhenComplete) {
     EXPECT_FALSE(MaskBuilderRequests::GetStampTexturePath("old")) << "replaced, not merged";
     EXPECT_FALSE(MaskBuilderRequests::GetStampTexturePath("../Previews/star"));
     EXPECT_THAT(CacheFiles(), IsEmpty());
+}
+
+// An archive is checked for its component before anything is unpacked: one without it is refused
+// and the stored component stays.
+TEST_F(AvatarRequestsTest, ArchivesWithoutTheirComponentAreRefusedBeforeUnpacking) {
+    backend_testing::WriteText(store() / "Avatars" / "Heads" / "46" / "object" / "head.vlhcfg", "stored");
+    auto out = Download(46, Component::head);
+    EXPECT_FALSE(out.avatar);
+    ASSERT_EQ(out.errors.size(), 1u);
+    EXPECT_EQ(out.errors[0], "not an avatar head archive");
+    EXPECT_EQ(backend_testing::Tree(store() / "Avatars" / "Heads" / "46").at("object/head.vlhcfg"), "stored");
+    EXPECT_THAT(CacheFiles(), IsEmpty());
+
+    auto listing = [](std::initializer_list<const char*> names) {
+        engine::ZipListing l;
+        l.ok = true;
+        for (const char* n : names) l.entries.push_back({n, 1, 1, std::string_view(n).ends_with("/")});
+        return l;
+    };
+    struct Case {
+        Component kind;
+        engine::ZipListing listing;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {Component::head, listing({"object/head.vlhcfg"}), true},
+        {Component::head, listing({"head.vlhcfg", "object/diffuse.png"}), false},
+        {Component::head, listing({"object/head.vlhcfg/"}), false},
+        {Component::body, listing({"object/BodyData.json", "object/Body.GLB"}), true},
+        {Component::body, listing({"object/BodyData.json", "object/model.gltf", "object/model.bin"}), true},
+        {Component::body, listing({"object/BodyData.json"}), false},
+        {Component::body, listing({"object/BodyData.json", "object/deeper/body.glb"}), false},
+        {Component::body, listing({"object/body.glb"}), false},
+        {Component::avatar_animation, listing({"a.vlanim", "a.vlfanim"}), true},
+        {Component::avatar_animation, listing({"a.vlanim"}), false},
+        {Component::avatar_animation, listing({"a.vlanim", "b.vlanim", "a.vlfanim"}), false},
+        {Component::avatar_animation, listing({"x/a.vlanim", "x/a.vlfanim"}), false},
+        {Component::hair, listing({"object/hair.glb"}), true},
+        {Component::hair, listing({"hair.glb"}), false},
+        {Component::makeup, listing({}), true},
+    };
+    for (const Case& c : cases) {
+        const auto refused = Backend::Avatars::CheckComponentArchive(c.kind, c.listing);
+        EXPECT_EQ(!refused, c.accepted) << static_cast<int>(c.kind) << " " << c.listing.entries.size()
+                                        << (refused ? " " + *refused : "");
+    }
 }

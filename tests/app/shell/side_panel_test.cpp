@@ -16,6 +16,9 @@
 #include "shell/analytics/facebook_initializer.h"
 #include "shell/modes/mode_controller.h"
 #include "shell/side_panel/side_panel_controller.h"
+#include "avatars/compose/avatar_composer.h"
+#include "avatars/compose/avatar_ui_controll_panel.h"
+#include "avatars/playback/avatar_controller.h"
 
 using engine::GameObject;
 using NewUI::SIdePanelController;
@@ -107,6 +110,31 @@ TEST_F(SidePanelTest, ColumnsFollowTheCategoryAndKeepTheirButtonsForTheSameOne) 
     EXPECT_FALSE(panel->sidePanelHolder->activeSelf());
     SIdePanelController::ShowSideButtons->Raise();
     EXPECT_TRUE(panel->sidePanelHolder->activeSelf());
+}
+
+// The animation picker opens only when the avatar panel agrees; closing it asks for composing.
+TEST_F(SidePanelTest, TheAnimationPickerOpensOnlyForACompleteAvatar) {
+    using Velmorant::Avatars::AvatarUIControllPanel;
+    auto& avatar = GameObject::Create("Avatar");
+    auto& composer = avatar.AddComponent<Velmorant::Avatars::AvatarComposer>();
+    auto& avatarPanel = avatar.AddComponent<AvatarUIControllPanel>();
+    panel->avatarUIPanel = &avatarPanel;
+    panel->SpawnButtons(Mode::Avatars);
+    const auto avatars = Titles();
+    ASSERT_EQ(avatars.size(), 4u);
+    EXPECT_EQ(avatars[1], "Animations");
+    panel->OpenAvatarAnimationPiker();
+    EXPECT_EQ(Titles(), avatars) << "refused";
+
+    auto& stage = GameObject::Create("Stage");
+    stage.AddComponent<Velmorant::Avatars::AvatarController>();
+    composer.EditAvatar(stage);
+    panel->OpenAvatarAnimationPiker();
+    EXPECT_THAT(Titles(), ElementsAre("Explore", "Edit Avatar", ""));
+    EXPECT_EQ(avatarPanel.currentMode, AvatarUIControllPanel::AvatarUIMode::avatarAnimate);
+    SIdePanelController::CloseAnimationPanel->Raise();
+    EXPECT_EQ(Titles(), avatars);
+    EXPECT_EQ(avatarPanel.currentMode, AvatarUIControllPanel::AvatarUIMode::avatarCompose);
 }
 
 TEST_F(SidePanelTest, ExploreLogsTheSearchItWouldOpen) {

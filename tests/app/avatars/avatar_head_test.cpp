@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "avatars/body/avatar_body.h"
+#include "avatars/formats/blendshape_offsets.h"
+#include "avatars/formats/head_streams.h"
+#include "avatars/head/avatar_face_builder_controller.h"
+#include "avatars/head/avatar_head.h"
+#include "avatars/head/virtual_bones.h"
+#include "avatars/playback/body_options.h"
+#include "avatars/playback/face_animation_loader.h"
+#include "engine/core/asset.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/data/files.h"
+#include "engine/data/paths.h"
+#include "engine/gfx/image_codec.h"
+#include "engine/gfx/material.h"
+#include "engine/gfx/mesh.h"
+#include "engine/gfx/skinned_mesh_renderer.h"
+#include "engine/gfx/texture2d.h"
+#include "support/avatar_head_samples.h"
+#include "support/engine_fixture.h"
+
+namespace {
+namespace fs = std::filesystem;
+using namespace engine;
+using namespace Velmorant::Avatars;
+namespace heads = testing_support::avatar_heads;
+
+void ExpectNear(const Vector3& a, const Vector3& b, float within = 1e-4f) { EXPECT_LT((a - b).magnitude(), within); }
+
+class AvatarHeadTest : public testing_support::EngineTest {
+protected:
+    AvatarHead& MakeHead() {
+        engine::GameObject& object = heads::MakeHeadTemplate("Head(Clone)");
+        headBone = object.transform().Find("Root/Spine3/Neck/Head");
+        return object.AddComponent<AvatarHead>();
+    }
+
+    fs::path StoreHead(const AvatarHeadConfig& config, int side = 4) {
+        const fs::path folder = root() / "head" / "object";
+        std::string error;
+        EXPECT_TRUE(heads::StoreHeadFolder(folder, config, side, &error)) << error;
+        return folder;
+    }
+
+    void ShipOffsets() {
+        std::string error;
+        ASSERT_TRUE(heads::ShipAnimationOffsets(Paths::streamingAssetsPath(), &error)) << error;
+    }
+
+    Transform* headBone = nullptr;
+};
+
+// The stored weights and the body's neck values are frozen into the baked face: "neck_small" is
+// the body's value less the head's "morph_alien" weight, clamped at 0.
+TEST_F(AvatarHeadTest, StoredWeightsAndNeckValuesAreBakedIn) {
+    ShipOffsets();
+    struct Case {
+        float morphAlien;
+        float expectedNeckSmall;
+    };
+    for (const Case& c : {Case{50, 0}, Case{10, 20}}) {
+        AvatarHead& head = MakeHead();
+        AvatarHeadConfig config;
+        config.faceBlendshapeValues = std::vector<float>{c.morphAlien, 0, 0, 99, 99};  // past the mesh: ignored
+        config.eyesColor = "3366FF";
+        BodyOptions body;
+        body.smallNeckValue = 0.3f;
+        body.removeShoulderValue = 0.5f;
+        std::string error;
+        LogCapture log;
+        auto loaded = head.LoadHead(StoreHead(config), &body, &error);
+        ASSERT_TRUE(loaded) << error;
+        SkinnedMeshRenderer* face = head.faceBuilderController()->faceSMR.get();
+        const auto& v = face->sharedMesh->vertices();
+        EXPECT_NEAR(v[0].y - 1.6f, c.expectedNeckSmall / 100, 1e-5f) << c.morphAlien;
+        EXPECT_NEAR(v[1].x - 0.1f, c.morphAlien / 100, 1e-5f);
+        EXPECT_NEAR(v[2].z, 0.5f, 1e-5f) << "shape_neck_no_neck at 50";
+        EXPECT_EQ(face->sharedMesh->blendShapeCount(), 1) << "only the added animation shapes";
+        EXPECT_EQ(face->sharedMesh->GetBlendShapeName(0), "jawOpen");
+        EXPECT_TRUE(log.Contains("animationBSv2 Loaded in: "));
+        EXPECT_TRUE(log.Contains("BaseFace prcessed in: "));
+        EXPECT_EQ(head.faceBuilderController()->eyesMat->GetColor("_IrisColor"), *Color::FromHex("#3366FF"));
+        EXPECT_TRUE(head.faceAnimationLoader);
+        EXPECT_TRUE(head.vBones());
+        Material* faceMaterial = face->sharedMaterial();
+        ASSERT_TRUE(faceMaterial);
+        EXPECT_EQ(faceMaterial->GetTexture("_AO"), head.headTextures[5].get());
+
+        Ref<Texture2D> texture = head.headTextures[0];
+        Ref<Material> material = faceMaterial;
+        Object::Destroy(&head.gameObject());
+        Frames(1);
+        EXPECT_FALSE(texture);
+        EXPECT_FALSE(material) << "the head frees its material copy";
+    }
+}
+
+TEST_F(AvatarHeadTest, AMissingOrOversizedTextureOrConfigurationFailsTheLoad) {
+    ShipOffsets();
+    AvatarHeadConfig config;
+    {
+        AvatarHead& head = MakeHead();
+        std::string error;
+        const fs::path folder = StoreHead(config, AvatarHead::kMaxTextureSide + 1);
+        EXPECT_FALSE(head.LoadHead(folder, nullptr, &error));
+        EXPECT_NE(error.find("diffuse.png does not decode"), std::string::npos) << error;
+        EXPECT_FALSE(head.headTextures[0]);
+    }
+    fs::remove_all(root() / "head");
+    {
+        AvatarHead& head = MakeHead();
+        std::string error;
+        const fs::path folder = StoreHead(config);
+        fs::remove(folder / "emissive.png");
+        EXPECT_FALSE(head.LoadHead(folder, nullptr, &error));
+        EXPECT_NE(error.find("emissive.png"), std::string::npos) << error;
+        fs::remove(folder / "head.vlhcfg");
+        EXPECT_FALSE(head.LoadHead(folder, nullptr, &error));
+        EXPECT_FALSE(error.empty());
+    }
+}
+
+// The eye bones go to their mesh's centre, 0.012 forward; the mesh stays where it was drawn but
+// 0.002 nearer.
+TEST_F(AvatarHeadTest, EyesAreRefittedAroundTheirMeshes) {
+    AvatarHead& head = MakeHead();
+    head.MapHead();
+    SkinnedMeshRenderer* eye = nullptr;
+    for (auto* r : head.gameObject().GetComponentsInChildren<SkinnedMeshRenderer>())
+        if (r->gameObject().name() == "L_low_eye") eye = r;
+    ASSERT_TRUE(eye);
+    std::vector<Vector3> before, after, normals;
+    eye->Deform(before, normals);
+    head.ReskinEyes();
+    ExpectNear(head.leftEye->position(), {0.03f, 1.66f, 0.062f});
+    ExpectNear(head.rightEye->position(), {-0.03f, 1.66f, 0.062f});
+    eye->Deform(after, normals);
+    for (size_t i = 0; i < before.size(); ++i) ExpectNear(after[i], before[i] + Vector3(0, 0, 0.002f), 1e-5f);
+}
+
+// On a turned neck the head attaches where it is put (its spine on the neck plug, its head bone
+// on the body's), without a jump when the constraints start, and follows the neck after.
+TEST_F(AvatarHeadTest, AttachesToATurnedNeckWithoutAJumpAndFollows) {
+    GameObject& holder = GameObject::Create("BodyHolder");
+    Transform& root = GameObject::Create("Root", &holder.transform()).transform();
+    GameObject::Create("Hips", &root);
+    Transform& spine7 = GameObject::Create("Spine7", &root).transform();
+    spine7.SetLocalPosition({0, 1.2f, 0});
+    Transform& neck = GameObject::Create("Neck1", &spine7).transform();
+    neck.SetLocalPosition({0, 0.2f, 0});
+    neck.SetLocalEulerAngles({20, 35, 10});  // about more than one axis
+    Transform& plug = GameObject::Create("neck_plug", &neck).transform();
+    plug.SetLocalPosition({0, 0.05f, 0});
+    Transform& bodyHead = GameObject::Create("Head", &neck).transform();
+    bodyHead.SetLocalPosition({0, 0.15f, 0.01f});
+    auto& body = holder.AddComponent<AvatarBody>();
+
+    AvatarHead& head = MakeHead();
+    bool done = false;
+    ASSERT_TRUE(head.AttachToBody(body, [&] { done = true; }));
+    EXPECT_TRUE(done);
+    ExpectNear(head.spine->position(), plug.position());
+    const Vector3 objectAt = head.transform().position();
+    const Quaternion objectTurn = head.transform().rotation();
+    Frames(1);
+    ExpectNear(head.transform().position(), objectAt);
+    EXPECT_LT(Quaternion::Angle(head.transform().rotation(), objectTurn), 0.01f) << "no jump";
+    ExpectNear(head.head->position(), bodyHead.position());
+    ExpectNear(head.spine->position(), plug.position());
+    const Quaternion held = Quaternion::Inverse(bodyHead.rotation()) * head.head->rotation();
+
+    neck.SetLocalEulerAngles({-10, 60, 0});
+    Frames(1);
+    ExpectNear(head.head->position(), bodyHead.position());
+    ExpectNear(head.spine->position(), plug.position());
+    EXPECT_LT(Quaternion::Angle(Quaternion::Inverse(bodyHead.rotation()) * head.head->rotation(), held), 0.01f)
+        << "the head bone turns with the body's";
+
+    GameObject& headless = GameObject::Create("Headless");
+    GameObject::Create("Root", &headless.transform());
+    auto& noHead = headless.AddComponent<AvatarBody>();
+    done = false;
+    EXPECT_FALSE(MakeHead().AttachToBody(noHead, [&] { done = true; }));
+    EXPECT_FALSE(done);
+}
+
+}  // namespace
