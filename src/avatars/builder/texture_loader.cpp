@@ -41,15 +41,14 @@ engine::Texture2D* LoadFaceTexture(const fs::path& path, bool normal) {
     if (fs::file_size(path, ec) > kMostTextureFileBytes || ec) return nullptr;
     auto bytes = engine::files::ReadFile(path);
     if (!bytes) return nullptr;
-    engine::DecodedImage image = engine::DecodeImage(*bytes);
-    if (!image || image.width > TextureLoader::kFaceTextureSide || image.height > TextureLoader::kFaceTextureSide) {
-        engine::Log::Warning("face texture '" + path.string() + "' is not usable" +
-                             (image ? std::string(": larger than 4096 a side") : ": " + image.error));
-        return nullptr;
-    }
     auto& texture = engine::AssetStore::Create<engine::Texture2D>(2, 2);
     texture.SetName(path.filename().string());
-    texture.LoadImage(*bytes);
+    if (!texture.LoadImage(*bytes, TextureLoader::kFaceTextureSide)) {
+        engine::Log::Warning("face texture '" + path.string() + "' is not usable: undecodable or larger than " +
+                             std::to_string(TextureLoader::kFaceTextureSide) + " a side");
+        engine::Object::DestroyImmediate(&texture);
+        return nullptr;
+    }
     if (normal && texture.format() != engine::TextureFormat::RGB24) {
         engine::Texture2D rgb(texture.width(), texture.height(), engine::TextureFormat::RGB24);
         rgb.SetPixels32(texture.GetPixels32());
