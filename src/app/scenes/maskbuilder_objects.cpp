@@ -37,7 +37,9 @@
 #include "maskbuilder/stamps/stamp_controller.h"
 #include "maskbuilder/stamps/stamp_panel_controller.h"
 #include "maskbuilder/stamps/stamp_tile.h"
+#include "maskbuilder/stamps/stamp_mode_button.h"
 #include "maskbuilder/stamps/stamps_mode_controller.h"
+#include "maskbuilder/ui/color_picker.h"
 #include "maskbuilder/stickers/sticker_tile.h"
 #include "maskbuilder/stickers/stickers_panel_controller.h"
 #include "ui/grids/cell_size_calculator.h"
@@ -74,9 +76,10 @@ engine::Button& Captioned(const char* name, GameObject& parent, float x, float y
     return ui::MakeButton(name, parent, caption, x, y, width, height);
 }
 
-// The stamp panel: done and cancel at the top, the sliding part with the kind buttons above the
-// tabs and the tattoo list (hidden until the tattoo kind is chosen) over the middle.
-MasksBuilder::StampPanelController& StampPanel(GameObject& canvas, GameObject& templates) {
+// The stamp panel: done and cancel at the top, the sliding part with the kind buttons (the colour
+// kinds with a swatch each) above the tabs and the tattoo list (hidden until the tattoo kind is chosen) over the middle.
+MasksBuilder::StampPanelController& StampPanel(GameObject& canvas, GameObject& templates,
+                                               std::vector<MasksBuilder::StampModeButton*>& stampSwatches) {
     auto& panel = ui::Panel("StampPanel", canvas);
     auto& controller = panel.AddComponent<MasksBuilder::StampPanelController>();
     controller.doneButton = &Captioned("Done", panel, 0.86f, 0.95f, 260, 120, "Done");
@@ -88,8 +91,22 @@ MasksBuilder::StampPanelController& StampPanel(GameObject& canvas, GameObject& t
         {"Lips", "Lips"}, {"Eyelid", "Shadow"}, {"Eyelash", "Liner"}, {"Tattoo", "Tattoo"}};
     engine::Ref<MasksBuilder::DrawButtonController>* slots[] = {&modes.lips, &modes.eShadows, &modes.eyeLine, &modes.stamps};
     for (size_t i = 0; i < 4; ++i) {
-        auto& button = Captioned(kindButtons[i].first, kinds, 0.125f + 0.25f * static_cast<float>(i), 0.5f, 240, 110,
+        const float slot = 0.125f + 0.25f * static_cast<float>(i);
+        // The colour kinds carry a swatch beside the button.
+        const bool swatch = i < 3;
+        auto& button = Captioned(kindButtons[i].first, kinds, swatch ? slot - 0.03f : slot, 0.5f, swatch ? 180 : 240, 110,
                                  kindButtons[i].second);
+        if (swatch) {
+            const std::string name = std::string(kindButtons[i].first) + "Colour";
+            auto& colour = ui::Place(ui::Ui(name.c_str(), kinds), slot + 0.088f, 0.5f, 64, 64).AddComponent<engine::Button>();
+            colour.gameObject().AddComponent<engine::Image>().color = engine::Color{1, 1, 1, 1};
+            colour.targetGraphic = colour.gameObject().GetComponent<engine::Image>();
+            auto& mode = button.gameObject().AddComponent<MasksBuilder::StampModeButton>();
+            mode.stampType = static_cast<MasksBuilder::StampType>(i);
+            mode.colorButton = &colour;
+            mode.modeButtonImage = button.gameObject().GetComponent<engine::Image>();
+            stampSwatches.push_back(&mode);
+        }
         auto& look = button.gameObject().AddComponent<MasksBuilder::DrawButtonController>();
         look.button = &button;
         look.image = button.gameObject().GetComponent<engine::Image>();
@@ -197,6 +214,29 @@ MasksBuilder::StickersPanelController& StickersPanel(GameObject& canvas, GameObj
 const std::vector<engine::Color> kSampleColors = {
     {1, 1, 1, 1}, {0.9f, 0.1f, 0.1f, 1}, {1, 0.55f, 0.1f, 1}, {1, 0.9f, 0.15f, 1},
     {0.15f, 0.35f, 0.95f, 1}, {0.1f, 0.7f, 0.3f, 1}, {0.6f, 0.2f, 0.8f, 1}, {0.05f, 0.05f, 0.05f, 1}};
+// The swatches' colour dialog: the current colour, a row of choices, OK and Cancel.
+MasksBuilder::ColorPicker& ColorDialog(GameObject& canvas) {
+    auto& dialog = ui::Panel("ColorDialog", canvas);
+    dialog.AddComponent<engine::Image>().color = engine::Color{0, 0, 0, 0.6f};
+    auto& picker = dialog.AddComponent<MasksBuilder::ColorPicker>();
+    auto& box = ui::Area("Box", dialog, {0.06f, 0.38f}, {0.94f, 0.62f});
+    ui::style::Background(box, ui::style::Palette::kPanel);
+    picker.sample = &ui::Place(ui::Ui("Sample", box), 0.5f, 0.78f, 200, 110).AddComponent<engine::Image>();
+    picker.sample->raycastTarget = false;
+    for (size_t i = 0; i < kSampleColors.size(); ++i) {
+        const std::string name = "Choice-" + std::to_string(i);
+        auto& choice = ui::Place(ui::Ui(name.c_str(), box), (static_cast<float>(i) + 0.5f) / static_cast<float>(kSampleColors.size()),
+                                 0.48f, 90, 90)
+                           .AddComponent<engine::Button>();
+        choice.gameObject().AddComponent<engine::Image>().color = kSampleColors[i];
+        choice.targetGraphic = choice.gameObject().GetComponent<engine::Image>();
+        picker.swatches.emplace_back(&choice);
+    }
+    picker.swatchColors = kSampleColors;
+    picker.cancelButton = &Captioned("Cancel", box, 0.28f, 0.16f, 260, 110, "Cancel");
+    picker.acceptButton = &Captioned("OK", box, 0.72f, 0.16f, 260, 110, "OK");
+    return picker;
+}
 }  // namespace
 
 void BuildMaskBuilderObjects(ModeController& modes, CamerasController& cameras,
@@ -307,7 +347,8 @@ void BuildMaskBuilderObjects(ModeController& modes, CamerasController& cameras,
         toolButtons.emplace_back(&Captioned(toolNames[i], toolRow, 0.5f, 0.875f - 0.25f * static_cast<float>(i), 180, 110, toolNames[i]));
     auto& uiTemplates = ui::Ui("Templates", canvasObject);
     uiTemplates.SetActive(false);
-    auto& stamps = StampPanel(canvasObject, uiTemplates);
+    std::vector<MasksBuilder::StampModeButton*> stampSwatches;
+    auto& stamps = StampPanel(canvasObject, uiTemplates, stampSwatches);
     auto& stampCancel = Captioned("Cancel", stamps.gameObject(), 0.14f, 0.95f, 260, 120, "Cancel");
     auto& stickers = StickersPanel(canvasObject, uiTemplates);
     // Outside the panel: they stay while the panel hides for the placing.
@@ -341,6 +382,8 @@ void BuildMaskBuilderObjects(ModeController& modes, CamerasController& cameras,
     auto& stay = Captioned("Stay", quitPanel, 0.7f, 0.45f, 300, 120, "Stay");
     auto& previewPanel = ui::Panel("PreviewPanel", canvasObject);
     auto& exit = Captioned("Exit", previewPanel, 0.12f, 0.95f, 200, 120, "Back");
+    auto& colourDialog = ColorDialog(canvasObject);
+    for (auto* swatch : stampSwatches) swatch->colorPicker = &colourDialog;
     auto& saveForm = BuildSaveForm(canvasObject);
     canvasObject.SetActive(false);
 
