@@ -20,6 +20,7 @@
 #include "engine/paint/blend_mode.h"
 #include "engine/paint/hit_connector.h"
 #include "engine/paint/hit_screen.h"
+#include "engine/paint/paint_decal.h"
 #include "engine/paint/paint_fill.h"
 #include "engine/paint/paint_sphere.h"
 #include "engine/paint/paint_sphere_blur.h"
@@ -321,6 +322,66 @@ TEST_F(PaintTest, SurfaceKnowsEachTexelsTriangleAndGrowsOneTexelOfBorder) {
 }
 
 // A camera at z = -2 looking at the sheet along +Z, screen 1080 x 1920.
+// A picture red on its left half and blue on its right, laid flat on the sheet around a texel.
+TEST_F(PaintTest, DecalLaysItsTurnedPictureInItsBoxOnSurfacesFacingIt) {
+    auto& picture = AssetStore::Create<Texture2D>(4, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) picture.SetPixel32(x, y, x < 2 ? Color32{255, 0, 0, 255} : Color32{0, 0, 255, 255});
+    picture.Apply();
+    const Color32 red{255, 0, 0, 255}, blue{0, 0, 255, 255}, none{0, 0, 0, 0};
+    const Vector3 centre = TexelPoint(8, 8);
+    struct Case {
+        const char* name;
+        float angle;
+        Vector3 forward;  // the decal's facing; the sheet's normal is -z
+        Color32 left, right;
+    };
+    const Case cases[] = {
+        {"facing the sheet", 0, Vector3::forward, red, blue},
+        {"turned half round", 180, Vector3::forward, blue, red},
+        {"from behind paints nothing", 0, Vector3::back, none, none},
+    };
+    for (const Case& c : cases) {
+        auto& layer = Layer("_TLayerTex", Color(0, 0, 0, 0));
+        auto& decal = MakePainter<PaintDecal>(layer);
+        decal.texture = &picture;
+        decal.radius = 0.2f;
+        decal.scale = {1, 0.5f};
+        decal.angle = c.angle;
+        decal.HandleHitPoint(false, nullptr, centre, Quaternion::LookRotation(c.forward), 1, nullptr);
+        for (int y = 0; y < kSide; ++y)
+            for (int x = 0; x < kSide; ++x) {
+                const Vector3 d = TexelPoint(x, y) - centre;
+                const bool inside = std::abs(d.x) <= 0.2f && std::abs(d.y) <= 0.1f;
+                const Color32 want = !inside ? none : d.x < -0.05f ? c.left : d.x > 0.05f ? c.right : Texel(layer, x, y);
+                EXPECT_EQ(Texel(layer, x, y), want) << c.name << " at " << x << "," << y;
+            }
+        EXPECT_EQ(layer.stateCount(), 0) << c.name;
+    }
+}
+
+// A preview shows in a copy bound for the frame it was painted in; the content and the states stay.
+TEST_F(PaintTest, DecalPreviewShowsForOneFrameAndIsNeverKept) {
+    auto& picture = AssetStore::Create<Texture2D>(2, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x) picture.SetPixel32(x, y, Color32{0, 255, 0, 255});
+    picture.Apply();
+    auto& layer = Layer("_TLayerTex", Color(0, 0, 0, 0));
+    auto& decal = MakePainter<PaintDecal>(layer);
+    decal.texture = &picture;
+    decal.radius = 0.2f;
+    decal.HandleHitPoint(true, nullptr, TexelPoint(8, 8), Quaternion::identity, 1, nullptr);
+    auto* shown = dynamic_cast<RenderTexture*>(material->GetTexture("_TLayerTex"));
+    ASSERT_NE(shown, nullptr);
+    EXPECT_NE(shown, layer.Current());
+    EXPECT_EQ(Color32(shown->GetPixel(8, 8)), (Color32{0, 255, 0, 255}));
+    EXPECT_EQ(Texel(layer, 8, 8), (Color32{0, 0, 0, 0}));
+    Frames(1);
+    EXPECT_EQ(material->GetTexture("_TLayerTex"), layer.Current()) << "the next frame shows the content again";
+    EXPECT_EQ(layer.stateCount(), 0);
+    EXPECT_EQ(Texel(layer, 8, 8), (Color32{0, 0, 0, 0}));
+}
+
 class HitScreenTest : public PaintTest {
 protected:
     HitScreenTest() {

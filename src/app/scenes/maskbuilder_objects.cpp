@@ -12,7 +12,11 @@
 #include "engine/core/game_object.h"
 #include "engine/gfx/camera.h"
 #include "backend/maskbuilder/mask_builder_requests.h"
+#include "backend/search/search_request_controller.h"
+#include "engine/core/application.h"
 #include "engine/gui/canvas.h"
+#include "engine/gui/content_size_fitter.h"
+#include "engine/gui/grid_layout_group.h"
 #include "engine/gui/layout_group.h"
 #include "engine/gui/mask.h"
 #include "engine/gui/scroll_rect.h"
@@ -22,6 +26,7 @@
 #include "facetracking/masks/face_mask_instantiate_controller.h"
 #include "maskbuilder/camera/mask_builder_camera_controller.h"
 #include "maskbuilder/document/mask_builder_instance.h"
+#include "maskbuilder/drawing/decal_hit_screen.h"
 #include "maskbuilder/drawing/drawing_controller.h"
 #include "maskbuilder/flow/new_mask_builder_controller.h"
 #include "maskbuilder/head/head_template.h"
@@ -32,7 +37,13 @@
 #include "maskbuilder/stamps/stamp_controller.h"
 #include "maskbuilder/stamps/stamp_panel_controller.h"
 #include "maskbuilder/stamps/stamp_tile.h"
+#include "maskbuilder/stamps/stamp_mode_button.h"
 #include "maskbuilder/stamps/stamps_mode_controller.h"
+#include "maskbuilder/ui/color_picker.h"
+#include "maskbuilder/stickers/sticker_tile.h"
+#include "maskbuilder/stickers/stickers_panel_controller.h"
+#include "ui/grids/cell_size_calculator.h"
+#include "ui/input/custom_input_field.h"
 #include "maskbuilder/undo/undo_redo_controller.h"
 #include "maskbuilder/ui/mask_save_panel.h"
 #include "shell/modes/mode_controller.h"
@@ -65,9 +76,10 @@ engine::Button& Captioned(const char* name, GameObject& parent, float x, float y
     return ui::MakeButton(name, parent, caption, x, y, width, height);
 }
 
-// The stamp panel: done and cancel at the top, the sliding part with the kind buttons above the
-// tabs and the tattoo list (hidden until the tattoo kind is chosen) over the middle.
-MasksBuilder::StampPanelController& StampPanel(GameObject& canvas, GameObject& templates) {
+// The stamp panel: done and cancel at the top, the sliding part with the kind buttons (the colour
+// kinds with a swatch each) above the tabs and the tattoo list (hidden until the tattoo kind is chosen) over the middle.
+MasksBuilder::StampPanelController& StampPanel(GameObject& canvas, GameObject& templates,
+                                               std::vector<MasksBuilder::StampModeButton*>& stampSwatches) {
     auto& panel = ui::Panel("StampPanel", canvas);
     auto& controller = panel.AddComponent<MasksBuilder::StampPanelController>();
     controller.doneButton = &Captioned("Done", panel, 0.86f, 0.95f, 260, 120, "Done");
@@ -79,8 +91,22 @@ MasksBuilder::StampPanelController& StampPanel(GameObject& canvas, GameObject& t
         {"Lips", "Lips"}, {"Eyelid", "Shadow"}, {"Eyelash", "Liner"}, {"Tattoo", "Tattoo"}};
     engine::Ref<MasksBuilder::DrawButtonController>* slots[] = {&modes.lips, &modes.eShadows, &modes.eyeLine, &modes.stamps};
     for (size_t i = 0; i < 4; ++i) {
-        auto& button = Captioned(kindButtons[i].first, kinds, 0.125f + 0.25f * static_cast<float>(i), 0.5f, 240, 110,
+        const float slot = 0.125f + 0.25f * static_cast<float>(i);
+        // The colour kinds carry a swatch beside the button.
+        const bool swatch = i < 3;
+        auto& button = Captioned(kindButtons[i].first, kinds, swatch ? slot - 0.03f : slot, 0.5f, swatch ? 180 : 240, 110,
                                  kindButtons[i].second);
+        if (swatch) {
+            const std::string name = std::string(kindButtons[i].first) + "Colour";
+            auto& colour = ui::Place(ui::Ui(name.c_str(), kinds), slot + 0.088f, 0.5f, 64, 64).AddComponent<engine::Button>();
+            colour.gameObject().AddComponent<engine::Image>().color = engine::Color{1, 1, 1, 1};
+            colour.targetGraphic = colour.gameObject().GetComponent<engine::Image>();
+            auto& mode = button.gameObject().AddComponent<MasksBuilder::StampModeButton>();
+            mode.stampType = static_cast<MasksBuilder::StampType>(i);
+            mode.colorButton = &colour;
+            mode.modeButtonImage = button.gameObject().GetComponent<engine::Image>();
+            stampSwatches.push_back(&mode);
+        }
         auto& look = button.gameObject().AddComponent<MasksBuilder::DrawButtonController>();
         look.button = &button;
         look.image = button.gameObject().GetComponent<engine::Image>();
@@ -120,9 +146,96 @@ MasksBuilder::StampPanelController& StampPanel(GameObject& canvas, GameObject& t
     return controller;
 }
 
+// The sticker search: the query and a close button at the top, the tiles in three columns below;
+// below the screen until shown.
+MasksBuilder::StickersPanelController& StickersPanel(GameObject& canvas, GameObject& templates) {
+    using Panel = MasksBuilder::StickersPanelController;
+    auto& panel = ui::Area("StickersPanel", canvas, {0, -0.9f}, {1, 0.08f});
+    panel.SetActive(false);
+    ui::style::Background(panel, ui::style::Palette::kPanel);
+    auto& controller = panel.AddComponent<Panel>();
+    controller.panels = engine::AsRectTransform(panel.transform());
+
+    auto& searchArea = ui::Area("Search", panel, {0.04f, 0.87f}, {0.8f, 0.97f});
+    ui::style::Background(searchArea, ui::style::Palette::kControl);
+    auto& field = searchArea.AddComponent<CustomInputField>();
+    auto& label = ui::Area("Text", searchArea, {0.04f, 0}, {0.96f, 1}).AddComponent<engine::Text>();
+    label.SetFontSize(ui::style::TextPixels(ui::style::Size::kBody));
+    label.alignment = engine::TextAnchor::MiddleLeft;
+    label.color = ui::style::Palette::kText;
+    label.raycastTarget = false;
+    field.textComponent = &label;
+    auto& hint = ui::style::AddText(searchArea, "Placeholder", "Search stickers", ui::style::Size::kBody,
+                                    engine::TextAnchor::MiddleLeft, ui::style::Palette::kTextDim);
+    engine::AsRectTransform(hint.transform())->SetAnchorMin({0.04f, 0});
+    field.placeholder = &hint;
+    controller.searchInputField = &field;
+    controller.closePanelButton = &ui::IconButton("Close", panel, ui::Icon::Close, 0.9f, 0.92f, 130, ui::Tone::Control);
+
+    // Twelve tiles are taller than the list, so its end is reached by scrolling.
+    auto& grid = ui::Area("Grid", panel, {0.03f, 0.03f}, {0.97f, 0.84f});
+    grid.AddComponent<engine::RectMask2D>();
+    auto& scroll = grid.AddComponent<engine::ScrollRect>();
+    scroll.horizontal = false;
+    scroll.inertia = false;  // the list stops where the finger leaves it
+    auto& content = engine::CreateUIObject("Content", &grid.transform());
+    auto& contentRect = *engine::AsRectTransform(content.transform());
+    contentRect.SetAnchorMin({0, 1});
+    contentRect.SetAnchorMax({1, 1});
+    contentRect.SetPivot({0.5f, 1});
+    contentRect.SetSizeDelta({0, 0});
+    auto& layout = content.AddComponent<engine::GridLayoutGroup>();
+    layout.SetConstraint(engine::GridLayoutGroup::Constraint::FixedColumnCount);
+    layout.SetConstraintCount(3);
+    layout.SetSpacing({ui::Units(12), ui::Units(12)});
+    content.AddComponent<CellSizeCalculator>();
+    content.AddComponent<engine::ContentSizeFitter>().SetVerticalFit(engine::ContentSizeFitter::FitMode::PreferredSize);
+    scroll.content = &contentRect;
+    controller.scrollView = &scroll;
+    controller.stickersParent = &content.transform();
+
+    auto& tile = ui::Place(ui::Ui("StickerTile", templates), 0.5f, 0.5f, 300, 300);
+    tile.AddComponent<engine::Image>().color = engine::Color{0.3f, 0.3f, 0.34f, 1};
+    auto& tileLook = tile.AddComponent<MasksBuilder::StickerUI>();
+    tileLook.button = &tile.AddComponent<engine::Button>();
+    tileLook.image = &ui::Area("Picture", tile, {0.06f, 0.06f}, {0.94f, 0.94f}).AddComponent<engine::Image>();
+    tileLook.image->raycastTarget = false;
+    tileLook.image->color = engine::Color{1, 1, 1, 0};
+    auto& loader = ui::Place(ui::Ui("Loader", tile), 0.5f, 0.5f, 90, 90);
+    loader.AddComponent<engine::Image>().color = engine::Color{1, 1, 1, 0.35f};
+    loader.GetComponent<engine::Image>()->raycastTarget = false;
+    loader.SetActive(false);
+    tileLook.loader = &loader;
+    controller.stickerUIPrefab = &tile;
+    return controller;
+}
+
 const std::vector<engine::Color> kSampleColors = {
     {1, 1, 1, 1}, {0.9f, 0.1f, 0.1f, 1}, {1, 0.55f, 0.1f, 1}, {1, 0.9f, 0.15f, 1},
     {0.15f, 0.35f, 0.95f, 1}, {0.1f, 0.7f, 0.3f, 1}, {0.6f, 0.2f, 0.8f, 1}, {0.05f, 0.05f, 0.05f, 1}};
+// The swatches' colour dialog: the current colour, a row of choices, OK and Cancel.
+MasksBuilder::ColorPicker& ColorDialog(GameObject& canvas) {
+    auto& dialog = ui::Panel("ColorDialog", canvas);
+    dialog.AddComponent<engine::Image>().color = engine::Color{0, 0, 0, 0.6f};
+    auto& picker = dialog.AddComponent<MasksBuilder::ColorPicker>();
+    auto& box = ui::Area("Box", dialog, {0.06f, 0.38f}, {0.94f, 0.62f});
+    ui::style::Background(box, ui::style::Palette::kPanel);
+    picker.sample = &ui::Place(ui::Ui("Sample", box), 0.5f, 0.78f, 200, 110).AddComponent<engine::Image>();
+    picker.sample->raycastTarget = false;
+    for (size_t i = 0; i < kSampleColors.size(); ++i) {
+        const std::string name = "Choice-" + std::to_string(i);
+        auto& choice = ui::Place(ui::Ui(name.c_str(), box), (static_cast<float>(i) + 0.5f) / static_cast<float>(kSampleColors.size()),
+                                 0.48f, 90, 90)
+                           .AddComponent<engine::Button>();
+        choice.gameObject().AddComponent<engine::Image>().color = kSampleColors[i];
+        choice.targetGraphic = choice.gameObject().GetComponent<engine::Image>();
+        picker.swatches.emplace_back(&choice);
+    }
+    picker.swatchColors = kSampleColors;
+    picker.cancelButton = &Captioned("Cancel", box, 0.28f, 0.16f, 260, 110, "Cancel");
+    picker.acceptButton = &Captioned("OK", box, 0.72f, 0.16f, 260, 110, "OK");
+    return picker;
+}
 }  // namespace
 
 void BuildMaskBuilderObjects(ModeController& modes, CamerasController& cameras,
@@ -168,6 +281,16 @@ void BuildMaskBuilderObjects(ModeController& modes, CamerasController& cameras,
     stampObject.AddComponent<engine::PaintFill>();
     drawing.paintStamp = &stampObject.AddComponent<MaskBuilder::StampController>();
     stampObject.SetActive(false);
+    // The decal painter takes the hits of its own cursor, which only the head's surface stops.
+    auto& decalObject = GameObject::Create("PaintDecal", &painters.transform());
+    drawing.paintDecal = &decalObject.AddComponent<engine::PaintDecal>();
+    auto& decalScreen = decalObject.AddComponent<MaskBuilder::DecalHitScreen>();
+    decalScreen.Camera = &camera;
+    decalScreen.Layers = 1 << kMaskBuilderLayer;
+    // A one-inch drag moves the cursor one inch at 60 frames a second.
+    decalScreen.MovingSpeed = 60 * engine::Screen::dpi();
+    decalObject.SetActive(false);
+    drawing.maskBuilderCameraController = &cameraController;
     auto& host = controllers.AddComponent<MaskBuilder::MaskBuilderController>();
     host.drawingController = &drawing;
     host.modeController = &modes;
@@ -194,10 +317,10 @@ void BuildMaskBuilderObjects(ModeController& modes, CamerasController& cameras,
     auto& tabs = ui::Area("TabBar", canvasObject, {0, 0.08f}, {1, 0.25f});
     auto& tabBar = tabs.AddComponent<MasksBuilder::TabBar>();
     const std::pair<const char*, MasksBuilder::BuilderMode> tabModes[] = {
-        {"Drawing", MasksBuilder::BuilderMode::Drawing}, {"Stamp", MasksBuilder::BuilderMode::Stamp},
-        {"Upload", MasksBuilder::BuilderMode::UploadTexture}};
-    for (size_t i = 0; i < 3; ++i) {
-        auto& button = Captioned(tabModes[i].first, tabs, 0.2f + 0.3f * static_cast<float>(i), 0.5f, 260, 160, tabModes[i].first);
+        {"Stickers", MasksBuilder::BuilderMode::Stickers}, {"Drawing", MasksBuilder::BuilderMode::Drawing},
+        {"Stamp", MasksBuilder::BuilderMode::Stamp}, {"Upload", MasksBuilder::BuilderMode::UploadTexture}};
+    for (size_t i = 0; i < std::size(tabModes); ++i) {
+        auto& button = Captioned(tabModes[i].first, tabs, 0.125f + 0.25f * static_cast<float>(i), 0.5f, 240, 160, tabModes[i].first);
         auto& tab = button.gameObject().AddComponent<MasksBuilder::ModeButton>();
         tab.mode = tabModes[i].second;
         tab.button = &button;
@@ -223,8 +346,18 @@ void BuildMaskBuilderObjects(ModeController& modes, CamerasController& cameras,
         toolButtons.emplace_back(&Captioned(toolNames[i], toolRow, 0.5f, 0.875f - 0.25f * static_cast<float>(i), 180, 110, toolNames[i]));
     auto& uiTemplates = ui::Ui("Templates", canvasObject);
     uiTemplates.SetActive(false);
-    auto& stamps = StampPanel(canvasObject, uiTemplates);
+    std::vector<MasksBuilder::StampModeButton*> stampSwatches;
+    auto& stamps = StampPanel(canvasObject, uiTemplates, stampSwatches);
     auto& stampCancel = Captioned("Cancel", stamps.gameObject(), 0.14f, 0.95f, 260, 120, "Cancel");
+    auto& stickers = StickersPanel(canvasObject, uiTemplates);
+    // Outside the panel: they stay while the panel hides for the placing.
+    auto& stickersDone = Captioned("StickersDone", canvasObject, 0.86f, 0.95f, 260, 120, "Done");
+    stickersDone.gameObject().SetActive(false);
+    auto& stickersCancel = Captioned("StickersCancel", canvasObject, 0.14f, 0.95f, 260, 120, "Cancel");
+    stickersCancel.gameObject().SetActive(false);
+    stickers.doneButton = &stickersDone;
+    stickers.drawingC = &drawing;
+    stickers.searchRequestController = &controllers.AddComponent<Backend::SearchRequestController>();
     auto& colorPanel = ui::Area("ColorPanel", canvasObject, {0, 0.02f}, {1, 0.1f});
     colorPanel.SetActive(false);
     std::vector<engine::Ref<engine::Button>> samples;
@@ -248,6 +381,8 @@ void BuildMaskBuilderObjects(ModeController& modes, CamerasController& cameras,
     auto& stay = Captioned("Stay", quitPanel, 0.7f, 0.45f, 300, 120, "Stay");
     auto& previewPanel = ui::Panel("PreviewPanel", canvasObject);
     auto& exit = Captioned("Exit", previewPanel, 0.12f, 0.95f, 200, 120, "Back");
+    auto& colourDialog = ColorDialog(canvasObject);
+    for (auto* swatch : stampSwatches) swatch->colorPicker = &colourDialog;
     auto& saveForm = BuildSaveForm(canvasObject);
     canvasObject.SetActive(false);
 
@@ -267,6 +402,9 @@ void BuildMaskBuilderObjects(ModeController& modes, CamerasController& cameras,
     activator.drawPanel = &drawingPanel;
     activator.uploadTexturePanel = &upload;
     activator.stampsPanel = &stamps;
+    activator.stickersPanel = &stickers;
+    stickers.newMBC = &flow;
+    flow.stickersCancelButton = &stickersCancel;
     activator.newMaskBuilderC = &flow;
     flow.tabBarC = &tabBar;
     flow.panelsActivator = &activator;
@@ -297,6 +435,7 @@ void BuildMaskBuilderObjects(ModeController& modes, CamerasController& cameras,
     undoRedoC.uTip = &tip;
     flow.UndoRedoC = &undoRedoC;
     drawing.undoRedo = &undoRedoC;
+    stickers.undoRedoC = &undoRedoC;
     flow.exitPreviewBtn = &exit;
     flow.samples = samples;
     flow.toolButtons = toolButtons;

@@ -6,6 +6,7 @@
 #include "engine/core/asset.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/time.h"
 #include "engine/gfx/material.h"
 #include "engine/gfx/renderer.h"
 #include "engine/gfx/texture.h"
@@ -31,7 +32,7 @@ bool PaintableTexture::Activate() {
     texture.SetName(gameObject().name() + slot);
     current_ = &texture;
     Fill();
-    if (Material* material = target->sharedMaterial()) material->SetTexture(slot, &texture);
+    Bind(&texture);
     return true;
 }
 
@@ -86,6 +87,41 @@ void PaintableTexture::Replace(const Texture& picture) {
 
 void PaintableTexture::Changed() {
     if (RenderTexture* texture = current_.get()) texture->IncrementUpdateCount();
+}
+
+void PaintableTexture::Bind(RenderTexture* texture) {
+    if (Renderer* target = renderer())
+        if (Material* material = target->sharedMaterial()) material->SetTexture(slot, texture);
+}
+
+RenderTexture* PaintableTexture::PreviewTarget() {
+    RenderTexture* current = current_.get();
+    if (!current) return nullptr;
+    if (!preview_) {
+        auto& texture = AssetStore::Create<RenderTexture>(width, height, 0);
+        texture.Create();
+        texture.SetName(gameObject().name() + slot + "Preview");
+        preview_ = &texture;
+    }
+    RenderTexture* preview = preview_.get();
+    const int64_t frame = Time::frameCount();
+    if (previewFrame_ != frame || !previewBound_) {
+        auto from = current->colorBuffer();
+        auto to = preview->colorBuffer();
+        if (from.size() == to.size()) std::memcpy(to.data(), from.data(), from.size());
+        previewFrame_ = frame;
+        previewBound_ = true;
+        Bind(preview);
+    }
+    preview->IncrementUpdateCount();
+    return preview;
+}
+
+void PaintableTexture::Update() {
+    if (previewBound_ && previewFrame_ != Time::frameCount()) {
+        previewBound_ = false;
+        Bind(current_.get());
+    }
 }
 
 void PaintableTexture::AddState() {
@@ -167,7 +203,10 @@ std::vector<PaintableTexture*> PaintableTexture::AllActive() {
 
 void PaintableTexture::OnDestroy() {
     if (RenderTexture* texture = current_.get()) Object::Destroy(texture);
+    if (RenderTexture* texture = preview_.get()) Object::Destroy(texture);
     current_ = {};
+    preview_ = {};
+    previewBound_ = false;
     ClearStates();
 }
 
@@ -176,6 +215,9 @@ std::unique_ptr<Component> PaintableTexture::Clone() const {
     auto* p = static_cast<PaintableTexture*>(copy.get());
     // A copy starts inactive, with no states of its own.
     p->current_ = {};
+    p->preview_ = {};
+    p->previewFrame_ = -1;
+    p->previewBound_ = false;
     p->states_.clear();
     p->position_ = 0;
     p->surface_.reset();

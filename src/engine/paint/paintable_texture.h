@@ -7,6 +7,9 @@
 // the content; Undo steps back one state and Redo forward, each doing nothing when there is no
 // such state; the first Undo at the newest content keeps that content as a state, so that Redo can
 // return to it. Past stateLimit the oldest state goes.
+//
+// Preview paints go into a copy of Current that is bound for the current frame only; the next
+// frame binds Current again. A preview is never kept and never stored as a state.
 
 #include <memory>
 #include <string>
@@ -60,6 +63,12 @@ public:
     const PaintSurface* surface();
     // Marks Current as changed after painting, so its readers refresh.
     void Changed();
+    // The buffer a preview paints into this frame: at the frame's first call, a copy of Current,
+    // bound in its place until the next frame. None until activated.
+    RenderTexture* PreviewTarget();
+    bool previewShown() const { return previewBound_; }
+
+    void Update() override;
 
     // Every activated layer on an active object, in scene order.
     static std::vector<PaintableTexture*> AllActive();
@@ -73,7 +82,12 @@ private:
     void AddState();
     void Restore(size_t index);
 
+    void Bind(RenderTexture* texture);
+
     Ref<RenderTexture> current_;
+    Ref<RenderTexture> preview_;
+    int64_t previewFrame_ = -1;
+    bool previewBound_ = false;
     std::vector<std::vector<uint8_t>> states_;
     size_t position_ = 0;  // states_.size(): at the newest content, not a stored state
     std::shared_ptr<const PaintSurface> surface_;

@@ -4,6 +4,11 @@
 #include <cmath>
 
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "maskbuilder/camera/mask_builder_camera_controller.h"
+#include "maskbuilder/drawing/decal_hit_screen.h"
+#include "maskbuilder/stickers/stickers_panel_controller.h"
+#include "shell/gestures/global_events.h"
 #include "maskbuilder/head/draw_view_changer.h"
 #include "maskbuilder/host/mask_builder_controller.h"
 #include "maskbuilder/stamps/stamp_controller.h"
@@ -35,12 +40,21 @@ void DrawingController::Start() {
 void DrawingController::OnEnable() {
     MaskBuilderController::OnOpenMaskBuilder.Create().AddUnique(this, &DrawingController::OpenBuilderHandler);
     MasksBuilder::StampPanelController::OnStampSelected.Create().AddUnique(this, &DrawingController::StampSelectedHandler);
+    MasksBuilder::StickersPanelController::OnTextureSelected.Create().AddUnique(this, &DrawingController::OnStickerSelectedHandler);
 }
 
 void DrawingController::OnDisable() {
     if (auto* e = MaskBuilderController::OnOpenMaskBuilder.get()) e->Remove(this, &DrawingController::OpenBuilderHandler);
     if (auto* e = MasksBuilder::StampPanelController::OnStampSelected.get())
         e->Remove(this, &DrawingController::StampSelectedHandler);
+    if (auto* e = MasksBuilder::StickersPanelController::OnTextureSelected.get())
+        e->Remove(this, &DrawingController::OnStickerSelectedHandler);
+}
+
+void DrawingController::OnDestroy() {
+    SubscribeDecalGestures(false);
+    if (auto* texture = decalTexture_.get()) engine::Object::Destroy(texture);
+    decalTexture_ = {};
 }
 
 void DrawingController::OpenBuilderHandler(engine::Texture* mask) { InstantiateDrawingMask(mask); }
@@ -115,7 +129,7 @@ void DrawingController::DeactivateAllPainters() {
     currTool.toolType = ToolType::None;
     for (const engine::Component* painter : std::initializer_list<const engine::Component*>{
              paintLine.get(), paintClear.get(), paintTexture.get(), paintFill.get(), paintSoften.get(),
-             paintStamp.get()})
+             paintStamp.get(), paintDecal.get()})
         SetObjectActive(painter, false);
 }
 
@@ -202,6 +216,95 @@ void DrawingController::StampSelectedHandler(engine::Texture* texture, engine::C
     paintStamp->SetStamp(texture, color, view ? view->GetCollider() : nullptr);
     if (undoRedo) undoRedo->ShowUndoRedoButtons(paintStamp->GetTargetTexture());
 }
+
+void DrawingController::SetStickerTargetTexture(engine::PaintableTexture* layer) {
+    if (paintDecal) paintDecal->target = layer;
+}
+
+DecalHitScreen* DrawingController::GetDecalHitScreen() const {
+    return paintDecal ? paintDecal->gameObject().GetComponent<DecalHitScreen>() : nullptr;
+}
+
+void DrawingController::SubscribeDecalGestures(bool on) {
+    auto* events = GlobalEvents::Instance();
+    if (!events) return;
+    if (on) {
+        events->Rotating.AddUnique(this, &DrawingController::ChangeDecalRotation);
+        events->Pinching.AddUnique(this, &DrawingController::ChangeDecalScale);
+    } else {
+        events->Rotating.Remove(this, &DrawingController::ChangeDecalRotation);
+        events->Pinching.Remove(this, &DrawingController::ChangeDecalScale);
+    }
+}
+
+void DrawingController::OnStickerSelectedHandler(engine::Texture* sticker) {
+    DeactivateAllPainters();
+    if (!paintDecal || !sticker) return;
+    // Its own copy: the picture's owner may destroy it at any time.
+    engine::Texture2D* copy = MaskBuilderController::CopyTexture(*sticker);
+    const int side = std::max(copy->width(), copy->height());
+    if (side > kMostDecalSide) {
+        const float k = static_cast<float>(kMostDecalSide) / static_cast<float>(side);
+        copy->ScaleBilinear(std::max(1, static_cast<int>(std::lround(copy->width() * k))),
+                            std::max(1, static_cast<int>(std::lround(copy->height() * k))));
+    }
+    if (auto* old = decalTexture_.get()) engine::Object::Destroy(old);
+    decalTexture_ = copy;
+    SetObjectActive(paintDecal.get(), true);
+    paintDecal->texture = copy;
+    paintDecal->scale = {1, 1};
+    paintDecal->angle = 0;
+    paintDecal->radius = kDecalRadius;
+    if (maskBuilderCameraController) maskBuilderCameraController->SetFrontPosition(false);
+    SubscribeDecalGestures(true);
+    ShowPreviewDecal();
+    if (undoRedo) {
+        engine::Ref<DrawingController> self(this);
+        undoRedo->ShowUndoRedoButtons(
+            paintDecal->target.get(),
+            [self] {
+                if (self) self->RemovePreviewDecal();
+            },
+            [self] {
+                if (self) self->ShowPreviewDecal();
+            });
+    }
+}
+
+void DrawingController::ShowPreviewDecal() {
+    if (DecalHitScreen* screen = GetDecalHitScreen()) screen->Activate(true);
+}
+
+void DrawingController::RemovePreviewDecal() {
+    if (DecalHitScreen* screen = GetDecalHitScreen()) screen->Activate(false);
+}
+
+void DrawingController::ChangeDecalRotation(float degrees) {
+    if (paintDecal && std::isfinite(degrees)) paintDecal->angle -= degrees;
+}
+
+void DrawingController::ChangeDecalScale(float delta) {
+    if (!paintDecal || !std::isfinite(delta)) return;
+    engine::Vector2 scale = paintDecal->scale + engine::Vector2(delta, delta) * DecalPinchSpeed;
+    if (scale.x < MinDecalScale) scale = {MinDecalScale, MinDecalScale};
+    if (scale.x > MaxDecalScale) scale = {MaxDecalScale, MaxDecalScale};
+    paintDecal->scale = scale;
+    engine::Log::Info("ChangeDecalScale " + std::to_string(delta));
+    engine::Log::Info("paintDecal.Scale (" + std::to_string(scale.x) + ", " + std::to_string(scale.y) + ")");
+}
+
+void DrawingController::PlaceDecal() {
+    DecalHitScreen* screen = GetDecalHitScreen();
+    if (screen && screen->IsActive()) screen->PainCurrent();
+}
+
+void DrawingController::CancelDecalPlacing() {
+    SetObjectActive(paintDecal.get(), false);
+    if (DecalHitScreen* screen = GetDecalHitScreen()) screen->Activate(false);
+    SubscribeDecalGestures(false);
+}
+
+void DrawingController::SetStickerTextureDirectly(const engine::Texture* saved) { SetTextureDirectly(2, saved); }
 
 void DrawingController::SetDrawingTextureDirectly(const engine::Texture* saved) { SetTextureDirectly(0, saved); }
 

@@ -30,6 +30,7 @@ struct TextureKind {
 std::optional<TextureKind> KindOf(BuilderMode mode) {
     if (mode == BuilderMode::Drawing) return TextureKind{2, 0};
     if (mode == BuilderMode::Stamp) return TextureKind{4, 1};
+    if (mode == BuilderMode::Stickers) return TextureKind{3, 2};
     return std::nullopt;
 }
 
@@ -48,6 +49,7 @@ void newMaskBuilderController::Start() {
     Bind(doneButton, this, &newMaskBuilderController::Save);
     Bind(cancelButton, this, &newMaskBuilderController::CloseEditModeWithoutSaving);
     Bind(stampCancelButton, this, &newMaskBuilderController::CloseEditModeWithoutSaving);
+    Bind(stickersCancelButton, this, &newMaskBuilderController::CloseEditModeWithoutSaving);
     Bind(previewMaskBtn, this, &newMaskBuilderController::ShowPreview);
     Bind(exitPreviewBtn, this, &newMaskBuilderController::ExitPreview);
     Bind(saveMaskBtn, this, &newMaskBuilderController::BeforeSaveCeck);
@@ -110,6 +112,7 @@ void newMaskBuilderController::ShowMainState() {
     Show(colorPanel, false);
     Show(undoRedo, false);
     Show(previewPanel, false);
+    Show(stickersCancelButton, false);
     Show(skinButton, true);
     UpdateSaveMaskState();
 }
@@ -133,17 +136,20 @@ void newMaskBuilderController::SetTextureEditState(BuilderMode mode) {
     editingMode_ = mode;
     editing_ = maskBuilderInstance ? maskBuilderInstance->HasTextureLayerOfType(kind->type) : nullptr;
     Show(mainPanel, false);
-    Show(colorPanel, true);
+    Show(colorPanel, mode != BuilderMode::Stickers);
     Show(undoRedo, true);
+    Show(stickersCancelButton, mode == BuilderMode::Stickers);
     Show(skinButton, false);
     DrawViewChanger* view = drawingC ? drawingC->CurrDrawViewChanger() : nullptr;
     engine::PaintableTexture* layer = view ? view->GetPaintableTexture(kind->slot) : nullptr;
     if (drawingC && mode == BuilderMode::Drawing) {
         drawingC->SetDrawingTargetTexture(layer);
         drawingC->ToolChanged(MasksBuilder::ToolType::Draw);
-    } else if (drawingC) {
+    } else if (drawingC && mode == BuilderMode::Stamp) {
         drawingC->DeactivateAllPainters();
         drawingC->SetStampTargetTexture(layer);
+    } else if (drawingC) {
+        drawingC->SetStickerTargetTexture(layer);
     }
     if (layer && UndoRedoC) UndoRedoC->ShowUndoRedoButtons(layer);
 }
@@ -203,6 +209,10 @@ void newMaskBuilderController::CloseEditModeWithoutSaving() {
     const engine::Texture* saved = kind && maskBuilderInstance ? maskBuilderInstance->GetSavedTexture(kind->type) : nullptr;
     if (drawingC && mode == BuilderMode::Drawing) drawingC->SetDrawingTextureDirectly(saved);
     if (drawingC && mode == BuilderMode::Stamp) drawingC->SetStampTextureDirectly(saved);
+    if (drawingC && mode == BuilderMode::Stickers) {
+        drawingC->CancelDecalPlacing();
+        drawingC->SetStickerTextureDirectly(saved);
+    }
     if (stampPanel && mode == BuilderMode::Stamp) stampPanel->ForgetLastStamp();
     editing_.reset();
     editingMode_ = BuilderMode::Saving;

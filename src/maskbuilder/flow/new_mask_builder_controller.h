@@ -1,6 +1,6 @@
 #pragma once
-// The builder's screens: the main screen (tabs, close, preview, skin), a texture panel (drawing or
-// stamps) with the colours and undo buttons while its layer is edited, and the on-face preview.
+// The builder's screens: the main screen (tabs, close, preview, skin), a texture panel (drawing,
+// stamps or stickers) with the colours and undo buttons while its layer is edited, and the on-face preview.
 // An edit ends with done (the layer's surface copied into the document at once) or cancel (the
 // saved copy put back, without history); choosing the other tab saves the layer being edited.
 
@@ -43,7 +43,8 @@ class UndoRedoController;
 class newMaskBuilderController : public engine::Component {
 public:
     engine::Ref<engine::GameObject> mainPanel, tabBar, drawingPanel, colorPanel, undoRedo, previewPanel;
-    engine::Ref<engine::Button> previewMaskBtn, skinButton, doneButton, cancelButton, stampCancelButton, exitPreviewBtn;
+    engine::Ref<engine::Button> previewMaskBtn, skinButton, doneButton, cancelButton, stampCancelButton, stickersCancelButton,
+        exitPreviewBtn;
     engine::Ref<MasksBuilder::StampPanelController> stampPanel;
     engine::Ref<MasksBuilder::TabBar> tabBarC;
     engine::Ref<MasksBuilder::PanelsActivatorController> panelsActivator;
@@ -71,7 +72,7 @@ public:
     void ShowMainState();
     // A texture mode through the tabs, as a tab press does.
     void OpenTexturePanel(MasksBuilder::BuilderMode mode);
-    // Drawing or Stamp (the panels activator has shown its panel): the document's layer of that
+    // Drawing, Stamp or Stickers (the panels activator has shown its panel): the document's layer of that
     // kind is edited (made at done), with the colours and the undo buttons for its paint surface.
     void SetTextureEditState(MasksBuilder::BuilderMode mode);
     // The layer being edited copied into the document (a mode switch).

@@ -5,7 +5,9 @@
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "maskbuilder/flow/new_mask_builder_controller.h"
+#include "maskbuilder/drawing/drawing_controller.h"
 #include "maskbuilder/stamps/stamp_panel_controller.h"
+#include "maskbuilder/stickers/stickers_panel_controller.h"
 
 namespace MasksBuilder {
 
@@ -88,6 +90,12 @@ void PanelsActivatorController::OnDisable() {
 
 void PanelsActivatorController::OpenPanel(BuilderMode mode) {
     if (mode == currentMode) return;
+    // A sticker being placed is painted before its layer is saved, so the save holds it.
+    if (currentMode == BuilderMode::Stickers && stickersPanel)
+        if (MaskBuilder::DrawingController* drawing = stickersPanel->GetDrawingController()) {
+            drawing->PlaceDecal();
+            drawing->CancelDecalPlacing();
+        }
     if (currentMode != BuilderMode::Saving && newMaskBuilderC) newMaskBuilderC->SaveEditedLayer();
     OpenPanelAction(mode);
 }
@@ -95,15 +103,20 @@ void PanelsActivatorController::OpenPanel(BuilderMode mode) {
 void PanelsActivatorController::OpenPanelAction(BuilderMode mode) {
     currentMode = mode;
     const bool texture = mode == BuilderMode::Drawing || mode == BuilderMode::Stamp || mode == BuilderMode::Stickers;
+    // The other texture modes close the sticker panel; the rest leave it as it was.
+    const bool closesStickers = mode == BuilderMode::Drawing || mode == BuilderMode::Stamp || mode == BuilderMode::UploadTexture;
+    if (stickersPanel && closesStickers) stickersPanel->HidePanelInstant();
     if (drawPanel) drawPanel->SetActive(mode == BuilderMode::Drawing);
     if (uploadTexturePanel && mode != BuilderMode::UploadTexture) uploadTexturePanel->gameObject().SetActive(false);
     if (stampsPanel && mode != BuilderMode::Stamp) stampsPanel->gameObject().SetActive(false);
     if (mode == BuilderMode::UploadTexture && uploadTexturePanel) uploadTexturePanel->ShowPanel();
     if (mode == BuilderMode::Stamp && stampsPanel) stampsPanel->ShowPanel();
+    if (mode == BuilderMode::Stickers && stickersPanel) stickersPanel->ShowPanel();
     if (texture && newMaskBuilderC) newMaskBuilderC->SetTextureEditState(mode);
 }
 
 void PanelsActivatorController::HideAllDrawingPanels() {
+    if (stickersPanel) stickersPanel->HidePanelInstant();
     if (uploadTexturePanel) uploadTexturePanel->gameObject().SetActive(false);
     if (stampsPanel) stampsPanel->gameObject().SetActive(false);
     if (drawPanel) drawPanel->SetActive(false);

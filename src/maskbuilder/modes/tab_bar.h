@@ -23,6 +23,7 @@ class newMaskBuilderController;
 namespace MasksBuilder {
 
 class StampPanelController;
+class StickersPanelController;
 
 class ModeButton : public engine::Component {
 public:
@@ -82,6 +83,7 @@ public:
     engine::Ref<engine::GameObject> drawPanel;
     engine::Ref<UploadTexturePanel> uploadTexturePanel;
     engine::Ref<StampPanelController> stampsPanel;
+    engine::Ref<StickersPanelController> stickersPanel;
     engine::Ref<MaskBuilder::newMaskBuilderController> newMaskBuilderC;
     BuilderMode currentMode = BuilderMode::Saving;
 

@@ -12,6 +12,10 @@
 #include "devservice/dev_service.h"
 #include "devservice/service_routes.h"
 #include "engine/archive/zip_archive.h"
+#include "engine/core/asset.h"
+#include "engine/core/engine.h"
+#include "engine/gfx/image_codec.h"
+#include "engine/gfx/texture2d.h"
 #include "support/temp_folder_listener.h"
 
 namespace {
@@ -118,6 +122,108 @@ TEST_P(MaskBuilderSaveRoadTest, PaintsSavesAndUploads) {
     // The upload's preview shows the stroke.
     const auto preview = e2e::LoadPicture(previews[0]);
     EXPECT_GT(e2e::SpotOf(preview, [](int, int, const uint8_t* p) { return p[0] > 225 && p[1] < 80 && p[2] < 80; }).count, 20u);
+    service.Stop();
+    if (!::testing::Test::HasFailure()) fs::remove_all(run);
+}
+
+// The sticker's green; the camera's pattern keeps every channel at 223 or less.
+bool Green(const uint8_t* p) { return p[1] > 225 && p[0] < 80 && p[2] < 80; }
+
+// Stickers searched with the default query over two pages of twelve, the thirteenth chosen, moved,
+// turned and pinched on the head and done, then saved and uploaded. The archive's one layer is the
+// sticker layer, holding the sticker; a second run wears the uploaded mask.
+TEST_P(MaskBuilderSaveRoadTest, PlacesAStickerSavesAndUploads) {
+    const fs::path run = testing_support::MakeTempFolder("mask-builder-sticker");
+    devservice::DevService service;
+    devservice::ServiceRoutes routes(service);
+    std::string error;
+    ASSERT_TRUE(service.Start(&error)) << error;
+    {
+        engine::Engine scratch;  // textures need an engine
+        auto& picture = engine::AssetStore::Create<engine::Texture2D>(64, 64);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) picture.SetPixel32(x, y, engine::Color32{20, 240, 20, 255});
+        picture.Apply();
+        auto png = engine::EncodeToPNG(picture);
+        routes.PutFile("happy.png", std::string(png.begin(), png.end()), "image/png");
+    }
+    routes.SetPageSize(12);
+    for (int i = 0; i < 24; ++i)
+        routes.AddSticker({.id = 300 + i, .title = "happy", .type = "sticker", .provider = "velmorant", .image = "happy.png"});
+
+    // Gestures at the default screen's places, scaled to this one.
+    const float k = static_cast<float>(screen().width) / 1080.0f;
+    auto at = [k](float v) { return std::to_string(static_cast<int>(v * k)); };
+    const std::string panel = "MaskBuilderCanvas/StickersPanel/";
+    const std::string form = "MaskBuilderCanvas/SaveForm/";
+    const std::string shots = (run / "shots").string() + "/";
+    const std::string script =
+        "wait-seconds 1\nside-panel masks\nwait-frames 2\n"
+        "tap ComplexRecordingPanel/SidePanel/CreateMask\nwait-for MaskBuilderCanvas/Main 10\nwait-frames 2\n"
+        "tap MaskBuilderCanvas/TabBar/Stickers\n"
+        "wait-for " + panel + "Grid/Content/Tile-0 60\nwait-idle 60\n"
+        "screenshot-ui MaskBuilderCamera " + shots + "0-stickers.png\n"
+        "drag " + panel + "Grid 0 " + at(800) + "\n"
+        "wait-for " + panel + "Grid/Content/Tile-12 60\nwait-idle 60\n"
+        "drag " + panel + "Grid 0 " + at(400) + "\nwait-idle 60\nwait-frames 30\n"
+        "tap " + panel + "Grid/Content/Tile-12\n"
+        "wait-gone " + panel + "Grid 60\n"
+        "drag " + at(540) + " " + at(1000) + " " + at(640) + " " + at(1000) + " 10\n"
+        "twist " + at(540) + " " + at(1000) + " " + at(120) + " 30 10\n"
+        "pinch " + at(540) + " " + at(1000) + " " + at(200) + " " + at(300) + " 10\n"
+        "screenshot-ui MaskBuilderCamera " + shots + "1-placing.png\n"
+        "tap MaskBuilderCanvas/StickersDone\n"
+        "screenshot MaskBuilderCamera " + shots + "2-head.png\n"
+        "tap MaskBuilderCanvas/Main/Save\n" + e2e::EmailSignIn("secret") +
+        "wait-for " + form + "Title 60\n"
+        "tap " + form + "Title\ntype My mask\nsubmit\n"
+        "tap " + form + "Hashtag\ntype fun\nsubmit\n"
+        "tap " + form + "Hashtag\ntype summer\nsubmit\n"
+        "tap " + form + "Save\n"
+        "wait-for UploadCanvas/UploadSucceeded 120\nwait-idle 60\nquit\n";
+    ASSERT_EQ(e2e::RunScenario(run, routes.BaseUrl(), script, screen()), 0) << e2e::Read(run / "ostrel.log");
+    EXPECT_THAT(routes.violations(), ::testing::IsEmpty());
+
+    // The default search, its second page once, and the sticker pictures from the file store.
+    std::vector<std::string> searches;
+    bool pictures = false;
+    for (const auto& r : service.requests()) {
+        if (r.method == "GET" && r.path == "/api/images") searches.push_back(r.Query("q") + "/" + r.Query("page"));
+        if (r.method == "GET" && r.path == "/files/happy.png") pictures = true;
+    }
+    EXPECT_EQ(searches, (std::vector<std::string>{"happy/", "happy/2"}));
+    EXPECT_TRUE(pictures);
+
+    // One layer: the stickers kind on the third paint slot, green where the decal went.
+    const fs::path folder = run / "persistent" / "CurrentLocalMask";
+    const auto document = nlohmann::json::parse(e2e::Read(folder / "maskData.json"), nullptr, false);
+    ASSERT_TRUE(document.is_object());
+    ASSERT_EQ(document["layers"].size(), 1u);
+    EXPECT_EQ(document["layers"][0]["type"], 3);
+    EXPECT_EQ(document["layers"][0]["textureLayer"], 2);
+    const auto layer = e2e::LoadPicture(folder / "layers/0/texture.png");
+    EXPECT_EQ(layer.width, 512);
+    const auto sticker = e2e::SpotOf(layer, [](int, int, const uint8_t* p) { return p[3] > 200 && Green(p); });
+    EXPECT_GT(sticker.count, 200u);
+    EXPECT_GT(e2e::SpotOf(e2e::LoadPicture(shots + "2-head.png"), [](int, int, const uint8_t* p) { return Green(p); }).count, 50u);
+    std::vector<fs::path> archives;
+    for (const auto& entry : fs::directory_iterator(run / "cache"))
+        if (entry.path().extension() == ".zip") archives.push_back(entry.path());
+    ASSERT_EQ(archives.size(), 1u);
+    const auto listing = engine::ZipArchive::ListEntries(archives[0]);
+    ASSERT_TRUE(listing) << listing.error;
+    std::vector<std::string> names;
+    for (const auto& entry : listing.entries) names.push_back(entry.name);
+    EXPECT_THAT(names, ::testing::Contains("layers/0/texture.png"));
+    const auto items = routes.media();
+    ASSERT_EQ(items.size(), 1u);
+
+    // Worn: the uploaded mask chosen on the front camera shows the sticker on the face.
+    const std::string id = std::to_string(items[0].id);
+    const std::string again = "wait-seconds 1\nopen-camera front\nwait-seconds 1\nchoose " + id +
+                              "\nwait-seconds 3\nscreenshot ObjectsCamera " + shots + "3-worn.png\nquit\n";
+    ASSERT_EQ(e2e::RunScenario(run, routes.BaseUrl(), again, screen()), 0) << e2e::Read(run / "ostrel.log");
+    EXPECT_GT(e2e::SpotOf(e2e::LoadPicture(shots + "3-worn.png"), [](int, int, const uint8_t* p) { return Green(p); }).count, 5u);
     service.Stop();
     if (!::testing::Test::HasFailure()) fs::remove_all(run);
 }

@@ -12,7 +12,11 @@
 #include "engine/gfx/camera.h"
 #include "engine/gui/ui_driver.h"
 #include "maskbuilder/document/mask_builder_instance.h"
+#include "maskbuilder/drawing/decal_hit_screen.h"
 #include "maskbuilder/drawing/drawing_controller.h"
+#include "maskbuilder/stickers/stickers_panel_controller.h"
+#include "engine/gfx/texture2d.h"
+#include "engine/core/asset.h"
 #include "maskbuilder/flow/new_mask_builder_controller.h"
 #include "maskbuilder/head/draw_view_changer.h"
 #include "platform/ar/ar_availability.h"
@@ -134,6 +138,114 @@ TEST_F(MaskBuilderFlowTest, AFailedPackingKeepsTheBuilder) {
     EXPECT_TRUE(ModeController::Instance->maskBuilderItem->activeInHierarchy());
     EXPECT_TRUE(flow->errors && flow->errors->gameObject().activeInHierarchy());
     EXPECT_TRUE(std::filesystem::exists(persistent() / "CurrentLocalMask" / "maskData.json"));
+}
+
+// A sticker chosen in the Stickers mode shows on the head as a preview only; each placement on the
+// head stores one undo state, a miss none. Leaving for the drawing tab paints the pending decal
+// before the sticker layer is saved.
+TEST_F(MaskBuilderFlowTest, AStickerDecalIsPlacedOnTheHeadAndSavedInTheStickerLayer) {
+    ASSERT_TRUE(UiDriver::Tap(eng(), kCanvas + "TabBar/Stickers"));
+    EXPECT_TRUE(UiDriver::Find(kCanvas + "StickersPanel")->activeInHierarchy());
+    EXPECT_TRUE(UiDriver::Find(kCanvas + "StickersDone")->activeInHierarchy());
+    EXPECT_FALSE(UiDriver::Find(kCanvas + "ColorPanel")->activeInHierarchy());
+    auto* drawing = flow->drawingC.get();
+    auto& sticker = AssetStore::Create<Texture2D>(8, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) sticker.SetPixel32(x, y, Color32{0, 200, 0, 255});
+    sticker.Apply();
+    MasksBuilder::StickersPanelController::OnTextureSelected.RaiseIfExists(&sticker);
+    Object::DestroyImmediate(&sticker);  // the controller keeps its own copy
+    Frames(2);
+    PaintableTexture& layer = *Head()->GetPaintableTexture(2);
+    auto greenTexels = [](const Texture& texture) {
+        int count = 0;
+        for (int y = 0; y < texture.height(); y += 2)
+            for (int x = 0; x < texture.width(); x += 2) {
+                const Color32 c(texture.GetPixel(x, y));
+                count += c.g > 150 && c.r < 60 && c.a > 200;
+            }
+        return count;
+    };
+    EXPECT_TRUE(layer.previewShown()) << "the preview follows the cursor";
+    EXPECT_EQ(greenTexels(*layer.Current()), 0) << "a preview is not painted";
+
+    auto* cursor = drawing->GetDecalHitScreen();
+    ASSERT_NE(cursor, nullptr);
+    const engine::Vector2 onHead = cursor->MousePosition;
+    cursor->MousePosition = {1, 1};  // off the head
+    drawing->PlaceDecal();
+    EXPECT_EQ(layer.stateCount(), 0) << "a miss stores nothing";
+    cursor->MousePosition = onHead;
+    drawing->PlaceDecal();
+    EXPECT_EQ(layer.stateCount(), 1);
+    const int placed = greenTexels(*layer.Current());
+    EXPECT_GT(placed, 20);
+
+    // The pinch clamps by x; the twist turns the other way.
+    for (auto [delta, want] : {std::pair{-0.5f, 0.5f}, {-5.0f, 0.2f}, {2.5f, 2.7f}, {0.5f, 3.0f}}) {
+        drawing->ChangeDecalScale(delta);
+        EXPECT_NEAR(drawing->paintDecal->scale.x, want, 1e-5f) << delta;
+        EXPECT_EQ(drawing->paintDecal->scale.x, drawing->paintDecal->scale.y);
+    }
+    drawing->ChangeDecalRotation(30);
+    EXPECT_FLOAT_EQ(drawing->paintDecal->angle, -30);
+    drawing->ChangeDecalScale(-2.0f);
+
+    // The search closed (the placing goes on), then to the drawing tab: the pending decal is
+    // painted, then the layer saved.
+    ASSERT_TRUE(UiDriver::Tap(eng(), kCanvas + "StickersPanel/Close"));
+    EXPECT_TRUE(cursor->IsActive());
+    ASSERT_TRUE(UiDriver::Tap(eng(), kCanvas + "TabBar/Drawing"));
+    EXPECT_FALSE(UiDriver::Find(kCanvas + "StickersDone")->activeInHierarchy());
+    EXPECT_FALSE(cursor->IsActive()) << "leaving ends the placement";
+    auto saved = document->HasTextureLayerOfType(3);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->textureLayer, 2);
+    ASSERT_TRUE(saved->layerTexture);
+    EXPECT_GT(greenTexels(*saved->layerTexture), placed) << "the second decal is in the saved layer";
+    // A later place paints nothing.
+    const int before = greenTexels(*layer.Current());
+    drawing->PlaceDecal();
+    EXPECT_EQ(greenTexels(*layer.Current()), before);
+}
+
+// Done places the decal, ends the placement and saves; a second editing cancelled puts that back.
+TEST_F(MaskBuilderFlowTest, StickersDoneSavesAndCancelRestores) {
+    ASSERT_TRUE(UiDriver::Tap(eng(), kCanvas + "TabBar/Stickers"));
+    auto& sticker = AssetStore::Create<Texture2D>(4, 4);
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 4; ++x) sticker.SetPixel32(x, y, Color32{0, 0, 220, 255});
+    sticker.Apply();
+    MasksBuilder::StickersPanelController::OnTextureSelected.RaiseIfExists(&sticker);
+    Frames(1);
+    ASSERT_TRUE(UiDriver::Click(kCanvas + "StickersDone"));
+    Frames(1);
+    EXPECT_EQ(flow->state(), MaskBuilder::ScreenState::Main);
+    EXPECT_FALSE(UiDriver::Find(kCanvas + "StickersDone")->activeInHierarchy());
+    EXPECT_FALSE(flow->drawingC->GetDecalHitScreen()->IsActive());
+    auto saved = document->HasTextureLayerOfType(3);
+    ASSERT_TRUE(saved && saved->layerTexture);
+    auto blue = [](const Texture& t) {
+        int n = 0;
+        for (int y = 0; y < t.height(); y += 2)
+            for (int x = 0; x < t.width(); x += 2) n += Color32(t.GetPixel(x, y)).b > 180;
+        return n;
+    };
+    const int placed = blue(*saved->layerTexture);
+    EXPECT_GT(placed, 20);
+
+    ASSERT_TRUE(UiDriver::Tap(eng(), kCanvas + "TabBar/Stickers"));
+    MasksBuilder::StickersPanelController::OnTextureSelected.RaiseIfExists(&sticker);
+    Frames(1);
+    flow->drawingC->GetDecalHitScreen()->MousePosition.x += 200;
+    flow->drawingC->PlaceDecal();
+    PaintableTexture& layer = *Head()->GetPaintableTexture(2);
+    EXPECT_GT(blue(*layer.Current()), placed);
+    ASSERT_TRUE(UiDriver::Tap(eng(), kCanvas + "StickersCancel"));
+    EXPECT_EQ(blue(*layer.Current()), placed) << "the saved sticker layer is back";
+    EXPECT_EQ(layer.stateCount(), 0);
+    EXPECT_FALSE(flow->drawingC->GetDecalHitScreen()->IsActive());
+    Object::DestroyImmediate(&sticker);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/data/paths.h"
 #include "engine/gui/ui_driver.h"
 #include "maskbuilder/head/draw_view_changer.h"
+#include "maskbuilder/stamps/stamp_mode_button.h"
 #include "maskbuilder/stamps/stamp_panel_controller.h"
 #include "maskbuilder/stamps/stamp_tile.h"
 #include "maskbuilder/stamps/stamps_data.h"
@@ -142,6 +143,32 @@ TEST_F(StampPanelTest, TheTattooListFillsItsTilesAndClosesOnAChoice) {
     const PaintableTexture& layer = *GameObject::FindObjectOfType<MaskBuilder::DrawViewChanger>()->GetPaintableTexture(1);
     EXPECT_GT(Color32(layer.Current()->GetPixel(static_cast<int>(0.74f * 512), static_cast<int>(0.45f * 512))).a, 200)
         << "the star sits on the cheek";
+}
+
+// A kind's swatch opens the colour dialog at its colour; an accepted colour becomes the swatch's, a
+// cancelled one leaves it. Pressing the kind selects it; the release announces it.
+TEST_F(StampPanelTest, AKindsSwatchTakesTheColourAcceptedInTheDialog) {
+    ASSERT_TRUE(Tap("TabBar/Stamp"));
+    auto* lips = UiDriver::Find(kCanvas + "StampPanel/Kinds/Lips")->GetComponent<MasksBuilder::StampModeButton>();
+    ASSERT_NE(lips, nullptr);
+    EXPECT_EQ(lips->Color(), (Color32{255, 255, 255, 255}));
+    ASSERT_TRUE(Tap("StampPanel/Kinds/LipsColour"));
+    ASSERT_TRUE(UiDriver::Find(kCanvas + "ColorDialog")->activeInHierarchy());
+    ASSERT_TRUE(Tap("ColorDialog/Box/Choice-4"));
+    ASSERT_TRUE(Tap("ColorDialog/Box/Cancel"));
+    EXPECT_FALSE(UiDriver::Find(kCanvas + "ColorDialog")->activeInHierarchy());
+    EXPECT_EQ(lips->Color(), (Color32{255, 255, 255, 255})) << "cancelled";
+    ASSERT_TRUE(Tap("StampPanel/Kinds/LipsColour"));
+    ASSERT_TRUE(Tap("ColorDialog/Box/Choice-4"));
+    ASSERT_TRUE(Tap("ColorDialog/Box/OK"));
+    EXPECT_EQ(lips->Color(), Color32(Color(0.15f, 0.35f, 0.95f, 1)));
+    EXPECT_FALSE(UiDriver::Find(kCanvas + "ColorDialog")->activeInHierarchy());
+
+    int announced = 0;
+    lips->OnStampModeButtonSelected.Add([&](MasksBuilder::StampModeButton* b) { announced += b == lips; });
+    ASSERT_TRUE(Tap("StampPanel/Kinds/Lips"));
+    EXPECT_EQ(announced, 1);
+    EXPECT_FALSE(lips->isSelected);
 }
 
 }  // namespace
