@@ -86,21 +86,21 @@ bool ParseToolCommand(const std::vector<std::string>& args, ToolCommand& command
     };
     if (args.empty()) return fail("no command (ostrel-tools --help lists them)");
     const auto& commands = Commands();
-    const auto spec = std::find_if(commands.begin(), commands.end(), [&](const auto& c) { return args[0] == c.name; });
-    if (spec == commands.end()) return fail("unknown command '" + args[0] + "' (ostrel-tools --help lists them)");
+    const auto form = std::find_if(commands.begin(), commands.end(), [&](const auto& c) { return args[0] == c.name; });
+    if (form == commands.end()) return fail("unknown command '" + args[0] + "' (ostrel-tools --help lists them)");
     command = {args[0], {}};
     for (size_t i = 1; i < args.size(); ++i) {
         const std::string& arg = args[i];
         const std::string option = arg.starts_with("--") ? arg.substr(2) : std::string();
-        const auto known = std::find_if(spec->options.begin(), spec->options.end(),
+        const auto known = std::find_if(form->options.begin(), form->options.end(),
                                         [&](const auto& o) { return option == o.name; });
-        if (known == spec->options.end() && option != "run-dir")
+        if (known == form->options.end() && option != "run-dir")
             return fail("unknown option '" + arg + "' for " + command.name);
         if (i + 1 >= args.size() || args[i + 1].empty()) return fail(arg + " needs a value");
         if (command.values.count(option)) return fail(arg + " given twice");
         const std::string& value = args[++i];
         if (auto problem = CheckValue(command.name, option, value); !problem.empty()) return fail(problem);
-        if (known != spec->options.end()) {
+        if (known != form->options.end()) {
             if (known->input == Input::File && !engine::files::IsFile(value))
                 return fail(arg + " '" + value + "': no such file");
             if (known->input == Input::Folder && !engine::files::IsFolder(value))
@@ -108,7 +108,7 @@ bool ParseToolCommand(const std::vector<std::string>& args, ToolCommand& command
         }
         command.values[option] = value;
     }
-    for (const auto& option : spec->options)
+    for (const auto& option : form->options)
         if (option.required && !command.values.count(option.name))
             return fail(command.name + " needs --" + option.name);
     return true;
