@@ -9,6 +9,7 @@
 
 #include "avatars/formats/animation_streams.h"
 #include "avatars/formats/avatar_streams.h"
+#include "avatars/formats/bones_orientation.h"
 #include "engine/data/nrbf/nrbf_writer.h"
 #include "engine_quiet.h"
 #include "fuzz_support.h"
@@ -26,6 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string error;
     if (root->className == classes::kAnimation) (void)AnimationFromStream(*root, &error);
     if (root->className == classes::kFaceAnimation) (void)FaceAnimationFromStream(*root, &error);
+    if (root->className == classes::kBonesOrientation) (void)BonesOrientation::FromStream(*root);
 
     const engine::nrbf::NrbfWriter writer(AvatarStreamSchema(), kStreamLibrary);
     const engine::nrbf::NrbfBytes once = writer.Write(*root);

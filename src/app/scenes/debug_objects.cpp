@@ -50,17 +50,26 @@ engine::Slider& DebugSlider(const char* name, engine::GameObject& parent, float 
     slider.SetMaxValue(max);
     return slider;
 }
+
+// A button of a panel column; its caption (a configuration or device name once used) in the small
+// size, so that it fits.
+engine::Button& ToolButton(const char* name, engine::GameObject& column, const char* caption, float y) {
+    engine::Button& button = MakeButton(name, column, caption, 0.5f, y, 250, 70);
+    if (engine::Text* label = style::ControlLabel(button.gameObject()))
+        label->SetFontSize(style::TextPixels(style::Size::kCaption));
+    return button;
+}
 }  // namespace
 
-// The controls in a column along the right edge.
+// The controls in a column along the right edge, below the camera screen's upload button.
 void BuildTools(engine::GameObject& canvas, DebugPanels& panels) {
-    auto& tools = Area("Tools", canvas, {0.75f, 0.3f}, {1, 0.86f});
+    auto& tools = Area("Tools", canvas, {0.75f, 0.3f}, {1, 0.78f});
     auto row = [](int index) { return 0.95f - 0.1f * index; };
-    auto& anchoringGo = MakeButton("AnchoringSwitch", tools, "anchors", 0.5f, row(0), 250, 70).gameObject();
+    auto& anchoringGo = ToolButton("AnchoringSwitch", tools, "anchors", row(0)).gameObject();
     auto& anchoring = anchoringGo.AddComponent<DEBUG_AnchoringTypeSwitch>();
     anchoring.switchButton = anchoringGo.GetComponent<engine::Button>();
     anchoring.label = style::ControlLabel(anchoringGo);
-    auto& micGo = MakeButton("Microphone", tools, "microphone", 0.5f, row(1), 250, 70).gameObject();
+    auto& micGo = ToolButton("Microphone", tools, "microphone", row(1)).gameObject();
     micGo.SetActive(false);
     auto& mic = micGo.AddComponent<DEBUG_Microphone>();
     mic.swButton = micGo.GetComponent<engine::Button>();
@@ -71,10 +80,10 @@ void BuildTools(engine::GameObject& canvas, DebugPanels& panels) {
     compressionSlider.SetWholeNumbers(true);
     panels.compression = &compressionSlider.gameObject().AddComponent<compressionManager>();
     panels.compression->slider = &compressionSlider;
-    auto& switchButton = MakeButton("SwitchARCamera", tools, "AR camera", 0.5f, row(3), 250, 70);
+    auto& switchButton = ToolButton("SwitchARCamera", tools, "AR camera", row(3));
     panels.cameraSwitch = &switchButton.gameObject().AddComponent<TOOL_CameraSwitch>();
     switchButton.onClick.Add(panels.cameraSwitch, &TOOL_CameraSwitch::SwitchCamera);
-    auto& trackerFileGo = MakeButton("TrackerFile", tools, "tracker file", 0.5f, row(4), 250, 70).gameObject();
+    auto& trackerFileGo = ToolButton("TrackerFile", tools, "tracker file", row(4)).gameObject();
     auto& trackerFile = trackerFileGo.AddComponent<cobfigSwitcher>();
     for (const auto& name : BundledConfigurations()) trackerFile.configs.push_back(std::filesystem::path(name).stem().string());
     trackerFile.switchButton = trackerFileGo.GetComponent<engine::Button>();
@@ -90,7 +99,7 @@ void BuildTools(engine::GameObject& canvas, DebugPanels& panels) {
     eyes.yVal = style::ControlLabel(eyes.ySlider->gameObject());
     eyes.zVal = style::ControlLabel(eyes.zSlider->gameObject());
     eyesGo.SetActive(true);
-    auto& headTools = MakeButton("HeadTools", canvas, "head tools", 0.875f, 0.27f, 250, 70);
+    auto& headTools = MakeButton("HeadTools", canvas, "head tools", 0.875f, 0.335f, 250, 70);
     headTools.onClick.Add([] { engine::SceneManager::LoadScene("headdeform"); });
 }
 
@@ -104,10 +113,10 @@ DebugPanels BuildDebugPanels() {
     auto& switcher = panel.AddComponent<DEBUG_ConfigurationSwitcher>();
     switcher.configs = BundledConfigurations();
     switcher.textures = {TestTexture("Stripes", false), TestTexture("Checker", true)};
-    auto& nextConfig = MakeButton("NextConfig", panel, "config", 0.5f, 0.96f, 250, 70);
+    auto& nextConfig = ToolButton("NextConfig", panel, "config", 0.96f);
     switcher.switchB = &nextConfig;
     switcher.buttonTitle = style::ControlLabel(nextConfig.gameObject());
-    auto& nextTexture = MakeButton("NextTexture", panel, "texture", 0.5f, 0.89f, 250, 70);
+    auto& nextTexture = ToolButton("NextTexture", panel, "texture", 0.89f);
     switcher.switchTextureB = &nextTexture;
     switcher.texButtonTitle = style::ControlLabel(nextTexture.gameObject());
     engine::Ref<engine::Slider>* values[] = {&switcher.val1, &switcher.val2, &switcher.val3, &switcher.val4,

@@ -1,6 +1,7 @@
 // "headdeform": the head deformation tools (`ostrel --debug-panels`, "HeadTools"). The base head rig
-// with the "newAlien2" set under the general-deformer slider, its face shapes as tweak rows, the AR
-// face coefficient groups, and "Back" to the camera scene.
+// with the "newAlien2" set under the general-deformer slider, the older offsets record under the
+// "Deformer" slider, its face shapes as tweak rows, the AR face coefficient groups, and "Back" to the
+// camera scene.
 
 #include "app/scenes/scenes.h"
 #include "app/scenes/ui_build.h"
@@ -98,8 +99,21 @@ void BuildHeadDeformScene(engine::Scene&) {
     auto& back = MakeButton("Back", canvasGo, "back", 0.16f, 0.93f, 240, 100);
     back.onClick.Add([] { engine::SceneManager::LoadScene(1); });
 
+    // The older offsets record on the face, from the persistent data folder; on once the rig is in.
+    auto& offsetsGo = Place(Ui("Deformer", canvasGo), 0.245f, 0.04f, 470, 90);
+    offsetsGo.SetActive(false);
+    style::Background(offsetsGo, style::Palette::kControl, 12);
+    style::AddText(offsetsGo, "Label", "offsets", style::Size::kCaption, engine::TextAnchor::MiddleCenter);
+    auto& offsetsSlider = offsetsGo.AddComponent<engine::Slider>();
+    offsetsSlider.SetMaxValue(100);
+    auto& offsets = offsetsGo.AddComponent<Deformer>();
+    offsets.deformerName = "newAlien2";
+    offsets.dataFolder = engine::Paths::persistentDataPath();
+    offsets.IntencitySlider = &offsetsSlider;
+
     auto& rig = engine::GameObject::Create("HeadRig").AddComponent<HeadRigLoader>();
     rig.rigPath = engine::Paths::streamingAssetsPath() / "heads" / "deform_base.glb";
+    rig.deformer = &offsets;
 
     // The AR face's coefficients; the tweak groups list them once they start.
     auto& coefficients = engine::GameObject::Create("ARFaceCoefficients").AddComponent<platform::ar::ARFaceCoefficients>();

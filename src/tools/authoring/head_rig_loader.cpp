@@ -16,6 +16,12 @@ void HeadRigLoader::Start() {
 }
 
 void HeadRigLoader::Update() {
+    // The controller's start turns the face into the skinned renderer it deforms: the offsets tool
+    // follows once that is there.
+    if (deformer && head_ && head_->face && !deformer->gameObject().activeSelf()) {
+        deformer->deformedSkinnedMesh = head_->face;
+        deformer->gameObject().SetActive(true);
+    }
     if (!import_ || !import_->isDone()) return;
     auto import = std::move(import_);
     if (!import->ok() || !import->root()) {

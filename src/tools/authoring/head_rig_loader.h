@@ -7,6 +7,7 @@
 
 #include "engine/core/component.h"
 #include "facetracking/deformation/ar_face_deformation_controller.h"
+#include "tools/authoring/deformer.h"
 
 namespace engine {
 class GltfImport;
@@ -16,6 +17,9 @@ class HeadRigLoader : public engine::Component {
 public:
     std::filesystem::path rigPath;
     engine::Ref<engine::Transform> parent;  // where the rig goes; none: the scene's top
+    // Given the rig's face renderer and switched on once the controller has made it (keep its
+    // object inactive until then).
+    engine::Ref<Deformer> deformer;
 
     // The controller once the rig has come in.
     const engine::Ref<FaceTracker::ARFaceDeformationController>& head() const { return head_; }

@@ -30,7 +30,8 @@ TEST_P(DebugPanelsRoadTest, TheSwitcherDrivesTheTrackerTheMaskAndThePlanes) {
     // The head tools: the base head at the full deformation, the mouth group shown twice, then back.
     const std::string head = "HeadToolsCanvas/";
     script += "tap DebugCanvas/HeadTools\nwait-for " + head + "Rows/Row(Clone) 30\nslide " + head +
-              "GeneralDeformer 100\nwait-frames 2\nscreenshot HeadCamera " + (run / "alien.png").string() + "\ntap " +
+              "GeneralDeformer 100\nwait-frames 2\nscreenshot HeadCamera " + (run / "alien.png").string() + "\nslide " +
+              head + "Deformer 50\ntap " +
               head + "Tweaks/MouthMode\ntap " + head + "Tweaks/MouthMode\nwait-frames 1\nscreenshot-ui HeadCamera " +
               (run / "tools.png").string() + "\ntap " + head + "Back\nwait-for DebugCanvas/Switcher 30\n";
     script += "quit\n";
@@ -50,6 +51,8 @@ TEST_P(DebugPanelsRoadTest, TheSwitcherDrivesTheTrackerTheMaskAndThePlanes) {
     const auto alien = e2e::LoadPicture(run / "alien.png");
     EXPECT_GT(alien.width, 0);
     EXPECT_THAT(log, HasSubstr("Scene loaded: headdeform"));
+    // The older offsets tool is on the face once the rig is in; no record in the data folder.
+    EXPECT_THAT(log, HasSubstr("Deformer 'newAlien2': 0 bone offsets, 0 bones"));
     EXPECT_THAT(log.substr(log.find("Scene loaded: headdeform")), HasSubstr("Scene loaded: main"));
     fs::remove_all(run);
 }
