@@ -37,7 +37,7 @@ public:
     // The sticker picture to put on the head.
     static inline engine::StaticEvent<engine::Texture*> OnTextureSelected{true};
     // Where the shown panel's rectangle sits, fractions of the screen's height.
-    static constexpr float kShownBottom = 0.25f, kShownTop = 0.78f;  // over the tabs, under the undo buttons
+    static constexpr float kShownBottom = 0.08f, kShownTop = 0.78f;  // under the undo buttons
 
     engine::Ref<engine::RectTransform> panels;
     engine::Ref<engine::ScrollRect> scrollView;
