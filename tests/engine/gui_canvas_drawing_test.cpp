@@ -13,6 +13,7 @@
 #include "engine/gui/gradient_effect.h"
 #include "engine/gui/selectable.h"
 #include "engine/gui/outline.h"
+#include "engine/gui/overlay_capture.h"
 #include "engine/gui/shadow.h"
 #include "engine/gui/image.h"
 #include "engine/gui/rect_transform.h"
@@ -229,6 +230,18 @@ TEST_F(CanvasDrawingTest, TextsAreDrawnInTheirLayoutCells) {
     EXPECT_EQ(inked(125, 200, 0, 100), 0) << "nothing right of it";
     // The H has two uprights: its middle column is blank above and below the bar.
     EXPECT_EQ(Px(rt, 90, 68).r, 0);
+
+    // A selectable's tint goes into the text as into an image: a disabled button's label is dimmed.
+    auto& button = label.gameObject().AddComponent<Button>();
+    button.targetGraphic = &label;
+    button.colors.disabledColor = Color(0.4f, 0.4f, 0.4f, 1);
+    button.SetInteractable(false);
+    camera.Render();
+    EXPECT_EQ(inked(80, 120, 26, 74), 0) << "no full-strength ink left";
+    int dimmed = 0;
+    for (int y = 26; y < 74; ++y)
+        for (int x = 80; x < 120; ++x) dimmed += Px(rt, x, y).r > 60;
+    EXPECT_GT(dimmed, 60);
 }
 
 // Each DejaVu face draws its own glyphs in the same cells; an enabled outline rings them in its
@@ -415,4 +428,22 @@ TEST_F(CanvasDrawingTest, SlicedImagesKeepTheirBorderAndStretchOnlyTheMiddle) {
     camera.Render();
     EXPECT_EQ(Px(rt, 99, 49), red);
     EXPECT_EQ(Px(rt, 100, 50), red);
+}
+
+// Quads that meet (a sliced image's parts, a text's glyphs) draw the pixels on their shared edge once:
+// a see-through panel cut in two shows no line where a pixel centre falls on the cut.
+TEST_F(CanvasDrawingTest, CapturedQuadsThatMeetDrawTheirSharedEdgeOnce) {
+    auto& picture = AssetStore::Create<Texture2D>(3, 2);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) picture.SetPixel(x, y, Color(0, 0, 0, 1));
+    auto quad = [](float x0, float x1) {
+        OverlayQuad q;
+        q.corners = {Vector3(x0, 0, 0), Vector3(x0, 4, 0), Vector3(x1, 4, 0), Vector3(x1, 0, 0)};
+        q.color = Color(1, 1, 1, 0.5f);
+        return q;
+    };
+    // At half size the cut at x = 3 lies on the centre of the middle pixel, as does y = 1 of the rows.
+    DrawOverlayQuads({quad(0, 3), quad(3, 6)}, picture, 0.5f, 0.5f);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) EXPECT_NEAR(picture.GetPixel(x, y).r, 0.5f, 0.01f) << x << ", " << y;
 }

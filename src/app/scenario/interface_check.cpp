@@ -165,6 +165,38 @@ std::vector<engine::RaycastResult> HitsAt(engine::Vector2 point) {
     if (auto* events = engine::EventSystem::current()) return events->RaycastAll(point);
     return engine::RaycastGraphics(point);
 }
+
+// The screen rectangle the text's laid-out lines cover (its ink, not its whole rectangle).
+Rect InkOf(const engine::Text& text) {
+    const auto* rect = engine::AsRectTransform(const_cast<engine::Text&>(text).transform());
+    const Rect local = rect->rect(), onScreen = rect->ScreenRect();
+    const float kx = local.width > 0 ? onScreen.width / local.width : 1, ky = local.height > 0 ? onScreen.height / local.height : 1;
+    float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool any = false;
+    for (const engine::TextLine& line : text.GetLines()) {
+        if (line.text.find_first_not_of(' ') == std::string::npos) continue;
+        const float left = line.topLeft.x, right = left + line.width, top = line.topLeft.y, bottom = top - text.lineHeight();
+        x0 = any ? std::min(x0, left) : left;
+        x1 = any ? std::max(x1, right) : right;
+        y0 = any ? std::min(y0, bottom) : bottom;
+        y1 = any ? std::max(y1, top) : top;
+        any = true;
+    }
+    if (!any) return {};
+    return Rect(onScreen.x + (x0 - local.x) * kx, onScreen.y + (y0 - local.y) * ky, (x1 - x0) * kx, (y1 - y0) * ky);
+}
+
+// Whether both texts show at the point: no opaque graphic lies over it, or the top-most one is
+// behind both (a panel they share).
+bool BothShowAt(const engine::Text& a, const engine::Text& b, engine::Vector2 point) {
+    for (const engine::RaycastResult& hit : HitsAt(point)) {
+        const engine::Graphic* g = hit.graphic.get();
+        if (!g || !hit.gameObject || dynamic_cast<const engine::Text*>(g)) continue;
+        if (g->color.a * g->tint.a * engine::GroupAlpha(*hit.gameObject) < 0.9f) continue;
+        return IsBelow(a.gameObject(), *hit.gameObject) && IsBelow(b.gameObject(), *hit.gameObject);
+    }
+    return true;
+}
 }  // namespace
 
 std::vector<std::string> CheckInterface() {
@@ -269,6 +301,11 @@ std::vector<std::string> CheckInterface() {
         }
     }
     const int least = Velmorant::UI::Style::TextPixels(Velmorant::UI::Style::Size::kMinText) - 1;
+    struct Inked {
+        engine::Text* text;
+        Rect ink;
+    };
+    std::vector<Inked> shownTexts;
     for (engine::Text* text : texts) {
         if (!text->isActiveAndEnabled() || !Shows(*text)) continue;
         const Rect area = engine::AsRectTransform(text->transform())->ScreenRect();
@@ -276,7 +313,20 @@ std::vector<std::string> CheckInterface() {
         if (text->fontSize() < least)
             faults.push_back(PathOf(text->gameObject()) + ": text '" + text->text().substr(0, 24) + "' is " +
                              std::to_string(text->fontSize()) + " px, less than " + std::to_string(least));
+        const Rect ink = Clip(ClipToViewports(text->gameObject(), InkOf(*text)), screen);
+        if (ink.width > 0 && ink.height > 0) shownTexts.push_back({text, ink});
     }
+    // Texts drawn over each other read as neither.
+    for (size_t i = 0; i < shownTexts.size(); ++i)
+        for (size_t j = i + 1; j < shownTexts.size(); ++j) {
+            const Inked& a = shownTexts[i];
+            const Inked& b = shownTexts[j];
+            const Rect both = Clip(a.ink, b.ink);
+            if (!(both.width > kEdgeSlack && both.height > kEdgeSlack)) continue;
+            if (!BothShowAt(*a.text, *b.text, {both.x + both.width / 2, both.y + both.height / 2})) continue;
+            faults.push_back(PathOf(a.text->gameObject()) + ": text '" + a.text->text().substr(0, 24) + "' overlaps '" +
+                             b.text->text().substr(0, 24) + "' of " + PathOf(b.text->gameObject()));
+        }
     return faults;
 }
 

@@ -372,8 +372,8 @@ void BuildMaskBuilderObjects(ModeController& modes, CamerasController& cameras,
     }
     auto& undoRedo = ui::Area("UndoRedo", canvasObject, {0.7f, 0.8f}, {1, 0.88f});
     undoRedo.SetActive(false);
-    auto& undo = Captioned("Undo", undoRedo, 0.3f, 0.5f, 130, 120, "<");
-    auto& redo = Captioned("Redo", undoRedo, 0.75f, 0.5f, 130, 120, ">");
+    auto& undo = ui::MakeButton("Undo", undoRedo, ui::Icon::Undo, 0.3f, 0.5f, 130, 120);
+    auto& redo = ui::MakeButton("Redo", undoRedo, ui::Icon::Redo, 0.75f, 0.5f, 130, 120);
     auto& quitPanel = ui::Panel("QuitPanel", canvasObject);
     quitPanel.AddComponent<engine::Image>().color = engine::Color{0, 0, 0, 0.6f};
     ui::Label("Question", quitPanel, 0.5f, 0.6f, "Quit without saving?");

@@ -191,6 +191,7 @@ engine::Routine SearchRequestController::Texture(std::string url, TextureCallbac
     }
     auto request = engine::WebRequest::Get(url);
     request->SetBodyKind(engine::WebBodyKind::Picture);
+    request->SetTimeout(downloadTimeout);
     co_await request->SendAndWait();
     if (!ServiceRequest::Passes(*request, SuccessTest::ErrorTextOnly)) {
         Call(onError, request->error(), request->downloadHandler().text());

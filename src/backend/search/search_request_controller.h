@@ -40,6 +40,7 @@ public:
     int32_t currentPage = 0;                // page of the current static-sticker search
     std::string currentSearchRequest;
     double searchTimeout = kSearchTimeout;  // seconds, for each 2D search page
+    double downloadTimeout = kDownloadTimeout;  // seconds, for each picture
 
     // The first page of own-provider stickers, filtered to PNG items. A new search starts again at
     // its first page, so the next LoadNextPage asks for page 2.

@@ -86,6 +86,8 @@ void AddTextQuads(const Text& text, const RectTransform& rect, std::vector<Overl
     const Matrix4x4 toWorld = rect.localToWorldMatrix();
     const Outline* outline = text.gameObject().GetComponent<Outline>();
     if (outline && !outline->enabled()) outline = nullptr;
+    // A selectable's state tint goes into the text as into an image.
+    const Color colour = text.color * text.tint;
     std::vector<OverlayQuad> glyphs;
     for (const TextLine& line : text.GetLines()) {
         const float baseline = line.topLeft.y - gap - ascender;
@@ -100,7 +102,7 @@ void AddTextQuads(const Text& text, const RectTransform& rect, std::vector<Overl
                 OverlayQuad quad;
                 quad.corners = {Vector3{x0, y0, 0}, Vector3{x0, y1, 0}, Vector3{x1, y1, 0}, Vector3{x1, y0, 0}};
                 quad.texture = glyph->texture.get();
-                quad.color = text.color;
+                quad.color = colour;
                 glyphs.push_back(quad);
             }
             pen += advance;
@@ -112,7 +114,7 @@ void AddTextQuads(const Text& text, const RectTransform& rect, std::vector<Overl
     };
     if (outline) {
         Color color = outline->effectColor;
-        if (outline->useGraphicAlpha) color.a *= text.color.a;
+        if (outline->useGraphicAlpha) color.a *= colour.a;
         const Vector2 d = outline->effectDistance;
         for (Vector2 shift : {Vector2{d.x, d.y}, Vector2{d.x, -d.y}, Vector2{-d.x, d.y}, Vector2{-d.x, -d.y}})
             for (OverlayQuad quad : glyphs) {

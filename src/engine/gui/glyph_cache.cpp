@@ -94,6 +94,8 @@ const Glyph* GlyphCache::Get(char32_t codePoint, int pixelSize, const std::files
         if (glyph.width > 0 && glyph.height > 0 && bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
             auto& texture = AssetStore::Create<Texture2D>(glyph.width, glyph.height);
             texture.SetName("glyph");
+            // Clamped: a stem on one edge must not bleed into the opposite edge when sampled there.
+            texture.wrapMode = TextureWrapMode::Clamp;
             auto pixels = texture.GetRawTextureData();
             // FreeType rows run top down; texture rows bottom up.
             for (int y = 0; y < glyph.height; ++y) {

@@ -24,12 +24,14 @@ void DrawOverlayQuads(const std::vector<OverlayQuad>& quads, Texture2D& target, 
         if (!(x1 > x0) || !(y1 > y0) || quad.color.a <= 0) continue;
         const int px0 = std::max(0, static_cast<int>(std::floor(x0))), px1 = std::min(width, static_cast<int>(std::ceil(x1)));
         const int py0 = std::max(0, static_cast<int>(std::floor(y0))), py1 = std::min(height, static_cast<int>(std::ceil(y1)));
+        // A pixel whose centre lies on the far edge belongs to the next quad, so quads that meet
+        // (a sliced image's parts, a text's glyphs) never draw a pixel twice.
         for (int y = py0; y < py1; ++y) {
             const float v = (static_cast<float>(y) + 0.5f - y0) / (y1 - y0);
-            if (v < 0 || v > 1) continue;
+            if (v < 0 || v >= 1) continue;
             for (int x = px0; x < px1; ++x) {
                 const float u = (static_cast<float>(x) + 0.5f - x0) / (x1 - x0);
-                if (u < 0 || u > 1) continue;
+                if (u < 0 || u >= 1) continue;
                 Color src = quad.color;
                 if (quad.texture)
                     src = src * quad.texture->GetPixelBilinear(quad.uv.x + u * quad.uv.width, quad.uv.y + v * quad.uv.height);

@@ -81,6 +81,20 @@ TEST_F(InterfaceCheckTest, NamesEachFaultOfAScreen) {
         {"an unplaced rectangle",
          [](GameObject& c) { ui::Ui("Loose", c).AddComponent<Image>().color = Color{0, 0, 0, 0.5f}; },
          {"Canvas/Loose: keeps the engine's default 100x100 rectangle"}},
+        {"texts over each other",
+         [](GameObject& c) {
+             ui::Label("Hint", c, 0.5f, 0.5f, "Point the camera at the floor");
+             ui::Label("Caption", c, 0.5f, 0.505f, "Objects");
+         },
+         {"Canvas/Hint: text 'Point the camera at the ' overlaps 'Objects' of Canvas/Canvas/Caption"}},
+        {"a text under an opaque panel with a text",
+         [](GameObject& c) {
+             ui::Label("Under", c, 0.5f, 0.5f, "Behind the sheet");
+             auto& sheet = ui::Fill(ui::Ui("Sheet", c));
+             ui::style::Background(sheet, ui::style::Palette::kScreen, 0);
+             ui::Label("Title", sheet, 0.5f, 0.5f, "On the sheet");
+         },
+         {}},
         {"a control under an opaque panel",
          [](GameObject& c) {
              ui::Place(ui::Ui("Blank", c), 0.5f, 0.5f, 300, 120).AddComponent<Button>();

@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "app/backend/backend_fixture.h"
 #include "backend/endpoint/sticker_loading_data.h"
 #include "backend/search/search_request_controller.h"
 #include "backend/search/sticker3d_request_controller.h"
 #include "engine/core/game_object.h"
 #include "engine/data/json.h"
+#include "engine/core/asset.h"
+#include "engine/gfx/image_codec.h"
 #include "engine/gfx/texture2d.h"
 
 using namespace Backend;
@@ -365,3 +369,33 @@ TEST_F(SearchTest, ImageRecordsAndTextures) {
 }
 
 }  // namespace
+
+// A sticker picture that never comes ends in the error callback at the time-out, and a later one loads.
+TEST_F(SearchTest, AStalledPictureTimesOut) {
+    EXPECT_EQ(SearchRequestController().downloadTimeout, 30);
+    auto& picture = engine::AssetStore::Create<engine::Texture2D>(4, 4);
+    const auto png = engine::EncodeToPNG(picture);
+    engine::Object::DestroyImmediate(&picture);
+    routes.PutFile("stickers/1.png", std::string(png.begin(), png.end()), "image/png");
+    const std::string url = routes.FileUrl("stickers/1.png");
+    stickers->downloadTimeout = 0.3;
+    service.SetFault("GET", "/files/{name*}", devservice::Fault::Stall());
+    auto load = [&](std::optional<std::string>& error, engine::Texture2D*& texture) {
+        stickers->LoadTextureFromUrl(
+            url, [&](engine::Texture2D* t) { texture = t; }, [&](const std::string& e, const std::string&) { error = e; });
+        return StepUntil([&] { return error || texture; });
+    };
+    std::optional<std::string> error;
+    engine::Texture2D* texture = nullptr;
+    ASSERT_TRUE(load(error, texture));
+    EXPECT_EQ(error, "Request timeout");
+    EXPECT_EQ(texture, nullptr);
+
+    service.ClearFault("GET", "/files/{name*}");
+    error.reset();
+    ASSERT_TRUE(load(error, texture));
+    EXPECT_FALSE(error) << *error;
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->width(), 4);
+    engine::Object::DestroyImmediate(texture);
+}

@@ -113,7 +113,9 @@ TEST_F(EditorElementsTest, TextIsTypedAboveTheKeyboardAndSizedFromItsLines) {
         text->inputPostProc->SetText(c.text);
         EXPECT_EQ(text->inputPostProc->text(), c.text);
         EXPECT_NEAR(Size(*text).x, 1000.0f / 9 * c.columns, 0.01f) << c.text;
-        EXPECT_NEAR(Size(*text).y, 1000 / 3.5f * c.lines, 0.01f) << c.text;
+        // The first line's height is the screen's 1000 / 3.5; each further one the text's own.
+        const float lineHeight = text->inputPostProc->textComponent->lineHeight();
+        EXPECT_NEAR(Size(*text).y, 1000 / 3.5f + lineHeight * (c.lines - 1), 0.01f) << c.text;
     }
     // Every wrapped line of the sentence lies inside the box.
     for (const auto& line : text->inputPostProc->textComponent->LayoutLines(Size(*text).x))

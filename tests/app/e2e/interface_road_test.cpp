@@ -21,6 +21,9 @@ const std::string kQuestion = "ComplexRecordingPanel/ContentStrip/FromArQuestion
 const std::string kFlat = "ObjectPlacingIn2DManager/FlatPlacingCanvas/PlacingPanel";
 const std::string kHand = "ARInstantiateController/ARPlacementCanvas/Placing3DBtns";
 const std::string kCrop = "CropCanvas/CropScreen";
+// A text of 120 characters, wrapped on the screen and in the saved photo.
+const std::string kLongText =
+    "A long caption typed over the photo, to see that it wraps inside the screen and reads as well here as in the saved photo";
 // The model placed in the room and on the flat view.
 constexpr int kCube = 5002;
 
@@ -67,7 +70,8 @@ std::vector<InterfaceScreen> Screens(const e2e::ScreenSize& size) {
         {"editor",
          "tap " + kHand + "/Place\nwait-frames 3\n"
          "tap ComplexRecordingPanel/Shutter/Track/RecordingButton\nwait-for " + kUi + "/ControlPanel 120\nwait-frames 3\n"},
-        {"editor-text", "tap " + kUi + "/Tools/AddText\nwait-frames 2\ntype Hello there\nwait-frames 1\nkeyboard-submit\nwait-frames 2\n"},
+        {"editor-text",
+         "tap " + kUi + "/Tools/AddText\nwait-frames 2\ntype " + kLongText + "\nwait-frames 1\nkeyboard-submit\nwait-frames 2\n"},
         {"crop", "tap " + kUi + "/Deselect\nwait-frames 2\ntap " + kUi + "/Tools/Crop\nwait-for " + kCrop + " 120\nwait-frames 2\n"},
         {"picker", "tap " + kCrop + "/Cancel\nwait-frames 2\ntap " + kUi + "/Tools/AddSticker\nwait-seconds 2\nwait-idle 120\n"},
         {"sharing-page",
@@ -122,6 +126,9 @@ TEST_P(InterfaceRoadTest, EveryScreenPassesTheInterfaceCheck) {
     fs::remove_all(kept, ec);
     fs::create_directories(kept.parent_path(), ec);
     fs::copy(run / "interface", kept, fs::copy_options::recursive, ec);
+    // The saved photo, with the long text, beside them.
+    for (const auto& entry : fs::directory_iterator(run / "gallery" / "Velmorant", ec))
+        if (entry.path().extension() == ".png") fs::copy_file(entry.path(), kept / "saved-photo.png", ec);
     for (const auto& s : screens) {
         const std::string lines = CheckLines(log, s.name);
         EXPECT_NE(lines.find("interface " + std::string(s.name) + ": passes"), std::string::npos)

@@ -85,7 +85,11 @@ int TextPostprocess::UpdateTextSize() {
     const int wrapped = static_cast<int>(text->LayoutLines(width).size());
     const int rows = std::clamp(wrapped, 1, kMostLines);
     rect->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Horizontal, width);
-    rect->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Vertical, unit / 3.5f * static_cast<float>(rows));
+    // The first line is the short side over 3.5 high (a tall target for a finger); each further
+    // line adds the text's own line height, so a long text's box stays around its lines on the screen.
+    const float firstLine = unit / 3.5f, nextLines = std::min(firstLine, text->lineHeight());
+    rect->SetSizeWithCurrentAnchors(engine::RectTransform::Axis::Vertical,
+                                    firstLine + nextLines * static_cast<float>(rows - 1));
     return wrapped;
 }
 
