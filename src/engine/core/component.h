@@ -6,10 +6,13 @@
 // FixedUpdate, Update and LateUpdate while the component is enabled and its object active in the
 // hierarchy. OnDisable when either stops being true, OnDestroy when destroyed.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 
+#include "engine/core/component_pool.h"
 #include "engine/core/object.h"
 #include "engine/core/routine.h"
 
@@ -23,6 +26,12 @@ class Component : public Object {
 public:
     Component();
     ~Component() override;
+
+    // Components of one size share blocks of memory, so an update pass reads them in order.
+    static void* operator new(std::size_t size) { return detail::AllocateComponent(size); }
+    static void operator delete(void* p, std::size_t size) noexcept { detail::FreeComponent(p, size); }
+    static void* operator new(std::size_t size, std::align_val_t align) { return ::operator new(size, align); }
+    static void operator delete(void* p, std::size_t, std::align_val_t align) noexcept { ::operator delete(p, align); }
 
     GameObject& gameObject() const { return *gameObject_; }
     Transform& transform() const;

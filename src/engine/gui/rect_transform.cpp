@@ -98,23 +98,32 @@ bool RectTransform::isRootCanvas() const {
     return true;
 }
 
-Rect RectTransform::parentRect() const {
-    if (isRootCanvas()) return RootArea(gameObject());
-    if (!parent()) return ScreenArea();
-    if (auto* p = dynamic_cast<const RectTransform*>(parent())) return p->rect();
+namespace {
+// The area `rt` lays out in, given whether it is a root canvas. Layout asks at every level up the
+// hierarchy, so the caller's answer is passed on rather than worked out again.
+Rect ParentArea(const RectTransform& rt, bool rootCanvas) {
+    if (rootCanvas) return RootArea(rt.gameObject());
+    if (!rt.parent()) return ScreenArea();
+    if (auto* p = dynamic_cast<const RectTransform*>(rt.parent())) return p->rect();
     return {};  // a plain transform has no area
 }
 
+// Where the pivot's anchor lies in the parent's area.
+Vector2 AnchorIn(const RectTransform& rt, const Rect& area) {
+    return area.position() + Vector2::Scale(area.size(), LerpEach(rt.anchorMin(), rt.anchorMax(), rt.pivot()));
+}
+}  // namespace
+
+Rect RectTransform::parentRect() const { return ParentArea(*this, isRootCanvas()); }
+
 Rect RectTransform::rect() const {
-    Vector2 size = isRootCanvas() ? RootArea(gameObject()).size()
-                                  : Vector2::Scale(parentRect().size(), anchorMax_ - anchorMin_) + sizeDelta_;
+    const bool rootCanvas = isRootCanvas();
+    Vector2 size = rootCanvas ? RootArea(gameObject()).size()
+                              : Vector2::Scale(ParentArea(*this, false).size(), anchorMax_ - anchorMin_) + sizeDelta_;
     return Rect(-Vector2::Scale(pivot_, size), size);
 }
 
-Vector2 RectTransform::AnchorReference() const {
-    Rect pr = parentRect();
-    return pr.position() + Vector2::Scale(pr.size(), LerpEach(anchorMin_, anchorMax_, pivot_));
-}
+Vector2 RectTransform::AnchorReference() const { return AnchorIn(*this, parentRect()); }
 
 void RectTransform::SetLocalXY(Vector2 p) {
     Vector3 local = localPosition();
@@ -135,14 +144,15 @@ void RectTransform::SetLocalXY(Vector2 p) {
 }
 
 void RectTransform::ApplyToLocalPosition() {
-    if (isRootCanvas()) {
+    const bool rootCanvas = isRootCanvas();
+    if (rootCanvas) {
         Vector2 screen = RootArea(gameObject()).size();
         anchorMin_ = Vector2::zero;
         anchorMax_ = Vector2::zero;
         sizeDelta_ = screen;
         anchoredPosition_ = Vector2::Scale(pivot_, screen);
     }
-    SetLocalXY(AnchorReference() + anchoredPosition_);
+    SetLocalXY(AnchorIn(*this, ParentArea(*this, rootCanvas)) + anchoredPosition_);
 }
 
 void RectTransform::Resync() {
