@@ -206,7 +206,9 @@ av::PresetListItem& CellTemplate(GameObject& templates) {
     auto& loader = Place(Ui("Loader", go), 0.5f, 0.55f, 60, 60);
     style::Background(loader, style::Palette::kText, -1).raycastTarget = false;
     cell.loader = &loader;
-    auto& band = Area("Caption", go, {0, 0}, {1, 1});
+    // The caption on its own dark band at the foot, readable over any picture.
+    auto& band = Area("Caption", go, {0, 0}, {1, 0.3f});
+    style::Background(band, {0, 0, 0, 0.6f}, 0).raycastTarget = false;
     cell.titleBackground = &band;
     cell.nameText = &style::AddText(band, "Name", "", style::Size::kCaption);
     cell.nameText->raycastTarget = false;
