@@ -2,6 +2,7 @@
 #include "app/scenes/account_objects.h"
 #include "app/scenes/ar_hands_objects.h"
 #include "app/scenes/avatar_objects.h"
+#include "app/scenes/head_builder_objects.h"
 #include "app/scenes/upload_objects.h"
 #include "app/scenes/library_objects.h"
 #include "app/scenes/capture_objects.h"
@@ -551,6 +552,7 @@ void BuildCameraScene(engine::Scene&) {
                          modes.object2dController->objectsParent->gameObject().GetComponent<GyroCamera>()});
     BuildContentObjects(modes);
     BuildAvatarObjects();
+    BuildHeadBuilderObjects(modes);
     auto& overlays = MakeCamera("PostprocessCamera", true);
     overlays.orthographic = true;
     overlays.orthographicSize = engine::Screen::height() / 2.0f;
@@ -576,6 +578,7 @@ void BuildCameraScene(engine::Scene&) {
     if (auto* picking = GameObject::FindObjectOfType<PickingController>(true)) WireStartPanelAccount(*picking, account);
     BuildUploadObjects(modes, account);
     WireMaskBuilderAccount(account);
+    WireHeadBuilderAccount(account);
     BuildLibraryForCameraScreen(*modes.complexRecordingPanel);
     BuildCarouselObjects(modes, &onboarding);
     auto& input = GameObject::Create("EventSystem");

@@ -66,6 +66,9 @@ public:
     void SetMorph(int64_t id) { currentConfig().morph = id; }
     void SetMorphVal(float val);
     void UpdateMorphPresetVal(float val);
+    // The blended morph at v (the preset morph giving way), and the morphs the morph panel lists.
+    void SetMorphWeight(int64_t id, float v) { Morphs().SetMorphWeight(id, v); }
+    std::vector<int64_t> ListedMorphs() { return Morphs().ListedMorphs(); }
     // Every mesh's blendshape of that name at 100 val.
     void SetBSValue(std::string_view bsName, float val);
 

@@ -10,6 +10,7 @@
 #include "avatars/builder/texture_loader.h"
 #include "engine/core/object.h"
 #include "engine/core/task.h"
+#include "engine/gfx/material.h"
 
 namespace engine {
 class Material;

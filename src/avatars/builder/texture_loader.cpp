@@ -82,6 +82,25 @@ std::string TextureLoader::StorageBase() {
     return base.empty() ? base : base + "avatars/";
 }
 
+engine::Texture2D* TextureLoader::LoadPreview(FacePart part, const std::string& name) {
+    static constexpr const char* kFolders[] = {"Face", "Eyes", "", "Nose", "Ears", "Lips", "Presets", "Morphs", "Hair"};
+    const int index = static_cast<int>(part);
+    if (index < 0 || index >= 9 || !IsSafeSetName(name)) return nullptr;
+    const fs::path file = GetPreviewsDirectory() / kFolders[index] / (name + ".png");
+    std::error_code ec;
+    if (!fs::is_regular_file(file, ec) || fs::file_size(file, ec) > kMostTextureFileBytes || ec) return nullptr;
+    auto bytes = engine::files::ReadFile(file);
+    if (!bytes) return nullptr;
+    auto& texture = engine::AssetStore::Create<engine::Texture2D>(2, 2);
+    texture.SetName(file.filename().string());
+    if (!texture.LoadImage(*bytes, kPreviewSide)) {
+        engine::Object::DestroyImmediate(&texture);
+        return nullptr;
+    }
+    texture.Apply();
+    return &texture;
+}
+
 fs::path TextureLoader::GetPreviewsDirectory() { return Folder("AvatarsTextures"); }
 fs::path TextureLoader::GetPresetsDirectory() { return Folder("PresetTextures"); }
 fs::path TextureLoader::GetMorphDirectory() { return Folder("MorphTextures"); }

@@ -18,6 +18,7 @@
 #include <optional>
 #include <string>
 
+#include "avatars/builder/face_parts.h"
 #include "avatars/builder/pack_versions.h"
 #include "engine/core/component.h"
 #include "engine/core/task.h"
@@ -71,6 +72,11 @@ public:
     static engine::Task<std::optional<PresetTextures>> GetFacePresetTextures(std::string presetName, bool isMorph);
     // Downloads and merges one set into destPath; true when "<pName>/" is there afterwards.
     static engine::Task<bool> DownloadPresetTexturePack(std::string pName, bool isMorph, std::filesystem::path destPath);
+
+    // An option's preview from the previews pack: "<part folder>/<name>.png" under the previews
+    // folder, at most kPreviewSide a side; none when missing or undecodable. The caller owns it.
+    static engine::Texture2D* LoadPreview(FacePart part, const std::string& name);
+    static constexpr int kPreviewSide = 2048;
 
     static std::filesystem::path GetPreviewsDirectory();
     static std::filesystem::path GetPresetsDirectory();

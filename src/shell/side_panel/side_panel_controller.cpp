@@ -221,8 +221,8 @@ void SIdePanelController::SearchHead() {
 void SIdePanelController::SearchAnimations() { Search({SearchTypes::avatarAnimation}, false, SearchTypes::avatarAnimation); }
 
 void SIdePanelController::OpenHeadEditor() {
-    // The head builder is not part of this build.
-    engine::Log::Info("Side panel: the head builder was asked for");
+    if (modeC) modeC->RequestAvatarHeadBuilder();
+    else engine::Log::Info("Side panel: the head builder was asked for, with no mode hub to open it");
 }
 
 void SIdePanelController::OpenAvatarAnimationPiker() {

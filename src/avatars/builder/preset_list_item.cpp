@@ -1,0 +1,119 @@
+#include "avatars/builder/preset_list_item.h"
+
+#include <cctype>
+
+#include "avatars/builder/texture_loader.h"
+#include "engine/core/clone_map.h"
+#include "engine/core/game_object.h"
+#include "engine/gfx/texture2d.h"
+#include "engine/gui/image.h"
+#include "engine/gui/selectable.h"
+#include "engine/gui/text.h"
+
+namespace Velmorant::Avatars {
+
+namespace {
+std::string Lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+}  // namespace
+
+void PresetListItem::Begin(const std::string& name, int64_t id, Selected onSelected, bool showCaption) {
+    Clear();
+    onSelected_ = std::move(onSelected);
+    id_ = id;
+    name_ = name;
+    if (nameText) {
+        nameText->SetText(name);
+        nameText->gameObject().SetActive(showCaption);
+    }
+    if (titleBackground) titleBackground->SetActive(showCaption);
+    if (outline) outline->SetActive(false);
+    gameObject().SetActive(true);
+}
+
+void PresetListItem::ShowPicture(engine::Texture* texture, bool owned) {
+    if (!image) return;
+    image->texture = texture;
+    image->color = texture ? engine::Color{1, 1, 1, 1} : engine::Color::clear;
+    canDestroyTexture_ = owned && texture;
+    if (loader) loader->SetActive(false);
+}
+
+void PresetListItem::InitOption(const std::string& name, FacePart, int64_t id, Selected onSelected) {
+    // The caption stands in for the picture until one arrives.
+    Begin(name, id, std::move(onSelected), true);
+    if (image) image->color = engine::Color::clear;
+    if (loader) loader->SetActive(true);
+}
+
+void PresetListItem::InitOption(const std::string& name, engine::Texture* icon, int64_t id,
+                                Selected onSelected) {
+    Begin(name, id, std::move(onSelected), true);
+    ShowPicture(icon, false);
+}
+
+void PresetListItem::InitPresetOption(const std::string& presetName, int64_t id, Selected onSelected) {
+    engine::Texture2D* preview = TextureLoader::LoadPreview(FacePart::Presets, Lower(presetName));
+    Begin(presetName, id, std::move(onSelected), preview == nullptr);
+    ShowPicture(preview, true);
+}
+
+void PresetListItem::InitMorphOption(const std::string& morphName, const std::string& bsName, int64_t id,
+                                     Selected onSelected) {
+    Begin(morphName, id, std::move(onSelected), true);
+    ShowPicture(TextureLoader::LoadPreview(FacePart::Morphs, Lower(bsName)), true);
+}
+
+void PresetListItem::OnTextureLoaded(engine::Texture* texture) {
+    Clear();
+    if (!image) {
+        if (texture) engine::Object::Destroy(texture);
+        return;
+    }
+    ShowPicture(texture, true);
+    if (texture && nameText) nameText->gameObject().SetActive(false);
+    if (texture && titleBackground) titleBackground->SetActive(false);
+}
+
+void PresetListItem::Clear() {
+    if (!image) return;
+    if (canDestroyTexture_ && image->texture) engine::Object::Destroy(image->texture.get());
+    image->texture = nullptr;
+    image->color = engine::Color::clear;
+    canDestroyTexture_ = false;
+}
+
+void PresetListItem::Highlight(bool on) {
+    if (outline) outline->SetActive(on);
+}
+
+void PresetListItem::SelectSticker() {
+    if (onSelected_) onSelected_(id_);
+}
+
+void PresetListItem::OnEnable() {
+    if (button && !bound_) {
+        button->onClick.Add(this, &PresetListItem::SelectSticker);
+        bound_ = true;
+    }
+}
+
+void PresetListItem::OnDisable() {
+    if (button && bound_) button->onClick.Remove(this, &PresetListItem::SelectSticker);
+    bound_ = false;
+}
+
+void PresetListItem::Remap(const engine::CloneMap& map) {
+    map.Remap(button);
+    map.Remap(outline);
+    map.Remap(image);
+    map.Remap(loader);
+    map.Remap(nameText);
+    map.Remap(titleBackground);
+    bound_ = false;
+    canDestroyTexture_ = false;
+}
+
+}  // namespace Velmorant::Avatars
