@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/scenes/color_dialog_objects.h"
 #include "app/scenes/mask_object_layer_objects.h"
 #include "app/scenes/save_form_objects.h"
 #include "app/scenes/ui_build.h"
@@ -210,32 +211,7 @@ MasksBuilder::StickersPanelController& StickersPanel(GameObject& canvas, GameObj
     return controller;
 }
 
-const std::vector<engine::Color> kSampleColors = {
-    {1, 1, 1, 1}, {0.9f, 0.1f, 0.1f, 1}, {1, 0.55f, 0.1f, 1}, {1, 0.9f, 0.15f, 1},
-    {0.15f, 0.35f, 0.95f, 1}, {0.1f, 0.7f, 0.3f, 1}, {0.6f, 0.2f, 0.8f, 1}, {0.05f, 0.05f, 0.05f, 1}};
-// The swatches' colour dialog: the current colour, a row of choices, OK and Cancel.
-MasksBuilder::ColorPicker& ColorDialog(GameObject& canvas) {
-    auto& dialog = ui::Panel("ColorDialog", canvas);
-    dialog.AddComponent<engine::Image>().color = engine::Color{0, 0, 0, 0.6f};
-    auto& picker = dialog.AddComponent<MasksBuilder::ColorPicker>();
-    auto& box = ui::Area("Box", dialog, {0.06f, 0.38f}, {0.94f, 0.62f});
-    ui::style::Background(box, ui::style::Palette::kPanel);
-    picker.sample = &ui::Place(ui::Ui("Sample", box), 0.5f, 0.78f, 200, 110).AddComponent<engine::Image>();
-    picker.sample->raycastTarget = false;
-    for (size_t i = 0; i < kSampleColors.size(); ++i) {
-        const std::string name = "Choice-" + std::to_string(i);
-        auto& choice = ui::Place(ui::Ui(name.c_str(), box), (static_cast<float>(i) + 0.5f) / static_cast<float>(kSampleColors.size()),
-                                 0.48f, 90, 90)
-                           .AddComponent<engine::Button>();
-        choice.gameObject().AddComponent<engine::Image>().color = kSampleColors[i];
-        choice.targetGraphic = choice.gameObject().GetComponent<engine::Image>();
-        picker.swatches.emplace_back(&choice);
-    }
-    picker.swatchColors = kSampleColors;
-    picker.cancelButton = &Captioned("Cancel", box, 0.28f, 0.16f, 260, 110, "Cancel");
-    picker.acceptButton = &Captioned("OK", box, 0.72f, 0.16f, 260, 110, "OK");
-    return picker;
-}
+const std::vector<engine::Color>& kSampleColors = SampleColors();
 }  // namespace
 
 void BuildMaskBuilderObjects(ModeController& modes, CamerasController& cameras,
@@ -381,7 +357,7 @@ void BuildMaskBuilderObjects(ModeController& modes, CamerasController& cameras,
     auto& stay = Captioned("Stay", quitPanel, 0.7f, 0.45f, 300, 120, "Stay");
     auto& previewPanel = ui::Panel("PreviewPanel", canvasObject);
     auto& exit = Captioned("Exit", previewPanel, 0.12f, 0.95f, 200, 120, "Back");
-    auto& colourDialog = ColorDialog(canvasObject);
+    auto& colourDialog = BuildColorDialog(canvasObject);
     for (auto* swatch : stampSwatches) swatch->colorPicker = &colourDialog;
     auto& saveForm = BuildSaveForm(canvasObject);
     canvasObject.SetActive(false);

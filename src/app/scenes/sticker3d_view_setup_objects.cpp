@@ -1,5 +1,6 @@
 #include "app/scenes/sticker3d_view_setup_objects.h"
 
+#include "app/scenes/color_dialog_objects.h"
 #include "app/scenes/save_form_objects.h"
 #include "app/scenes/ui_build.h"
 #include "engine/gfx/camera.h"
@@ -10,6 +11,7 @@
 #include "engine/gui/outline.h"
 #include "engine/gui/scroll_snap.h"
 #include "engine/gui/slider.h"
+#include "maskbuilder/ui/color_picker.h"
 #include "maskbuilder/ui/mask_save_panel.h"
 #include "sticker3d/grid_controller.h"
 #include "sticker3d/import_panels.h"
@@ -237,6 +239,13 @@ void BuildSticker3DViewSetup(GameObject& canvas, GameObject& controller, Sticker
     info.gameObject().SetActive(false);
     setup.infoBtn = &info.gameObject();
     steps.infoBtn = &info.gameObject();
+
+    // The settings' Colour opens the shared colour dialog over the view; an accepted colour only.
+    engine::Ref<MasksBuilder::ColorPicker> dialog = &BuildColorDialog(canvas);
+    if (auto* settings = view.GetComponent<StickerMaterialSettingsUIController>())
+        settings->colorPicker = [dialog](const engine::Color& start, std::function<void(const engine::Color&)> picked) {
+            if (dialog) dialog->ShowColorPicker(start, std::move(picked), nullptr);
+        };
 
     // The capture square for the upload preview: as tall as the screen is wide.
     auto& recording = Place(Ui("RecordingRect", canvas), 0.5f, 0.5f, 1080, 1080);

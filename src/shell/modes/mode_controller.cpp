@@ -86,6 +86,8 @@ void ModeController::Start() {
     if (changeCameraB) changeCameraB->onClick.Add(this, &ModeController::RequestChangeCamera);
     BindGalleryButton();
     ARKitFaceSupported = engine::Prefs::GetInt("ARKitFaceSupported") == 1;
+    // An upload begun in another scene (the 3D sticker's save) reports here.
+    UpdateUploader();
 }
 
 void ModeController::SetARSessionActive(bool active) {

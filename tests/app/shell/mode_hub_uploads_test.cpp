@@ -83,6 +83,16 @@ TEST_F(ModeHubUploadsTest, AnUploadIsReportedOnceWhateverTheModeSwitches) {
     EXPECT_THAT(engine::Prefs::GetString("LastUsedMasks"), ::testing::HasSubstr(reported[0].second));
 }
 
+// As when a scene starts an upload and then loads the camera screen: no mode switch follows.
+TEST_F(ModeHubUploadsTest, AnUploadBegunBeforeTheHubStartsIsReported) {
+    auto* upload = StartMask("Title");
+    ASSERT_TRUE(StepUntil([&] { return upload->IsFinished() || upload->IsError(); }));
+    ASSERT_TRUE(upload->IsFinished()) << upload->ErrorMessage();
+    Frames(2);
+    EXPECT_EQ(Shown(hub->sucessUploadPanel.get()), "Mask \"Title\" Uploaded to \"Masks - Private\" Album");
+    EXPECT_EQ(reported.size(), 1u);
+}
+
 TEST_F(ModeHubUploadsTest, AFailedUploadHidesNoLaterOne) {
     routes.SetFault("POST", "api/media", devservice::Fault::StatusCode(500, "down"));
     auto* failed = StartMask("First");

@@ -238,6 +238,18 @@ TEST_F(ViewSetupTest, MaterialsListTheRenderersAndEditTheSelection) {
     EXPECT_FLOAT_EQ(material.Metallic(), 0.25f);
     material.Color({2, -1, 0.5f, 1});
     EXPECT_EQ(live->color(), engine::Color(1, 0, 0.5f, 1)) << "colours clamped";
+
+    // Colour opens the shared colour dialog; Cancel changes nothing, OK colours the selection.
+    const std::string dialog = "Sticker3DCanvas/ColorDialog";
+    for (const char* button : {"Cancel", "OK"}) {
+        ASSERT_TRUE(engine::UiDriver::Tap(eng(), "Sticker3DCanvas/ViewSetup/MaterialsPanel/Settings/Colour"));
+        ASSERT_TRUE(Showing("ColorDialog"));
+        ASSERT_TRUE(engine::UiDriver::Tap(eng(), dialog + "/Box/Choice-1"));
+        ASSERT_TRUE(engine::UiDriver::Tap(eng(), dialog + "/Box/" + button));
+        EXPECT_FALSE(Showing("ColorDialog"));
+        EXPECT_EQ(live->color() == engine::Color(1, 0, 0.5f, 1), std::string(button) == "Cancel") << button;
+    }
+    EXPECT_EQ(live->color(), engine::Color(0.9f, 0.1f, 0.1f, 1));
 }
 
 TEST_F(ViewSetupTest, PathsAreRelativeToTheModelRoot) {
