@@ -9,11 +9,14 @@
 #include "arworld/rotation_object_ctrl.h"
 #include "backend/search/search_types.h"
 #include "engine/core/game_object.h"
+#include "engine/core/asset.h"
 #include "engine/gfx/camera.h"
+#include "engine/gfx/material.h"
 #include "engine/gui/text.h"
 #include "facetracking/masks/pivot_animations.h"
 #include "library/search/search_panel_controller.h"
 #include "library/search/sticker3d_search_panel.h"
+#include "maskbuilder/anchors/anchor_visualizers.h"
 #include "maskbuilder/anchors/drawing_mask_anchor_points_controller.h"
 #include "maskbuilder/document/mask_builder_instance.h"
 #include "maskbuilder/drawing/drawing_controller.h"
@@ -59,6 +62,31 @@ void BuildMaskObjectLayer(const MaskObjectLayerSetup& s) {
         return head ? head->GetComponentInChildren<MaskBuilder::drawingMaskAnchorPointsController>() : nullptr;
     };
     editor.makeRotationGizmo = [] { return &BuildBuilderRotationGizmo(); };
+    // The anchor cue: a line from the anchor to the object with a burst, and a ping on the anchor.
+    auto& cueObject = GameObject::Create("AnchorSwitchCue", &s.controllers->transform());
+    cueObject.layer = MaskBuilder::kMBAnchorsLayer;
+    auto& cueLine = cueObject.AddComponent<engine::LineRenderer>();
+    cueLine.widthMultiplier = 0.002f;
+    auto& cueMaterial = engine::AssetStore::Create<engine::Material>("Unlit/Color");
+    cueMaterial.SetColor(engine::Color{0.28f, 0.72f, 0.14f, 1});
+    cueLine.SetSharedMaterial(&cueMaterial);
+    cueObject.AddComponent<engine::ParticleSystem>();
+    auto& switchCue = cueObject.AddComponent<MaskBuilder::AnchorPointSwitchVisualizer>();
+    cueObject.SetActive(false);
+    auto& pingObject = GameObject::Create("AnchorPingCue", &s.controllers->transform());
+    pingObject.layer = MaskBuilder::kMBAnchorsLayer;
+    auto& pingCue = pingObject.AddComponent<MaskBuilder::AnchorPointVisualizer1>();
+    pingCue.ps = &pingObject.AddComponent<engine::ParticleSystem>();
+    pingObject.SetActive(false);
+    engine::Ref<MaskBuilder::AnchorPointSwitchVisualizer> switchRef(&switchCue);
+    engine::Ref<MaskBuilder::AnchorPointVisualizer1> pingRef(&pingCue);
+    editor.onAnchorCue = [switchRef, pingRef](engine::Transform& anchor, engine::Transform& object) {
+        if (auto* cue = switchRef.get()) {
+            cue->transform().SetPosition(anchor.position());
+            cue->ShowAPVisualizer(&object);
+        }
+        if (auto* ping = pingRef.get()) ping->ShowAPVisualizer(anchor);
+    };
 
     GameObject& canvas = *s.canvas;
     auto& wizard = s.controllers->AddComponent<MaskBuilder::objectLayerWizard>();

@@ -21,15 +21,22 @@
 #include "engine/gui/layout_group.h"
 #include "engine/gui/mask.h"
 #include "engine/gui/scroll_rect.h"
+#include "engine/gui/slider.h"
+#include "ui/colours/dragable_handler.h"
 #include "engine/gui/text.h"
 #include "engine/paint/hit_connector.h"
 #include "engine/paint/hit_screen.h"
 #include "facetracking/masks/face_mask_instantiate_controller.h"
+#include "maskbuilder/anchors/anchor_visualizers.h"
 #include "maskbuilder/camera/mask_builder_camera_controller.h"
+#include "maskbuilder/camera/view_mode_selector.h"
+#include "maskbuilder/drawing/brush_preview.h"
+#include "maskbuilder/objects/model_move_tip.h"
 #include "maskbuilder/document/mask_builder_instance.h"
 #include "maskbuilder/drawing/decal_hit_screen.h"
 #include "maskbuilder/drawing/drawing_controller.h"
 #include "maskbuilder/flow/new_mask_builder_controller.h"
+#include "maskbuilder/head/draw_view_changer.h"
 #include "maskbuilder/head/head_template.h"
 #include "maskbuilder/host/mask_builder_controller.h"
 #include "maskbuilder/host/mask_builder_ui_controller.h"
@@ -41,9 +48,13 @@
 #include "maskbuilder/stamps/stamp_mode_button.h"
 #include "maskbuilder/stamps/stamps_mode_controller.h"
 #include "maskbuilder/ui/color_picker.h"
+#include "maskbuilder/ui/layer_list.h"
+#include "maskbuilder/ui/timed_tips.h"
 #include "maskbuilder/stickers/sticker_tile.h"
 #include "maskbuilder/stickers/stickers_panel_controller.h"
 #include "ui/grids/cell_size_calculator.h"
+#include "ui/style/icons.h"
+#include "ui/style/shapes.h"
 #include "ui/input/custom_input_field.h"
 #include "maskbuilder/undo/undo_redo_controller.h"
 #include "maskbuilder/ui/mask_save_panel.h"
@@ -211,6 +222,53 @@ MasksBuilder::StickersPanelController& StickersPanel(GameObject& canvas, GameObj
     return controller;
 }
 
+// The layer list: "Main/Layers" opens it over the middle of the screen; each row shows the layer's
+// picture and kind, Edit and Delete; a delete asks first.
+void LayerList(GameObject& canvas, GameObject& main, GameObject& templates, MaskBuilder::MaskBuilderInstanceController& document) {
+    auto& list = canvas.AddComponent<MaskBuilder::masksLayerPanelControll>();
+    list.maskBuilderInstanceC = &document;
+    list.toggleButton = &Captioned("Layers", main, 0.35f, 0.95f, 220, 120, "Layers");
+    auto& panel = ui::Panel("LayersPanel", canvas);
+    auto& box = ui::Area("Box", panel, {0.04f, 0.3f}, {0.96f, 0.88f});
+    ui::style::Background(box, ui::style::Palette::kPanel);
+    ui::Label("Title", box, 0.5f, 0.94f, "Layers").alignment = engine::TextAnchor::MiddleCenter;
+    auto& close = ui::IconButton("Close", box, ui::Icon::Close, 0.9f, 0.94f, 110, ui::Tone::Control);
+    engine::Ref<MaskBuilder::masksLayerPanelControll> owner(&list);
+    close.onClick.Add(
+        [owner] {
+            if (owner) owner->HidePanel();
+        },
+        &list);
+    auto& rows = ui::Area("Rows", box, {0.03f, 0.03f}, {0.97f, 0.87f});
+    auto& layout = rows.AddComponent<engine::VerticalLayoutGroup>();
+    layout.SetSpacing(ui::Units(16));
+    layout.SetChildAlignment(engine::TextAnchor::UpperCenter);
+    list.layersList = &rows.transform();
+    list.panel = &panel;
+
+    auto& row = ui::Place(ui::Ui("LayerRow", templates), 0.5f, 0.5f, 900, 150);
+    ui::style::Background(row, ui::style::Palette::kControl).raycastTarget = false;
+    auto& look = row.AddComponent<MaskBuilder::layerUI>();
+    list.rowTemplate = &row;
+    look.layerPreview = &ui::Place(ui::Ui("Picture", row), 0.1f, 0.5f, 130, 130).AddComponent<engine::RawImage>();
+    look.layerPreview->raycastTarget = false;
+    look.layerIcon = &ui::Place(ui::Ui("Kind", row), 0.27f, 0.5f, 80, 80).AddComponent<engine::Image>();
+    look.layerIcon->raycastTarget = false;
+    for (ui::Icon icon : {ui::Icon::Edit, ui::Icon::Models, ui::Icon::Palette, ui::Icon::Sticker, ui::Icon::Masks})
+        look.icons.emplace_back(ui::style::IconSprite(icon, 96));
+    look.editBtn = &Captioned("Edit", row, 0.6f, 0.5f, 220, 110, "Edit");
+    look.deleteBtn = &ui::IconButton("Delete", row, ui::Icon::Trash, 0.88f, 0.5f, 110, ui::Tone::Control);
+
+    auto& question = ui::Panel("DeletePanel", canvas);
+    question.AddComponent<engine::Image>().color = engine::Color{0, 0, 0, 0.6f};
+    ui::Label("Question", question, 0.5f, 0.6f, "Delete this layer?");
+    auto& deletePanel = question.AddComponent<MaskBuilder::maskBuilderDeletePanel>();
+    deletePanel.panel = &question;
+    deletePanel.deleteBtn = &Captioned("Delete", question, 0.3f, 0.45f, 300, 120, "Delete");
+    deletePanel.cancelBtn = &Captioned("Cancel", question, 0.7f, 0.45f, 300, 120, "Cancel");
+    list.deletePanel = &deletePanel;
+}
+
 const std::vector<engine::Color>& kSampleColors = SampleColors();
 }  // namespace
 
@@ -234,10 +292,16 @@ void BuildMaskBuilderObjects(ModeController& modes, CamerasController& cameras,
     auto& root = GameObject::Create("MaskBuilder");
     root.SetActive(false);
     auto& headParent = GameObject::Create("HeadParent", &root.transform());
-    auto& pivot = GameObject::Create("CameraPivot", &root.transform());
+    // The orbit pivot at the head's origin; the camera hangs under it (both stay outside the builder's
+    // objects, which the hub switches off).
+    auto& pivot = GameObject::Create("MaskBuilderCameraPivot");
+    camera.transform().SetParent(&pivot.transform());
     auto& controllers = GameObject::Create("Controllers", &root.transform());
     auto& cameraController = controllers.AddComponent<MaskBuilder::MaskBuilderCameraController>();
     cameraController.mbCamera = &camera;
+    cameraController.cameraParent = &pivot.transform();
+    // The camera's height stays the head's: the pinch and the save form's reset keep it in view.
+    cameraController.minPosition.y = 0;
     auto& document = controllers.AddComponent<MaskBuilder::MaskBuilderInstanceController>();
     auto& drawing = controllers.AddComponent<MaskBuilder::DrawingController>();
     drawing.drawingMaskPrefab = &headTemplate;
@@ -272,7 +336,6 @@ void BuildMaskBuilderObjects(ModeController& modes, CamerasController& cameras,
     host.modeController = &modes;
     host.maskBuilderInstance = &document;
     host.maskBuilderCameraController = &cameraController;
-    (void)pivot;
 
     // Builder-only: the hub switches it with the builder at every mode change.
     auto& faceMasks = GameObject::Create("MaskBuilderFaceMasks");
@@ -290,6 +353,35 @@ void BuildMaskBuilderObjects(ModeController& modes, CamerasController& cameras,
     auto& preview = Captioned("Preview", main, 0.86f, 0.95f, 260, 120, "Preview");
     auto& skin = Captioned("Skin", main, 0.88f, 0.6f, 190, 140, "Skin");
     auto& saveMask = Captioned("Save", main, 0.6f, 0.95f, 220, 120, "Save");
+    // The view buttons down the left edge; the rotate button steps front, left, right.
+    auto& views = ui::Area("Views", main, {0.01f, 0.42f}, {0.2f, 0.78f});
+    auto& viewSelector = views.AddComponent<MaskBuilder::ViewModeSelector>();
+    viewSelector.leftButton = &Captioned("Left", views, 0.5f, 0.9f, 170, 110, "Left");
+    viewSelector.frontButton = &Captioned("Front", views, 0.5f, 0.7f, 170, 110, "Front");
+    viewSelector.rightButton = &Captioned("Right", views, 0.5f, 0.5f, 170, 110, "Right");
+    viewSelector.twoDButton = &Captioned("TwoD", views, 0.5f, 0.3f, 170, 110, "2D");
+    viewSelector.rotateModelSingle = &ui::IconButton("Rotate", views, ui::Icon::Rotate, 0.5f, 0.1f, 110, ui::Tone::Control);
+    // Under the preview button (shown with it) on its first showings.
+    auto& previewTipHolder = ui::Place(ui::Ui("PreviewTip", preview.gameObject()), 0.2f, -0.5f, 420, 90);
+    auto& previewTipText = ui::Fill(ui::Ui("Tips", previewTipHolder));
+    ui::style::Background(previewTipText, ui::style::Palette::kToast).raycastTarget = false;
+    ui::style::AddText(previewTipText, "Text", "Try your mask on", ui::style::Size::kBody, engine::TextAnchor::MiddleCenter,
+                       ui::style::Palette::kText)
+        .raycastTarget = false;
+    previewTipText.SetActive(false);
+    auto& previewTip = previewTipHolder.AddComponent<MaskBuilder::PreviewButtonTips>();
+    previewTip.Tips = &previewTipText;
+    previewTip.showDealy = 1;
+    // The camera swing, on the first runs: stopped by a touch on the tabs.
+    auto& rotateTip = ui::Place(ui::Ui("MaskRotateTip", main), 0.5f, 0.37f, ui::style::Size::kToastWidth, 200);
+    ui::Label("Hint", rotateTip, 0.5f, 0.8f, "Drag the bar under the chin to turn").alignment = engine::TextAnchor::MiddleCenter;
+    auto& rotateFinger = ui::Place(ui::Ui("FingerImage", rotateTip), 0.5f, 0.3f, 96, 96);
+    ui::style::AddIcon(rotateFinger, ui::Icon::Hand, 1).raycastTarget = false;
+    auto& maskRotateTip = rotateTip.AddComponent<MaskBuilder::MaskRotateTip>();
+    maskRotateTip.FingerImage = &rotateFinger.transform();
+    maskRotateTip.fingerOffsetMin = -ui::Units(175);
+    maskRotateTip.fingerOffsetMax = ui::Units(175);
+    maskRotateTip.cameraP = &pivot.transform();
     auto& tabs = ui::Area("TabBar", canvasObject, {0, 0.08f}, {1, 0.25f});
     auto& tabBar = tabs.AddComponent<MasksBuilder::TabBar>();
     const std::pair<const char*, MasksBuilder::BuilderMode> tabModes[] = {
@@ -303,6 +395,18 @@ void BuildMaskBuilderObjects(ModeController& modes, CamerasController& cameras,
         tab.title = button.gameObject().GetComponentInChildren<engine::Text>();
         if (tab.title) tab.inactiveColor = tab.title->color;
         tabBar.modeButtons.emplace_back(&tab);
+        if (tabModes[i].second == MasksBuilder::BuilderMode::Stamp) {
+            // The stamp tool's outline: active once chosen, inactive again when the builder closes.
+            auto& stampState = button.gameObject().AddComponent<MaskBuilder::stampStateController>();
+            stampState.btnOutline = &button.gameObject().AddComponent<engine::Outline>();
+            stampState.Deactivate();
+            engine::Ref<MaskBuilder::stampStateController> outline(&stampState);
+            button.onClick.Add(
+                [outline] {
+                    if (outline) outline->Activate();
+                },
+                &stampState);
+        }
     }
     // The texture-upload panel only slides in, under the tabs.
     auto& uploadPanel = ui::Panel("UploadPanel", canvasObject);
@@ -320,6 +424,54 @@ void BuildMaskBuilderObjects(ModeController& modes, CamerasController& cameras,
     const char* toolNames[] = {"Draw", "Erase", "Fill", "Soften"};
     for (int i = 0; i < 4; ++i)
         toolButtons.emplace_back(&Captioned(toolNames[i], toolRow, 0.5f, 0.875f - 0.25f * static_cast<float>(i), 180, 110, toolNames[i]));
+    // The brush size down the right edge; the preview disc beside it while the grip is held.
+    auto& sizeColumn = ui::Area("BrushSize", drawingPanel, {0.86f, 0.34f}, {0.98f, 0.7f});
+    auto& sizeIcon = ui::Place(ui::Ui("Icon", sizeColumn), 0.5f, 0.94f, 80, 80);
+    ui::style::AddIcon(sizeIcon, ui::Icon::Size, 1).raycastTarget = false;
+    auto& track = ui::Area("Slider", sizeColumn, {0.3f, 0.02f}, {0.7f, 0.84f});
+    ui::style::Background(track, ui::style::Palette::kControl);
+    auto& sizeSlider = track.AddComponent<engine::Slider>();
+    sizeSlider.direction = engine::Slider::Direction::BottomToTop;
+    sizeSlider.SetMinValue(0.02f);
+    sizeSlider.SetMaxValue(0.6f);
+    sizeSlider.SetValueWithoutNotify(0.1f);
+    auto& knob = ui::Place(ui::Ui("Knob", track), 0.5f, 0, 70, 70);
+    knob.AddComponent<engine::Image>().SetSprite(ui::style::DiscSprite(128));
+    knob.GetComponent<engine::Image>()->raycastTarget = false;
+    auto placeKnob = [knobRect = engine::Ref<engine::RectTransform>(engine::AsRectTransform(knob.transform())),
+                      slider = engine::Ref<engine::Slider>(&sizeSlider)](float) {
+        if (!knobRect || !slider) return;
+        const float t = slider->normalizedValue();
+        knobRect->SetAnchorMin({0.5f, t});
+        knobRect->SetAnchorMax({0.5f, t});
+    };
+    placeKnob(0);
+    sizeSlider.onValueChanged.Add(placeKnob, &sizeSlider);
+    // The grip covers the track and hands its drags to the slider.
+    auto& grip = ui::Fill(ui::Ui("Grip", track));
+    grip.AddComponent<engine::Image>().color = engine::Color{0, 0, 0, 0};
+    auto& sizeGrip = grip.AddComponent<Velmorant::UI::DragableHandler>();
+    sizeGrip.slider = &sizeSlider;
+    auto& previewHolder = ui::Area("BrushPreview", drawingPanel, {0.3f, 0.34f}, {0.84f, 0.7f});
+    auto& brushPreview = previewHolder.AddComponent<MaskBuilder::BrushPreview>();
+    auto& disc = ui::Place(ui::Ui("Disc", previewHolder), 0.5f, 0.5f, 135, 135);
+    brushPreview._brushPreview = engine::AsRectTransform(disc.transform());
+    brushPreview.bg = &disc.AddComponent<engine::Image>();
+    brushPreview.bg->SetSprite(ui::style::RingSprite(256, 12));
+    brushPreview.bg->raycastTarget = false;
+    auto& colourDisc = ui::Area("Colour", disc, {0.08f, 0.08f}, {0.92f, 0.92f});
+    brushPreview.colorSample = &colourDisc.AddComponent<engine::Image>();
+    brushPreview.colorSample->SetSprite(ui::style::DiscSprite(256));
+    brushPreview.colorSample->raycastTarget = false;
+    auto& textureDisc = ui::Area("Mask", disc, {0.08f, 0.08f}, {0.92f, 0.92f});
+    textureDisc.AddComponent<engine::Image>().SetSprite(ui::style::DiscSprite(256));
+    textureDisc.GetComponent<engine::Image>()->raycastTarget = false;
+    textureDisc.AddComponent<engine::Mask>();
+    brushPreview.mask = &textureDisc;
+    brushPreview.textureSample = &ui::Fill(ui::Ui("Texture", textureDisc)).AddComponent<engine::RawImage>();
+    brushPreview.textureSample->raycastTarget = false;
+    textureDisc.SetActive(false);
+    disc.SetActive(false);
     auto& uiTemplates = ui::Ui("Templates", canvasObject);
     uiTemplates.SetActive(false);
     std::vector<MasksBuilder::StampModeButton*> stampSwatches;
@@ -346,6 +498,14 @@ void BuildMaskBuilderObjects(ModeController& modes, CamerasController& cameras,
         sample.targetGraphic = sample.gameObject().GetComponent<engine::Image>();
         samples.emplace_back(&sample);
     }
+    // The first showings of the colour panel point at the swatches.
+    auto& colorTipObject = ui::Place(ui::Ui("ColorTip", colorPanel), 0.5f, 3.3f, ui::style::Size::kToastWidth, 90);
+    ui::style::Background(colorTipObject, ui::style::Palette::kToast).raycastTarget = false;
+    ui::style::AddText(colorTipObject, "Text", "Pick a colour", ui::style::Size::kBody, engine::TextAnchor::MiddleCenter,
+                       ui::style::Palette::kText)
+        .raycastTarget = false;
+    auto& colorTip = colorTipObject.AddComponent<MaskBuilder::ColorTip>();
+    colorTip.Tips = &colorTipObject;
     auto& undoRedo = ui::Area("UndoRedo", canvasObject, {0.7f, 0.8f}, {1, 0.88f});
     undoRedo.SetActive(false);
     auto& undo = ui::MakeButton("Undo", undoRedo, ui::Icon::Undo, 0.3f, 0.5f, 130, 120);
@@ -357,6 +517,7 @@ void BuildMaskBuilderObjects(ModeController& modes, CamerasController& cameras,
     auto& stay = Captioned("Stay", quitPanel, 0.7f, 0.45f, 300, 120, "Stay");
     auto& previewPanel = ui::Panel("PreviewPanel", canvasObject);
     auto& exit = Captioned("Exit", previewPanel, 0.12f, 0.95f, 200, 120, "Back");
+    LayerList(canvasObject, main, uiTemplates, document);
     auto& colourDialog = BuildColorDialog(canvasObject);
     for (auto* swatch : stampSwatches) swatch->colorPicker = &colourDialog;
     auto& saveForm = BuildSaveForm(canvasObject);
@@ -390,6 +551,9 @@ void BuildMaskBuilderObjects(ModeController& modes, CamerasController& cameras,
     stamps.stampController = drawing.paintStamp;
     auto& loader = controllers.AddComponent<MasksBuilder::MaskTextureLoader>();
     loader.spc = &stamps;
+    drawing.BrushSizeSlider = &sizeSlider;
+    drawing.bSizeHandler = &sizeGrip;
+    drawing._brushPreview = &brushPreview;
     flow.doneButton = &done;
     flow.cancelButton = &cancel;
     auto& undoRedoC = controllers.AddComponent<MaskBuilder::UndoRedoController>();
@@ -426,6 +590,17 @@ void BuildMaskBuilderObjects(ModeController& modes, CamerasController& cameras,
     flow.headParent = &headParent;
     flow.saveMaskBtn = &saveMask;
     flow.savePanel = &saveForm;
+    // A deleted texture layer leaves its surface empty; the stamp kind then has nothing to replace.
+    engine::Ref<MaskBuilder::DrawingController> painter(&drawing);
+    engine::Ref<MasksBuilder::StampPanelController> stampList(&stamps);
+    engine::Ref<MaskBuilder::newMaskBuilderController> screens(&flow);
+    document.onTextureLayerDeleted = [painter, stampList](int slot) {
+        if (auto* view = painter ? painter->CurrDrawViewChanger() : nullptr) view->ClearPaintableTexture(slot);
+        if (slot == 1 && stampList) stampList->ForgetLastStamp();
+    };
+    document.onLayersChanged = [screens] {
+        if (screens) screens->UpdateSaveMaskState();
+    };
 
     // On an object that stays active: shows the canvas at the opening, hides it at the close.
     auto& uiObject = GameObject::Create("MaskBuilderUI");
@@ -435,6 +610,12 @@ void BuildMaskBuilderObjects(ModeController& modes, CamerasController& cameras,
     uiController.quitBtn = &quit;
     uiController.stayBtn = &stay;
     uiController.QuitPanel = &quitPanel;
+    engine::Ref<MaskBuilder::MaskBuilderUIContoller> viewApplier(&uiController);
+    MaskBuilder::ViewModeSelector::OnViewModeSelected.Create().Add(
+        [viewApplier](MaskBuilder::ViewMode mode) {
+            if (viewApplier) viewApplier->SetViewMode(mode);
+        },
+        &uiController);
 
     BuildMaskObjectLayer({&controllers, &canvasObject, &main, &tabs, &camera, &document, &drawing, &flow});
 

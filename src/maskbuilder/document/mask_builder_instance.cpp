@@ -26,8 +26,11 @@ void MaskBuilderInstanceController::UpdateLayer(std::shared_ptr<LayerData> layer
 
 void MaskBuilderInstanceController::DeleteLayer(int id) {
     if (id < 0 || id >= static_cast<int>(layers_.size())) return;
-    ClearLayerData(*layers_[static_cast<size_t>(id)]);
+    const std::shared_ptr<LayerData> layer = layers_[static_cast<size_t>(id)];
+    if (layer->type != 1 && onTextureLayerDeleted) onTextureLayerDeleted(layer->textureLayer);
+    ClearLayerData(*layer);
     layers_.erase(layers_.begin() + id);
+    if (onLayersChanged) onLayersChanged();
 }
 
 std::shared_ptr<LayerData> MaskBuilderInstanceController::HasTextureLayerOfType(int type) const {

@@ -19,7 +19,11 @@ public:
     void AddLayer(std::shared_ptr<LayerData> layer);
     // Nothing for an id outside 0..count-1.
     void UpdateLayer(std::shared_ptr<LayerData> layer, int id);
+    // Removes the layer (a texture layer's surface cleared through onTextureLayerDeleted first), then
+    // raises onLayersChanged.
     void DeleteLayer(int id);
+    std::function<void(int textureLayer)> onTextureLayerDeleted;
+    std::function<void()> onLayersChanged;
     const std::vector<std::shared_ptr<LayerData>>& GetLayers() const { return layers_; }
     std::shared_ptr<LayerData> HasTextureLayerOfType(int type) const;
     // The saved texture of the last layer of that type, or none.

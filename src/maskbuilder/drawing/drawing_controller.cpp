@@ -6,6 +6,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "maskbuilder/camera/mask_builder_camera_controller.h"
+#include "maskbuilder/drawing/brush_preview.h"
 #include "maskbuilder/drawing/decal_hit_screen.h"
 #include "maskbuilder/stickers/stickers_panel_controller.h"
 #include "shell/gestures/global_events.h"
@@ -35,12 +36,23 @@ void DrawingController::Start() {
     currTool.texture2D = {};
     currTool.lineThickness = 0.1f;
     DeactivateAllPainters();
+    if (auto* grip = bSizeHandler.get()) {
+        engine::Ref<DrawingController> self(this);
+        grip->InitHandler(
+            [self] {
+                if (self) self->OnShowBrush();
+            },
+            [self] {
+                if (self) self->OnHideBrush();
+            });
+    }
 }
 
 void DrawingController::OnEnable() {
     MaskBuilderController::OnOpenMaskBuilder.Create().AddUnique(this, &DrawingController::OpenBuilderHandler);
     MasksBuilder::StampPanelController::OnStampSelected.Create().AddUnique(this, &DrawingController::StampSelectedHandler);
     MasksBuilder::StickersPanelController::OnTextureSelected.Create().AddUnique(this, &DrawingController::OnStickerSelectedHandler);
+    if (auto* slider = BrushSizeSlider.get()) slider->onValueChanged.AddUnique(this, &DrawingController::OnBrushSizeChanged);
 }
 
 void DrawingController::OnDisable() {
@@ -49,6 +61,7 @@ void DrawingController::OnDisable() {
         e->Remove(this, &DrawingController::StampSelectedHandler);
     if (auto* e = MasksBuilder::StickersPanelController::OnTextureSelected.get())
         e->Remove(this, &DrawingController::OnStickerSelectedHandler);
+    if (auto* slider = BrushSizeSlider.get()) slider->onValueChanged.Remove(this, &DrawingController::OnBrushSizeChanged);
 }
 
 void DrawingController::OnDestroy() {
@@ -92,12 +105,14 @@ void DrawingController::ColorChanged(const std::vector<std::optional<engine::Col
     if (!colors.empty() && colors.front()) currTool.color = *colors.front();
     currTool.texture2D = {};
     OnDrawingToolChangedHandler();
+    if (auto* preview = _brushPreview.get()) preview->SetColor(currTool.color);
 }
 
 void DrawingController::TextureChanged(engine::Texture* texture) {
     currTool.texture2D = texture;
     currTool.color = engine::Color(1, 1, 1, currTool.color.a);
     OnDrawingToolChangedHandler();
+    if (auto* preview = _brushPreview.get()) preview->SetTexture(texture);
 }
 
 void DrawingController::AlphaChanged(float alpha) {
@@ -110,6 +125,27 @@ void DrawingController::BrushSizeChanged(float size) {
     if (!std::isfinite(size)) return;
     currTool.lineThickness = size;
     OnDrawingToolChangedHandler();
+}
+
+void DrawingController::OnBrushSizeChanged(float value) {
+    if (!std::isfinite(value)) return;
+    brushSize = value;
+    BrushPreview* preview = _brushPreview.get();
+    if (!preview) return;
+    const float d = mbCamera ? mbCamera->transform().position().magnitude() : 0;
+    preview->SetSize(value * 100 * (20 - 15 * d));
+    if (bSizeHandler) preview->Move(bSizeHandler->transform().position());
+}
+
+void DrawingController::OnShowBrush() {
+    if (BrushSizeSlider) OnBrushSizeChanged(BrushSizeSlider->value());
+    if (auto* preview = _brushPreview.get()) preview->ShowPreview();
+}
+
+void DrawingController::OnHideBrush() {
+    currTool.lineThickness = brushSize;
+    OnDrawingToolChangedHandler();
+    if (auto* preview = _brushPreview.get()) preview->HidePreview(false);
 }
 
 void DrawingController::OnDrawingToolChangedHandler() {

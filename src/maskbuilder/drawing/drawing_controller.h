@@ -23,10 +23,13 @@
 #include "engine/paint/paint_fill.h"
 #include "engine/paint/paint_sphere.h"
 #include "engine/paint/paint_sphere_blur.h"
+#include "engine/gui/slider.h"
 #include "maskbuilder/stamps/stamps_data.h"
+#include "ui/colours/dragable_handler.h"
 
 namespace MaskBuilder {
 
+class BrushPreview;
 class DecalHitScreen;
 class DrawViewChanger;
 class MaskBuilderCameraController;
@@ -71,6 +74,9 @@ public:
     engine::Ref<MaskBuilderCameraController> maskBuilderCameraController;
     engine::Ref<UndoRedoController> undoRedo;
     engine::Ref<engine::Camera> mbCamera;
+    engine::Ref<engine::Slider> BrushSizeSlider;
+    engine::Ref<BrushPreview> _brushPreview;
+    engine::Ref<Velmorant::UI::DragableHandler> bSizeHandler;  // the size slider's grip
 
     MasksBuilder::DrawingTool currTool;
     float brushSize = 0.5f;
@@ -87,6 +93,12 @@ public:
     void TextureChanged(engine::Texture* texture);
     void AlphaChanged(float alpha);
     void BrushSizeChanged(float size);
+    // The slider moved: only the preview follows (v x 100 x (20 - 15 x the camera's distance from
+    // the head)); the painted radius changes when the grip is released.
+    void OnBrushSizeChanged(float value);
+    void OnShowBrush();
+    void OnHideBrush();
+    float GetBrushSize() const { return brushSize; }
     void OnDrawingToolChangedHandler();
     void PausePainting() { DeactivateAllPainters(); }
     void ResumePainting() { OnDrawingToolChangedHandler(); }

@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "facetracking/masks/face_mask_instantiate_controller.h"
 #include "facetracking/tracker/tracker_basic.h"
+#include "maskbuilder/camera/mask_builder_camera_controller.h"
 #include "maskbuilder/document/mask_builder_instance.h"
 #include "maskbuilder/drawing/drawing_controller.h"
 #include "maskbuilder/head/draw_view_changer.h"
@@ -190,6 +191,21 @@ void newMaskBuilderController::SaveLayer(BuilderMode mode) {
     }
     if (auto* old = layer->layerTexture.get()) engine::Object::Destroy(old);
     layer->layerTexture = copy;
+    if (gameObject().activeInHierarchy()) StartRoutine(MakeLayerPreview(layer));
+}
+
+engine::Routine newMaskBuilderController::MakeLayerPreview(std::weak_ptr<LayerData> target) {
+    constexpr int kRowPictureSide = 256;
+    co_await engine::WaitForSeconds{0.5f};
+    std::shared_ptr<LayerData> layer = target.lock();
+    auto* camera = MaskBuilderCameraController::Instance();
+    if (!layer || !maskBuilderInstance || !maskBuilderInstance->Contains(layer) || !camera) co_return;
+    if (host) host->HidePreviewObjects();
+    engine::Texture2D* picture = camera->CreatePreviewTexture(kRowPictureSide);
+    if (host) host->ShowPreviewObjects();
+    if (!picture) co_return;
+    if (auto* old = layer->layerPreview.get()) engine::Object::Destroy(old);
+    layer->layerPreview = picture;
 }
 
 void newMaskBuilderController::Save() {

@@ -11,6 +11,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/event.h"
+#include "engine/core/routine.h"
 #include "engine/gui/selectable.h"
 #include "engine/math/color.h"
 #include "maskbuilder/document/mask_document.h"
@@ -108,6 +109,9 @@ private:
     bool Go(ScreenEvent event);
     void OnOpen(engine::Texture*);
     void SaveLayer(MasksBuilder::BuilderMode mode);
+    // The row picture of a saved texture layer, half a second later, from the camera's view; only
+    // while that layer is still in the document.
+    engine::Routine MakeLayerPreview(std::weak_ptr<LayerData> layer);
 
     ScreenState state_ = ScreenState::Main;
     MasksBuilder::BuilderMode editingMode_ = MasksBuilder::BuilderMode::Saving;

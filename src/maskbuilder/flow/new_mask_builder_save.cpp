@@ -7,6 +7,7 @@
 #include "backend/uploads/object_uploading_handler.h"
 #include "engine/core/log.h"
 #include "facetracking/catalogue/mask_data.h"
+#include "maskbuilder/camera/mask_builder_camera_controller.h"
 #include "maskbuilder/flow/mask_upload_package.h"
 #include "maskbuilder/flow/new_mask_builder_controller.h"
 #include "maskbuilder/host/mask_builder_controller.h"
@@ -32,6 +33,7 @@ void newMaskBuilderController::BeforeSaveCeck() {
 
 void newMaskBuilderController::ShowSaveMaskPanel() {
     if (state_ != ScreenState::Main || !savePanel || !host) return;
+    if (auto* camera = MaskBuilderCameraController::Instance()) camera->ResetScale();
     engine::Ref<newMaskBuilderController> self(this);
     savePanel->ShowPanel(
         [self] {

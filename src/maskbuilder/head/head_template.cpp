@@ -13,6 +13,7 @@
 #include "engine/gfx/renderer.h"
 #include "engine/gfx/texture2d.h"
 #include "engine/paint/paintable_texture.h"
+#include "engine/physics/box_collider.h"
 #include "facetracking/masks/mask_assets.h"
 #include "facetracking/masks/pivot_animations.h"
 #include "maskbuilder/anchors/drawing_mask_anchor_points_controller.h"
@@ -128,12 +129,13 @@ engine::GameObject& BuildHeadTemplate() {
 
     auto& arrows = engine::GameObject::Create("MBArrows", &root.transform());
     arrows.layer = kMaskBuilderLayer;
-    arrows.transform().SetLocalPosition({0, -0.14f, 0});
-    arrows.transform().SetLocalScale({0.02f, 0.02f, 0.02f});
+    // The orbit handle: a bar under the chin that a drag turns the camera around.
+    arrows.transform().SetLocalPosition({0, -0.13f, 0});
+    arrows.transform().SetLocalScale({0.08f, 0.008f, 0.008f});
     arrows.AddComponent<engine::MeshFilter>().sharedMesh = &engine::Primitives::Cube();
     arrows.AddComponent<engine::MeshRenderer>().SetSharedMaterial(&headMaterial);
+    arrows.AddComponent<engine::BoxCollider>();
     arrows.AddComponent<engine::Animator>();
-    arrows.SetActive(false);
 
     // Anchor points, placed as the face-mask engine places its own.
     auto& anchors = face.AddComponent<drawingMaskAnchorPointsController>();

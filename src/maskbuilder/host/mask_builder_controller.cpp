@@ -57,10 +57,18 @@ engine::Texture2D* MaskBuilderController::GetPreview() {
     if (!camera) return nullptr;
     camera->SetFrontPosition(false);
     HidePreviewObjects();
+    // The orbit handle is no part of the mask.
+    engine::Transform* head = drawingController && drawingController->currDrawingMask()
+                                  ? &drawingController->currDrawingMask()->transform()
+                                  : nullptr;
+    engine::Transform* arrows = head ? head->Find("MBArrows") : nullptr;
+    const bool arrowsShown = arrows && arrows->gameObject().activeSelf();
+    if (arrowsShown) arrows->gameObject().SetActive(false);
     engine::Texture2D* preview = camera->CreatePreviewTexture(kPreviewSide);
     camera->SetFrontPosition(false);
     if (preview && (preview->width() != kPreviewSide || preview->height() != kPreviewSide))
         preview->ScaleBilinear(kPreviewSide, kPreviewSide);
+    if (arrowsShown) arrows->gameObject().SetActive(true);
     ShowPreviewObjects();
     return preview;
 }
@@ -107,10 +115,16 @@ void MaskBuilderController::SetCameraViewMode(ViewMode mode) {
     MaskBuilderCameraController* camera = maskBuilderCameraController.get();
     switch (mode) {
         case ViewMode::Left:
+            if (camera) camera->SetLeftPosition(false);
+            return;
         case ViewMode::Front:
+            if (camera) camera->SetFrontPosition(false);
+            return;
         case ViewMode::Right:
+            if (camera) camera->SetRightPosition(false);
+            return;
         case ViewMode::TwoD:
-            if (camera) camera->SetFrontPosition(mode == ViewMode::TwoD);
+            if (camera) camera->SetFrontPosition(true);
             return;
     }
     engine::Log::Error("Mask builder: viewMode out of range");

@@ -16,6 +16,7 @@
 #include "engine/physics/physics.h"
 #include "facetracking/masks/pivot_animations.h"
 #include "maskbuilder/anchors/drawing_mask_anchor_points_controller.h"
+#include "maskbuilder/camera/mask_builder_camera_controller.h"
 #include "maskbuilder/document/mask_builder_instance.h"
 #include "maskbuilder/head/head_template.h"
 #include "maskbuilder/objects/model_move_tip.h"
@@ -250,6 +251,7 @@ void maskObjectsLayerController::CheckNearestAnchorPointAndReattach(bool resetRo
                 RemoveMirroredLayer();  // the new anchor has no mirror position
         }
         ReportMirrorState();
+        if (onAnchorCue) onAnchorCue(ap->transform(), pivot);
     }
     if (snappingEnabled && canBeSnapped &&
         ScreenDistance(pivot.position(), ap->transform().position()) < snappingDistance)
@@ -271,6 +273,7 @@ void maskObjectsLayerController::SnapToAnchor(anchorPoint* ap, anchorPoint* map)
     UnsnapForce = {};
     defaultAnimationPivot->transform().SetPosition(ap->transform().position());
     if (map && mirroredDefaultAnimationPivot) mirroredDefaultAnimationPivot->transform().SetPosition(map->transform().position());
+    if (onAnchorCue) onAnchorCue(ap->transform(), defaultAnimationPivot->transform());
 }
 
 void maskObjectsLayerController::UnsnapFromAnchor() {
@@ -304,6 +307,8 @@ void maskObjectsLayerController::SwipeEnd() { actionEnabled = false; }
 
 void maskObjectsLayerController::MoveRotateModel(engine::Vector2 d) {
     if (!actionEnabled || MovementBlocked || !defaultAnimationPivot || !currentPivot) return;
+    // An orbit drag on the handle turns the camera, not the object.
+    if (auto* orbit = MaskBuilderCameraController::Instance(); orbit && orbit->swipeStarted) return;
     if (moveRotateType == 1) {
         const float amount[3] = {100 * d.y, -100 * d.x, 100 * d.x};
         if (auto* gizmo = rotationC.get()) pickedAxis = gizmo->getPickedAxis();

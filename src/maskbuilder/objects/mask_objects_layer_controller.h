@@ -65,6 +65,8 @@ public:
     std::function<void(bool)> onMirrorShown;                 // the mirror toggle: active or not
     std::function<void(bool)> onMirrorAvailable;             // the toggle can act (the anchor has a mirror)
     std::function<void()> onSaved;
+    // The object moved to an anchor or snapped onto it (the anchor, the object's pivot).
+    std::function<void(engine::Transform& anchor, engine::Transform& object)> onAnchorCue;
 
     // State.
     std::weak_ptr<LayerData> ld;

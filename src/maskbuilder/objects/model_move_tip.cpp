@@ -5,11 +5,12 @@
 #include "engine/core/application.h"
 #include "engine/core/time.h"
 #include "engine/data/prefs.h"
+#include "engine/math/quaternion.h"
 #include "shell/gestures/global_events.h"
 
 namespace MaskBuilder {
 
-void ModelMoveTip::OnEnable() {
+void DemonstrationTip::OnEnable() {
     if (!showTip) {
         StopPreview();
         return;
@@ -25,17 +26,19 @@ void ModelMoveTip::OnEnable() {
     running_ = true;
     a_ = 0.5f;
     s_ = speed;
-    if (auto* o = obj.get()) o->SetLocalPosition(engine::Vector3::zero);
-    if (auto* events = GlobalEvents::Instance()) events->FingerMoveStarted.AddUnique(this, &ModelMoveTip::FingerDown);
+    SetTarget(std::nullopt);
+    if (auto* events = GlobalEvents::Instance()) events->FingerMoveStarted.AddUnique(this, &DemonstrationTip::FingerDown);
     Apply();
 }
 
-void ModelMoveTip::OnDisable() {
+void DemonstrationTip::OnDisable() {
+    // Cut short: the target goes back to rest.
+    if (running_) SetTarget(std::nullopt);
     running_ = false;
-    if (auto* events = GlobalEvents::Instance()) events->FingerMoveStarted.Remove(this, &ModelMoveTip::FingerDown);
+    if (auto* events = GlobalEvents::Instance()) events->FingerMoveStarted.Remove(this, &DemonstrationTip::FingerDown);
 }
 
-void ModelMoveTip::Update() {
+void DemonstrationTip::Update() {
     if (!running_) return;
     Apply();
     a_ += s_ * static_cast<float>(engine::Time::deltaTime());
@@ -48,9 +51,9 @@ void ModelMoveTip::Update() {
     }
 }
 
-void ModelMoveTip::Apply() {
+void DemonstrationTip::Apply() {
     const float t = std::clamp(a_, 0.0f, 1.0f);
-    if (auto* o = obj.get()) o->SetLocalPosition({objMoveMin + t * (objMoveMax - objMoveMin), 0, 0});
+    SetTarget(t);
     if (auto* finger = FingerImage.get()) {
         engine::Vector3 p = finger->localPosition();
         p.x = fingerOffsetMin + t * (fingerOffsetMax - fingerOffsetMin);
@@ -58,20 +61,30 @@ void ModelMoveTip::Apply() {
     }
 }
 
-void ModelMoveTip::FingerDown(engine::Vector2 pixels) {
+void DemonstrationTip::FingerDown(engine::Vector2 pixels) {
     const float height = static_cast<float>(engine::Screen::height());
-    if (running_ && height > 0 && pixels.y / height > 0.25f) StopPreview();
+    if (running_ && height > 0 && StopsAt(pixels.y / height)) StopPreview();
 }
 
-void ModelMoveTip::StopPreview() {
+void DemonstrationTip::StopPreview() {
     running_ = false;
-    if (auto* o = obj.get()) o->SetLocalPosition(engine::Vector3::zero);
+    SetTarget(std::nullopt);
     if (auto* finger = FingerImage.get()) {
         engine::Vector3 p = finger->localPosition();
         p.x = (fingerOffsetMin + fingerOffsetMax) / 2;
         finger->SetLocalPosition(p);
     }
     if (gameObject().activeSelf()) gameObject().SetActive(false);
+}
+
+void ModelMoveTip::SetTarget(std::optional<float> t) {
+    if (auto* o = obj.get()) o->SetLocalPosition(t ? engine::Vector3{objMoveMin + *t * (objMoveMax - objMoveMin), 0, 0} : engine::Vector3::zero);
+}
+
+void MaskRotateTip::SetTarget(std::optional<float> t) {
+    if (auto* pivot = cameraP.get())
+        pivot->SetLocalRotation(t ? engine::Quaternion::Euler(0, cameraRotationMin + *t * (cameraRotationMax - cameraRotationMin), 0)
+                                  : engine::Quaternion::identity);
 }
 
 void LockTip::ChangeText(bool triggerOnce) {

@@ -1,10 +1,9 @@
 #pragma once
-// Tips of the object layer. ModelMoveTip slides a freshly attached object to and fro with a finger
-// picture until a finger touches down above a quarter of the screen's height (the editor's
-// controls), at most on the first runs of the installation. LockTip explains the trigger-once switch
-// for a while after each change.
+// The builder's demonstration tips (the camera swing of the main screen, the slide of a freshly
+// attached object) and LockTip, which explains the trigger-once switch for a while after each change.
 
 #include <array>
+#include <optional>
 #include <string>
 
 #include "engine/core/component.h"
@@ -14,33 +13,70 @@
 
 namespace MaskBuilder {
 
-class ModelMoveTip : public engine::Component {
+// A demonstration run on the first enables of the installation (the count under tipKey is written
+// first: absent counts as 2, shown while at most maxShowCount): a target swings to and fro with a
+// finger picture until a single finger touches down where the tip says.
+class DemonstrationTip : public engine::Component {
 public:
-    static constexpr const char* kTipKey = "ModelMovementTip";
     float speed = 1;  // sweeps per second, as a fraction of the range
     float fingerOffsetMin = -175, fingerOffsetMax = 175;
     bool showTip = true;
     int maxShowCount = 3;
-    std::string tipKey = kTipKey;
-    float objMoveMin = 0.05f, objMoveMax = -0.05f;
-    // The attached object's pivot, set by the editor before it enables the tip; the finger picture.
-    engine::Ref<engine::Transform> obj, FingerImage;
+    std::string tipKey;
+    engine::Ref<engine::Transform> FingerImage;
 
     bool running() const { return running_; }
-    // Ends the demonstration: the object back at rest, the finger at the middle, the tip hidden.
+    // Ends the demonstration: the target at rest, the finger at the middle, the tip hidden.
     void StopPreview();
 
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
-    std::unique_ptr<engine::Component> Clone() const override { return CloneAs<ModelMoveTip>(); }
-    std::string typeName() const override { return "ModelMoveTip"; }
+
+protected:
+    // The target at v of its range (0..1); none: at rest.
+    virtual void SetTarget(std::optional<float> t) = 0;
+    // Whether a touch-down at this fraction of the screen's height stops the demonstration.
+    virtual bool StopsAt(float heightFraction) const = 0;
 
 private:
     void Apply();
     void FingerDown(engine::Vector2 pixels);
     bool running_ = false;
     float a_ = 0.5f, s_ = 1;
+};
+
+// Slides a freshly attached object's pivot; stops on a touch above a quarter of the height (the
+// editor's controls).
+class ModelMoveTip : public DemonstrationTip {
+public:
+    static constexpr const char* kTipKey = "ModelMovementTip";
+    float objMoveMin = 0.05f, objMoveMax = -0.05f;
+    engine::Ref<engine::Transform> obj;  // set by the editor before it enables the tip
+
+    ModelMoveTip() { tipKey = kTipKey; }
+    std::unique_ptr<engine::Component> Clone() const override { return CloneAs<ModelMoveTip>(); }
+    std::string typeName() const override { return "ModelMoveTip"; }
+
+protected:
+    void SetTarget(std::optional<float> t) override;
+    bool StopsAt(float f) const override { return f > 0.25f; }
+};
+
+// Swings the builder camera's pivot; stops on a touch over the tabs (8 % to 25 % of the height).
+class MaskRotateTip : public DemonstrationTip {
+public:
+    static constexpr const char* kTipKey = "MaskMovementTip";
+    float cameraRotationMin = -30, cameraRotationMax = 30;
+    engine::Ref<engine::Transform> cameraP;
+
+    MaskRotateTip() { tipKey = kTipKey; }
+    std::unique_ptr<engine::Component> Clone() const override { return CloneAs<MaskRotateTip>(); }
+    std::string typeName() const override { return "MaskRotateTip"; }
+
+protected:
+    void SetTarget(std::optional<float> t) override;
+    bool StopsAt(float f) const override { return f > 0.08f && f < 0.25f; }
 };
 
 class LockTip : public engine::Component {

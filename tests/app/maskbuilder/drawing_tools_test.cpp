@@ -7,6 +7,11 @@
 #include "engine/core/asset.h"
 #include "engine/core/game_object.h"
 #include "engine/gfx/texture2d.h"
+#include "engine/gfx/camera.h"
+#include "engine/gui/canvas.h"
+#include "engine/gui/rect_transform.h"
+#include "engine/gui/slider.h"
+#include "maskbuilder/drawing/brush_preview.h"
 #include "maskbuilder/drawing/drawing_controller.h"
 #include "support/engine_fixture.h"
 
@@ -84,6 +89,50 @@ TEST_F(DrawingToolsTest, ThicknessAndAlphaReachThePainter) {
     EXPECT_FLOAT_EQ(drawing->paintLine->opacity, 0.5f) << "a value that is not finite is ignored";
     drawing->ColorChanged({std::nullopt});
     EXPECT_EQ(drawing->paintLine->color, Color(1, 0, 0, 0.5f)) << "an entry without a colour keeps it";
+}
+
+}  // namespace
+
+namespace {
+
+// The size slider moves only the preview (sized by the camera's distance); the painted radius
+// follows when the grip is released, and the preview shrinks away.
+TEST_F(DrawingToolsTest, BrushSizeReachesThePainterOnlyWhenTheGripIsReleased) {
+    auto& canvas = CreateUIObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    auto& holder = CreateUIObject("Preview", &canvas.transform());
+    auto& preview = holder.AddComponent<MaskBuilder::BrushPreview>();
+    auto& disc = CreateUIObject("Disc", &holder.transform());
+    preview._brushPreview = AsRectTransform(disc.transform());
+    preview.bg = &disc.AddComponent<Image>();
+    disc.SetActive(false);
+    auto& sliderObject = CreateUIObject("Slider", &canvas.transform());
+    auto& slider = sliderObject.AddComponent<Slider>();
+    auto& grip = sliderObject.AddComponent<Velmorant::UI::DragableHandler>();
+    auto& camera = GameObject::Create("Camera").AddComponent<Camera>();
+    camera.transform().SetPosition({0, 0, -0.4f});
+    drawing->mbCamera = &camera;
+    drawing->BrushSizeSlider = &slider;
+    drawing->_brushPreview = &preview;
+    drawing->bSizeHandler = &grip;
+    drawing->gameObject().SetActive(false);
+    drawing->gameObject().SetActive(true);  // subscribes to the slider
+    drawing->ToolChanged(ToolType::Draw);
+    const float before = drawing->paintLine->radius;
+
+    drawing->OnShowBrush();
+    EXPECT_TRUE(disc.activeSelf());
+    slider.SetValue(0.5f);
+    EXPECT_FLOAT_EQ(drawing->paintLine->radius, before) << "not while the grip is held";
+    EXPECT_NEAR(AsRectTransform(disc.transform())->sizeDelta().x, 0.5f * 100 * (20 - 15 * 0.4f), 1e-3f);
+    drawing->OnHideBrush();
+    EXPECT_FLOAT_EQ(drawing->paintLine->radius, DrawingController::RadiusOf(0.5f));
+    EXPECT_TRUE(preview.shrinking());
+    Seconds(0.2);
+    EXPECT_LT(disc.transform().localScale().x, 1);
+    EXPECT_GE(disc.transform().localScale().x, 0.5f);
+    Seconds(0.2);
+    EXPECT_FALSE(disc.activeSelf());
 }
 
 }  // namespace
