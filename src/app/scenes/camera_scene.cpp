@@ -550,7 +550,7 @@ void BuildCameraScene(engine::Scene&) {
     BuildCaptureOptions({modes.complexRecordingPanel.get(), cc.videoCamera.get(), &tracker,
                          modes.object2dController->objectsParent->gameObject().GetComponent<GyroCamera>()});
     BuildContentObjects(modes);
-    BuildAvatarObjects();
+    auto& avatarComposer = BuildAvatarObjects();
     auto& overlays = MakeCamera("PostprocessCamera", true);
     overlays.orthographic = true;
     overlays.orthographicSize = engine::Screen::height() / 2.0f;
@@ -577,7 +577,8 @@ void BuildCameraScene(engine::Scene&) {
     BuildUploadObjects(modes, account);
     WireMaskBuilderAccount(account);
     BuildLibraryForCameraScreen(*modes.complexRecordingPanel);
-    BuildCarouselObjects(modes, &onboarding);
+    auto& carousel = BuildCarouselObjects(modes, &onboarding);
+    BuildAvatarPanel(avatarComposer, *modes.complexRecordingPanel, carousel, *crc.emc);
     auto& input = GameObject::Create("EventSystem");
     input.AddComponent<engine::EventSystem>();
     input.AddComponent<CustomInputModule>();
