@@ -5,6 +5,7 @@
 #include <string>
 
 #include "arworld/animation/animation_picker_controller.h"
+#include "arworld/avatar_hand_over.h"
 #include "arworld/animation/clip_in_place.h"
 #include "arworld/ar_objects_data.h"
 #include "arworld/collission_updater.h"
@@ -314,6 +315,7 @@ void ARInstantiateController::StartPlacingGO(engine::GameObject* go, bool initia
     if (planeStateManager) planeStateManager->SetPlanesMode(PlanesStateManager::ARMode::edit);
     ResetPlaneTracking();
     // A placed object taken into hand again goes back under an anchor on its plane.
+    if (ARTracking::EditAvatar(*go)) ShowAvatarAnimationsPanel();
     if (lastRaycastedPlane && !AnchorOf(*go)) AttachToAnchor(*go, *lastRaycastedPlane);
 }
 
@@ -382,6 +384,7 @@ void ARInstantiateController::PlaceObject() {
     AnimationPickerController::HideAnimationPanel.RaiseIfExists();
     if (planeStateManager) planeStateManager->SetPlanesMode(PlanesStateManager::ARMode::visualize);
     placedObjects.push_back(placingGO);
+    ARTracking::AvatarPlaced(*placingGO);
     const ARAnchor* anchor = AnchorOf(*placingGO);
     engine::Log::Info("AR placement: " + placingGO->name() + " placed" +
                       (anchor ? " on " + anchor->gameObject().name() : std::string(" without an anchor")) + ", " +
@@ -392,6 +395,7 @@ void ARInstantiateController::PlaceObject() {
 
 void ARInstantiateController::RemoveObject() {
     if (!placingGO) return;
+    ARTracking::AvatarPlaced(*placingGO);
     DestroyHeld(*placingGO);
     HideLookingForSurfaceText();
     if (planeStateManager) planeStateManager->SetPlanesMode(PlanesStateManager::ARMode::visualize);

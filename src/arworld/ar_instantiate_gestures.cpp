@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "arworld/avatar_hand_over.h"
 #include "arworld/ar_instantiate_controller.h"
 #include "arworld/ar_objects_data.h"
 #include "arworld/animation/animation_picker_controller.h"
@@ -88,7 +89,7 @@ void ARInstantiateController::TapTest() {
     if (touches.size() == 1 && touches[0].phase == engine::TouchPhase::Began && !OverInterface(touches[0].position)) {
         const engine::Vector2 at = touches[0].position;
         if (!placingGO) {
-            if (!RecordingLock.get()) {
+            if (!RecordingLock.get() && ARTracking::ComposerIdle()) {
                 if (engine::GameObject* picked = PickObject(at)) {
                     engine::Log::Info("Obj name: " + picked->name());
                     std::erase_if(placedObjects, [picked](const auto& r) { return r.get() == picked; });

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "arworld/avatar_hand_over.h"
 #include "arworld/animation/animation_picker_controller.h"
 #include "arworld/animation/clip_in_place.h"
 #include "arworld/ar_instantiate_controller.h"
@@ -258,6 +259,8 @@ void ObjectPlacingIn2DManager::StartPlacingGo(engine::GameObject* go) {
     } else if (auto* ui = Ui()) {
         ui->ShowPlacingForObject(0);
     }
+    if (ARTracking::EditAvatar(*go))
+        if (auto* ui = Ui()) ui->ShowAvatarAnimationsPanel();
     Subscribe(true);
     ShowBounds();
     moveMode = 0;
@@ -286,6 +289,7 @@ void ObjectPlacingIn2DManager::PlaceGo() {
     if (!placingGo) return;
     engine::Log::Info("Flat placement: placed " + PoseText());
     objects.push_back(placingGo);
+    ARTracking::AvatarPlaced(*placingGo);
     placingGo = nullptr;
     HideHandles();
     NewUI::SIdePanelController::ShowSideButtons.RaiseIfExists();
@@ -294,6 +298,7 @@ void ObjectPlacingIn2DManager::PlaceGo() {
 void ObjectPlacingIn2DManager::CancelPlacingGo() {
     FinalizePlacing();
     if (!placingGo) return;
+    ARTracking::AvatarPlaced(*placingGo);
     DestroyOwned(*placingGo);
     placingGo = nullptr;
     HideHandles();
@@ -392,5 +397,5 @@ void ObjectPlacingIn2DManager::Update() {
                                                              placingGo->transform().rotation());
         return;
     }
-    TapTest();
+    if (ARTracking::ComposerIdle()) TapTest();
 }

@@ -139,9 +139,11 @@ struct Primitive {
 inline const std::vector<std::string> kHeadShapes = {"jawOpen", "eyeBlinkLeft", "eyeBlinkRight", "mouthSmileLeft",
                                                       "jawopen_partial"};
 
-// The figure as "body.glb"; `turned`: every joint turned by its own rotation, the skin bound there.
-inline std::vector<uint8_t> BodyGlb(bool turned) {
-    const std::vector<Joint> joints = SampleJoints();
+// The figure as "body.glb"; `turned`: every joint turned by its own rotation, the skin bound there;
+// `headless`: no head or neck, a "neck_plug" on the top of the spine instead.
+inline std::vector<uint8_t> BodyGlb(bool turned, bool headless = false) {
+    std::vector<Joint> joints = SampleJoints();
+    if (headless) joints.push_back({"neck_plug", "Spine7", {0, 1.43f, 0}});
     auto index = [&](const std::string& name) {
         for (size_t i = 0; i < joints.size(); ++i)
             if (joints[i].name == name) return static_cast<int>(i);
@@ -167,7 +169,7 @@ inline std::vector<uint8_t> BodyGlb(bool turned) {
     for (Primitive* p : {&head, &mouth, &eyes}) p->targets.assign(kHeadShapes.size(), {});
     body.Add({"Hips", {-0.17f, 0.8f, -0.1f}, {0.17f, 1.02f, 0.1f}}, slot("Hips"));
     body.Add({"Spine3", {-0.18f, 1.02f, -0.1f}, {0.18f, 1.48f, 0.1f}}, slot("Spine3"));
-    body.Add({"Neck1", {-0.05f, 1.48f, -0.05f}, {0.05f, 1.6f, 0.05f}}, slot("Neck1"));
+    if (!headless) body.Add({"Neck1", {-0.05f, 1.48f, -0.05f}, {0.05f, 1.6f, 0.05f}}, slot("Neck1"));
     for (const char* side : {"Left", "Right"}) {
         const std::string s = side;
         const float x = s == "Left" ? 1.0f : -1.0f;
@@ -219,10 +221,11 @@ inline std::vector<uint8_t> BodyGlb(bool turned) {
         w.Push("materials", {{"name", name},
                              {"pbrMetallicRoughness", {{"baseColorFactor", {c[0], c[1], c[2], 1.0}}, {"metallicFactor", 0.0}}}});
     w.Push("meshes", {{"name", "Body"}, {"primitives", Json::array({addPrimitive(body, 0), addPrimitive(hands, 1)})}});
-    w.Push("meshes", {{"name", "HeadMesh"},
-                      {"primitives", Json::array({addPrimitive(head, 2), addPrimitive(mouth, 3), addPrimitive(eyes, 4)})},
-                      {"weights", std::vector<double>(kHeadShapes.size(), 0.0)},
-                      {"extras", {{"targetNames", kHeadShapes}}}});
+    if (!headless)
+        w.Push("meshes", {{"name", "HeadMesh"},
+                          {"primitives", Json::array({addPrimitive(head, 2), addPrimitive(mouth, 3), addPrimitive(eyes, 4)})},
+                          {"weights", std::vector<double>(kHeadShapes.size(), 0.0)},
+                          {"extras", {{"targetNames", kHeadShapes}}}});
 
     // Inverse bind matrices: the joints' world matrices in the pose written.
     std::vector<float> ibms;
@@ -248,10 +251,14 @@ inline std::vector<uint8_t> BodyGlb(bool turned) {
         w.Push("nodes", std::move(node));
     }
     const int bodyNode = w.Push("nodes", {{"name", "Body"}, {"mesh", 0}, {"skin", 0}});
-    const int headNode = w.Push("nodes", {{"name", "HeadMesh"}, {"mesh", 1}, {"skin", 0}});
     w.Push("skins", {{"joints", skinJoints}, {"inverseBindMatrices", inverseBind}, {"skeleton", 0}});
     w.doc["scene"] = 0;
-    w.Push("scenes", {{"nodes", {0, bodyNode, headNode}}});
+    if (headless) {
+        w.Push("scenes", {{"nodes", {0, bodyNode}}});
+    } else {
+        const int headNode = w.Push("nodes", {{"name", "HeadMesh"}, {"mesh", 1}, {"skin", 0}});
+        w.Push("scenes", {{"nodes", {0, bodyNode, headNode}}});
+    }
     return w.Glb();
 }
 

@@ -16,6 +16,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/object.h"
 #include "engine/data/nrbf/nrbf_writer.h"
+#include "support/head_asset_samples.h"
 
 namespace testing_support {
 
@@ -82,9 +83,11 @@ inline VLAnimations::VLFaceAnimation IdleFace() {
 
 // File name under the streaming assets -> bytes.
 inline std::map<std::string, std::vector<uint8_t>> AvatarStreamingAssets() {
-    return {{"gltfFix.vlbo", ReferenceTableBytes()},
-            {"Avatars/Animation/Idle.vlanim", StreamBytes(*Velmorant::Avatars::ToStream(IdleBody()))},
-            {"Avatars/Animation/Idle.vlfanim", StreamBytes(*Velmorant::Avatars::ToStream(IdleFace()))}};
+    std::map<std::string, std::vector<uint8_t>> files = HeadStreamingAssets();
+    files["gltfFix.vlbo"] = ReferenceTableBytes();
+    files["Avatars/Animation/Idle.vlanim"] = StreamBytes(*Velmorant::Avatars::ToStream(IdleBody()));
+    files["Avatars/Animation/Idle.vlfanim"] = StreamBytes(*Velmorant::Avatars::ToStream(IdleFace()));
+    return files;
 }
 
 }  // namespace testing_support

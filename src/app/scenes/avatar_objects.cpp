@@ -1,13 +1,21 @@
 #include "app/scenes/avatar_objects.h"
 
+#include "app/scenes/ui_build.h"
+#include "arworld/avatar_hand_over.h"
 #include "avatars/compose/avatar_camera_pivot_controller.h"
 #include "avatars/compose/avatar_composer.h"
+#include "avatars/compose/avatar_ui_controll_panel.h"
+#include "avatars/head/head_model.h"
+#include "capture/carousel/bottom_slider_controller.h"
 #include "engine/core/asset.h"
 #include "engine/core/game_object.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/light.h"
 #include "engine/gfx/render_texture.h"
+#include "engine/gui/canvas.h"
+#include "engine/gui/image.h"
 #include "engine/physics/layer_mask.h"
+#include "ui/layout/replaces_controls.h"
 
 namespace app::scenes {
 
@@ -46,7 +54,38 @@ Velmorant::Avatars::AvatarComposer& BuildAvatarObjects() {
     auto& composer = avatar.AddComponent<Velmorant::Avatars::AvatarComposer>();
     composer.avatarsCamera = &pivot;
     composer.stageTemplate = &stage;
+    composer.head = &Velmorant::Avatars::BuildHeadTemplate();
     return composer;
+}
+
+void BuildAvatarPanel(Velmorant::Avatars::AvatarComposer& composer, GameObject& cameraScreen,
+                      bottomSLiderController& carousel, ErrorMessageController& emc) {
+    using Velmorant::Avatars::AvatarUIControllPanel;
+    using namespace ui;
+    auto& go = Panel("AvatarControllPanel", cameraScreen);
+    auto& picture = Place(Ui("AvatarsCamera", go), 0.42f, 0.655f, 640, 640).AddComponent<engine::RawImage>();
+    if (composer.avatarsCamera)
+        if (auto* camera = composer.avatarsCamera->GetComponentInChildren<engine::Camera>(true)) picture.texture = camera->targetTexture;
+    picture.raycastTarget = false;  // the camera's pivot turns on finger moves over it
+    auto& buttons = Place(Ui("AvatarButtons", go), 0.42f, 0.875f, 640, style::Size::kButtonHeight);
+    auto& remove = MakeButton("DeleteAvatar", buttons, Shows{Icon::Trash, "Delete"}, 0.22f, 0.5f, 280);
+    auto& place = MakeButton("PlaceAvatar", buttons, Shows{Icon::Check, "Place"}, 0.78f, 0.5f, 280, style::Size::kButtonHeight,
+                             Tone::Accent);
+    // The capture row gives way while the panel shows.
+    auto& replaces = go.AddComponent<ReplacesControls>();
+    for (const char* name : {"Shutter", "PickFromGallery", "ChangeCameraButton"})
+        if (engine::Transform* control = cameraScreen.transform().Find(name))
+            if (auto* canvas = control->gameObject().GetComponent<engine::Canvas>()) replaces.replaced.emplace_back(canvas);
+
+    auto& panel = composer.gameObject().AddComponent<AvatarUIControllPanel>();
+    panel.avatarControllPanel = &go;
+    panel.placeButton = &place;
+    panel.deleteButton = &remove;
+    if (carousel.headsContainer) panel.headsPanel = &carousel.headsContainer->gameObject();
+    panel.sliderController = &carousel;
+    panel.emc = &emc;
+    composer.avatarUIPanel = &panel;
+    ARTracking::SetAvatarComposer(&composer);
 }
 
 }  // namespace app::scenes

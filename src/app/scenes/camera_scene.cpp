@@ -551,7 +551,7 @@ void BuildCameraScene(engine::Scene&) {
     BuildCaptureOptions({modes.complexRecordingPanel.get(), cc.videoCamera.get(), &tracker,
                          modes.object2dController->objectsParent->gameObject().GetComponent<GyroCamera>()});
     BuildContentObjects(modes);
-    BuildAvatarObjects();
+    auto& avatarComposer = BuildAvatarObjects();
     BuildHeadBuilderObjects(modes);
     auto& overlays = MakeCamera("PostprocessCamera", true);
     overlays.orthographic = true;
@@ -580,7 +580,8 @@ void BuildCameraScene(engine::Scene&) {
     WireMaskBuilderAccount(account);
     WireHeadBuilderAccount(account);
     BuildLibraryForCameraScreen(*modes.complexRecordingPanel);
-    BuildCarouselObjects(modes, &onboarding);
+    auto& carousel = BuildCarouselObjects(modes, &onboarding);
+    BuildAvatarPanel(avatarComposer, *modes.complexRecordingPanel, carousel, *crc.emc);
     auto& input = GameObject::Create("EventSystem");
     input.AddComponent<engine::EventSystem>();
     input.AddComponent<CustomInputModule>();

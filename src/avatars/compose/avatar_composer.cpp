@@ -59,9 +59,10 @@ void ShowLoading(bool show) { ComplexRecordingController::ShowLoadingPanel.Raise
 
 void DestroyImport(const engine::GltfImport& import) { StickerLoadingTool::DestroyImportedModel(import); }
 
-// Fetches a part the store lacks, the loading panel shown meanwhile; `arrived` gets the record's id.
+// Fetches a part the store lacks, the loading panel shown meanwhile; `arrived` gets the record's
+// id. A failure is logged and shown on the compose panel's pop-up.
 void DownloadPart(int64_t id, Backend::AvatarData::AvatarComponent kind, const std::string& what,
-                  std::function<void(int64_t)> arrived) {
+                  engine::Ref<AvatarUIControllPanel> panel, std::function<void(int64_t)> arrived) {
     auto* requests = Backend::Avatars::AvatarRequests::Instance();
     if (!requests) return;
     ShowLoading(true);
@@ -71,9 +72,10 @@ void DownloadPart(int64_t id, Backend::AvatarData::AvatarComponent kind, const s
             ShowLoading(false);
             arrived(record.id);
         },
-        nullptr, [what](const std::string& error) {
+        nullptr, [what, panel](const std::string& error) {
             engine::Log::Warning(what + " download: " + error);
             ShowLoading(false);
+            if (panel) panel->ShowCustomMessage(error);
         });
 }
 
@@ -104,7 +106,7 @@ void AvatarComposer::SetBody(const RecordingContent& content) {
     }
     const uint64_t ticket = ++bodyTicket_;
     engine::Ref<AvatarComposer> self(this);
-    DownloadPart(*id, Backend::AvatarData::AvatarComponent::body, "Avatar body", [self, ticket](int64_t arrived) {
+    DownloadPart(*id, Backend::AvatarData::AvatarComponent::body, "Avatar body", avatarUIPanel, [self, ticket](int64_t arrived) {
         if (self && ticket == self->bodyTicket_) self->LoadBody(arrived);
     });
 }
@@ -120,7 +122,7 @@ void AvatarComposer::SetAnimation(const RecordingContent& content) {
         return;
     }
     engine::Ref<AvatarComposer> self(this);
-    DownloadPart(*id, Backend::AvatarData::AvatarComponent::avatar_animation, "Avatar animation",
+    DownloadPart(*id, Backend::AvatarData::AvatarComponent::avatar_animation, "Avatar animation", avatarUIPanel,
                  [self, ticket](int64_t arrived) {
                      if (!self || ticket != self->animationTicket_) return;
                      self->selectedAnimID = arrived;
@@ -147,7 +149,7 @@ void AvatarComposer::LoadHead(int64_t id) {
         return;
     }
     engine::Ref<AvatarComposer> self(this);
-    DownloadPart(id, Backend::AvatarData::AvatarComponent::head, "Avatar head", [self, ticket](int64_t arrived) {
+    DownloadPart(id, Backend::AvatarData::AvatarComponent::head, "Avatar head", avatarUIPanel, [self, ticket](int64_t arrived) {
         if (self && ticket == self->headTicket_) self->AttachHead(arrived, ticket);
     });
 }

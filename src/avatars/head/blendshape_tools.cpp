@@ -12,6 +12,7 @@
 #include "engine/core/asset.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/data/file_listing.h"
 #include "engine/data/files.h"
 #include "engine/data/paths.h"
 #include "engine/gfx/mesh.h"
@@ -121,6 +122,63 @@ void ApplyBS(engine::Transform& head, const AnimationBlendshapes& offsets) {
             renderer->SetBlendShapeWeight(mesh->GetBlendShapeIndex(shape.name), 0);
         }
     }
+}
+
+AnimationBlendshapes CollectOffsets(engine::Transform& head, const std::string& baseName) {
+    AnimationBlendshapes offsets;
+    const std::string base = BoneTools::Lower(baseName);
+    for (engine::SkinnedMeshRenderer* renderer : BoneTools::SkinnedMeshes(head)) {
+        const engine::Mesh* mesh = renderer->sharedMesh.get();
+        const std::string name = BoneTools::Lower(renderer->gameObject().name());
+        if (!mesh) continue;
+        const float scale = renderer->transform().localScale().x;
+        std::vector<SerializedBlendshape> shapes;
+        for (int i = 0; i < mesh->blendShapeCount(); ++i) {
+            SerializedBlendshape shape{mesh->GetBlendShapeName(i), {}, {}};
+            if (BoneTools::Lower(shape.name).find(base) == std::string::npos) continue;
+            std::vector<engine::Vector4> tangents;
+            mesh->GetBlendShapeFrameVertices(i, 0, shape.verts, shape.normals, tangents);
+            if (scale != 1)
+                for (auto& v : shape.verts) v = v * scale;
+            shapes.push_back(std::move(shape));
+        }
+        for (size_t group = 0; group < kPartNames.size(); ++group)
+            if (Contains(name, kPartNames[group])) offsets.groups[group] = shapes;
+    }
+    return offsets;
+}
+
+bool Exporter(engine::Transform& head, const std::string& saveName, const std::string& baseName, const fs::path& folder,
+              std::string* error) {
+    if (!IsPlainName(saveName)) {
+        if (error) *error = "refused the file name '" + saveName + "'";
+        return false;
+    }
+    return engine::files::CreateFolders(folder, error) &&
+           engine::files::WriteFileAtomic(folder / (saveName + ".vlbs"), CollectOffsets(head, baseName).Serialize(), error);
+}
+
+bool ExportBSs(engine::Transform& head, BSType type, const std::string& saveName, const fs::path& folder,
+               std::string* error) {
+    if (type == BSType::animation) return Exporter(head, saveName, "arkit", folder, error);
+    for (engine::SkinnedMeshRenderer* renderer : BoneTools::SkinnedMeshes(head)) {
+        if (!Contains(BoneTools::Lower(renderer->gameObject().name()), "baseface") || !renderer->sharedMesh) continue;
+        std::vector<std::string> bases;
+        for (int i = 0; i < renderer->sharedMesh->blendShapeCount(); ++i) {
+            const std::string name = renderer->sharedMesh->GetBlendShapeName(i);
+            const size_t cut = name.rfind('_');
+            if (cut == std::string::npos) {
+                if (error) *error = "the shape '" + name + "' has no base name";
+                return false;
+            }
+            if (std::find(bases.begin(), bases.end(), name.substr(0, cut)) == bases.end()) bases.push_back(name.substr(0, cut));
+        }
+        for (const std::string& base : bases)
+            if (!Exporter(head, base, base, folder, error)) return false;
+        return true;
+    }
+    if (error) *error = "no face mesh";
+    return false;
 }
 
 fs::path GetMorphsPath(int64_t morphId) {

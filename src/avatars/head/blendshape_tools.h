@@ -46,6 +46,19 @@ std::filesystem::path GetMorphsPath(int64_t morphId);
 // when there is none or its name is not plain.
 std::optional<std::string> GetMorphBaseName(int64_t morphId);
 
+// Authoring. The frame-0 offsets of every blendshape whose lower-case name contains `baseName`,
+// on every head part of `head` (times the part's local scale x when that is not 1), each part's
+// list becoming the group of every part its name names.
+AnimationBlendshapes CollectOffsets(engine::Transform& head, const std::string& baseName);
+// CollectOffsets written to <folder>/<saveName>.vlbs.
+bool Exporter(engine::Transform& head, const std::string& saveName, const std::string& baseName,
+              const std::filesystem::path& folder, std::string* error = nullptr);
+// `animation`: Exporter(head, saveName, "arkit"). `morph`: one file per base name (a shape's name
+// before its last '_') of the first "baseface" mesh's shapes, in shape order; a shape name without
+// '_' fails the export.
+bool ExportBSs(engine::Transform& head, BSType type, const std::string& saveName, const std::filesystem::path& folder,
+               std::string* error = nullptr);
+
 // Letters, digits, '-' and '_' only, not empty.
 bool IsPlainName(const std::string& name);
 

@@ -7,6 +7,7 @@
 #include "avatars/formats/head_streams.h"
 #include "avatars/head/avatar_face_builder_controller.h"
 #include "avatars/head/avatar_head.h"
+#include "avatars/head/head_model.h"
 #include "avatars/head/virtual_bones.h"
 #include "avatars/playback/body_options.h"
 #include "avatars/playback/face_animation_loader.h"
@@ -186,6 +187,44 @@ TEST_F(AvatarHeadTest, AttachesToATurnedNeckWithoutAJumpAndFollows) {
     done = false;
     EXPECT_FALSE(MakeHead().AttachToBody(noHead, [&] { done = true; }));
     EXPECT_FALSE(done);
+}
+
+// The application's head template with the shipped offsets and bone map: the recorded shapes land
+// on face, mouth and lashes, the simplified face wears the six textures, the eyes the iris colour,
+// and every hair bone of the map has its face point.
+TEST_F(AvatarHeadTest, TheApplicationHeadTakesTheShippedOffsetsTexturesAndBoneMap) {
+    const fs::path shipped = fs::path(OSTREL_ASSETS_DIR) / "HeadModelOffsets";
+    for (const char* file : {"animationBSv2.vlbs", "AccBoneMappingv1.abmap"}) {
+        fs::create_directories(Paths::streamingAssetsPath() / "HeadModelOffsets");
+        fs::copy_file(shipped / file, Paths::streamingAssetsPath() / "HeadModelOffsets" / file);
+    }
+    GameObject& object = GameObject::Instantiate(BuildHeadTemplate());
+    object.SetActive(true);
+    AvatarHead& head = object.AddComponent<AvatarHead>();
+    AvatarHeadConfig config;
+    config.eyesColor = "3366FF";
+    std::string error;
+    ASSERT_TRUE(head.LoadHead(StoreHead(config), nullptr, &error)) << error;
+    AvatarFaceBuilderController& builder = *head.faceBuilderController();
+    for (auto* part : {builder.faceSMR.get(), builder.mouth.get(), builder.eyelashes.get()}) {
+        ASSERT_TRUE(part);
+        EXPECT_GE(part->sharedMesh->GetBlendShapeIndex(part == builder.eyelashes.get() ? "arkit_eyeBlinkLeft" : "arkit_jawOpen"), 0)
+            << part->gameObject().name();
+    }
+    EXPECT_EQ(builder.faceSMR->sharedMesh->GetBlendShapeIndex("morph_alien"), -1);  // baked: no shapes of its own
+    const Material* face = builder.faceSMR->sharedMaterial();
+    ASSERT_TRUE(face);
+    EXPECT_EQ(face->shader()->name(), kSimplifiedFaceShader);
+    EXPECT_EQ(face->GetTexture("_Diffuse"), head.headTextures[0].get());
+    EXPECT_EQ(face->GetTexture("_AO"), head.headTextures[5].get());
+    ASSERT_TRUE(builder.eyesMat);
+    EXPECT_EQ(builder.eyesMat->GetColor("_IrisColor"), *Color::FromHex("#3366FF"));
+    ASSERT_TRUE(head.vBones());
+    EXPECT_EQ(head.vBones()->virtualBones.size(), 18u);
+    ASSERT_TRUE(head.faceAnimationLoader);
+    bool jaw = false;
+    for (const auto& entry : head.faceAnimationLoader->map.map) jaw = jaw || entry.bsType == "jawopen";
+    EXPECT_TRUE(jaw);
 }
 
 }  // namespace
