@@ -20,6 +20,7 @@
 #include "avatars/builder/preset_list_item.h"
 #include "avatars/builder/texture_loader.h"
 #include "avatars/head/avatar_face_builder_controller.h"
+#include "backend/account/account_controll.h"
 #include "engine/core/asset.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/light.h"
@@ -277,11 +278,12 @@ engine::Transform& Column(const char* name, GameObject& parent, engine::Vector2 
 
 engine::Texture* IconTexture(Icon icon) { return style::IconSprite(icon, 128)->texture().get(); }
 
-}  // namespace
-
-av::AvatarBuilder& BuildHeadBuilderObjects(ModeController& modes) {
+// The builder's objects, built at its first opening.
+av::AvatarBuilder& BuildHeadBuilder() {
     // The configuration first: the head template's shapes are its blendshapes.
+    // Off while wired: its components' OnEnable binds the buttons set below.
     auto& host = GameObject::Create("AvatarBuilder");
+    host.SetActive(false);
     host.AddComponent<av::ConfigLoader>();
     auto& builder = host.AddComponent<av::AvatarBuilder>();
     auto& faces = host.AddComponent<av::FaceBuilderController>();
@@ -559,11 +561,20 @@ av::AvatarBuilder& BuildHeadBuilderObjects(ModeController& modes) {
     builder.emcConnectionError = &Popup("ConnectionError", canvasGo, "Connection error. Please try again.");
     builder.emcUploadStarted = &Popup("UploadStarted", canvasGo);
     canvasGo.SetActive(false);
-
-    modes.editors.openAvatarBuilder = [b = engine::Ref<av::AvatarBuilder>(&builder)] {
-        if (b) b->OpenAvatarBuilder();
-    };
+    host.SetActive(true);
+    if (auto* account = GameObject::FindObjectOfType<Backend::AccountControll>(true))
+        WireHeadBuilderAccount(*account);
     return builder;
+}
+
+}  // namespace
+
+void BuildHeadBuilderObjects(ModeController& modes) {
+    modes.editors.openAvatarBuilder = [built = engine::Ref<av::AvatarBuilder>()]() mutable {
+        if (!built) built = GameObject::FindObjectOfType<av::AvatarBuilder>(true);
+        if (!built) built = &BuildHeadBuilder();
+        built->OpenAvatarBuilder();
+    };
 }
 
 void WireHeadBuilderAccount(Backend::AccountControll& account) {
