@@ -111,8 +111,16 @@ TEST_F(ARCameraTest, BackgroundShowsTheRearCameraBehindTheARCamera) {
     ASSERT_NE(quad, nullptr);
     EXPECT_FLOAT_EQ(quad->transform().localScale().x, 2.f);
     EXPECT_FLOAT_EQ(quad->transform().localScale().y, 1.f);
+    EXPECT_TRUE(behind->isActiveAndEnabled());
     background.SetEnabled(false);
     EXPECT_FALSE(background.picture()->isPlaying());
+    EXPECT_FALSE(behind->isActiveAndEnabled());
+    // Asked for before it first shows, the camera is there and switched off.
+    auto& later = GameObject::Create("LaterARCamera");
+    later.SetActive(false);
+    auto* waiting = later.AddComponent<ARCameraBackground>().backgroundCamera();
+    ASSERT_NE(waiting, nullptr);
+    EXPECT_FALSE(waiting->isActiveAndEnabled());
     cam::CameraSystem::Reset();
 }
 

@@ -542,6 +542,7 @@ void BuildCameraScene(engine::Scene&) {
     capture.complexRecordingPanel = modes.complexRecordingPanel.get();
     capture.videoCamera = cc.videoCamera.get();
     capture.objectsCamera = cc.objectsCamera.get();
+    capture.arCamera = modes.sessionManager->arCamera.get();
     capture.tracker = &tracker;
     capture.masks = GameObject::FindObjectOfType<FaceTracker::FaceMaskInstantiateController>(true);
     capture.onboarding = &onboarding;

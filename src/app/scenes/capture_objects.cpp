@@ -29,6 +29,7 @@
 #include "engine/core/application.h"
 #include "engine/core/game_object.h"
 #include "engine/physics/layer_mask.h"
+#include "platform/ar/ar_camera_background.h"
 #include "engine/gfx/camera.h"
 #include "engine/gui/canvas.h"
 #include "engine/gui/font.h"
@@ -435,7 +436,14 @@ void BuildCaptureObjects(const CaptureSetup& setup) {
 
     std::vector<engine::Ref<engine::Camera>> cameras{setup.videoCamera, setup.objectsCamera};
     auto& photo = GameObject::Create("PhotoTakingController").AddComponent<PhotoTakingController>();
+    // The photo shows what the screen shows: the face cameras, or in AR the room's picture and the
+    // AR camera over it; the ones switched off in a mode add nothing.
     photo.renderingCameras = cameras;
+    if (setup.arCamera) {
+        if (auto* background = setup.arCamera->GetComponent<platform::ar::ARCameraBackground>())
+            photo.renderingCameras.emplace_back(background->backgroundCamera());
+        photo.renderingCameras.emplace_back(setup.arCamera);
+    }
     photo.photoRect = &Rect(frame);
     photo.cameraSound = &photo.gameObject().AddComponent<engine::AudioSource>();
 

@@ -20,6 +20,7 @@ struct CaptureSetup {
     engine::GameObject* complexRecordingPanel = nullptr;  // the camera screen's panel
     engine::Camera* videoCamera = nullptr;                // the camera picture
     engine::Camera* objectsCamera = nullptr;              // the masks and models over it
+    engine::Camera* arCamera = nullptr;                   // the room's view while AR runs
     FaceTracker::TrackerBasic* tracker = nullptr;
     FaceTracker::FaceMaskInstantiateController* masks = nullptr;
     OnbordingVideos* onboarding = nullptr;  // warms up the recorder when it closes

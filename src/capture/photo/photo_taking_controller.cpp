@@ -30,7 +30,7 @@ void PhotoTakingController::MakePhoto() {
 
     std::vector<Camera*> cameras;
     for (const auto& c : renderingCameras)
-        if (c) cameras.push_back(c.get());
+        if (c && c->isActiveAndEnabled()) cameras.push_back(c.get());
     Texture2D* photo = UniUtils::TextureUtils::RenderTextureFromCamera(cameras, photoRect.get(),
                                                                        photoWiderSideSize, useAnchors);
     if (!photo) {

@@ -21,7 +21,8 @@ public:
     // Raised after the photo was handed to the editor.
     engine::Event<> OnPhotoTaken;
 
-    std::vector<engine::Ref<engine::Camera>> renderingCameras;  // rendered in this order
+    // The screen's cameras in drawing order; those switched off add nothing to the photo.
+    std::vector<engine::Ref<engine::Camera>> renderingCameras;
     engine::Ref<engine::RectTransform> photoRect;               // the capture frame
     int photoWiderSideSize = 4096;
     bool useAnchors = false;

@@ -24,6 +24,7 @@ std::string ARCameraBackground::DeviceName() const {
 void ARCameraBackground::Build() {
     // A rig of its own far below the room, out of reach of the AR camera's view.
     auto& go = engine::GameObject::Create("ARBackgroundCamera");
+    go.SetActive(false);
     go.transform().SetPosition({0, -5000, 0});
     auto& camera = go.AddComponent<engine::Camera>();
     camera.orthographic = true;
@@ -43,6 +44,11 @@ void ARCameraBackground::Build() {
     material_ = &material;
     quad.AddComponent<engine::MeshRenderer>().SetSharedMaterial(&material);
     quad_ = &quad;
+}
+
+engine::Camera* ARCameraBackground::backgroundCamera() {
+    if (!camera_) Build();
+    return camera_.get();
 }
 
 void ARCameraBackground::OnEnable() {

@@ -28,7 +28,9 @@ public:
 
     // The playing picture, or null.
     platform::camera::CameraTexture* picture() const { return picture_.get(); }
-    engine::Camera* backgroundCamera() const { return camera_.get(); }
+    // The camera that draws the picture; built switched off on the first ask, so that it can be
+    // listed before the background first shows. It is on while this component is enabled.
+    engine::Camera* backgroundCamera();
 
     void OnEnable() override;
     void LateUpdate() override;

@@ -146,4 +146,29 @@ TEST_F(PhotoTakingTest, TurnsThePictureUprightForTheWayTheDeviceIsHeld) {
     EXPECT_FALSE(received);
 }
 
+// The list holds every mode's cameras; one switched off (its object or itself) adds nothing.
+TEST_F(PhotoTakingTest, CamerasSwitchedOffAddNothing) {
+    Build();
+    Camera& over = GameObject::Create("overCamera").AddComponent<Camera>();
+    over.clearFlags = CameraClearFlags::SolidColor;
+    over.backgroundColor = Color{0, 0, 1, 1};
+    over.depth = 2;
+    photo->renderingCameras.emplace_back(&over);
+    struct Case {
+        bool objectOn, cameraOn, drawn;
+    };
+    for (auto c : {Case{false, true, false}, Case{true, false, false}, Case{true, true, true}}) {
+        SCOPED_TRACE(testing::Message() << c.objectOn << c.cameraOn);
+        over.gameObject().SetActive(c.objectOn);
+        over.SetEnabled(c.cameraOn);
+        received = nullptr;
+        RecordingButton::onPhotoButtonPressed.RaiseIfExists();
+        ASSERT_TRUE(received);
+        const Color32 corner(received->GetPixel(0, 0));
+        EXPECT_EQ(corner.b > 200, c.drawn);
+        if (!c.drawn) EXPECT_EQ(BrightQuarter(*received), std::make_pair(true, true));
+        Object::DestroyImmediate(received);
+    }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <regex>
@@ -24,6 +25,7 @@
 #include "support/engine_fixture.h"
 #include "support/gltf_samples.h"
 #include "app/e2e/ar_road_support.h"
+#include "app/e2e/picture_checks.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -148,3 +150,62 @@ TEST_P(ARStripRoadTest, TheStripAndTheRecentlyUsedListsOverTwoRuns) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ARStripRoadTest, ::testing::ValuesIn(e2e::kScreens), e2e::ScreenName);
+
+// A photo taken in AR shows what the screen showed: the room's picture with the placed cube and the
+// planes over it, not the objects on white.
+TEST(ARPlacementRoadTest, PhotoHoldsTheRoomBehindThePlacedModel) {
+    auto run = testing_support::MakeTempFolder("ar-photo-run");
+    devservice::DevService service;
+    devservice::ServiceRoutes routes(service);
+    OfferCube(routes, run / "package");
+    std::string error;
+    ASSERT_TRUE(service.Start(&error)) << error;
+
+    const std::string buttons = "ARInstantiateController/ARPlacementCanvas/Placing3DBtns";
+    const std::string editor = "PostprocessCanvas/PostprocessUI/ControlPanel";
+    const fs::path screen = run / "screen.png";
+    const std::string script = "wait-frames 3\nopen-camera ar\nwait-seconds 1.5\nchoose-model 5001\nwait-for " +
+                               buttons + " 120\nwait-frames 3\ntap " + buttons + "/Place\nwait-gone " + buttons +
+                               " 120\nwait-frames 3\nscreenshot ARCamera " + screen.string() +
+                               "\ntap ComplexRecordingPanel/Shutter/Track/RecordingButton\nwait-for " + editor +
+                               " 120\ntap " + editor + "/Save/SaveButton\nwait-shared 120\nquit\n";
+    const std::string log = Play(run / "device", routes.BaseUrl(), script);
+    ASSERT_FALSE(::testing::Test::HasFailure()) << log;
+
+    fs::path saved;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(run / "device/gallery/Velmorant", ec))
+        if (entry.path().extension() == ".png" || entry.path().extension() == ".jpg") saved = entry.path();
+    ASSERT_FALSE(saved.empty()) << "no photo in the album\n" << log;
+    Picture shown = Load(screen);
+    const engine::DecodedImage photo = e2e::LoadPicture(saved);
+    ASSERT_EQ(shown.image.width, 180);
+    ASSERT_GT(photo.width, 180);
+    const size_t channels = photo.pixels.size() / (static_cast<size_t>(photo.width) * photo.height);
+    ASSERT_GE(channels, 3u);
+    // The photo is the screen's view at its own scale, cut to the capture frame around the middle;
+    // (x, y) on the screen from its top-left, the decoded rows from the bottom.
+    const float scale = static_cast<float>(photo.width) / 180.f;
+    const float top = (320.f - static_cast<float>(photo.height) / scale) / 2;
+    auto inPhoto = [&](int x, int y) {
+        const int px = static_cast<int>((x + 0.5f) * scale);
+        const int py = std::clamp(static_cast<int>((y + 0.5f - top) * scale), 0, photo.height - 1);
+        const uint8_t* p = &photo.pixels[(static_cast<size_t>(photo.height - 1 - py) * photo.width + px) * channels];
+        return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    auto differ = [](std::array<int, 3> a, std::array<int, 3> b) {
+        return std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]);
+    };
+    // The red shelf, the wall above the floor and the cube under the centre, as on the screen.
+    EXPECT_EQ(shown.at(6, 27), (std::array<int, 3>{255, 0, 0}));
+    EXPECT_LT(differ(inPhoto(6, 27), {255, 0, 0}), 60);
+    EXPECT_GT(differ(inPhoto(60, 50), inPhoto(60, 200)), 60);
+    EXPECT_GT(differ(inPhoto(90, 150), inPhoto(30, 150)), 60);
+    // Over the whole view the photo and the screen agree (a white background would differ nearly everywhere).
+    int close = 0, looked = 0;
+    for (int y = static_cast<int>(top) + 5; y < 320 - static_cast<int>(top) - 5; y += 10)
+        for (int x = 5; x < 180; x += 10, ++looked)
+            if (differ(inPhoto(x, y), shown.at(x, y)) < 45) ++close;
+    EXPECT_GT(close, looked * 9 / 10) << close << " of " << looked;
+    if (!::testing::Test::HasFailure()) fs::remove_all(run);
+}
