@@ -14,6 +14,7 @@
 #include "arworld/custom_planes/draggable.h"
 #include "arworld/custom_planes/plane_of_collider.h"
 #include "backend/endpoint/service_request.h"
+#include "backend/records/content_id.h"
 #include "backend/search/sticker3d_request_controller.h"
 #include "backend/sticker_loading_tool.h"
 #include "backend/store/object3d_loading_tool.h"
@@ -143,7 +144,7 @@ void ARInstantiateController::Loading(bool on) {
 }
 
 void ARInstantiateController::ContentSelectedHandler(const RecordingContent& content) {
-    const auto id = Backend::ParseId(content.id);
+    const auto id = ParseContentId(content.id);
     if (!id) return;
     auto* store = Backend::Object3DLoadingTool::Instance();
     if (store->IsSaved(*id)) {
@@ -172,7 +173,7 @@ void ARInstantiateController::LoadModel(const RecordingContent& content) {
     if (content.contentType != RecordingContentType::Object) return;
     const uint64_t ticket = NewRequest();
     lastID = -1;
-    const auto id = Backend::ParseId(content.id);
+    const auto id = ParseContentId(content.id);
     const auto entry = ARTracking::DB::ARObjectsData::Instance().GetObjectById(content.id);
     if (entry.ObjectPrefab) {
         Loading(false);

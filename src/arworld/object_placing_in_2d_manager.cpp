@@ -19,7 +19,7 @@
 #include "engine/core/transform.h"
 #include "engine/gltf/gltf_importer.h"
 #include "engine/physics/layer_mask.h"
-#include "library/content_id.h"
+#include "backend/records/content_id.h"
 #include "shell/analytics/facebook_initializer.h"
 #include "shell/events/complex_recording_controller.h"
 #include "shell/modes/mode_controller.h"

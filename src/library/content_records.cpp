@@ -6,7 +6,7 @@
 #include "engine/core/asset.h"
 #include "engine/gfx/texture2d.h"
 #include "facetracking/catalogue/mask_data.h"
-#include "library/content_id.h"
+#include "backend/records/content_id.h"
 
 RecordingContentPtr MakeRecord(RecordingContentType kind, std::string id, double lastUse) {
     auto record = std::make_shared<RecordingContent>();

@@ -11,7 +11,7 @@
 #include "engine/data/prefs.h"
 #include "engine/gfx/texture2d.h"
 #include "facetracking/catalogue/mask_data.h"
-#include "library/content_id.h"
+#include "backend/records/content_id.h"
 #include "library/content_records.h"
 #include "library/last_use.h"
 #include "library/stored_content_list.h"

@@ -5,7 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/data/json_parse.h"
 #include "engine/data/json_value.h"
-#include "library/content_id.h"
+#include "backend/records/content_id.h"
 #include "library/last_use.h"
 
 namespace json = engine::json;

@@ -1,6 +1,5 @@
 #include "backend/endpoint/service_request.h"
 
-#include <charconv>
 
 #include "backend/endpoint/backend_selector.h"
 #include "engine/core/log.h"
@@ -152,14 +151,6 @@ bool ServiceRequest::CheckAnswerUrl(std::string_view url, std::string* error) {
         if (host == "127.0.0.1" || host == "localhost" || host == "[::1]") return true;
     }
     return fail("Refused to fetch an address that is not https");
-}
-
-std::optional<int64_t> ParseId(std::string_view text) {
-    if (text.empty() || text.size() > 20) return std::nullopt;
-    int64_t value = 0;
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-    return value;
 }
 
 }  // namespace Backend

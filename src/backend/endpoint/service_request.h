@@ -77,8 +77,4 @@ public:
 // (an empty list gives an empty text) or one error record {"title":...}; none for any other body.
 std::optional<std::string> ErrorTitles(std::string_view body);
 
-// Ids that reach a path or a URL: decimal 64-bit integers, nothing else (no sign but '-', no
-// spaces, no leading '+').
-std::optional<int64_t> ParseId(std::string_view text);
-
 }  // namespace Backend

@@ -2,6 +2,7 @@
 
 #include "backend/endpoint/service_request.h"
 #include "backend/endpoint/sticker_loading_data.h"
+#include "backend/records/content_id.h"
 #include "engine/core/game_object.h"
 #include "engine/data/json.h"
 #include "engine/net/web_request.h"
@@ -107,7 +108,7 @@ void Sticker3DRequestController::GetStickerById(const std::string& id, ItemCallb
 
 engine::Routine Sticker3DRequestController::LoadStickerDataById(std::string id, ItemCallback onSuccess,
                                                                 ErrorCallback onError) {
-    auto parsed = ParseId(id);
+    auto parsed = ParseContentId(id);
     if (!parsed) {
         Call(onError, "Not an item id: '" + id + "'");
         co_return;

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "backend/endpoint/service_request.h"
+#include "backend/records/content_id.h"
 #include "backend/store/object3d_loading_tool.h"
 #include "backend/store/store_names.h"
 #include "engine/archive/zip_archive.h"
@@ -231,7 +232,7 @@ StoreResult Object3DLoadingTool::Unpack(ArchiveKind kind, const fs::path& archiv
 }
 
 StoreResult Object3DLoadingTool::UnpackModel(const fs::path& archivePath, std::string_view id) {
-    auto parsed = ParseId(id);
+    auto parsed = ParseContentId(id);
     if (!parsed) return StoreResult{false, "Not an item id: '" + std::string(id) + "'"};
     return Unpack(ArchiveKind::Model, archivePath, ObjectFolderPath(*parsed), nullptr);
 }

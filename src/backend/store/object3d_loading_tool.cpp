@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "backend/endpoint/service_request.h"
+#include "backend/records/content_id.h"
 #include "backend/store/store_names.h"
 #include "engine/core/log.h"
 #include "engine/data/file_listing.h"
@@ -85,7 +86,7 @@ int ClosestPowerOfTwo(int x) {
 // ---- names ----
 
 std::optional<std::string> StoreNames::IdText(std::string_view text) {
-    auto id = ParseId(text);
+    auto id = ParseContentId(text);
     if (!id) return std::nullopt;
     return std::to_string(*id);
 }
@@ -170,7 +171,7 @@ std::optional<fs::path> Object3DLoadingTool::MaskFolderPath(std::string_view mas
 fs::path Object3DLoadingTool::GetObjectDirectoryById(int64_t id) { return Ensure(ObjectFolderPath(id)); }
 
 std::optional<fs::path> Object3DLoadingTool::GetObjectDirectoryById(std::string_view id) {
-    auto parsed = ParseId(id);
+    auto parsed = ParseContentId(id);
     if (!parsed) return std::nullopt;
     return GetObjectDirectoryById(*parsed);
 }

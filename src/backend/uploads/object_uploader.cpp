@@ -6,6 +6,7 @@
 
 #include "backend/endpoint/service_request.h"
 #include "backend/endpoint/sticker_loading_data.h"
+#include "backend/records/content_id.h"
 #include "backend/sticker_loading_tool.h"
 #include "backend/store/object3d_loading_tool.h"
 #include "backend/uploads/album_steps.h"
@@ -225,7 +226,7 @@ engine::Routine ObjectUploader::ModelChain(std::string token, Media3dUploadData 
     }
 
     // The new id names local folders: only a decimal id is used.
-    auto id = ParseId(response->Id);
+    auto id = ParseContentId(response->Id);
     if (!id) co_return fail(kUnusableId);
     const std::string type = Lower(response->Type);
     StoreResult unpacked{true, {}};

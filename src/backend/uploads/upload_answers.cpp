@@ -4,6 +4,7 @@
 
 #include "backend/endpoint/service_request.h"
 #include "backend/records/account_records.h"
+#include "backend/records/content_id.h"
 
 namespace Backend::Uploads {
 namespace {
@@ -30,7 +31,7 @@ bool Usable(const Object3d::Uploads::UploadAttachmentLink& link) {
 bool Usable(const Object3d::Uploads::UploadMediaLink& link) { return !link.id.empty() && !link.upload_url.empty(); }
 
 bool Usable(const Object3d::UploadObjectSuccessResponse& record) {
-    auto id = ParseId(record.Id);
+    auto id = ParseContentId(record.Id);
     return id && *id > 0;
 }
 

@@ -1,8 +1,8 @@
 #include "facetracking/catalogue/mask_data.h"
+#include "backend/records/content_id.h"
 #include "library/last_use.h"
 
 #include <algorithm>
-#include <charconv>
 #include <chrono>
 #include <cstdio>
 #include <random>
@@ -23,14 +23,6 @@ namespace files = engine::files;
 
 namespace {
 fs::path Persistent() { return engine::Paths::persistentDataPath(); }
-
-// Mask ids reach paths only as decimal 64-bit integers.
-std::optional<int64_t> ParseId(const std::string& text) {
-    int64_t id = 0;
-    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), id);
-    if (ec != std::errc() || p != text.data() + text.size() || text.empty()) return std::nullopt;
-    return id;
-}
 
 engine::Texture2D* LoadTexture(const fs::path& path) {
     auto bytes = files::ReadFile(path);
@@ -213,7 +205,7 @@ std::optional<newMaskData> ReadDocument(const fs::path& path, std::string* error
 }  // namespace
 
 std::optional<newMaskData> MaskData::LoadLocalNewMask(const std::string& maskId, std::string* error) {
-    auto id = ParseId(maskId);
+    auto id = ParseContentId(maskId);
     if (!id) {
         if (error) *error = "not a mask id: '" + maskId + "'";
         return std::nullopt;
@@ -226,7 +218,7 @@ std::optional<newMaskData> MaskData::LoadTmpMask(std::string* error) {
 }
 
 bool MaskData::isNweMask(const std::string& maskId) {
-    auto id = ParseId(maskId);
+    auto id = ParseContentId(maskId);
     return id && files::Exists(GetMaskDirectoryPathById(*id) / "maskData.json");
 }
 

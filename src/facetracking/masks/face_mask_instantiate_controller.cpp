@@ -1,12 +1,12 @@
 #include "facetracking/masks/face_mask_instantiate_controller.h"
 
 #include <algorithm>
-#include <charconv>
 #include <map>
 #include <typeinfo>
 
 #include "arworld/ar_instantiate_controller.h"
 #include "arworld/object_placing_in_2d_manager.h"
+#include "backend/records/content_id.h"
 #include "backend/search/sticker3d_request_controller.h"
 #include "backend/store/object3d_loading_tool.h"
 #include "engine/core/game_object.h"
@@ -74,13 +74,6 @@ void TakeOwnAssets(engine::GameObject& root) {
         if (filter->sharedMesh) filter->sharedMesh = &engine::AssetStore::Create<engine::Mesh>(*filter->sharedMesh);
     for (auto* skinned : root.GetComponentsInChildren<engine::SkinnedMeshRenderer>(true))
         if (skinned->sharedMesh) skinned->sharedMesh = &engine::AssetStore::Create<engine::Mesh>(*skinned->sharedMesh);
-}
-
-std::optional<int64_t> ParseId(const std::string& text) {
-    int64_t v = 0;
-    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-    if (ec != std::errc() || p != text.data() + text.size() || text.empty()) return std::nullopt;
-    return v;
 }
 
 bool WithoutPrompt(int64_t id) { return id == 189369 || id == 189375 || id == 189377 || id == 189379; }
@@ -158,7 +151,7 @@ void FaceMaskInstantiateController::ProcessMask(const RecordingContent& content)
     currentMaskID = content.id;
     CRC::MaskAdded.RaiseIfExists();
 
-    std::optional<int64_t> id = ParseId(content.id);
+    std::optional<int64_t> id = ParseContentId(content.id);
     FaceMasksData& catalogue = FaceMasksData::Instance();
     if (id && catalogue.HasMaskWithID(*id)) {
         MaskData record = catalogue.GetMaskById(*id);

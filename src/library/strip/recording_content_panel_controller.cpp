@@ -14,7 +14,7 @@
 #include "facetracking/catalogue/mask_data.h"
 #include "facetracking/masks/face_masks_ui_controller.h"
 #include "facetracking/tracker/tracker_basic.h"
-#include "library/content_id.h"
+#include "backend/records/content_id.h"
 #include "library/content_records.h"
 #include "library/strip/horizontal_slide.h"
 #include "library/strip/recording_content_scroll_view.h"

@@ -9,7 +9,7 @@
 #include "engine/core/application.h"
 #include "engine/data/file_listing.h"
 #include "engine/gfx/texture2d.h"
-#include "library/content_id.h"
+#include "backend/records/content_id.h"
 #include "library/content_records.h"
 #include "library/last_use.h"
 #include "library/strip/horizontal_slide.h"

@@ -10,7 +10,7 @@
 #include "engine/core/game_object.h"
 #include "engine/gfx/texture2d.h"
 #include "engine/gui/sprite.h"
-#include "library/content_id.h"
+#include "backend/records/content_id.h"
 #include "shell/modes/mode_controller.h"
 
 void RecordingContentUI::Init(RecordingContentPtr content, Selection onSelect, std::function<void()> resetBorders) {

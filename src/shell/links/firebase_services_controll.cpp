@@ -9,7 +9,7 @@
 #include "library/account_controll_panel.h"
 #include "library/album_content_panel.h"
 #include "library/item_kinds.h"
-#include "library/content_id.h"
+#include "backend/records/content_id.h"
 #include "library/links/external_open_panel.h"
 #include "platform/android/phone_services.h"
 #include "platform/android/short_links.h"

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "backend/endpoint/service_request.h"
+#include "backend/records/content_id.h"
 #include "capture/carousel/bottom_slider_controller.h"
 #include "library/object_controller.h"
 #include "ui/popups/error_message_controller.h"
@@ -478,7 +479,7 @@ void ModeController::CurrOnUploadedHandler(const Backend::Object3d::UploadObject
     if (!message.empty() && sucessUploadPanel) sucessUploadPanel->ShowMessage(message, true);
     // Only a decimal id names an item.
     RecordingContent content;
-    const auto id = Backend::ParseId(response.Id);
+    const auto id = ParseContentId(response.Id);
     if (id) content.id = std::to_string(*id);
     MediaType mediaType = MediaType::Model3d;
     if (type == "media_3d") {

@@ -12,6 +12,7 @@
 #include "backend/endpoint/sticker_loading_data.h"
 #include "backend/records/account_records.h"
 #include "backend/records/album_records.h"
+#include "backend/records/content_id.h"
 #include "backend/records/content_records.h"
 #include "engine/core/log.h"
 #include "engine/data/files.h"
@@ -136,7 +137,7 @@ TEST_F(RecordsTest, IdsAreDecimal64BitIntegersOnly) {
     } cases[] = {
         {"189369", 189369},
         {"9223372036854775807", std::numeric_limits<int64_t>::max()},
-        {"-4", -4},
+        {"-4", std::nullopt},
         {"007", 7},
         {"", std::nullopt},
         {"9223372036854775808", std::nullopt},
@@ -147,7 +148,7 @@ TEST_F(RecordsTest, IdsAreDecimal64BitIntegersOnly) {
         {"4/5", std::nullopt},
         {"1e3", std::nullopt},
     };
-    for (const auto& c : cases) EXPECT_EQ(ParseId(c.text), c.id) << "'" << c.text << "'";
+    for (const auto& c : cases) EXPECT_EQ(ParseContentId(c.text), c.id) << "'" << c.text << "'";
 }
 
 TEST_F(RecordsTest, QueryValuesArePercentEncoded) {

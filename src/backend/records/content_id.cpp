@@ -1,4 +1,4 @@
-#include "library/content_id.h"
+#include "backend/records/content_id.h"
 
 #include <charconv>
 
