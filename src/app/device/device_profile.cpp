@@ -16,6 +16,7 @@
 #include "engine/gfx/texture.h"
 #include "engine/media/video_decoder.h"
 #include "app/scenes/scene_settings.h"
+#include "backend/endpoint/backend_selector.h"
 #include "platform/ar/ar_availability.h"
 #include "platform/ar/ar_world_file.h"
 #include "platform/ar/gyroscope_device.h"
@@ -214,6 +215,8 @@ bool CheckDeviceProfile(const DeviceProfile& profile, std::string* error) {
     cam::PermissionPolicy permission;
     if (!ParsePermission(profile.cameraPermission, permission))
         return fail("unknown camera permission '" + profile.cameraPermission + "'");
+    if (!profile.avatarPackBase.empty() && !Backend::BackendSelector::NormalizeBaseUrl(profile.avatarPackBase, &reason))
+        return fail("avatarPackBase '" + profile.avatarPackBase + "': " + reason);
     platform::ar::ARSessionState arState;
     if (!platform::ar::ParseAvailability(profile.arAvailability, arState))
         return fail("unknown AR availability '" + profile.arAvailability + "'");
@@ -251,6 +254,7 @@ bool ApplyDeviceProfile(const DeviceProfile& profile, std::string* error) {
     SceneSettings::Current().trackerConfig =
         !profile.trackerConfig.empty() ? profile.trackerConfig
         : profile.cameraSource == "pattern" ? "Head Tracker.cfg" : "Facial Features Tracker - High.cfg";
+    SceneSettings::Current().avatarPackBase = profile.avatarPackBase;
     platform::ar::ARSessionState arState;
     if (!platform::ar::ParseAvailability(profile.arAvailability, arState)) {
         if (error) *error = "unknown AR availability '" + profile.arAvailability + "'";

@@ -62,10 +62,13 @@ struct DeviceProfile {
     platform::android::AndroidSettings android;
     // Background downloads that fail, by a text in their URL.
     std::vector<platform::DownloadFault> downloadFaults;
+    // The public storage folder whose "avatars/Avatars.zip" the first start merges into the
+    // avatars folder (https, or http to a loopback host); empty: none.
+    std::string avatarPackBase;
     ENGINE_FIELDS(DeviceProfile, screenWidth, screenHeight, screenDpi, safeArea, platform, arAvailability, arCheckFrames,
                   arWorld, gyroscope, runFolder, streamingAssets, cameraSource, cameraWarmUpFrames, cameraWidth, cameraHeight,
                   cameraFrameSizes, cameraPermission, trackerConfig, microphoneSource, android,
-                  downloadFaults)
+                  downloadFaults, avatarPackBase)
 
     std::filesystem::path persistentFolder() const { return std::filesystem::path(runFolder) / "persistent"; }
     std::filesystem::path cacheFolder() const { return std::filesystem::path(runFolder) / "cache"; }

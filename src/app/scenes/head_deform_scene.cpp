@@ -11,8 +11,11 @@
 #include "engine/gfx/camera.h"
 #include "engine/gfx/light.h"
 #include "engine/gui/canvas.h"
+#include "engine/gui/content_size_fitter.h"
 #include "engine/gui/event_system.h"
 #include "engine/gui/layout_group.h"
+#include "engine/gui/mask.h"
+#include "engine/gui/scroll_rect.h"
 #include "engine/gui/slider.h"
 #include "platform/ar/ar_face_coefficients.h"
 #include "shell/startup/custom_input_module.h"
@@ -44,15 +47,27 @@ engine::GameObject& RowTemplate(engine::GameObject& parent) {
     return row;
 }
 
-// A column whose children stack from the top at their own heights.
+// A scrolling column: its list (returned) stacks children from the top at their own heights, in a
+// masked view named `name` that is dragged when they run past its end.
 engine::GameObject& Column(const char* name, engine::GameObject& parent, engine::Vector2 min, engine::Vector2 max) {
-    auto& column = Area(name, parent, min, max);
-    auto& layout = column.AddComponent<engine::VerticalLayoutGroup>();
+    auto& view = Area(name, parent, min, max);
+    view.AddComponent<engine::RectMask2D>();
+    auto& scroll = view.AddComponent<engine::ScrollRect>();
+    scroll.horizontal = false;
+    auto& list = Ui("List", view);
+    auto& rect = *engine::AsRectTransform(list.transform());
+    rect.SetAnchorMin({0, 1});
+    rect.SetAnchorMax({1, 1});
+    rect.SetPivot({0.5f, 1});
+    rect.SetSizeDelta({0, 0});
+    auto& layout = list.AddComponent<engine::VerticalLayoutGroup>();
     layout.SetSpacing(Units(8));
     layout.SetChildControlHeight(false);
     layout.SetChildForceExpandHeight(false);
     layout.SetChildAlignment(engine::TextAnchor::UpperCenter);
-    return column;
+    list.AddComponent<engine::ContentSizeFitter>().SetVerticalFit(engine::ContentSizeFitter::FitMode::PreferredSize);
+    scroll.content = &rect;
+    return list;
 }
 }  // namespace
 

@@ -13,6 +13,8 @@ struct SceneSettings {
     // Google sign-in's OAuth web client id; none is built in.
     std::string googleWebClientId;
     bool debugPanels = false;  // the camera scene's developer panels
+    // The public storage folder of the avatars pack the start scene loads once; empty: none.
+    std::string avatarPackBase;
     static SceneSettings& Current();
 };
 

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 
+#include "backend/endpoint/backend_selector.h"
 #include "backend/store/store_names.h"
+#include "backend/uploads/avatar_upload.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/object.h"
@@ -36,14 +38,24 @@ const std::vector<CommandSpec>& Commands() {
         {"stamps", {{"data", true, Input::Folder}}},
         {"presets", {{"streaming", true, Input::Folder}}},
         {"vertex-map", {{"mesh", true, Input::File}, {"pairs", false, Input::File}, {"out", true, Input::None}}},
+        {"avatar-bulk-upload",
+         {{"avatars", true, Input::Folder}, {"previews", true, Input::Folder}, {"type", true, Input::None},
+          {"server", true, Input::None}}},
+        {"body-previews", {{"in", true, Input::Folder}, {"out", true, Input::None}}},
     };
     return kCommands;
 }
 
 // The value's own rule, or empty when it holds.
 std::string CheckValue(const std::string& command, const std::string& option, const std::string& value) {
-    if (option == "type" && value != "static" && value != "transfer" && value != "both")
+    if (command == "hmdiff" && option == "type" && value != "static" && value != "transfer" && value != "both")
         return "--type must be static, transfer or both, not '" + value + "'";
+    if (command == "avatar-bulk-upload" && option == "type" && !ComponentNamed(value))
+        return "--type must be head, body, morph, hair, makeup, full_avatar or avatar_animation, not '" + value + "'";
+    if (option == "server") {
+        std::string problem;
+        if (!Backend::BackendSelector::NormalizeBaseUrl(value, &problem)) return "--server '" + value + "': " + problem;
+    }
     if (option == "name") {
         const auto plain = Backend::StoreNames::PlainName(value);
         if (!plain || *plain != value) return "--name must be a plain name of letters, digits, '-' and '_', not '" + value + "'";
@@ -61,6 +73,14 @@ std::filesystem::path NewRunFolder() {
 
 }  // namespace
 
+std::optional<Backend::AvatarData::AvatarComponent> ComponentNamed(const std::string& name) {
+    using Component = Backend::AvatarData::AvatarComponent;
+    for (int i = static_cast<int>(Component::head); i < static_cast<int>(Component::none); ++i)
+        if (Backend::Avatars::AvatarUpload::ComponentName(static_cast<Component>(i)) == name)
+            return static_cast<Component>(i);
+    return std::nullopt;
+}
+
 std::string ToolCommand::value(const std::string& option) const {
     const auto found = values.find(option);
     return found == values.end() ? std::string() : found->second;
@@ -75,6 +95,10 @@ std::string Usage() {
            "  presets --streaming DIR writes DIR/converted/generated.txt from the face presets in DIR/tmp\n"
            "  vertex-map --mesh FACE.glb [--pairs PAIRS.json] --out CHECK.png\n"
            "      draws the face mesh with a marker on each mapped vertex (default pairs: the face masks')\n"
+           "  avatar-bulk-upload --avatars DIR --previews DIR --type COMPONENT --server URL\n"
+           "      packs and uploads each folder of DIR with PREVIEWS/<name>/preview.png (the bearer token:\n"
+           "      OSTREL_TOKEN, else the run folder's stored token)\n"
+           "  body-previews --in DIR --out DIR  writes OUT/<model>/preview.png for each body model of DIR\n"
            "The engine's data folders live in --run-dir (default: a new temporary folder). Prints each\n"
            "written path; exit 0, 1 when the tool fails, 2 for bad arguments.\n";
 }
@@ -146,6 +170,10 @@ int RunToolCommand(const ToolCommand& command, std::ostream& out, std::ostream& 
         return 1;
     }
     // The tools' data folder: --data, else the run's persistent folder.
+    if (command.values.count("server") && !Backend::BackendSelector::SetServerOverride(command.value("server"), &error)) {
+        err << "ostrel-tools: " << error << "\n";
+        return 1;
+    }
     engine::Paths::SetDataPath(command.values.count("data") ? std::filesystem::path(command.value("data"))
                                                             : run / "persistent");
     engine::Ref<AuthoringTool> tool = BuildToolScene(command, &error);

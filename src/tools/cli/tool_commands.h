@@ -5,9 +5,12 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include "backend/records/content_records.h"
 
 namespace tools::cli {
 
@@ -21,6 +24,9 @@ struct ToolCommand {
 };
 
 std::string Usage();
+
+// The avatar component of its upload name ("head", "body", ...); none for another word.
+std::optional<Backend::AvatarData::AvatarComponent> ComponentNamed(const std::string& name);
 
 // False with a one-line `error` when the command or an option is unknown, a value is missing or
 // not of its kind, or a required option or input file is absent.

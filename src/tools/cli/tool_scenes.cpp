@@ -1,5 +1,6 @@
 #include "tools/cli/tool_scenes.h"
 
+#include <cstdlib>
 #include <memory>
 
 #include "engine/core/game_object.h"
@@ -18,6 +19,8 @@
 #include "engine/gfx/skinned_mesh_renderer.h"
 #include "engine/gltf/gltf_importer.h"
 #include "tools/authoring/difference_generator.h"
+#include "tools/avatars/avatar_body_generator.h"
+#include "tools/avatars/avatar_bulk_upload.h"
 #include "tools/generators/tool_convert_face_txt_to_json.h"
 #include "tools/generators/tool_stamp_list_generator.h"
 #include "tools/generators/tool_visage_arkit_ap_generator.h"
@@ -180,6 +183,28 @@ private:
     engine::Ref<TOOL_Visage_ARKit_APGenerator> generator_;
 };
 
+// body-previews: the generator with its preview camera, which looks at a standing body from the
+// front, into a square picture.
+TOOL_avatarBodyGenerator& BodyPreviewScene(engine::GameObject& root) {
+    constexpr int kPictureSide = 512;
+    auto& cameraObject = engine::GameObject::Create("PreviewCamera");
+    auto& camera = cameraObject.AddComponent<engine::Camera>();
+    camera.clearFlags = engine::CameraClearFlags::SolidColor;
+    camera.backgroundColor = engine::Color{0.15f, 0.15f, 0.18f, 1};
+    camera.fieldOfView = 40;
+    camera.nearClipPlane = 0.05f;
+    cameraObject.transform().SetPosition({0, 0.9f, 3.2f});
+    cameraObject.transform().LookAt({0, 0.9f, 0}, {0, 1, 0});
+    engine::GameObject::Create("Light").AddComponent<engine::Light>().transform().SetRotation(
+        cameraObject.transform().rotation());
+    auto& picture = engine::AssetStore::Create<engine::RenderTexture>(kPictureSide, kPictureSide, 24);
+    camera.SetAspect(1);
+    camera.targetTexture = engine::Ref<engine::RenderTexture>(picture);
+    auto& tool = root.AddComponent<TOOL_avatarBodyGenerator>();
+    tool.cameraRenderTexture = &picture;
+    return tool;
+}
+
 GeneratorType TypeOf(const std::string& text) {
     return text == "transfer" ? GeneratorType::BS_Transfer
          : text == "both"     ? GeneratorType::BS_Static_and_Transfer
@@ -221,6 +246,20 @@ AuthoringTool* BuildToolScene(const ToolCommand& command, std::string* error) {
             run.pairs = std::move(*read);
         }
         return &run;
+    }
+    if (command.name == "avatar-bulk-upload") {
+        auto& tool = root.AddComponent<AvatarBulkUpload>();
+        tool.avatarsFolder = command.value("avatars");
+        tool.previewsFolder = command.value("previews");
+        tool.uploadType = ComponentNamed(command.value("type")).value_or(Backend::AvatarData::AvatarComponent::none);
+        if (const char* token = std::getenv("OSTREL_TOKEN")) tool.token = token;
+        return &tool;
+    }
+    if (command.name == "body-previews") {
+        auto& tool = BodyPreviewScene(root);
+        tool.inputDirectory = command.value("in");
+        tool.previewOutputDirectory = command.value("out");
+        return &tool;
     }
     if (error) *error = "unknown command '" + command.name + "'";
     return nullptr;

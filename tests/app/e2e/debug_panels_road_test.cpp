@@ -29,7 +29,7 @@ TEST_P(DebugPanelsRoadTest, TheSwitcherDrivesTheTrackerTheMaskAndThePlanes) {
                   (run / ("planes" + std::to_string(i) + ".png")).string() + "\n";
     // The head tools: the base head at the full deformation, the mouth group shown twice, then back.
     const std::string head = "HeadToolsCanvas/";
-    script += "tap DebugCanvas/HeadTools\nwait-for " + head + "Rows/Row(Clone) 30\nslide " + head +
+    script += "tap DebugCanvas/HeadTools\nwait-for " + head + "Rows/List/Row(Clone) 30\nslide " + head +
               "GeneralDeformer 100\nwait-frames 2\nscreenshot HeadCamera " + (run / "alien.png").string() + "\nslide " +
               head + "Deformer 50\ntap " +
               head + "Tweaks/MouthMode\ntap " + head + "Tweaks/MouthMode\nwait-frames 1\nscreenshot-ui HeadCamera " +

@@ -101,6 +101,14 @@ TEST_F(DataGeneratorsTest, ToolCommandsRefuseBadArguments) {
         {"presets", "--streaming", root().string(), "--data", root().string()},
         {"vertex-map", "--mesh", rig, "--out", "check.jpg"},
         {"vertex-map", "--mesh", rig},
+        {"avatar-bulk-upload", "--avatars", root().string(), "--previews", root().string(), "--type", "hat",
+         "--server", "http://127.0.0.1:9/"},
+        {"avatar-bulk-upload", "--avatars", root().string(), "--previews", root().string(), "--type", "body",
+         "--server", "http://api.example/"},
+        {"avatar-bulk-upload", "--avatars", root().string(), "--previews", root().string(), "--type", "body"},
+        {"avatar-bulk-upload", "--avatars", root().string(), "--previews", root().string(), "--type", "body",
+         "--server", "https://api.example/", "--token", "secret"},
+        {"body-previews", "--in", (root() / "absent").string(), "--out", root().string()},
     };
     for (const auto& args : refused) {
         tools::cli::ToolCommand command;
