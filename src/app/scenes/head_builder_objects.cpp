@@ -155,8 +155,8 @@ GameObject& HeadTemplate(GameObject& parent, const av::MorphTable& morphs) {
     mesh.SetTriangles(std::vector<int>(model.triangles.begin(), model.triangles.end()));
     mesh.RecalculateNormals();
     // Each shape carries its normals' change too, so its bumps show in the light.
+    // Scratch for the moved grid's normals only: no UVs.
     auto& shaped = engine::AssetStore::Create<engine::Mesh>("HeadBuilderShape");
-    shaped.SetUV(std::vector<engine::Vector2>(vertices.size()));
     for (const std::string& name : ShapeNames(av::ConfigLoader::currentConfig(), morphs)) {
         std::vector<Vector3> deltas = ShapeDeltas(name, vertices), moved = vertices;
         for (size_t i = 0; i < moved.size(); ++i) moved[i] = moved[i] + deltas[i];
@@ -285,6 +285,8 @@ av::AvatarBuilder& BuildHeadBuilder() {
     auto& host = GameObject::Create("AvatarBuilder");
     host.SetActive(false);
     host.AddComponent<av::ConfigLoader>();
+    // Read now: the host is off, so its Awake comes only after the template below is made.
+    av::ConfigLoader::LoadConfig();
     auto& builder = host.AddComponent<av::AvatarBuilder>();
     auto& faces = host.AddComponent<av::FaceBuilderController>();
     for (int m = 0; m < 9; ++m) {

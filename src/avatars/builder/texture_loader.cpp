@@ -162,12 +162,12 @@ engine::Routine TextureLoader::RequestVersions() {
 
 void TextureLoader::ProcesVersions() {
     if (!engine::Prefs::HasKey(previewPPkey) || engine::Prefs::GetInt(previewPPkey) != currentVersions.PreviewsVersion)
-        StartRoutine(GetPackBackground(packType::Previews, false));
-    if (!engine::Prefs::HasKey(PPAvatarsLoaded)) StartRoutine(GetPackBackground(packType::Avatar, false));
+        StartRoutine(FetchPack(packType::Previews, false, foregroundPacks));
+    if (!engine::Prefs::HasKey(PPAvatarsLoaded)) StartRoutine(FetchPack(packType::Avatar, false, foregroundPacks));
     ConfirmAllLoaded();
 }
 
-engine::Routine TextureLoader::GetPackBackground(packType type, bool retry) {
+engine::Routine TextureLoader::FetchPack(packType type, bool retry, bool foreground) {
     ShowPanel(true);
     if (!retry) {
         pendingPacks += 1;
@@ -180,28 +180,41 @@ engine::Routine TextureLoader::GetPackBackground(packType type, bool retry) {
     }
     const bool previews = type == packType::Previews;
     const fs::path file = engine::Paths::persistentDataPath() / (previews ? "previewsDL" : "avatarsDL");
+    const std::string url = base + (previews ? "previewTextures.zip" : "Avatars.zip");
     std::error_code ec;
     fs::remove(file, ec);  // a stale one from an earlier run
-    auto download = platform::BackgroundDownload::Start(base + (previews ? "previewTextures.zip" : "Avatars.zip"), file);
-    while (download->status() == platform::DownloadStatus::Running) {
-        DownloadProgress(type, download->progress());
-        co_await engine::NextFrame{};
-    }
-    bool unpacked = false;
-    if (download->status() == platform::DownloadStatus::Done) {
-        DownloadProgress(type, 1);
-        download->Dispose();
-        unpacked = ProcessPack(file, type);
-        if (unpacked) co_return;
+    std::string failure;
+    if (foreground) {
+        // The request's temporary file goes with it when it fails or is dropped (the routine stopped).
+        auto request = engine::WebRequest::Get(url);
+        request->DownloadToFile(file);
+        request->Send();
+        while (!request->isDone()) {
+            DownloadProgress(type, request->downloadProgress());
+            co_await engine::NextFrame{};
+        }
+        if (request->result() != engine::WebResult::Success)
+            failure = request->error().empty() ? "status " + std::to_string(request->responseCode()) : request->error();
     } else {
-        engine::Log::Warning("avatar packs: " + download->url() + ": " + download->error());
+        auto download = platform::BackgroundDownload::Start(url, file);
+        while (download->status() == platform::DownloadStatus::Running) {
+            DownloadProgress(type, download->progress());
+            co_await engine::NextFrame{};
+        }
+        if (download->status() != platform::DownloadStatus::Done) failure = download->error();
         download->Dispose();
+    }
+    if (failure.empty()) {
+        DownloadProgress(type, 1);
+        if (ProcessPack(file, type)) co_return;
+    } else {
+        engine::Log::Warning("avatar packs: " + url + ": " + failure);
     }
     if (retryAttemptsLeft > 0) {
         engine::Log::Info("DEBUG - Download resume required");
         co_await engine::WaitForSeconds(1);
         --retryAttemptsLeft;
-        StartRoutine(GetPackBackground(type, true));
+        StartRoutine(FetchPack(type, true, foreground));
         co_return;
     }
     FailAndClose();

@@ -54,6 +54,9 @@ public:
     std::function<void()> onConnectionError;
     std::function<void()> onCancelled;
 
+    // Packs by a plain request on the frame loop (`GetPack`) instead of the background downloader.
+    bool foregroundPacks = false;
+
     Versions currentVersions;
     int pendingPacks = 0;
     float totalLoadingPacks = 0;
@@ -90,7 +93,11 @@ public:
 private:
     engine::Routine RequestVersions();
     void ProcesVersions();
-    engine::Routine GetPackBackground(packType type, bool retry);
+    engine::Routine GetPackBackground(packType type, bool retry) { return FetchPack(type, retry, false); }
+    engine::Routine GetPack(packType type, bool retry) { return FetchPack(type, retry, true); }
+    // One pack into "previewsDL"/"avatarsDL", unpacked; a failure retries from the shared budget,
+    // then closes the builder.
+    engine::Routine FetchPack(packType type, bool retry, bool foreground);
     bool ProcessPack(const std::filesystem::path& archive, packType type);
     void DownloadProgress(packType pack, float progress);
     void ConfirmAllLoaded();

@@ -1,5 +1,8 @@
 #include "backend/uploads/avatar_upload.h"
 
+#include <filesystem>
+#include <optional>
+
 #include "backend/endpoint/service_request.h"
 #include "backend/store/object3d_loading_tool.h"
 #include "backend/uploads/album_steps.h"
@@ -20,6 +23,15 @@ namespace Backend::Avatars {
 namespace {
 using Backend::Uploads::Call;
 using Kind = AvatarData::AvatarComponent;
+namespace fs = std::filesystem;
+
+// Where `file` lies in `copy` when it lies inside `folder`, of which `copy` is a copy.
+std::optional<fs::path> PlaceInCopy(const std::string& file, const fs::path& folder, const fs::path& copy) {
+    if (file.empty()) return std::nullopt;
+    const fs::path inside = fs::path(file).lexically_normal().lexically_relative(folder.lexically_normal());
+    if (inside.empty() || *inside.begin() == ".." || *inside.begin() == ".") return std::nullopt;
+    return copy / inside;
+}
 }  // namespace
 
 void AvatarUpload::Awake() {
@@ -92,9 +104,9 @@ engine::Routine AvatarUpload::PostAvatar(std::string token, std::shared_ptr<Avat
     Call(onPosted, *avatar);
 }
 
-bool AvatarUpload::CopyHead(const AvatarUploadData&, const AvatarData& avatar) {
-    const auto source = engine::Paths::persistentDataPath() / kCurrentFaceFolder;
-    if (!engine::files::IsFolder(source)) return true;
+bool AvatarUpload::CopyHead(const std::string& head, const AvatarData& avatar) {
+    const fs::path source = head;
+    if (head.empty() || !engine::files::IsFolder(source)) return true;
     const auto target = Object3DLoadingTool::GetAvatarHeadDirectoryById(avatar.id);
     std::string error;
     if (target.empty() || !engine::files::CopyFolder(source, target, &error)) {
@@ -107,7 +119,7 @@ bool AvatarUpload::CopyHead(const AvatarUploadData&, const AvatarData& avatar) {
 engine::Routine AvatarUpload::UploadAvatarProcess(AvatarUploadData data, std::string token, SuccessCallback onSuccess,
                                                   ProgressCallback onProgress, ErrorCallback onError,
                                                   std::shared_ptr<Backend::Uploads::UploadSnapshot> snapshot,
-                                                  std::string startError) {
+                                                  std::string head, std::string startError) {
     (void)snapshot;  // its copies live as long as the chain
     co_await engine::NextFrame{};
     auto params = std::make_shared<AvatarUploadParams>();
@@ -139,7 +151,7 @@ engine::Routine AvatarUpload::UploadAvatarProcess(AvatarUploadData data, std::st
         if (auto* albums = AlbumsConroller::Instance()) albums->SetAlbumPublic(params->album.id, nullptr, nullptr, nullptr);
     }
     // Only a head belongs in the head store.
-    if (data.cType == Kind::head) CopyHead(data, *avatar);
+    if (data.cType == Kind::head) CopyHead(head, *avatar);
     Object3d::UploadObjectSuccessResponse response;
     response.Id = std::to_string(avatar->id);
     response.Title = avatar->title;
@@ -151,16 +163,28 @@ engine::Routine AvatarUpload::UploadAvatarProcess(AvatarUploadData data, std::st
 
 void AvatarUpload::UploadAvatar(const AvatarUploadData& data, const std::string& token, SuccessCallback onSuccess,
                                 ProgressCallback onProgress, ErrorCallback onError) {
-    // Sent as the files are now.
+    // Sent as the files are now: a head's working folder too, its preview taken from that copy.
     auto snapshot = std::make_shared<Backend::Uploads::UploadSnapshot>();
     AvatarUploadData sent = data;
-    std::string error;
-    if (auto preview = snapshot->Take(data.previewPath, &error)) {
-        sent.previewPath = *preview;
+    std::string error, head;
+    [&] {
+        const auto face = engine::Paths::persistentDataPath() / kCurrentFaceFolder;
+        if (data.cType == Kind::head && engine::files::IsFolder(face)) {
+            auto copy = snapshot->TakeFolder(face.string(), &error);
+            if (!copy) return;
+            head = *copy;
+        }
+        if (auto inCopy = head.empty() ? std::nullopt : PlaceInCopy(data.previewPath, face, head)) {
+            sent.previewPath = inCopy->string();
+        } else if (auto preview = snapshot->Take(data.previewPath, &error)) {
+            sent.previewPath = *preview;
+        } else {
+            return;
+        }
         if (auto archive = snapshot->Take(data.avatarZipPath, &error)) sent.avatarZipPath = *archive;
-    }
+    }();
     StartRoutine(UploadAvatarProcess(std::move(sent), token, std::move(onSuccess), std::move(onProgress),
-                                     std::move(onError), std::move(snapshot), std::move(error)));
+                                     std::move(onError), std::move(snapshot), std::move(head), std::move(error)));
 }
 
 }  // namespace Backend::Avatars

@@ -2,7 +2,8 @@
 // Uploads an avatar component: the preview through its storage form, the archive link
 // ("api/avatar_attachments") and its PUT, the "Avatars" album, and the avatar record
 // ("api/avatar"). A public upload publishes the album without waiting; a head upload copies the
-// head builder's working folder "CurrentFace" into the local store under the new id.
+// head builder's working folder "CurrentFace" at once, sends its preview from that copy and files
+// the copy in the local store under the new id, so a save made meanwhile cannot reach this head.
 //
 // Each upload owns its parameters, so an earlier chain can never act on a later one's ids; a chain
 // ends at its first error.
@@ -72,14 +73,15 @@ public:
     static engine::Routine PostAvatar(std::string token, std::shared_ptr<AvatarUploadParams> params,
                                       AvatarUploadData data, std::function<void(const AvatarData&)> onPosted,
                                       ErrorCallback onError);
-    // Copies "CurrentFace" into the head folder of the id; false (logged) when it cannot.
-    static bool CopyHead(const AvatarUploadData& data, const AvatarData& avatar);
+    // Copies the head folder taken at the upload's start into the store's head folder of the id;
+    // false (logged) when it cannot. No folder (none was there to take) copies nothing.
+    static bool CopyHead(const std::string& head, const AvatarData& avatar);
 
 private:
     static engine::Routine UploadAvatarProcess(AvatarUploadData data, std::string token, SuccessCallback onSuccess,
                                                ProgressCallback onProgress, ErrorCallback onError,
                                                std::shared_ptr<::Backend::Uploads::UploadSnapshot> snapshot,
-                                               std::string startError);
+                                               std::string head, std::string startError);
 };
 
 }  // namespace Backend::Avatars

@@ -20,8 +20,14 @@ public:
     // The copy of `path`, under the file's own name. A path that is no regular file comes back as
     // it is, for the step that sends it to report; none, with `error` set, when the copy fails.
     std::optional<std::string> Take(const std::string& path, std::string* error);
+    // The copy of the folder `path` with all its content, under the folder's own name; a path that
+    // is no folder comes back as it is; none, with `error` set, when the copy fails.
+    std::optional<std::string> TakeFolder(const std::string& path, std::string* error);
 
 private:
+    // A fresh place for the next copy: one folder per copy, so two of the same name keep it.
+    std::optional<std::filesystem::path> Slot(const std::filesystem::path& name, std::string* error);
+
     std::filesystem::path folder_;
     int taken_ = 0;
 };

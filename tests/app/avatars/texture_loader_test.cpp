@@ -129,6 +129,32 @@ TEST_F(TextureLoaderTest, AFailedUnpackStoresNoKeyAndIsFetchedAgain) {
     EXPECT_EQ(engine::Prefs::GetInt(TextureLoader::PPAvatarsLoaded), 1);
 }
 
+// The foreground way: a plain request into the same file, unpacked alike; a pack the storage lacks
+// is retried from the same budget, then closes the builder, leaving no file behind.
+TEST_F(TextureLoaderTest, ForegroundPacksArriveAndFailAsBackgroundOnes) {
+    loader->foregroundPacks = true;
+    ASSERT_TRUE(Check());
+    EXPECT_EQ(events, (std::vector<std::string>{"ready"}));
+    EXPECT_TRUE(fs::exists(persistent() / "AvatarsTextures/Presets/mira rose.png"));
+    EXPECT_TRUE(fs::exists(persistent() / "Avatars/Bodies/901/object/BodyData.json"));
+    EXPECT_EQ(engine::Prefs::GetInt(TextureLoader::PPAvatarsLoaded), 1);
+    ASSERT_FALSE(shownProgress.empty());
+    EXPECT_FLOAT_EQ(shownProgress.back(), 1.0f);
+    EXPECT_FALSE(fs::exists(persistent() / "previewsDL"));
+    EXPECT_FALSE(fs::exists(persistent() / "avatarsDL"));
+
+    PutVersions(5);
+    service.RemoveBlob("avatars/previewTextures.zip");
+    ASSERT_TRUE(Check());
+    EXPECT_EQ(events, (std::vector<std::string>{"connection error"}));
+    EXPECT_EQ(Fetches("previewTextures.zip"), 1u + 1u + 3u) << "the first opening's, then 1 + 3 tries";
+    EXPECT_EQ(engine::Prefs::GetInt(TextureLoader::previewPPkey), 4);
+    std::vector<std::string> left;
+    for (const auto& e : fs::directory_iterator(persistent()))
+        if (e.path().filename().string().rfind("previewsDL", 0) == 0) left.push_back(e.path().filename().string());
+    EXPECT_TRUE(left.empty()) << left.front();
+}
+
 TEST_F(TextureLoaderTest, VersionFailures) {
     service.SetFault("GET", "/storage/{name*}", devservice::Fault::StatusCode(503));
     ASSERT_TRUE(Check());

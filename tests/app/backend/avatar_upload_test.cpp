@@ -92,6 +92,45 @@ TEST_F(AvatarUploadTest, AHeadIsPostedAndCopiedIntoTheStoreUnderItsNewId) {
     EXPECT_FALSE(fs::exists(store() / "Avatars" / "Heads" / body.uploaded[0].Id));
 }
 
+// The head is taken when the upload starts: a save made while it runs (a new "CurrentFace") reaches
+// neither this head's preview nor its store folder, and the copy goes when the chain ends.
+TEST_F(AvatarUploadTest, AHeadIsTakenAtTheStartSoALaterSaveCannotReachIt) {
+    const fs::path face = engine::Paths::persistentDataPath() / "CurrentFace";
+    const std::string firstPreview = backend_testing::PngBytes(4, 4), laterPreview = backend_testing::PngBytes(6, 6);
+    backend_testing::WriteText(face / "preview.png", firstPreview);
+    auto data = Data("First head", AvatarData::AvatarComponent::head);
+    data.previewPath = (face / "preview.png").string();
+    auto* handler = ObjectUploadingHandler::CreateInstance(data);
+    std::vector<std::string> ids, errors;
+    handler->OnUploaded.Add([&ids](const Object3d::UploadObjectSuccessResponse& r,
+                                   FacebookInitializer::UploadMediaAccessType) { ids.push_back(r.Id); });
+    handler->OnError.Add([&errors](const std::string& e) { errors.push_back(e); });
+
+    // The next save replaces the folder before the chain has sent anything.
+    fs::remove_all(face);
+    backend_testing::WriteText(face / "object" / "head.vlhcfg", "later head");
+    backend_testing::WriteText(face / "preview.png", laterPreview);
+    ASSERT_TRUE(StepUntil([&] { return ids.size() + errors.size() > 0; }));
+    ASSERT_THAT(errors, ::testing::IsEmpty());
+
+    const fs::path head = store() / "Avatars" / "Heads" / ids[0];
+    EXPECT_EQ(backend_testing::ReadBytes(head / "object" / "head.vlhcfg"), "head config");
+    EXPECT_EQ(backend_testing::ReadBytes(head / "preview.png"), firstPreview);
+    EXPECT_EQ(backend_testing::ReadBytes(head / "hair.json"), "{}");
+    std::vector<std::string> sentFiles;
+    for (const auto& request : RequestsTo("/storage/form"))
+        for (const auto& field : request.form)
+            if (!field.fileName.empty()) sentFiles.push_back(field.value);
+    EXPECT_THAT(sentFiles, ElementsAre(firstPreview)) << "the preview as it was at the start";
+    EXPECT_EQ(backend_testing::ReadBytes(face / "object" / "head.vlhcfg"), "later head") << "the new save kept";
+
+    Frames(5);
+    std::vector<fs::path> left;
+    for (const auto& e : fs::recursive_directory_iterator(engine::Paths::temporaryCachePath()))
+        if (e.path().filename() == "CurrentFace") left.push_back(e.path());
+    EXPECT_THAT(left, ::testing::IsEmpty()) << "the head's copy is removed at the chain's end";
+}
+
 // A failed preview ends its chain; the retry posts exactly one record, its own.
 TEST_F(AvatarUploadTest, ARetryAfterAFailedPreviewPostsOneRecord) {
     routes.SetFault("POST", "storage/form", devservice::Fault::StatusCode(500, "storage down"));

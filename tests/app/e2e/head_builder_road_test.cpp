@@ -182,6 +182,7 @@ TEST_P(HeadBuilderRoadTest, BuildsAHeadFromAPresetAndStepsThroughItsHistory) {
     const auto undone = e2e::LoadPicture(shots + "4-undone.png"),
                redone = e2e::LoadPicture(shots + "5-redone.png");
     EXPECT_TRUE(SamePixels(nose, before));
+    EXPECT_FALSE(SamePixels(dragged, before)) << "the drag moves the head";
     EXPECT_TRUE(SamePixels(undone, before)) << "undo restores the head before the drag";
     EXPECT_TRUE(SamePixels(redone, dragged)) << "redo restores the dragged head";
     if (!::testing::Test::HasFailure()) fs::remove_all(run);
