@@ -59,6 +59,7 @@
 #include "maskbuilder/undo/undo_redo_controller.h"
 #include "maskbuilder/ui/mask_save_panel.h"
 #include "shell/modes/mode_controller.h"
+#include "shell/modes/picking_controller.h"
 #include "shell/startup/cameras_controller.h"
 #include "ui/tips/undo_tip.h"
 
@@ -270,20 +271,14 @@ void LayerList(GameObject& canvas, GameObject& main, GameObject& templates, Mask
 }
 
 const std::vector<engine::Color>& kSampleColors = SampleColors();
-}  // namespace
 
-void BuildMaskBuilderObjects(ModeController& modes, CamerasController& cameras,
-                             FaceTracker::FaceMaskInstantiateController* masks, ErrorMessageController* errors) {
-    engine::Camera& camera = *cameras.maskBuilderCam;
-    camera.cullingMask = (1 << kMaskBuilderLayer) | (1 << kMBAnchorsLayer) | (1 << kMBHandlesLayer);
-    camera.clearFlags = engine::CameraClearFlags::SolidColor;
-    camera.backgroundColor = engine::Color{0.23f, 0.24f, 0.27f, 1};
-    camera.nearClipPlane = 0.01f;
-    camera.farClipPlane = 20;
-    camera.depth = 0.5f;
-    camera.targetTexture = cameras.objectsCamera->targetTexture;
-    camera.transform().SetPosition({0, 0, -MaskBuilder::MaskBuilderCameraController::kFrontDistance});
-
+// The builder's objects, built at its first opening. Every object that holds components is off
+// while it is wired (a component's Awake and OnEnable read what is set below); the hub shows the
+// builder's scene objects and canvas.
+MaskBuilder::MaskBuilderController& BuildMaskBuilder(ModeController& modes, engine::Camera& camera,
+                                                    engine::Transform& pivot,
+                                                    FaceTracker::FaceMaskInstantiateController* masks,
+                                                    ErrorMessageController* errors) {
     auto& templates = GameObject::Create("MaskBuilderTemplates");
     GameObject& headTemplate = MaskBuilder::BuildHeadTemplate();
     headTemplate.transform().SetParent(&templates.transform());
@@ -292,14 +287,10 @@ void BuildMaskBuilderObjects(ModeController& modes, CamerasController& cameras,
     auto& root = GameObject::Create("MaskBuilder");
     root.SetActive(false);
     auto& headParent = GameObject::Create("HeadParent", &root.transform());
-    // The orbit pivot at the head's origin; the camera hangs under it (both stay outside the builder's
-    // objects, which the hub switches off).
-    auto& pivot = GameObject::Create("MaskBuilderCameraPivot");
-    camera.transform().SetParent(&pivot.transform());
     auto& controllers = GameObject::Create("Controllers", &root.transform());
     auto& cameraController = controllers.AddComponent<MaskBuilder::MaskBuilderCameraController>();
     cameraController.mbCamera = &camera;
-    cameraController.cameraParent = &pivot.transform();
+    cameraController.cameraParent = &pivot;
     // The camera's height stays the head's: the pinch and the save form's reset keep it in view.
     cameraController.minPosition.y = 0;
     auto& document = controllers.AddComponent<MaskBuilder::MaskBuilderInstanceController>();
@@ -343,6 +334,7 @@ void BuildMaskBuilderObjects(ModeController& modes, CamerasController& cameras,
 
     // The canvas, under the library, sign-in and error screens.
     auto& canvasObject = engine::CreateUIObject("MaskBuilderCanvas");
+    canvasObject.SetActive(false);
     auto& canvas = canvasObject.AddComponent<engine::Canvas>();
     canvas.sortingOrder = 11;
     canvas.insideSafeArea = true;
@@ -381,7 +373,7 @@ void BuildMaskBuilderObjects(ModeController& modes, CamerasController& cameras,
     maskRotateTip.FingerImage = &rotateFinger.transform();
     maskRotateTip.fingerOffsetMin = -ui::Units(175);
     maskRotateTip.fingerOffsetMax = ui::Units(175);
-    maskRotateTip.cameraP = &pivot.transform();
+    maskRotateTip.cameraP = &pivot;
     auto& tabs = ui::Area("TabBar", canvasObject, {0, 0.08f}, {1, 0.25f});
     auto& tabBar = tabs.AddComponent<MasksBuilder::TabBar>();
     const std::pair<const char*, MasksBuilder::BuilderMode> tabModes[] = {
@@ -521,7 +513,6 @@ void BuildMaskBuilderObjects(ModeController& modes, CamerasController& cameras,
     auto& colourDialog = BuildColorDialog(canvasObject);
     for (auto* swatch : stampSwatches) swatch->colorPicker = &colourDialog;
     auto& saveForm = BuildSaveForm(canvasObject);
-    canvasObject.SetActive(false);
 
     auto& flow = controllers.AddComponent<MaskBuilder::newMaskBuilderController>();
     flow.mainPanel = &main;
@@ -604,6 +595,7 @@ void BuildMaskBuilderObjects(ModeController& modes, CamerasController& cameras,
 
     // On an object that stays active: shows the canvas at the opening, hides it at the close.
     auto& uiObject = GameObject::Create("MaskBuilderUI");
+    uiObject.SetActive(false);
     auto& uiController = uiObject.AddComponent<MaskBuilder::MaskBuilderUIContoller>();
     uiController.maskBuilderPanel = &canvasObject;
     uiController.closeBtn = &close;
@@ -619,13 +611,50 @@ void BuildMaskBuilderObjects(ModeController& modes, CamerasController& cameras,
 
     BuildMaskObjectLayer({&controllers, &canvasObject, &main, &tabs, &camera, &document, &drawing, &flow});
 
+    uiObject.SetActive(true);
     modes.maskBuilderObj = &root;
-    modes.maskBuilderCamera = &camera.gameObject();
     modes.FaceMasksObj = &faceMasks;
     modes.maskBuilderItem = &canvasObject;
-    engine::Ref<MaskBuilder::MaskBuilderController> opener(&host);
-    modes.editors.openNewMask = [opener] {
-        if (opener) opener->OpenMaskBuilder();
+    if (auto* picking = GameObject::FindObjectOfType<PickingController>(true)) {
+        picking->maskBuilderObj = &root;
+        picking->FaceMasksObj = &faceMasks;
+    }
+    if (auto* account = GameObject::FindObjectOfType<Backend::AccountControll>(true)) WireMaskBuilderAccount(*account);
+    return host;
+}
+}  // namespace
+
+void BuildMaskBuilderObjects(ModeController& modes, CamerasController& cameras,
+                             FaceTracker::FaceMaskInstantiateController* masks, ErrorMessageController* errors) {
+    engine::Camera& camera = *cameras.maskBuilderCam;
+    camera.cullingMask = (1 << kMaskBuilderLayer) | (1 << kMBAnchorsLayer) | (1 << kMBHandlesLayer);
+    camera.clearFlags = engine::CameraClearFlags::SolidColor;
+    camera.backgroundColor = engine::Color{0.23f, 0.24f, 0.27f, 1};
+    camera.nearClipPlane = 0.01f;
+    camera.farClipPlane = 20;
+    camera.depth = 0.5f;
+    camera.targetTexture = cameras.objectsCamera->targetTexture;
+    camera.transform().SetPosition({0, 0, -MaskBuilder::MaskBuilderCameraController::kFrontDistance});
+    // The orbit pivot at the head's origin; the camera hangs under it (both stay outside the builder's
+    // objects, which the hub switches off).
+    auto& pivot = GameObject::Create("MaskBuilderCameraPivot");
+    camera.transform().SetParent(&pivot.transform());
+    modes.maskBuilderCamera = &camera.gameObject();
+
+    modes.editors.openNewMask = [hub = engine::Ref<ModeController>(&modes), cameraRef = engine::Ref<engine::Camera>(&camera),
+                                 pivotRef = engine::Ref<engine::Transform>(&pivot.transform()),
+                                 masksRef = engine::Ref<FaceTracker::FaceMaskInstantiateController>(masks),
+                                 errorsRef = engine::Ref<ErrorMessageController>(errors),
+                                 built = engine::Ref<MaskBuilder::MaskBuilderController>()]() mutable {
+        if (!built) built = GameObject::FindObjectOfType<MaskBuilder::MaskBuilderController>(true);
+        if (!built) {
+            if (!hub || !cameraRef || !pivotRef) return;
+            built = &BuildMaskBuilder(*hub, *cameraRef, *pivotRef, masksRef.get(), errorsRef.get());
+            // The opener switched the builder's objects on before they existed.
+            hub->maskBuilderObj->SetActive(true);
+            hub->FaceMasksObj->SetActive(true);
+        }
+        built->OpenMaskBuilder();
     };
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The mask builder on the camera screen: its scene objects (head parent, controllers, painters),
-// its camera, its builder-only face-mask object and its canvas, set on the mode hub.
+// its camera, its builder-only face-mask object and its canvas, set on the mode hub. The camera is
+// set up with the camera screen; the rest is built at the builder's first opening.
 
 class ModeController;
 class CamerasController;

@@ -1,7 +1,7 @@
 #include "engine/net/web_pump.h"
 #include "engine/net/web_activity.h"
 
-#include <curl/curl.h>
+#include "engine/net/curl_library.h"
 
 #include <memory>
 #include <mutex>
@@ -27,10 +27,11 @@ PumpState& P() {
 }
 
 CURLM* Multi() {
+    if (!curl::Load(nullptr)) return nullptr;
     static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::call_once(once, [] { curl::curl_global_init(CURL_GLOBAL_DEFAULT); });
     auto& p = P();
-    if (!p.multi) p.multi = curl_multi_init();
+    if (!p.multi) p.multi = curl::curl_multi_init();
     return p.multi;
 }
 
@@ -57,9 +58,9 @@ bool WebPump::Add(WebRequest& request, std::string* error) {
         *error = "Cannot create the network client";
         return false;
     }
-    CURLMcode code = curl_multi_add_handle(multi, static_cast<CURL*>(request.easy_));
+    CURLMcode code = curl::curl_multi_add_handle(multi, static_cast<CURL*>(request.easy_));
     if (code != CURLM_OK) {
-        *error = std::string("Cannot start the request: ") + curl_multi_strerror(code);
+        *error = std::string("Cannot start the request: ") + curl::curl_multi_strerror(code);
         return false;
     }
     P().active++;
@@ -70,23 +71,23 @@ bool WebPump::Add(WebRequest& request, std::string* error) {
 void WebPump::Remove(WebRequest& request) {
     auto& p = P();
     if (!p.multi || !request.easy_) return;
-    if (curl_multi_remove_handle(p.multi, static_cast<CURL*>(request.easy_)) == CURLM_OK) p.active--;
+    if (curl::curl_multi_remove_handle(p.multi, static_cast<CURL*>(request.easy_)) == CURLM_OK) p.active--;
 }
 
 void WebPump::Perform() {
     auto& p = P();
     if (!p.multi || p.active == 0) return;
     int running = 0;
-    CURLMcode code = curl_multi_perform(p.multi, &running);
-    if (code != CURLM_OK) Log::Error(std::string("web: network client failed: ") + curl_multi_strerror(code));
+    CURLMcode code = curl::curl_multi_perform(p.multi, &running);
+    if (code != CURLM_OK) Log::Error(std::string("web: network client failed: ") + curl::curl_multi_strerror(code));
     int left = 0;
-    while (CURLMsg* msg = curl_multi_info_read(p.multi, &left)) {
+    while (CURLMsg* msg = curl::curl_multi_info_read(p.multi, &left)) {
         if (msg->msg != CURLMSG_DONE) continue;
         // The message dies with the handle's removal; copy it first.
         CURL* easy = msg->easy_handle;
         CURLcode result = msg->data.result;
         WebRequest* request = nullptr;
-        curl_easy_getinfo(easy, CURLINFO_PRIVATE, &request);
+        curl::curl_easy_getinfo(easy, CURLINFO_PRIVATE, &request);
         if (request) request->Finish(static_cast<int>(result));
     }
 }
@@ -95,7 +96,7 @@ void WebPump::Poll(double maxSeconds) {
     auto& p = P();
     if (!p.multi || p.active == 0 || maxSeconds <= 0) return;
     int ms = static_cast<int>(maxSeconds * 1000.0);
-    curl_multi_poll(p.multi, nullptr, 0, ms < 1 ? 1 : ms, nullptr);
+    curl::curl_multi_poll(p.multi, nullptr, 0, ms < 1 ? 1 : ms, nullptr);
 }
 
 }  // namespace engine::detail

@@ -1,6 +1,6 @@
 #include "engine/net/web_request.h"
 
-#include <curl/curl.h>
+#include "engine/net/curl_library.h"
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -69,7 +69,7 @@ std::string ConnectionErrorText(CURLcode code) {
         case CURLE_SSL_CACERT_BADFILE:
             return "Unable to complete SSL connection";
         default:
-            return std::string("Network error: ") + curl_easy_strerror(code);
+            return std::string("Network error: ") + curl::curl_easy_strerror(code);
     }
 }
 
@@ -267,35 +267,36 @@ void WebRequest::DownloadToFile(std::filesystem::path path) {
 }
 
 bool WebRequest::Configure(std::string* error) {
-    CURL* h = curl_easy_init();
+    if (!curl::Load(error)) return false;
+    CURL* h = curl::curl_easy_init();
     if (!h) {
         *error = "Cannot create the network client";
         return false;
     }
     easy_ = h;
-    curl_easy_setopt(h, CURLOPT_URL, url_.c_str());
-    curl_easy_setopt(h, CURLOPT_PRIVATE, this);
-    curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(h, CURLOPT_ERRORBUFFER, curlError_.data());
-    curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &WebRequest::OnBody);
-    curl_easy_setopt(h, CURLOPT_WRITEDATA, this);
-    curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &WebRequest::OnHeader);
-    curl_easy_setopt(h, CURLOPT_HEADERDATA, this);
-    curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &WebRequest::OnProgress);
-    curl_easy_setopt(h, CURLOPT_XFERINFODATA, this);
-    curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+    curl::curl_easy_setopt(h, CURLOPT_URL, url_.c_str());
+    curl::curl_easy_setopt(h, CURLOPT_PRIVATE, this);
+    curl::curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+    curl::curl_easy_setopt(h, CURLOPT_ERRORBUFFER, curlError_.data());
+    curl::curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl::curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl::curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &WebRequest::OnBody);
+    curl::curl_easy_setopt(h, CURLOPT_WRITEDATA, this);
+    curl::curl_easy_setopt(h, CURLOPT_HEADERFUNCTION, &WebRequest::OnHeader);
+    curl::curl_easy_setopt(h, CURLOPT_HEADERDATA, this);
+    curl::curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &WebRequest::OnProgress);
+    curl::curl_easy_setopt(h, CURLOPT_XFERINFODATA, this);
+    curl::curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
     if (timeout_ > 0) {
         long ms = static_cast<long>(timeout_ * 1000.0);
-        curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, ms < 1 ? 1L : ms);
+        curl::curl_easy_setopt(h, CURLOPT_TIMEOUT_MS, ms < 1 ? 1L : ms);
     }
     if (method_ == "GET") {
-        curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
-        curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
+        curl::curl_easy_setopt(h, CURLOPT_HTTPGET, 1L);
+        curl::curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+        curl::curl_easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
     } else {
-        curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
+        curl::curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 0L);
     }
 
     auto userHas = [this](std::string_view name) {
@@ -306,41 +307,41 @@ bool WebRequest::Configure(std::string* error) {
     std::vector<std::string> lines;
     if (!OpenUploads(error)) return false;
     if (!uploadPath_.empty()) {
-        curl_easy_setopt(h, CURLOPT_UPLOAD, 1L);
-        curl_easy_setopt(h, CURLOPT_READDATA, uploadFile_);
-        curl_easy_setopt(h, CURLOPT_READFUNCTION, &ReadUpload);
+        curl::curl_easy_setopt(h, CURLOPT_UPLOAD, 1L);
+        curl::curl_easy_setopt(h, CURLOPT_READDATA, uploadFile_);
+        curl::curl_easy_setopt(h, CURLOPT_READFUNCTION, &ReadUpload);
         std::error_code ec;
         const auto size = std::filesystem::file_size(uploadPath_, ec);
-        curl_easy_setopt(h, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(ec ? 0 : size));
+        curl::curl_easy_setopt(h, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(ec ? 0 : size));
     } else if (hasForm_) {
-        mime_ = curl_mime_init(h);
+        mime_ = curl::curl_mime_init(h);
         for (const auto& s : form_.sections()) {
-            curl_mimepart* part = curl_mime_addpart(mime_);
-            curl_mime_name(part, s.name.c_str());
+            curl_mimepart* part = curl::curl_mime_addpart(mime_);
+            curl::curl_mime_name(part, s.name.c_str());
             if (s.path.empty()) {
-                curl_mime_data(part, reinterpret_cast<const char*>(s.data.data()), s.data.size());
-            } else if (curl_mime_filedata(part, s.path.c_str()) != CURLE_OK) {
+                curl::curl_mime_data(part, reinterpret_cast<const char*>(s.data.data()), s.data.size());
+            } else if (curl::curl_mime_filedata(part, s.path.c_str()) != CURLE_OK) {
                 *error = "Cannot read " + s.path.string();
                 return false;
             }
             if (s.isFile) {
-                curl_mime_filename(part, s.fileName.c_str());
-                curl_mime_type(part, s.mimeType.c_str());
+                curl::curl_mime_filename(part, s.fileName.c_str());
+                curl::curl_mime_type(part, s.mimeType.c_str());
             }
         }
-        curl_easy_setopt(h, CURLOPT_MIMEPOST, mime_);
-        if (method_ != "POST") curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, method_.c_str());
+        curl::curl_easy_setopt(h, CURLOPT_MIMEPOST, mime_);
+        if (method_ != "POST") curl::curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, method_.c_str());
     } else if (hasBody_) {
         static const char kEmpty[] = "";
-        curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body_.size()));
-        curl_easy_setopt(h, CURLOPT_POSTFIELDS,
+        curl::curl_easy_setopt(h, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body_.size()));
+        curl::curl_easy_setopt(h, CURLOPT_POSTFIELDS,
                          body_.empty() ? kEmpty : reinterpret_cast<const char*>(body_.data()));
-        if (method_ != "POST") curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, method_.c_str());
+        if (method_ != "POST") curl::curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, method_.c_str());
         // curl would otherwise claim a url-encoded body.
         if (!userHas("Content-Type"))
             lines.push_back(bodyContentType_.empty() ? "Content-Type:" : "Content-Type: " + bodyContentType_);
     } else if (method_ != "GET") {
-        curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, method_.c_str());
+        curl::curl_easy_setopt(h, CURLOPT_CUSTOMREQUEST, method_.c_str());
     }
     // No "Expect: 100-continue" round trip for larger bodies.
     if (!userHas("Expect")) lines.push_back("Expect:");
@@ -349,14 +350,14 @@ bool WebRequest::Configure(std::string* error) {
         lines.push_back(v.empty() ? n + ";" : n + ": " + v);
     }
     for (auto& line : lines) {
-        curl_slist* next = curl_slist_append(headerList_, line.c_str());
+        curl_slist* next = curl::curl_slist_append(headerList_, line.c_str());
         if (!next) {
             *error = "Out of memory";
             return false;
         }
         headerList_ = next;
     }
-    curl_easy_setopt(h, CURLOPT_HTTPHEADER, headerList_);
+    curl::curl_easy_setopt(h, CURLOPT_HTTPHEADER, headerList_);
 
     if (!downloadPath_.empty()) {
         static std::atomic<unsigned> counter{0};
@@ -466,10 +467,10 @@ size_t WebRequest::OnBody(char* data, size_t size, size_t count, void* self) {
     if (!r->bodyDecided_) {
         r->bodyDecided_ = true;
         long code = 0;
-        curl_easy_getinfo(static_cast<CURL*>(r->easy_), CURLINFO_RESPONSE_CODE, &code);
+        curl::curl_easy_getinfo(static_cast<CURL*>(r->easy_), CURLINFO_RESPONSE_CODE, &code);
         r->bodyToFile_ = r->file_ && code < 400;
         curl_off_t declared = -1;
-        curl_easy_getinfo(static_cast<CURL*>(r->easy_), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared);
+        curl::curl_easy_getinfo(static_cast<CURL*>(r->easy_), CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &declared);
         if (declared > r->bodyLimit_) {
             r->writeError_ = LimitText(r->bodyKind_, r->bodyLimit_);
             return 0;
@@ -523,7 +524,7 @@ int WebRequest::OnProgress(void* self, int64_t downloadTotal, int64_t downloaded
 void WebRequest::Finish(int curlCode) {
     auto code = static_cast<CURLcode>(curlCode);
     CURL* h = static_cast<CURL*>(easy_);
-    curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &responseCode_);
+    curl::curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &responseCode_);
     std::string curlDetail = curlError_.data();
     detail::WebPump::Remove(*this);
     ReleaseTransfer();
@@ -587,15 +588,15 @@ void WebRequest::Complete(WebResult result, std::string error) {
 
 void WebRequest::ReleaseTransfer() {
     if (easy_) {
-        curl_easy_cleanup(static_cast<CURL*>(easy_));
+        curl::curl_easy_cleanup(static_cast<CURL*>(easy_));
         easy_ = nullptr;
     }
     if (mime_) {
-        curl_mime_free(mime_);
+        curl::curl_mime_free(mime_);
         mime_ = nullptr;
     }
     if (headerList_) {
-        curl_slist_free_all(headerList_);
+        curl::curl_slist_free_all(headerList_);
         headerList_ = nullptr;
     }
     if (uploadFile_) {

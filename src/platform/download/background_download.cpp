@@ -1,6 +1,6 @@
 #include "platform/download/background_download.h"
 
-#include <curl/curl.h>
+#include "engine/net/curl_library.h"
 #include <unistd.h>
 
 #include <algorithm>
@@ -147,39 +147,42 @@ void Run(std::string url, fs::path path, std::shared_ptr<BackgroundDownload::Sha
     }
     Transfer t{shared.get(), file, 0, engine::contentLimits().maxArchiveAnswerBytes};
     char curlError[CURL_ERROR_SIZE] = {};
-    CURL* h = curl_easy_init();
+    std::string unavailable;
+    CURL* h = engine::curl::Load(&unavailable) ? engine::curl::curl_easy_init() : nullptr;
     CURLcode code = CURLE_FAILED_INIT;
     long status = 0;
     if (h) {
-        curl_easy_setopt(h, CURLOPT_URL, url.c_str());
-        curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(h, CURLOPT_ERRORBUFFER, curlError);
-        curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
-        curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, 30L);
+        engine::curl::curl_easy_setopt(h, CURLOPT_URL, url.c_str());
+        engine::curl::curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
+        engine::curl::curl_easy_setopt(h, CURLOPT_ERRORBUFFER, curlError);
+        engine::curl::curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "http,https");
+        engine::curl::curl_easy_setopt(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        engine::curl::curl_easy_setopt(h, CURLOPT_FOLLOWLOCATION, 1L);
+        engine::curl::curl_easy_setopt(h, CURLOPT_MAXREDIRS, 5L);
+        engine::curl::curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, 30L);
         // A transfer that moves nothing for a minute is broken.
-        curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, 60L);
-        curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.limit));
-        curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &OnBody);
-        curl_easy_setopt(h, CURLOPT_WRITEDATA, &t);
-        curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &OnProgress);
-        curl_easy_setopt(h, CURLOPT_XFERINFODATA, &t);
-        curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
-        code = curl_easy_perform(h);
-        curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
-        curl_easy_cleanup(h);
+        engine::curl::curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        engine::curl::curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, 60L);
+        engine::curl::curl_easy_setopt(h, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.limit));
+        engine::curl::curl_easy_setopt(h, CURLOPT_WRITEFUNCTION, &OnBody);
+        engine::curl::curl_easy_setopt(h, CURLOPT_WRITEDATA, &t);
+        engine::curl::curl_easy_setopt(h, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+        engine::curl::curl_easy_setopt(h, CURLOPT_XFERINFODATA, &t);
+        engine::curl::curl_easy_setopt(h, CURLOPT_NOPROGRESS, 0L);
+        code = engine::curl::curl_easy_perform(h);
+        engine::curl::curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status);
+        engine::curl::curl_easy_cleanup(h);
     }
     const bool flushed = std::fflush(file) == 0 && ::fsync(::fileno(file)) == 0;
     const bool closed = std::fclose(file) == 0;
 
     std::string error;
-    if (code != CURLE_OK) {
+    if (!unavailable.empty()) {
+        error = unavailable;
+    } else if (code != CURLE_OK) {
         error = t.overLimit || code == CURLE_FILESIZE_EXCEEDED
                     ? "the download is larger than the limit of " + std::to_string(t.limit) + " bytes"
-                    : (curlError[0] ? curlError : curl_easy_strerror(code));
+                    : (curlError[0] ? curlError : engine::curl::curl_easy_strerror(code));
     } else if (status >= 400) {
         error = "HTTP " + std::to_string(status);
     } else if (!flushed || !closed) {
@@ -206,7 +209,9 @@ BackgroundDownload::~BackgroundDownload() = default;
 
 BackgroundDownload::Ptr BackgroundDownload::Start(std::string url, fs::path path) {
     static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::call_once(once, [] {
+        if (engine::curl::Load(nullptr)) engine::curl::curl_global_init(CURL_GLOBAL_DEFAULT);
+    });
     Registry& r = registry.get();
     EnsureHook(r);
     auto shared = std::make_shared<Shared>();

@@ -28,6 +28,34 @@ engine::Vector2 PixelSize(GameObject& go) {
     return size;
 }
 
+// Draws its icon into its object's image when the object first shows: icons of screens that are not
+// open cost nothing at start. An image given a sprite in the meantime keeps it.
+class IconDrawer : public engine::Component {
+public:
+    void Set(Icon icon, int pixels) {
+        icon_ = icon;
+        pixels_ = pixels;
+        pending_ = true;
+        if (shown_) Draw();  // already on (an object built while the engine runs)
+    }
+    void OnEnable() override {
+        shown_ = true;
+        if (pending_) Draw();
+    }
+    std::unique_ptr<engine::Component> Clone() const override { return CloneAs<IconDrawer>(); }
+    std::string typeName() const override { return "IconDrawer"; }
+
+private:
+    void Draw() {
+        pending_ = false;
+        if (auto* image = gameObject().GetComponent<engine::Image>(); image && !image->sprite())
+            image->SetSprite(IconSprite(icon_, pixels_));
+    }
+    Icon icon_ = Icon::Count;
+    int pixels_ = 0;
+    bool pending_ = false, shown_ = false;
+};
+
 GameObject& FillChild(const char* name, GameObject& parent, float inset) {
     auto& go = engine::CreateUIObject(name, &parent.transform());
     auto& rect = *RectOf(go);
@@ -161,7 +189,7 @@ engine::Image& AddIcon(GameObject& parent, Icon icon, float fraction, engine::Co
     rect.SetSizeDelta({side, side});
     rect.SetAnchoredPosition({0, 0});
     auto& image = go.AddComponent<engine::Image>();
-    image.SetSprite(IconSprite(icon, static_cast<int>(std::lround(side))));
+    go.AddComponent<IconDrawer>().Set(icon, static_cast<int>(std::lround(side)));
     image.color = color;
     image.raycastTarget = false;
     return image;
