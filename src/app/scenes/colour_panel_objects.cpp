@@ -44,7 +44,7 @@ std::vector<engine::Texture2D*> PatternTextures() {
 
 // A row item: its frame marks the selection, the colour or the texture shows inside.
 GameObject& Swatch(const char* name, GameObject& parent) {
-    auto& go = ui::Place(ui::Ui(name, parent), 0.5f, 0.5f, 104, 104);
+    auto& go = ui::Place(ui::Ui(name, parent), 0.5f, 0.5f, 92, 92);
     auto& item = go.AddComponent<Velmorant::UI::ColorSample>();
     item.bg = &ui::style::Background(go, ui::style::Palette::kControl);
     item.activeColor = Color::white;
@@ -105,8 +105,9 @@ ColorPickerController& BuildColourPanel(GameObject& canvas, const std::vector<Co
 
     // The row: the panel shown and hidden.
     auto& row = ui::Area("ColorPanel", canvas, {0, 0.02f}, {1, 0.1f});
+    // Nine items fit the narrowest width.
     auto& layout = row.AddComponent<engine::HorizontalLayoutGroup>();
-    layout.SetSpacing(ui::Units(10));
+    layout.SetSpacing(ui::Units(8));
     layout.SetChildAlignment(engine::TextAnchor::MiddleCenter);
     row.SetActive(false);
     picker.container = engine::AsRectTransform(row.transform());
