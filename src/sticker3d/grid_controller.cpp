@@ -6,6 +6,9 @@
 #include "engine/core/application.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/gfx/mesh.h"
+#include "engine/gfx/mesh_filter.h"
+#include "engine/gfx/renderer.h"
 #include "sticker3d/sticker_data.h"
 
 namespace Sticker3D {
@@ -15,6 +18,82 @@ GridOverlay& GridOverlay::InitializeGrid(engine::GameObject& object, const GridD
     overlay.gridData = data;
     overlay.isEnabled = true;
     return overlay;
+}
+
+void GridOverlay::SetData(const GridData& data) {
+    gridData = data;
+    dirty_ = true;
+}
+
+void GridOverlay::Stop() {
+    isEnabled = false;
+    ShowLines(false);
+}
+
+void GridOverlay::ShowLines(bool shown) {
+    if (lines_ && lines_->activeSelf() != shown) lines_->SetActive(shown);
+}
+
+void GridOverlay::LateUpdate() {
+    if (!isEnabled) {
+        ShowLines(false);
+        return;
+    }
+    if (dirty_ || !lines_) Draw();
+    ShowLines(true);
+}
+
+void GridOverlay::OnDisable() { ShowLines(false); }
+
+void GridOverlay::OnDestroy() {
+    if (lines_) engine::Object::Destroy(lines_.get());
+    if (mesh_) engine::Object::Destroy(mesh_.get());
+    if (lineMaterial) engine::Object::Destroy(lineMaterial.get());
+}
+
+// Each segment a quad as wide as a hundredth of the main spacing, lying flat across lines along x
+// or z and facing along z for lines along y.
+void GridOverlay::Draw() {
+    dirty_ = false;
+    if (!lineMaterial) {
+        auto& material = engine::AssetStore::Create<engine::Material>("Sprites/Default");
+        material.SetRenderState({engine::BlendMode::AlphaBlend, true, engine::CullMode::Off});
+        material.SetRenderQueue(2000);
+        lineMaterial = &material;
+    }
+    if (!lines_) {
+        auto& go = engine::GameObject::Create("GridLines");
+        go.layer = gameObject().layer;
+        auto& filter = go.AddComponent<engine::MeshFilter>();
+        mesh_ = &engine::AssetStore::Create<engine::Mesh>();
+        filter.sharedMesh = mesh_;
+        go.AddComponent<engine::MeshRenderer>().SetSharedMaterial(lineMaterial.get());
+        lines_ = &go;
+    }
+    const std::vector<GridLine> segments = Segments();
+    const float half = gridData ? std::max(gridData->largeStep, 0.0f) * 0.005f : 0;
+    std::vector<engine::Vector3> vertices;
+    std::vector<engine::Color> colors;
+    std::vector<int> triangles;
+    vertices.reserve(segments.size() * 4);
+    colors.reserve(segments.size() * 4);
+    triangles.reserve(segments.size() * 6);
+    for (const GridLine& line : segments) {
+        const engine::Vector3 d = line.to - line.from;
+        const bool alongY = std::fabs(d.y) > std::fabs(d.x) && std::fabs(d.y) > std::fabs(d.z);
+        const bool alongX = std::fabs(d.x) >= std::fabs(d.z);
+        const engine::Vector3 across = alongY || !alongX ? engine::Vector3{half, 0, 0} : engine::Vector3{0, 0, half};
+        const int base = static_cast<int>(vertices.size());
+        for (const engine::Vector3& v : {line.from - across, line.from + across, line.to + across, line.to - across}) {
+            vertices.push_back(v);
+            colors.push_back(line.color);
+        }
+        for (int i : {0, 1, 2, 0, 2, 3}) triangles.push_back(base + i);
+    }
+    mesh_->SetTriangles({});
+    mesh_->SetVertices(std::move(vertices));
+    mesh_->SetColors(std::move(colors));
+    mesh_->SetTriangles(std::move(triangles));
 }
 
 std::vector<GridLine> GridOverlay::Segments() const {
@@ -142,5 +221,17 @@ GridOverlay& GridController::gridOverlay() {
 }
 
 bool GridController::IsShowing() const { return stickerData && overlay_ && overlay_->enabled(); }
+
+void maskBuilderGrid::OnEnable() {
+    if (!gc) gc = gameObject().GetComponent<GridController>();
+    if (!gc) return;
+    gc->StartPreview(nullptr);
+    gc->updateGrid();
+    gc->gridOverlay().isEnabled = true;
+}
+
+void maskBuilderGrid::OnDisable() {
+    if (auto* overlay = gameObject().GetComponent<GridOverlay>()) engine::Object::Destroy(overlay);
+}
 
 }  // namespace Sticker3D

@@ -1,6 +1,8 @@
 #pragma once
 // Floor-grid parameters for the 3D-sticker preview and the mask builder's camera: extent, spacing
-// and the fading of the fine lines by zoom. GridOverlay turns them into line segments.
+// and the fading of the fine lines by zoom. GridOverlay draws them: its segments as thin flat
+// quads of one vertex-coloured mesh, on an object of its own at the world origin, on its object's
+// layer; maskBuilderGrid resets and shows the grid for the mask builder.
 
 #include <cstddef>
 #include <optional>
@@ -10,6 +12,8 @@
 #include "engine/core/event.h"
 #include "engine/core/object.h"
 #include "engine/gfx/camera.h"
+#include "engine/gfx/material.h"
+#include "engine/gfx/mesh.h"
 #include "engine/math/color.h"
 #include "engine/math/vector.h"
 
@@ -44,17 +48,32 @@ public:
     static constexpr size_t kMaxLineSegments = 1000000;
 
     std::optional<GridData> gridData;
+    engine::Ref<engine::Material> lineMaterial;  // made on first draw
     bool isEnabled = false;
 
     static GridOverlay& InitializeGrid(engine::GameObject& object, const GridData& data);
-    void SetData(const GridData& data) { gridData = data; }
-    void Stop() { isEnabled = false; }
+    void SetData(const GridData& data);
+    // Stops drawing at once; setting isEnabled again draws from the next frame.
+    void Stop();
     // The segments of both passes (fine, then main); zero-length ones skipped. Empty when a step
     // is not above 0 or the count would pass kMaxLineSegments (logged).
     std::vector<GridLine> Segments() const;
+    // The object drawing the lines (none before the first draw).
+    engine::GameObject* linesObject() const { return lines_.get(); }
 
+    void LateUpdate() override;
+    void OnDisable() override;
+    void OnDestroy() override;
     std::unique_ptr<Component> Clone() const override { return CloneAs<GridOverlay>(); }
     std::string typeName() const override { return "GridOverlay"; }
+
+private:
+    void Draw();
+    void ShowLines(bool shown);
+
+    engine::Ref<engine::GameObject> lines_;
+    engine::Ref<engine::Mesh> mesh_;
+    bool dirty_ = true;
 };
 
 class GridController : public engine::Component {
@@ -75,6 +94,8 @@ public:
     void updateGrid();
     // Added to this object on first read, with the current data.
     GridOverlay& gridOverlay();
+    // The drawer when it exists, without making it.
+    GridOverlay* existingOverlay() const { return overlay_.get(); }
     bool IsShowing() const;
     float GetCellSize() const { return currentCellWidth; }
 
@@ -90,6 +111,18 @@ public:
 
 private:
     engine::Ref<GridOverlay> overlay_;
+};
+
+// Resets the grid of its object for the mask builder (no model) when enabled, and shows it; takes
+// the drawer away when disabled.
+class maskBuilderGrid : public engine::Component {
+public:
+    engine::Ref<GridController> gc;
+
+    void OnEnable() override;
+    void OnDisable() override;
+    std::unique_ptr<Component> Clone() const override { return CloneAs<maskBuilderGrid>(); }
+    std::string typeName() const override { return "maskBuilderGrid"; }
 };
 
 }  // namespace Sticker3D

@@ -50,7 +50,7 @@ engine::Texture2D* UploadingPreviewGenerator::CreatePreviewTexture() {
             go->SetActive(false);
             hidden.push_back(go.get());
         }
-    GridOverlay* overlay = grid ? &grid->gridOverlay() : nullptr;
+    GridOverlay* overlay = grid ? grid->existingOverlay() : nullptr;  // a grid not drawn stays so
     const bool overlayOn = overlay && overlay->isEnabled;
     if (overlay) overlay->Stop();
     const engine::Color background = camera->backgroundColor;

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "app/scenes/color_dialog_objects.h"
+#include "app/scenes/colour_panel_objects.h"
+#include "ui/colours/color_picker_controller.h"
 #include "app/scenes/mask_object_layer_objects.h"
 #include "app/scenes/save_form_objects.h"
 #include "app/scenes/ui_build.h"
@@ -18,6 +20,7 @@
 #include "engine/gui/canvas.h"
 #include "engine/gui/content_size_fitter.h"
 #include "engine/gui/grid_layout_group.h"
+#include "engine/gui/layout_element.h"
 #include "engine/gui/layout_group.h"
 #include "engine/gui/mask.h"
 #include "engine/gui/scroll_rect.h"
@@ -48,6 +51,7 @@
 #include "maskbuilder/stamps/stamp_mode_button.h"
 #include "maskbuilder/stamps/stamps_mode_controller.h"
 #include "maskbuilder/ui/color_picker.h"
+#include "maskbuilder/ui/layer_editor_bar.h"
 #include "maskbuilder/ui/layer_list.h"
 #include "maskbuilder/ui/timed_tips.h"
 #include "maskbuilder/stickers/sticker_tile.h"
@@ -61,6 +65,7 @@
 #include "shell/modes/mode_controller.h"
 #include "shell/modes/picking_controller.h"
 #include "shell/startup/cameras_controller.h"
+#include "sticker3d/grid_controller.h"
 #include "ui/tips/undo_tip.h"
 
 namespace app::scenes {
@@ -89,13 +94,12 @@ engine::Button& Captioned(const char* name, GameObject& parent, float x, float y
     return ui::MakeButton(name, parent, caption, x, y, width, height);
 }
 
-// The stamp panel: done and cancel at the top, the sliding part with the kind buttons (the colour
+// The stamp panel: the sliding part with the kind buttons (the colour
 // kinds with a swatch each) above the tabs and the tattoo list (hidden until the tattoo kind is chosen) over the middle.
 MasksBuilder::StampPanelController& StampPanel(GameObject& canvas, GameObject& templates,
                                                std::vector<MasksBuilder::StampModeButton*>& stampSwatches) {
     auto& panel = ui::Panel("StampPanel", canvas);
     auto& controller = panel.AddComponent<MasksBuilder::StampPanelController>();
-    controller.doneButton = &Captioned("Done", panel, 0.86f, 0.95f, 260, 120, "Done");
     // The kind buttons just above the tabs.
     auto& kinds = ui::Area("Kinds", panel, {0, 0.26f}, {1, 0.32f});
     auto& modes = panel.AddComponent<MasksBuilder::StampsModeController>();
@@ -293,6 +297,14 @@ MaskBuilder::MaskBuilderController& BuildMaskBuilder(ModeController& modes, engi
     cameraController.cameraParent = &pivot;
     // The camera's height stays the head's: the pinch and the save form's reset keep it in view.
     cameraController.minPosition.y = 0;
+    // The floor grid under the head, drawn by the builder's camera alone.
+    auto& gridObject = GameObject::Create("MaskBuilderGrid", &root.transform());
+    gridObject.layer = kMaskBuilderLayer;
+    auto& grid = gridObject.AddComponent<Sticker3D::GridController>();
+    grid.camera = &camera;
+    grid.mainColor = engine::Color{1, 1, 1, 0.3f};
+    gridObject.AddComponent<Sticker3D::maskBuilderGrid>().gc = &grid;
+    cameraController.gridC = &grid;
     auto& document = controllers.AddComponent<MaskBuilder::MaskBuilderInstanceController>();
     auto& drawing = controllers.AddComponent<MaskBuilder::DrawingController>();
     drawing.drawingMaskPrefab = &headTemplate;
@@ -409,8 +421,6 @@ MaskBuilder::MaskBuilderController& BuildMaskBuilder(ModeController& modes, engi
     ui::Label("Title", uploadSheet, 0.5f, 0.75f, "Upload a picture");
     upload.panels = engine::AsRectTransform(uploadSheet.transform());
     auto& drawingPanel = ui::Panel("DrawingPanel", canvasObject);
-    auto& done = Captioned("Done", drawingPanel, 0.86f, 0.95f, 260, 120, "Done");
-    auto& cancel = Captioned("Cancel", drawingPanel, 0.14f, 0.95f, 260, 120, "Cancel");
     auto& toolRow = ui::Area("Tools", drawingPanel, {0.02f, 0.3f}, {0.2f, 0.7f});
     std::vector<engine::Ref<engine::Button>> toolButtons;
     const char* toolNames[] = {"Draw", "Erase", "Fill", "Soften"};
@@ -468,30 +478,24 @@ MaskBuilder::MaskBuilderController& BuildMaskBuilder(ModeController& modes, engi
     uiTemplates.SetActive(false);
     std::vector<MasksBuilder::StampModeButton*> stampSwatches;
     auto& stamps = StampPanel(canvasObject, uiTemplates, stampSwatches);
-    auto& stampCancel = Captioned("Cancel", stamps.gameObject(), 0.14f, 0.95f, 260, 120, "Cancel");
     auto& stickers = StickersPanel(canvasObject, uiTemplates);
-    // Outside the panel: they stay while the panel hides for the placing.
-    auto& stickersDone = Captioned("StickersDone", canvasObject, 0.86f, 0.95f, 260, 120, "Done");
-    stickersDone.gameObject().SetActive(false);
-    auto& stickersCancel = Captioned("StickersCancel", canvasObject, 0.14f, 0.95f, 260, 120, "Cancel");
-    stickersCancel.gameObject().SetActive(false);
-    stickers.doneButton = &stickersDone;
+    // The texture panels' done and cancel, over the top; outside the panels, so they stay while the
+    // sticker panel hides for the placing. Each panel binds the done when it shows.
+    auto& editorBar = ui::Area("EditorBar", canvasObject, {0, 0.91f}, {1, 0.99f});
+    editorBar.SetActive(false);
+    auto& bar = editorBar.AddComponent<MaskBuilder::layerEditorBottomPanelUIcontroller>();
+    auto& done = Captioned("Done", editorBar, 0.86f, 0.5f, 260, 120, "Done");
+    bar.saveButton = &done;
+    bar.CancelButton = &Captioned("Cancel", editorBar, 0.14f, 0.5f, 260, 120, "Cancel");
+    stamps.doneButton = &done;
+    stickers.doneButton = &done;
     stickers.drawingC = &drawing;
     stickers.searchRequestController = &controllers.AddComponent<Backend::SearchRequestController>();
-    auto& colorPanel = ui::Area("ColorPanel", canvasObject, {0, 0.02f}, {1, 0.1f});
-    colorPanel.SetActive(false);
-    std::vector<engine::Ref<engine::Button>> samples;
-    for (size_t i = 0; i < kSampleColors.size(); ++i) {
-        const std::string name = "Sample-" + std::to_string(i);
-        // A swatch: the colour is what it shows.
-        auto& sample = ui::Place(ui::Ui(name.c_str(), colorPanel), (static_cast<float>(i) + 0.5f) / static_cast<float>(kSampleColors.size()), 0.5f, 110, 110)
-                           .AddComponent<engine::Button>();
-        sample.gameObject().AddComponent<engine::Image>().color = kSampleColors[i];
-        sample.targetGraphic = sample.gameObject().GetComponent<engine::Image>();
-        samples.emplace_back(&sample);
-    }
+    auto& colourPicker = BuildColourPanel(canvasObject, kSampleColors);
+    auto& colorPanel = colourPicker.container->gameObject();
     // The first showings of the colour panel point at the swatches.
     auto& colorTipObject = ui::Place(ui::Ui("ColorTip", colorPanel), 0.5f, 3.3f, ui::style::Size::kToastWidth, 90);
+    colorTipObject.AddComponent<engine::LayoutElement>().SetIgnoreLayout(true);
     ui::style::Background(colorTipObject, ui::style::Palette::kToast).raycastTarget = false;
     ui::style::AddText(colorTipObject, "Text", "Pick a colour", ui::style::Size::kBody, engine::TextAnchor::MiddleCenter,
                        ui::style::Palette::kText)
@@ -518,7 +522,7 @@ MaskBuilder::MaskBuilderController& BuildMaskBuilder(ModeController& modes, engi
     flow.mainPanel = &main;
     flow.tabBar = &tabs;
     flow.drawingPanel = &drawingPanel;
-    flow.colorPanel = &colorPanel;
+    flow.colorPickerController = &colourPicker;
     flow.undoRedo = &undoRedo;
     flow.previewPanel = &previewPanel;
     flow.previewMaskBtn = &preview;
@@ -532,13 +536,12 @@ MaskBuilder::MaskBuilderController& BuildMaskBuilder(ModeController& modes, engi
     activator.stampsPanel = &stamps;
     activator.stickersPanel = &stickers;
     stickers.newMBC = &flow;
-    flow.stickersCancelButton = &stickersCancel;
     activator.newMaskBuilderC = &flow;
     flow.tabBarC = &tabBar;
     flow.panelsActivator = &activator;
     flow.stampPanel = &stamps;
-    flow.stampCancelButton = &stampCancel;
     stamps.newMBC = &flow;
+    stamps.colorPickerC = &colourPicker;
     stamps.stampController = drawing.paintStamp;
     auto& loader = controllers.AddComponent<MasksBuilder::MaskTextureLoader>();
     loader.spc = &stamps;
@@ -546,7 +549,8 @@ MaskBuilder::MaskBuilderController& BuildMaskBuilder(ModeController& modes, engi
     drawing.bSizeHandler = &sizeGrip;
     drawing._brushPreview = &brushPreview;
     flow.doneButton = &done;
-    flow.cancelButton = &cancel;
+    flow.bottonController = &bar;
+    bar.newMBPC = &flow;
     auto& undoRedoC = controllers.AddComponent<MaskBuilder::UndoRedoController>();
     for (auto [button, slot] : {std::pair{&undo, &undoRedoC.undoBtn}, std::pair{&redo, &undoRedoC.redoBtn}}) {
         auto& look = button->gameObject().AddComponent<MaskBuilder::UndoRedoBtn>();
@@ -568,9 +572,7 @@ MaskBuilder::MaskBuilderController& BuildMaskBuilder(ModeController& modes, engi
     drawing.undoRedo = &undoRedoC;
     stickers.undoRedoC = &undoRedoC;
     flow.exitPreviewBtn = &exit;
-    flow.samples = samples;
     flow.toolButtons = toolButtons;
-    flow.sampleColors = kSampleColors;
     flow.drawingC = &drawing;
     flow.host = &host;
     flow.maskBuilderInstance = &document;

@@ -230,9 +230,16 @@ void MaskBuilderCameraController::Pinching(float change) {
 engine::Texture2D* MaskBuilderCameraController::CreatePreviewTexture(int side) {
     engine::Camera* camera = mbCamera.get();
     if (!camera || side < 1) return nullptr;
+    // The floor grid is an aid of the view, never part of the mask's pictures.
+    Sticker3D::GridOverlay* lines = gridC ? gridC->existingOverlay() : nullptr;
+    const bool linesShown = lines && lines->isEnabled;
     if (auto* grid = gridC.get()) grid->StopPreview();
+    if (lines) lines->Stop();
     engine::RenderTexture* target = engine::RenderTexture::GetTemporary(side, side, 24);
-    if (!target) return nullptr;
+    if (!target) {
+        if (lines) lines->isEnabled = linesShown;
+        return nullptr;
+    }
     engine::Ref<engine::RenderTexture> before = camera->targetTexture;
     camera->targetTexture = engine::Ref<engine::RenderTexture>(*target);
     camera->Render();
@@ -246,6 +253,7 @@ engine::Texture2D* MaskBuilderCameraController::CreatePreviewTexture(int side) {
         grid->StartPreview(nullptr);
         grid->updateGrid();
     }
+    if (lines) lines->isEnabled = linesShown;
     return &picture;
 }
 

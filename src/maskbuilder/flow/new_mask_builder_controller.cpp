@@ -15,8 +15,10 @@
 #include "maskbuilder/host/mask_builder_controller.h"
 #include "maskbuilder/modes/tab_bar.h"
 #include "maskbuilder/stamps/stamp_panel_controller.h"
+#include "maskbuilder/ui/layer_editor_bar.h"
 #include "maskbuilder/undo/undo_redo_controller.h"
 #include "shell/modes/mode_controller.h"
+#include "ui/colours/color_picker_controller.h"
 #include "ui/popups/error_message_controller.h"
 
 namespace MaskBuilder {
@@ -47,22 +49,11 @@ void Bind(const engine::Ref<engine::Button>& button, newMaskBuilderController* s
 }  // namespace
 
 void newMaskBuilderController::Start() {
-    Bind(doneButton, this, &newMaskBuilderController::Save);
-    Bind(cancelButton, this, &newMaskBuilderController::CloseEditModeWithoutSaving);
-    Bind(stampCancelButton, this, &newMaskBuilderController::CloseEditModeWithoutSaving);
-    Bind(stickersCancelButton, this, &newMaskBuilderController::CloseEditModeWithoutSaving);
     Bind(previewMaskBtn, this, &newMaskBuilderController::ShowPreview);
     Bind(exitPreviewBtn, this, &newMaskBuilderController::ExitPreview);
     Bind(saveMaskBtn, this, &newMaskBuilderController::BeforeSaveCeck);
     if (skinButton) skinButton->onClick.Add([] { DrawViewChanger::ChangeSkinColorE.RaiseIfExists(); }, this);
     engine::Ref<newMaskBuilderController> self(this);
-    for (size_t i = 0; i < samples.size(); ++i)
-        if (samples[i])
-            samples[i]->onClick.Add(
-                [self, i] {
-                    if (self) self->PickColor(i);
-                },
-                this);
     const MasksBuilder::ToolType tools[] = {MasksBuilder::ToolType::Draw, MasksBuilder::ToolType::Erase,
                                             MasksBuilder::ToolType::Fill, MasksBuilder::ToolType::Soften};
     for (size_t i = 0; i < toolButtons.size() && i < std::size(tools); ++i)
@@ -70,8 +61,10 @@ void newMaskBuilderController::Start() {
             toolButtons[i]->onClick.Add(
                 [self, tool = tools[i]] {
                     if (self && self->drawingC && self->state_ == ScreenState::TextureEdit &&
-                        self->editingMode_ == BuilderMode::Drawing)
+                        self->editingMode_ == BuilderMode::Drawing) {
                         self->drawingC->ToolChanged(tool);
+                        self->SetupDrawingUI(tool);
+                    }
                 },
                 this);
     if (drawingC) drawingC->DeactivateAllPainters();
@@ -80,10 +73,20 @@ void newMaskBuilderController::Start() {
 
 void newMaskBuilderController::OnEnable() {
     MaskBuilderController::OnOpenMaskBuilder.Create().AddUnique(this, &newMaskBuilderController::OnOpen);
+    if (auto* picker = colorPickerController.get()) {
+        picker->OnColorPicked.AddUnique(this, &newMaskBuilderController::ColorPicked);
+        picker->OnTexturePicked.AddUnique(this, &newMaskBuilderController::TexturePicked);
+        picker->OnAlphaChanged.AddUnique(this, &newMaskBuilderController::ChangeAlpha);
+    }
 }
 
 void newMaskBuilderController::OnDisable() {
     if (auto* e = MaskBuilderController::OnOpenMaskBuilder.get()) e->Remove(this, &newMaskBuilderController::OnOpen);
+    if (auto* picker = colorPickerController.get()) {
+        picker->OnColorPicked.Remove(this, &newMaskBuilderController::ColorPicked);
+        picker->OnTexturePicked.Remove(this, &newMaskBuilderController::TexturePicked);
+        picker->OnAlphaChanged.Remove(this, &newMaskBuilderController::ChangeAlpha);
+    }
 }
 
 void newMaskBuilderController::OnOpen(engine::Texture*) {
@@ -110,10 +113,10 @@ void newMaskBuilderController::ShowMainState() {
     if (tabBarC) tabBarC->UnsetAll();
     Show(drawingPanel, false);
     if (stampPanel) stampPanel->gameObject().SetActive(false);
-    Show(colorPanel, false);
+    if (colorPickerController) colorPickerController->HideColorPanel();
     Show(undoRedo, false);
     Show(previewPanel, false);
-    Show(stickersCancelButton, false);
+    if (bottonController) bottonController->HidePanel();
     Show(skinButton, true);
     UpdateSaveMaskState();
 }
@@ -137,15 +140,27 @@ void newMaskBuilderController::SetTextureEditState(BuilderMode mode) {
     editingMode_ = mode;
     editing_ = maskBuilderInstance ? maskBuilderInstance->HasTextureLayerOfType(kind->type) : nullptr;
     Show(mainPanel, false);
-    Show(colorPanel, mode != BuilderMode::Stickers);
+    // The stamp panel shows the colours itself, without the texture sample.
+    if (colorPickerController && mode == BuilderMode::Stickers) colorPickerController->HideColorPanel();
     Show(undoRedo, true);
-    Show(stickersCancelButton, mode == BuilderMode::Stickers);
+    if (bottonController) bottonController->SetTextureEditorState(mode);
     Show(skinButton, false);
     DrawViewChanger* view = drawingC ? drawingC->CurrDrawViewChanger() : nullptr;
     engine::PaintableTexture* layer = view ? view->GetPaintableTexture(kind->slot) : nullptr;
+    // The stamp and sticker panels bind the shared done themselves when they show.
+    if (doneButton && mode == BuilderMode::Drawing) {
+        doneButton->onClick.Clear();
+        doneButton->onClick.Add(this, &newMaskBuilderController::Save);
+        Show(doneButton, true);
+    }
     if (drawingC && mode == BuilderMode::Drawing) {
         drawingC->SetDrawingTargetTexture(layer);
+        if (currentTexture_)
+            drawingC->TextureChanged(currentTexture_.get());
+        else
+            drawingC->ColorChanged({currentColor_});
         drawingC->ToolChanged(MasksBuilder::ToolType::Draw);
+        SetupDrawingUI(MasksBuilder::ToolType::Draw);
     } else if (drawingC && mode == BuilderMode::Stamp) {
         drawingC->DeactivateAllPainters();
         drawingC->SetStampTargetTexture(layer);
@@ -155,23 +170,32 @@ void newMaskBuilderController::SetTextureEditState(BuilderMode mode) {
     if (layer && UndoRedoC) UndoRedoC->ShowUndoRedoButtons(layer);
 }
 
-void newMaskBuilderController::PickColor(size_t index) {
-    if (index >= sampleColors.size()) return;
-    const float alpha = currentColor_.a;
-    currentColor_ = sampleColors[index];
-    currentColor_.a = alpha;
-    if (drawingC && editingMode_ == BuilderMode::Drawing) {
-        drawingC->ColorChanged({currentColor_});
-        if (state_ == ScreenState::TextureEdit) drawingC->ToolChanged(MasksBuilder::ToolType::Draw);
-    }
-    OnColorPicked.Raise({currentColor_});
+void newMaskBuilderController::SetupDrawingUI(MasksBuilder::ToolType tool) {
+    auto* picker = colorPickerController.get();
+    if (!picker) return;
+    if (tool == MasksBuilder::ToolType::Erase || tool == MasksBuilder::ToolType::Soften)
+        picker->HideColorPanel();
+    else
+        picker->ShowColorPanel(true, true);
+}
+
+// Only the drawing tool takes the picks at once; the stamp panel listens to the colour panel itself.
+void newMaskBuilderController::ColorPicked(std::vector<std::optional<engine::Color>> colors) {
+    if (colors.empty() || !colors.front()) return;
+    currentColor_ = *colors.front();
+    currentTexture_ = {};
+    if (drawingC && state_ == ScreenState::TextureEdit && editingMode_ == BuilderMode::Drawing) drawingC->ColorChanged(colors);
+}
+
+void newMaskBuilderController::TexturePicked(engine::Texture* texture) {
+    currentTexture_ = texture;
+    if (drawingC && state_ == ScreenState::TextureEdit && editingMode_ == BuilderMode::Drawing) drawingC->TextureChanged(texture);
 }
 
 void newMaskBuilderController::ChangeAlpha(float alpha) {
     if (!std::isfinite(alpha)) return;
     currentColor_.a = std::clamp(alpha, 0.0f, 1.0f);
-    if (drawingC && editingMode_ == BuilderMode::Drawing) drawingC->AlphaChanged(currentColor_.a);
-    OnAlphaChanged.Raise(currentColor_.a);
+    if (drawingC && state_ == ScreenState::TextureEdit && editingMode_ == BuilderMode::Drawing) drawingC->AlphaChanged(currentColor_.a);
 }
 
 void newMaskBuilderController::SaveLayer(BuilderMode mode) {
@@ -218,8 +242,7 @@ void newMaskBuilderController::Save() {
     ShowMainState();
 }
 
-void newMaskBuilderController::CloseEditModeWithoutSaving() {
-    const BuilderMode mode = editingMode_;
+void newMaskBuilderController::CloseEditModeWithoutSaving(BuilderMode mode) {
     if (!Go(ScreenEvent::Cancel)) return;
     const auto kind = KindOf(mode);
     const engine::Texture* saved = kind && maskBuilderInstance ? maskBuilderInstance->GetSavedTexture(kind->type) : nullptr;

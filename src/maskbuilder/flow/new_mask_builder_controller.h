@@ -32,6 +32,11 @@ namespace MasksBuilder {
 class PanelsActivatorController;
 class StampPanelController;
 class TabBar;
+enum class ToolType;
+}
+
+namespace Velmorant::UI {
+class ColorPickerController;
 }
 
 namespace MaskBuilder {
@@ -40,19 +45,21 @@ class DrawingController;
 class MaskBuilderController;
 class MaskBuilderInstanceController;
 class UndoRedoController;
+class layerEditorBottomPanelUIcontroller;
 
 class newMaskBuilderController : public engine::Component {
 public:
-    engine::Ref<engine::GameObject> mainPanel, tabBar, drawingPanel, colorPanel, undoRedo, previewPanel;
-    engine::Ref<engine::Button> previewMaskBtn, skinButton, doneButton, cancelButton, stampCancelButton, stickersCancelButton,
-        exitPreviewBtn;
+    engine::Ref<engine::GameObject> mainPanel, tabBar, drawingPanel, undoRedo, previewPanel;
+    // doneButton: the drawing panel's done, the texture-editing bar's Save (bound while drawing).
+    engine::Ref<engine::Button> previewMaskBtn, skinButton, doneButton, exitPreviewBtn;
+    engine::Ref<layerEditorBottomPanelUIcontroller> bottonController;
     engine::Ref<MasksBuilder::StampPanelController> stampPanel;
     engine::Ref<MasksBuilder::TabBar> tabBarC;
     engine::Ref<MasksBuilder::PanelsActivatorController> panelsActivator;
-    std::vector<engine::Ref<engine::Button>> samples;
+    // The colour panel: shown with the drawing and stamp panels; its picks go to the drawing tool.
+    engine::Ref<Velmorant::UI::ColorPickerController> colorPickerController;
     // The drawing panel's tools: draw, erase, fill, soften, in that order.
     std::vector<engine::Ref<engine::Button>> toolButtons;
-    std::vector<engine::Color> sampleColors;
     engine::Ref<DrawingController> drawingC;
     engine::Ref<UndoRedoController> UndoRedoC;
     engine::Ref<MaskBuilderController> host;
@@ -62,11 +69,6 @@ public:
     engine::Ref<ErrorMessageController> errors;
     // Off while the face preview shows.
     engine::Ref<engine::GameObject> builderCamera, headParent;
-
-    // The colour panel: a swatch picked (the first entry) or its transparency changed.
-    engine::Event<std::vector<std::optional<engine::Color>>> OnColorPicked;
-    engine::Event<float> OnAlphaChanged;
-    engine::Color CurrentColor() const { return currentColor_; }
 
     ScreenState state() const { return state_; }
     MasksBuilder::BuilderMode editingMode() const { return editingMode_; }
@@ -81,10 +83,14 @@ public:
     void OpenDrawing() { OpenTexturePanel(MasksBuilder::BuilderMode::Drawing); }
     void OpenStamp() { OpenTexturePanel(MasksBuilder::BuilderMode::Stamp); }
     void Save();
-    void CloseEditModeWithoutSaving();
+    // Cancel of a texture edit: the surface of that kind put back from its saved layer.
+    void CloseEditModeWithoutSaving(MasksBuilder::BuilderMode mode);
+    void CloseEditModeWithoutSaving() { CloseEditModeWithoutSaving(editingMode_); }
     void ShowPreview();
     void ExitPreview();
-    void PickColor(size_t index);
+    // The colour panel's reports: a colour (the first entry), a texture, the transparency.
+    void ColorPicked(std::vector<std::optional<engine::Color>> colors);
+    void TexturePicked(engine::Texture* texture);
     void ChangeAlpha(float alpha);
     void UpdateSaveMaskState();
 
@@ -107,6 +113,8 @@ public:
 
 private:
     bool Go(ScreenEvent event);
+    // The drawing panel's controls for a tool: no colours for erase and soften.
+    void SetupDrawingUI(MasksBuilder::ToolType tool);
     void OnOpen(engine::Texture*);
     void SaveLayer(MasksBuilder::BuilderMode mode);
     // The row picture of a saved texture layer, half a second later, from the camera's view; only
@@ -115,7 +123,9 @@ private:
 
     ScreenState state_ = ScreenState::Main;
     MasksBuilder::BuilderMode editingMode_ = MasksBuilder::BuilderMode::Saving;
+    // The drawing tool's colour or texture, given to the tool whenever the drawing panel opens.
     engine::Color currentColor_{1, 1, 1, 1};
+    engine::Ref<engine::Texture> currentTexture_;
     std::weak_ptr<LayerData> editing_;
 };
 

@@ -8,6 +8,7 @@
 #include "maskbuilder/stamps/stamp_controller.h"
 #include "maskbuilder/stamps/stamp_tile.h"
 #include "maskbuilder/undo/undo_redo_controller.h"
+#include "ui/colours/color_picker_controller.h"
 
 namespace MasksBuilder {
 using MaskBuilder::UndoRedoController;
@@ -28,9 +29,9 @@ void StampPanelController::OnDisable() {
 void StampPanelController::Unsubscribe() {
     if (!subscribed_) return;
     subscribed_ = false;
-    if (newMBC) {
-        newMBC->OnColorPicked.Remove(this, &StampPanelController::ColorChanged);
-        newMBC->OnAlphaChanged.Remove(this, &StampPanelController::AlphaHanged);
+    if (colorPickerC) {
+        colorPickerC->OnColorPicked.Remove(this, &StampPanelController::ColorChanged);
+        colorPickerC->OnAlphaChanged.Remove(this, &StampPanelController::AlphaHanged);
     }
     if (auto* e = UndoRedoController::undoActionMade.get()) e->Remove(this, &StampPanelController::ManualUndoMade);
 }
@@ -48,9 +49,9 @@ void StampPanelController::ShowPanel() {
     }
     if (!subscribed_) {
         subscribed_ = true;
-        if (newMBC) {
-            newMBC->OnColorPicked.AddUnique(this, &StampPanelController::ColorChanged);
-            newMBC->OnAlphaChanged.AddUnique(this, &StampPanelController::AlphaHanged);
+        if (colorPickerC) {
+            colorPickerC->OnColorPicked.AddUnique(this, &StampPanelController::ColorChanged);
+            colorPickerC->OnAlphaChanged.AddUnique(this, &StampPanelController::AlphaHanged);
         }
         UndoRedoController::undoActionMade.Create().AddUnique(this, &StampPanelController::ManualUndoMade);
     }
@@ -58,7 +59,14 @@ void StampPanelController::ShowPanel() {
     requiresUndo = false;
     currentTexture = {};
     lastStampType = StampType::None;
-    if (newMBC) currentColor = newMBC->CurrentColor();
+    if (auto* picker = colorPickerC.get()) {
+        picker->ShowColorPanel(true, false);
+        // The texture sample is hidden here: when it is the selection, stamps start white, not invisible.
+        currentColor = picker->currentSample == 0 && !picker->samples.empty() && picker->samples[0] &&
+                               picker->samples[0]->type() == 1
+                           ? engine::Color(1, 1, 1, picker->alphaSlider ? picker->alphaSlider->value() : 1)
+                           : picker->GetCurrentColor();
+    }
 }
 
 void StampPanelController::DoneHandler() {

@@ -21,6 +21,9 @@ namespace MaskBuilder {
 class newMaskBuilderController;
 class StampController;
 }  // namespace MaskBuilder
+namespace Velmorant::UI {
+class ColorPickerController;
+}
 
 namespace MasksBuilder {
 
@@ -42,7 +45,8 @@ public:
     StampsData tatoos2;
     stampObject stampsLip, stampsEyelid, stampsEyelash;  // the kinds' stamps, loaded when first painted
     engine::Ref<engine::Button> doneButton;
-    engine::Ref<MaskBuilder::newMaskBuilderController> newMBC;  // the colour panel and the save
+    engine::Ref<Velmorant::UI::ColorPickerController> colorPickerC;
+    engine::Ref<MaskBuilder::newMaskBuilderController> newMBC;  // the save
     // The layer a re-colour undoes silently: the stamp painter's target.
     engine::Ref<MaskBuilder::StampController> stampController;
 

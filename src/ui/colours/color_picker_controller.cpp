@@ -1,12 +1,15 @@
 #include "ui/colours/color_picker_controller.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 #include "engine/core/clone_map.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/routine.h"
 #include "engine/gui/grid_layout_group.h"
+#include "engine/gui/layout_rebuilder.h"
 #include "shell/gestures/global_events.h"
 #include "ui/colours/color_bar.h"
 
@@ -94,9 +97,10 @@ void ColorPickerController::SpawnColors(bool showBackButton, bool ShowTextures, 
     rowObjects_.clear();
     samples.clear();
     engine::Transform* parent = container ? &container->gameObject().transform() : nullptr;
-    auto add = [&](const engine::Ref<engine::GameObject>& prefab) -> ColorSample* {
+    auto add = [&](const engine::Ref<engine::GameObject>& prefab, std::string name) -> ColorSample* {
         auto* item = Spawn<ColorSample>(prefab, parent);
         if (!item) return nullptr;
+        item->gameObject().SetName(std::move(name));
         rowObjects_.emplace_back(&item->gameObject());
         samples.emplace_back(item);
         return item;
@@ -104,24 +108,24 @@ void ColorPickerController::SpawnColors(bool showBackButton, bool ShowTextures, 
     auto tap = [this](int id, engine::Color c) { SelectColor(id, c); };
     auto longPress = [this](int id, int type) { LongPress(id, type); };
     if (showBackButton)
-        if (auto* item = add(backButtonPref)) item->InitAsBackButton([this] { HideColorPanel(); });
+        if (auto* item = add(backButtonPref, "Back")) item->InitAsBackButton([this] { HideColorPanel(); });
     if (ShowColorWheel)
-        if (auto* item = add(colorWheelItemPref)) item->InitAsWheel([this](engine::Color c) { ShowColorWheelPanel(c); });
+        if (auto* item = add(colorWheelItemPref, "Wheel")) item->InitAsWheel([this](engine::Color c) { ShowColorWheelPanel(c); });
     if (ShowTextures) {
         engine::Texture* texture = defaultTextureID >= 0 && defaultTextureID < static_cast<int>(defaultTextures.size())
                                        ? defaultTextures[defaultTextureID].get()
                                        : nullptr;
         const int k = static_cast<int>(samples.size());
-        if (auto* item = add(colorSamplePref))
+        if (auto* item = add(colorSamplePref, "Texture"))
             item->InitSample(k, texture, [this](int id, engine::Texture* t) { SelectTexture(id, t); }, longPress);
     }
     if (ShowColorReset) {
         const int k = static_cast<int>(samples.size());
-        if (auto* item = add(resetColorItemPref)) item->InitResetSample(k, resetColor, tap);
+        if (auto* item = add(resetColorItemPref, "Reset")) item->InitResetSample(k, resetColor, tap);
     }
-    for (const engine::Color& c : colors) {
+    for (size_t i = 0; i < colors.size(); ++i) {
         const int k = static_cast<int>(samples.size());
-        if (auto* item = add(colorSamplePref)) item->InitSample(k, c, tap, longPress);
+        if (auto* item = add(colorSamplePref, "Sample-" + std::to_string(i))) item->InitSample(k, colors[i], tap, longPress);
     }
     if (auto* current = SampleAt(currentSample)) current->Activate(true);
 }
@@ -294,15 +298,18 @@ std::vector<std::optional<engine::Color>> ColorPickerController::SamplerColors()
     return colors;
 }
 
+// The row is laid out at once, so its items can be touched where they show in the same frame.
 void ColorPickerController::ShowColorPanel(bool withAlpha, bool withTexture) {
     if (container) container->gameObject().SetActive(true);
     if (alphaPicker) alphaPicker->SetActive(withAlpha);
     if (auto* first = SampleAt(0)) first->gameObject().SetActive(withTexture);
+    if (container) engine::LayoutRebuilder::ForceRebuildLayoutImmediate(*container);
 }
 
 void ColorPickerController::ShowColorPanel() {
     if (container) container->gameObject().SetActive(true);
     if (useBars) ShowColorWheelPanel();
+    if (container) engine::LayoutRebuilder::ForceRebuildLayoutImmediate(*container);
 }
 
 bool ColorPickerController::HideColorPanel(bool dontNotify) {

@@ -1,6 +1,7 @@
 #pragma once
 // The colour panel: a row of swatches with palettes opened by a long press, and an area of HSV bars
-// or colour wheels with material sliders. Ids outside the row are ignored; Initialize fills missing
+// or colour wheels with material sliders. The row items are named "Back", "Wheel", "Texture", "Reset"
+// and "Sample-<i>" (the i-th colour). Ids outside the row are ignored; Initialize fills missing
 // default colours with white and missing layer parameters with alpha 1, gloss 0, emission 0.
 
 #include <functional>

@@ -45,7 +45,7 @@ TEST_P(MaskBuilderSaveRoadTest, PaintsSavesAndUploads) {
     const std::string shots = (run / "shots").string() + "/";
     const std::string script =
         e2e::kOpenMaskBuilderAndPaint +
-        "tap MaskBuilderCanvas/DrawingPanel/Done\n"
+        "tap MaskBuilderCanvas/EditorBar/Done\n"
         "tap MaskBuilderCanvas/Main/Save\n" + e2e::EmailSignIn("secret") +
         "wait-for " + form + "Title 60\n"
         "tap " + form + "Save\nwait-for " + form + "TitleMissing 10\n"
@@ -172,7 +172,7 @@ TEST_P(MaskBuilderSaveRoadTest, PlacesAStickerSavesAndUploads) {
         "twist " + at(540) + " " + at(1000) + " " + at(120) + " 30 10\n"
         "pinch " + at(540) + " " + at(1000) + " " + at(200) + " " + at(300) + " 10\n"
         "screenshot-ui MaskBuilderCamera " + shots + "1-placing.png\n"
-        "tap MaskBuilderCanvas/StickersDone\n"
+        "tap MaskBuilderCanvas/EditorBar/Done\n"
         "screenshot MaskBuilderCamera " + shots + "2-head.png\n"
         "tap MaskBuilderCanvas/Main/Save\n" + e2e::EmailSignIn("secret") +
         "wait-for " + form + "Title 60\n"

@@ -7,6 +7,10 @@
 #include "engine/core/game_object.h"
 #include "engine/data/prefs.h"
 #include "engine/gfx/camera.h"
+#include "engine/gfx/mesh.h"
+#include "engine/gfx/mesh_filter.h"
+#include "engine/gfx/render_texture.h"
+#include "engine/gfx/texture2d.h"
 #include "engine/gui/canvas.h"
 #include "engine/gui/rect_transform.h"
 #include "engine/gui/image.h"
@@ -15,6 +19,7 @@
 #include "maskbuilder/camera/view_mode_selector.h"
 #include "maskbuilder/objects/model_move_tip.h"
 #include "shell/gestures/global_events.h"
+#include "sticker3d/grid_controller.h"
 #include "support/engine_fixture.h"
 
 using namespace engine;
@@ -191,6 +196,66 @@ TEST(ViewModeSelectorCycle, RotateStepsFrontLeftRightAndTwoDGoesToFront) {
     EXPECT_EQ(ViewModeSelector::NextInCycle(ViewMode::Left), ViewMode::Right);
     EXPECT_EQ(ViewModeSelector::NextInCycle(ViewMode::Right), ViewMode::Front);
     EXPECT_EQ(ViewModeSelector::NextInCycle(ViewMode::TwoD), ViewMode::Front);
+}
+
+// The floor grid of the builder (no model): reset when enabled, drawn by the builder's camera on its
+// layer, left out of the preview pictures, and taken away when disabled.
+TEST_F(BuilderCameraTest, TheFloorGridIsDrawnButNotInThePreviews) {
+    constexpr int kLayer = 15;
+    camera->cullingMask = 1 << kLayer;
+    camera->clearFlags = CameraClearFlags::SolidColor;
+    camera->backgroundColor = Color(0, 0, 0, 1);
+    auto& gridObject = GameObject::Create("Grid");
+    gridObject.SetActive(false);
+    gridObject.layer = kLayer;
+    auto& grid = gridObject.AddComponent<Sticker3D::GridController>();
+    grid.camera = camera;
+    grid.mainColor = Color::white;
+    gridObject.AddComponent<Sticker3D::maskBuilderGrid>().gc = &grid;
+    controller.gridC = &grid;
+    gridObject.SetActive(true);
+    Frames(1);
+
+    ASSERT_TRUE(grid.gridData);
+    EXPECT_FLOAT_EQ(grid.gridData->largeStep, 0.2f);
+    EXPECT_FLOAT_EQ(grid.gridData->smallStep, 0.05f);
+    EXPECT_EQ(grid.gridData->gridSize, Vector3(2, 0, 2));
+    EXPECT_EQ(grid.gridData->start, Vector3(-1, -0.15f, -1));
+    Sticker3D::GridOverlay* overlay = grid.existingOverlay();
+    ASSERT_NE(overlay, nullptr);
+    GameObject* lines = overlay->linesObject();
+    ASSERT_NE(lines, nullptr);
+    EXPECT_TRUE(lines->activeSelf());
+    EXPECT_EQ(lines->layer, kLayer);
+    const Mesh* mesh = lines->GetComponent<MeshFilter>()->sharedMesh.get();
+    ASSERT_FALSE(overlay->Segments().empty());
+    EXPECT_EQ(mesh->vertices().size(), 4 * overlay->Segments().size()) << "a quad a segment";
+
+    auto lit = [](const Texture2D& picture) {
+        int count = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x) count += picture.GetPixel(x, y).r > 0.2f;
+        return count;
+    };
+    constexpr int kSide = 256;
+    RenderTexture* target = RenderTexture::GetTemporary(kSide, kSide, 24);
+    camera->targetTexture = Ref<RenderTexture>(*target);
+    camera->Render();
+    camera->targetTexture = {};
+    auto& seen = AssetStore::Create<Texture2D>(kSide, kSide);
+    seen.LoadRawTextureData(target->GetRawTextureData());
+    RenderTexture::ReleaseTemporary(target);
+    EXPECT_GT(lit(seen), kSide) << "the floor lines show under the head";
+
+    Texture2D* preview = controller.CreatePreviewTexture(kSide);
+    ASSERT_NE(preview, nullptr);
+    EXPECT_EQ(lit(*preview), 0) << "no grid in the mask's pictures";
+    EXPECT_TRUE(overlay->isEnabled) << "shown again after the capture";
+
+    gridObject.SetActive(false);
+    Frames(1);
+    EXPECT_EQ(grid.existingOverlay(), nullptr);
+    EXPECT_EQ(GameObject::Find("GridLines"), nullptr);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/asset.h"
@@ -9,6 +11,7 @@
 #include "engine/gui/canvas.h"
 #include "engine/gui/rect_transform.h"
 #include "maskbuilder/document/mask_builder_instance.h"
+#include "maskbuilder/ui/layer_editor_bar.h"
 #include "maskbuilder/ui/layer_list.h"
 #include "support/engine_fixture.h"
 
@@ -97,6 +100,60 @@ TEST_F(LayerListTest, DeleteAsksActsOnceAndRebuildsTheRows) {
     EXPECT_FALSE(list.isOn);
     EXPECT_TRUE(list.layersUIElements.empty());
     EXPECT_EQ(clearedSlots.size(), 3u) << "object layers have no surface";
+}
+
+// Each state of the layer editor bar shows exactly its controls (a = anim toggle, l = loop toggle,
+// c = change model, n = next, s = save, r = reset, k = reset anchor, x = cancel).
+class LayerEditorBarTest : public testing_support::EngineTest {};
+
+TEST_F(LayerEditorBarTest, EachStateShowsExactlyItsControls) {
+    auto& go = GameObject::Create("Bar");
+    auto& bar = go.AddComponent<layerEditorBottomPanelUIcontroller>();
+    std::vector<std::pair<char, GameObject*>> controls;
+    auto button = [&](char key) {
+        auto& b = GameObject::Create(std::string(1, key), &go.transform()).AddComponent<Button>();
+        controls.emplace_back(key, &b.gameObject());
+        return &b;
+    };
+    auto toggle = [&](char key) {
+        auto& t = GameObject::Create(std::string(1, key), &go.transform()).AddComponent<Toggle>();
+        controls.emplace_back(key, &t.gameObject());
+        return &t;
+    };
+    bar.animToggle = toggle('a');
+    bar.loopToggle = toggle('l');
+    bar.changeModel = button('c');
+    bar.nextButton = button('n');
+    bar.saveButton = button('s');
+    bar.resetButton = button('r');
+    bar.resetAnchorButton = button('k');
+    bar.CancelButton = button('x');
+    auto& rowLoop = GameObject::Create("RowLoop").AddComponent<Toggle>();
+    const std::pair<std::function<void()>, std::string> states[] = {
+        {[&] { bar.SetFirstState(); }, "n"},
+        {[&] { bar.SetAnchorStageState(); }, "nk"},
+        {[&] { bar.SetAnimationPickingMinSate(); }, "an"},
+        {[&] { bar.refLoopToggle = &rowLoop; bar.SetAnimationPickingMinSate(); }, "aln"},
+        {[&] { bar.SetAnimationPickingFullSate(); }, "nr"},
+        {[&] { bar.SetFaceGestueState(); }, "n"},
+        {[&] { bar.SetFinalSate(); }, "sk"},
+        {[&] { bar.SetTextureEditorState(MasksBuilder::BuilderMode::Stamp); }, "sx"},
+    };
+    for (const auto& [set, want] : states) {
+        SCOPED_TRACE(want);
+        for (auto& [key, object] : controls) object->SetActive(true);
+        set();
+        std::string shownKeys;
+        for (auto& [key, object] : controls)
+            if (object->activeSelf()) shownKeys += key;
+        EXPECT_EQ(shownKeys, want);
+    }
+    EXPECT_EQ(bar.currentTMode, MasksBuilder::BuilderMode::Stamp);
+    bar.HidePanel();
+    EXPECT_FALSE(go.activeSelf());
+    bar.SetTextureEditorState(MasksBuilder::BuilderMode::Drawing);
+    EXPECT_TRUE(go.activeSelf()) << "the texture editor state shows the bar";
+    EXPECT_EQ(bar.currentTMode, MasksBuilder::BuilderMode::Drawing);
 }
 
 }  // namespace

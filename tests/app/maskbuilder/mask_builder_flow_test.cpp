@@ -19,6 +19,8 @@
 #include "engine/core/asset.h"
 #include "maskbuilder/flow/new_mask_builder_controller.h"
 #include "maskbuilder/head/draw_view_changer.h"
+#include "maskbuilder/stamps/stamp_panel_controller.h"
+#include "ui/colours/color_picker_controller.h"
 #include "platform/ar/ar_availability.h"
 #include "shell/modes/mode_controller.h"
 #include "ui/popups/error_message_controller.h"
@@ -97,7 +99,7 @@ TEST_F(MaskBuilderFlowTest, DoneSavesTheDrawingLayerAndCancelRestoresItWithoutHi
     EXPECT_GT(Texel(0.5f, 0.55f).r, 200);
     EXPECT_LT(Texel(0.5f, 0.55f).g, 60);
     EXPECT_TRUE(Head()->FirstLayerHasAction(true));
-    ASSERT_TRUE(UiDriver::Tap(eng(), kCanvas + "DrawingPanel/Done"));
+    ASSERT_TRUE(UiDriver::Tap(eng(), kCanvas + "EditorBar/Done"));
     ASSERT_EQ(document->GetLayers().size(), 1u);
     const auto layer = document->GetLayers()[0];
     EXPECT_EQ(layer->type, 2);
@@ -110,7 +112,7 @@ TEST_F(MaskBuilderFlowTest, DoneSavesTheDrawingLayerAndCancelRestoresItWithoutHi
     ASSERT_TRUE(UiDriver::Tap(eng(), kCanvas + "TabBar/Drawing"));
     ASSERT_TRUE(Stroke(0.4f, 4));
     EXPECT_GT(Texel(0.5f, 0.4f).b, 200);
-    ASSERT_TRUE(UiDriver::Tap(eng(), kCanvas + "DrawingPanel/Cancel"));
+    ASSERT_TRUE(UiDriver::Tap(eng(), kCanvas + "EditorBar/Cancel"));
     EXPECT_EQ(Texel(0.5f, 0.4f).a, 0) << "the blue stroke is gone";
     EXPECT_GT(Texel(0.5f, 0.55f).r, 200) << "the saved red one is back";
     EXPECT_LT(Texel(0.5f, 0.55f).b, 60);
@@ -126,7 +128,7 @@ TEST_F(MaskBuilderFlowTest, DoneSavesTheDrawingLayerAndCancelRestoresItWithoutHi
 TEST_F(MaskBuilderFlowTest, AFailedPackingKeepsTheBuilder) {
     ASSERT_TRUE(UiDriver::Tap(eng(), kCanvas + "TabBar/Drawing"));
     ASSERT_TRUE(Stroke(0.55f, 1));
-    ASSERT_TRUE(UiDriver::Tap(eng(), kCanvas + "DrawingPanel/Done"));
+    ASSERT_TRUE(UiDriver::Tap(eng(), kCanvas + "EditorBar/Done"));
     EXPECT_TRUE(UiDriver::Find(kCanvas + "Main/Save")->activeSelf()) << "a layer to save";
     const std::filesystem::path cache = engine::Paths::temporaryCachePath();
     std::filesystem::remove_all(cache);
@@ -146,7 +148,7 @@ TEST_F(MaskBuilderFlowTest, AFailedPackingKeepsTheBuilder) {
 TEST_F(MaskBuilderFlowTest, AStickerDecalIsPlacedOnTheHeadAndSavedInTheStickerLayer) {
     ASSERT_TRUE(UiDriver::Tap(eng(), kCanvas + "TabBar/Stickers"));
     EXPECT_TRUE(UiDriver::Find(kCanvas + "StickersPanel")->activeInHierarchy());
-    EXPECT_TRUE(UiDriver::Find(kCanvas + "StickersDone")->activeInHierarchy());
+    EXPECT_TRUE(UiDriver::Find(kCanvas + "EditorBar/Done")->activeInHierarchy());
     EXPECT_FALSE(UiDriver::Find(kCanvas + "ColorPanel")->activeInHierarchy());
     auto* drawing = flow->drawingC.get();
     auto& sticker = AssetStore::Create<Texture2D>(8, 8);
@@ -196,7 +198,6 @@ TEST_F(MaskBuilderFlowTest, AStickerDecalIsPlacedOnTheHeadAndSavedInTheStickerLa
     ASSERT_TRUE(UiDriver::Tap(eng(), kCanvas + "StickersPanel/Close"));
     EXPECT_TRUE(cursor->IsActive());
     ASSERT_TRUE(UiDriver::Tap(eng(), kCanvas + "TabBar/Drawing"));
-    EXPECT_FALSE(UiDriver::Find(kCanvas + "StickersDone")->activeInHierarchy());
     EXPECT_FALSE(cursor->IsActive()) << "leaving ends the placement";
     auto saved = document->HasTextureLayerOfType(3);
     ASSERT_TRUE(saved);
@@ -218,10 +219,10 @@ TEST_F(MaskBuilderFlowTest, StickersDoneSavesAndCancelRestores) {
     sticker.Apply();
     MasksBuilder::StickersPanelController::OnTextureSelected.RaiseIfExists(&sticker);
     Frames(1);
-    ASSERT_TRUE(UiDriver::Click(kCanvas + "StickersDone"));
+    ASSERT_TRUE(UiDriver::Click(kCanvas + "EditorBar/Done"));
     Frames(1);
     EXPECT_EQ(flow->state(), MaskBuilder::ScreenState::Main);
-    EXPECT_FALSE(UiDriver::Find(kCanvas + "StickersDone")->activeInHierarchy());
+    EXPECT_FALSE(UiDriver::Find(kCanvas + "EditorBar/Done")->activeInHierarchy());
     EXPECT_FALSE(flow->drawingC->GetDecalHitScreen()->IsActive());
     auto saved = document->HasTextureLayerOfType(3);
     ASSERT_TRUE(saved && saved->layerTexture);
@@ -241,11 +242,93 @@ TEST_F(MaskBuilderFlowTest, StickersDoneSavesAndCancelRestores) {
     flow->drawingC->PlaceDecal();
     PaintableTexture& layer = *Head()->GetPaintableTexture(2);
     EXPECT_GT(blue(*layer.Current()), placed);
-    ASSERT_TRUE(UiDriver::Tap(eng(), kCanvas + "StickersCancel"));
+    ASSERT_TRUE(UiDriver::Tap(eng(), kCanvas + "EditorBar/Cancel"));
     EXPECT_EQ(blue(*layer.Current()), placed) << "the saved sticker layer is back";
     EXPECT_EQ(layer.stateCount(), 0);
     EXPECT_FALSE(flow->drawingC->GetDecalHitScreen()->IsActive());
     Object::DestroyImmediate(&sticker);
+}
+
+// The colour panel: swatches, the texture sample and the opacity for drawing (none for erase and
+// soften), no texture sample for stamps; a long press changes a swatch through the palette.
+TEST_F(MaskBuilderFlowTest, TheColourPanelGivesTheDrawingToolItsColourTextureAndOpacity) {
+    auto* picker = flow->colorPickerController.get();
+    ASSERT_NE(picker, nullptr);
+    auto shown = [](const std::string& path) { return UiDriver::Find(kCanvas + path)->activeInHierarchy(); };
+    ASSERT_TRUE(UiDriver::Tap(eng(), kCanvas + "TabBar/Drawing"));
+    EXPECT_TRUE(shown("ColorPanel/Texture"));
+    EXPECT_TRUE(shown("ColorPicker/Alpha"));
+    const auto& tool = flow->drawingC->currTool;
+    ASSERT_TRUE(UiDriver::Tap(eng(), kCanvas + "ColorPanel/Sample-4"));
+    EXPECT_EQ(tool.color, picker->defaultColors[4]);
+    EXPECT_FALSE(tool.texture2D);
+    ASSERT_TRUE(UiDriver::Tap(eng(), kCanvas + "ColorPanel/Texture"));
+    EXPECT_EQ(tool.texture2D.get(), picker->defaultTextures[0].get());
+    EXPECT_EQ(tool.color, Color(1, 1, 1, 1));
+    ASSERT_TRUE(UiDriver::SetSlider(kCanvas + "ColorPicker/Alpha", 0.4f));
+    picker->OnAlphaChanged.Raise(picker->alphaSlider->value());  // the grip's release
+    EXPECT_FLOAT_EQ(tool.color.a, 0.4f);
+
+    ASSERT_TRUE(UiDriver::Tap(eng(), kCanvas + "DrawingPanel/Tools/Erase"));
+    EXPECT_FALSE(shown("ColorPanel")) << "no colours for erasing";
+    ASSERT_TRUE(UiDriver::Tap(eng(), kCanvas + "DrawingPanel/Tools/Draw"));
+    EXPECT_TRUE(shown("ColorPanel/Sample-0"));
+
+    // A long press opens the palette over the row; its entry becomes the swatch's colour.
+    ASSERT_TRUE(UiDriver::Press(kCanvas + "ColorPanel/Sample-2"));
+    Seconds(0.8);
+    ASSERT_TRUE(UiDriver::Release());
+    Frames(1);
+    ASSERT_TRUE(shown("ColorPicker/ColorSetter"));
+    ASSERT_GT(picker->setterPalete.size(), 5u);
+    picker->setterPalete[5]->button->onClick.Raise();
+    EXPECT_FALSE(picker->paletteOpen());
+    EXPECT_EQ(picker->samples[3]->GetColor(), picker->colorSetterColors[5]);
+    EXPECT_EQ(Color(tool.color.r, tool.color.g, tool.color.b, 1), picker->colorSetterColors[5]);
+    EXPECT_FALSE(tool.texture2D);
+
+    // The stamp panel: colours and opacity, no texture sample.
+    ASSERT_TRUE(UiDriver::Tap(eng(), kCanvas + "TabBar/Stamp"));
+    EXPECT_TRUE(shown("ColorPanel/Sample-0"));
+    EXPECT_FALSE(shown("ColorPanel/Texture"));
+    EXPECT_TRUE(shown("ColorPicker/Alpha"));
+    ASSERT_TRUE(UiDriver::Tap(eng(), kCanvas + "EditorBar/Done"));
+    EXPECT_FALSE(shown("ColorPanel"));
+    EXPECT_FALSE(shown("ColorPicker/Alpha"));
+}
+
+// One bar of done and cancel serves the three texture panels; done saves the kind being edited
+// even after another panel held it, and the bar goes with the edit.
+TEST_F(MaskBuilderFlowTest, TheEditorBarServesEveryTexturePanel) {
+    auto shown = [](const std::string& path) { return UiDriver::Find(kCanvas + path)->activeInHierarchy(); };
+    EXPECT_FALSE(shown("EditorBar"));
+    for (const char* tab : {"TabBar/Drawing", "TabBar/Stamp", "TabBar/Stickers"}) {
+        SCOPED_TRACE(tab);
+        ASSERT_TRUE(UiDriver::Tap(eng(), kCanvas + tab));
+        EXPECT_TRUE(shown("EditorBar/Done"));
+        EXPECT_TRUE(shown("EditorBar/Cancel"));
+        EXPECT_FALSE(shown("Main/Close")) << "the bar takes the main buttons' place";
+    }
+    // Stickers (the search closed over the tabs), then drawing: the done now saves the drawing layer.
+    ASSERT_TRUE(UiDriver::Tap(eng(), kCanvas + "StickersPanel/Close"));
+    ASSERT_TRUE(UiDriver::Tap(eng(), kCanvas + "TabBar/Drawing"));
+    ASSERT_TRUE(Stroke(0.55f, 1));
+    ASSERT_TRUE(UiDriver::Tap(eng(), kCanvas + "EditorBar/Done"));
+    EXPECT_EQ(flow->state(), MaskBuilder::ScreenState::Main);
+    EXPECT_FALSE(shown("EditorBar"));
+    auto drawn = document->HasTextureLayerOfType(2);
+    ASSERT_TRUE(drawn && drawn->layerTexture);
+    EXPECT_GT(drawn->layerTexture->GetPixelBilinear(0.5f, 0.55f).r, 0.8f);
+    // Cancel ends the kind the bar was given without saving it.
+    // (The stamp layer was saved when the loop left it for the stickers.)
+    auto stamp = document->HasTextureLayerOfType(4);
+    ASSERT_TRUE(stamp && stamp->layerTexture);
+    const Texture* savedStamp = stamp->layerTexture.get();
+    ASSERT_TRUE(UiDriver::Tap(eng(), kCanvas + "TabBar/Stamp"));
+    ASSERT_TRUE(UiDriver::Tap(eng(), kCanvas + "EditorBar/Cancel"));
+    EXPECT_EQ(flow->state(), MaskBuilder::ScreenState::Main);
+    EXPECT_EQ(stamp->layerTexture.get(), savedStamp) << "a cancelled edit saves nothing";
+    EXPECT_FALSE(shown("EditorBar"));
 }
 
 }  // namespace

@@ -108,7 +108,7 @@ TEST_F(StampPanelTest, ARecolourReplacesTheLastStampOnly) {
         ASSERT_TRUE(Tap("TabBar/Stamp"));
         for (const std::string& step : c.steps) {
             if (step == "reopen") {
-                ASSERT_TRUE(Tap("StampPanel/Done"));
+                ASSERT_TRUE(Tap("EditorBar/Done"));
                 ASSERT_TRUE(Tap("TabBar/Stamp"));
             } else {
                 ASSERT_TRUE(Tap(taps.at(step))) << step;
@@ -118,7 +118,7 @@ TEST_F(StampPanelTest, ARecolourReplacesTheLastStampOnly) {
         if (UiDriver::Find(kCanvas + "UndoRedo/Undo")->activeInHierarchy()) Tap("UndoRedo/Undo");
         EXPECT_EQ(colour(Lip()), c.afterUndo);
         // Back to an empty stamp layer for the next case.
-        ASSERT_TRUE(Tap("StampPanel/Cancel"));
+        ASSERT_TRUE(Tap("EditorBar/Cancel"));
         GameObject::FindObjectOfType<MaskBuilder::DrawViewChanger>()->ClearPaintableTexture(1);
     }
 }
