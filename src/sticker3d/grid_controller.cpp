@@ -4,8 +4,10 @@
 #include <cmath>
 
 #include "engine/core/application.h"
+#include "engine/core/asset.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/gfx/graphics.h"
 #include "sticker3d/sticker_data.h"
 
 namespace Sticker3D {
@@ -61,6 +63,27 @@ std::vector<GridLine> GridOverlay::Segments() const {
             for (float x = 0; x <= e.x; x += k) add({s.x + x, s.y, s.z + z}, {s.x + x, s.y + e.y, s.z + z}, pass.color);
     }
     return lines;
+}
+
+void GridOverlay::OnPostRender() {
+    if (!isEnabled || !gridData) return;
+    auto* camera = gameObject().GetComponent<engine::Camera>();
+    if (!camera) return;
+    const std::vector<GridLine> lines = Segments();
+    if (lines.empty()) return;
+    std::vector<engine::LineVertex> vertices;
+    vertices.reserve(lines.size() * 2);
+    for (const GridLine& line : lines) {
+        vertices.push_back({line.from, line.color});
+        vertices.push_back({line.to, line.color});
+    }
+    if (!material_) material_ = &engine::AssetStore::Create<engine::Material>("Unlit/VertexColor");
+    engine::Graphics::DrawLines(*camera, vertices, *material_);
+}
+
+void GridOverlay::OnDestroy() {
+    if (material_) engine::Object::Destroy(material_.get());
+    material_ = nullptr;
 }
 
 void GridController::StartPreview(StickerData* data) {

@@ -1,6 +1,7 @@
 #pragma once
 // Floor-grid parameters for the 3D-sticker preview and the mask builder's camera: extent, spacing
-// and the fading of the fine lines by zoom. GridOverlay turns them into line segments.
+// and the fading of the fine lines by zoom. GridOverlay turns them into line segments and draws them
+// over its camera's picture after each render.
 
 #include <cstddef>
 #include <optional>
@@ -10,6 +11,7 @@
 #include "engine/core/event.h"
 #include "engine/core/object.h"
 #include "engine/gfx/camera.h"
+#include "engine/gfx/material.h"
 #include "engine/math/color.h"
 #include "engine/math/vector.h"
 
@@ -39,7 +41,7 @@ struct GridLine {
     engine::Color color;
 };
 
-class GridOverlay : public engine::Component {
+class GridOverlay : public engine::Component, public engine::CameraRenderCallbacks {
 public:
     static constexpr size_t kMaxLineSegments = 1000000;
 
@@ -52,9 +54,19 @@ public:
     // The segments of both passes (fine, then main); zero-length ones skipped. Empty when a step
     // is not above 0 or the count would pass kMaxLineSegments (logged).
     std::vector<GridLine> Segments() const;
+    // While enabled, the segments over the picture of the camera on this object, depth-tested.
+    void OnPostRender() override;
+    void OnDestroy() override;
 
-    std::unique_ptr<Component> Clone() const override { return CloneAs<GridOverlay>(); }
+    std::unique_ptr<Component> Clone() const override {
+        auto copy = CloneAs<GridOverlay>();
+        static_cast<GridOverlay&>(*copy).material_ = nullptr;
+        return copy;
+    }
     std::string typeName() const override { return "GridOverlay"; }
+
+private:
+    engine::Ref<engine::Material> material_;  // owned, made on the first draw
 };
 
 class GridController : public engine::Component {

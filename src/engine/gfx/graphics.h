@@ -1,17 +1,38 @@
 #pragma once
-// Full-screen passes and read-back of rendered pixels.
+// Full-screen passes, read-back of rendered pixels and line overlays.
+
+#include <cstddef>
+#include <span>
 
 #include "engine/gfx/texture.h"
+#include "engine/math/color.h"
 #include "engine/math/rect.h"
+#include "engine/math/vector.h"
 
 namespace engine {
 
+class Camera;
 class Material;
 class RenderTexture;
 class Texture2D;
 
+// One end of a segment for Graphics::DrawLines, in world space.
+struct LineVertex {
+    Vector3 position;
+    Color color;
+};
+
 class Graphics {
 public:
+    static constexpr size_t kMaxLineSegments = 1000000;
+
+    // Draws vertex pairs as one-pixel segments into the camera's current target (call it from
+    // OnPostRender), clipped at the near plane and the target's edges and depth-tested against its
+    // depth. Each point is its vertex colour times the material's "_Color", blended and writing
+    // depth as the material's first pass says. False (logged) for an odd count, more than
+    // kMaxLineSegments, or a camera without a target.
+    static bool DrawLines(Camera& camera, std::span<const LineVertex> vertices, const Material& material);
+
     // Runs a pass of the material's shader (every pass, in order, for -1) over the whole of dest,
     // with source as the pass's main texture (ShadingContext::mainTexture) at uv 0..1 across dest.
     // Without a material the source is copied (bilinear when sizes differ). Depth is untouched.

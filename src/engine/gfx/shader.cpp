@@ -83,6 +83,12 @@ std::vector<ShaderDefinition> BuiltIns() {
          {Pass([](const Varyings& in,
                   const ShadingContext& c) { return c.mainTexture.Sample(in.uv) * c.color * in.color; },
                BlendMode::AlphaBlend, false, CullMode::Off)}});
+    // Lines and other vertex-coloured geometry: blended, both sides, writing depth.
+    all.push_back({"Unlit/VertexColor",
+                   RenderQueue::Geometry,
+                   {ColorProperty()},
+                   {Pass([](const Varyings& in, const ShadingContext& c) { return in.color * c.color; },
+                         BlendMode::AlphaBlend, true, CullMode::Off)}});
     all.push_back({"Hidden/Blit",
                    RenderQueue::Geometry,
                    {MainTex()},
