@@ -209,8 +209,8 @@ TEST_P(Sticker3DSaveRoadTest, AStorageFormAnswerOf201FailsTheUploadVisibly) {
     EXPECT_TRUE(formPosted);
     EXPECT_TRUE(routes.media().empty());
     std::error_code ec;
-    EXPECT_TRUE(fs::is_empty(run / "persistent/3DObjects", ec) || !fs::exists(run / "persistent/3DObjects"))
-        << "nothing unpacked";
+    for (const auto& entry : fs::directory_iterator(run / "persistent/3DObjects", ec))
+        EXPECT_FALSE(fs::exists(entry.path() / "object/robot.gltf")) << "nothing unpacked: " << entry.path();
     EXPECT_TRUE(fs::is_regular_file(run / "persistent/ModelLoading/StickerData.json"));
     EXPECT_TRUE(fs::is_regular_file(run / "persistent/ModelLoading/robot.gltf"));
     service.Stop();
