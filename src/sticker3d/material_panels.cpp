@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/time.h"
+#include "sticker3d/panel_mover.h"
 #include "sticker3d/sticker_data.h"
 #include "sticker3d/sticker_loader.h"
 #include "sticker3d/textures_panel.h"
@@ -308,10 +308,7 @@ void StickerMaterialSetupUIController::Start() {
 
 void StickerMaterialSetupUIController::OpenPanel(StickerData* data) {
     if (panel) panel->SetActive(true);
-    if (movingPanel) {
-        movingPanel->SetAnchorMin(kMinimisedMin);
-        movingPanel->SetAnchorMax(kMinimisedMax);
-    }
+    if (movingPanel) PanelMover::SetPanelPosition(*movingPanel, kMinimisedMin, kMinimisedMax);
     if (minimizePanelBtn) minimizePanelBtn->gameObject().SetActive(false);
     Slide(true);
     if (list) {
@@ -327,10 +324,7 @@ void StickerMaterialSetupUIController::ClosePanel() {
 
 void StickerMaterialSetupUIController::ShowPanelOpened() {
     StopRoutine(slide_);
-    if (movingPanel) {
-        movingPanel->SetAnchorMin(kOpenedMin);
-        movingPanel->SetAnchorMax(kOpenedMax);
-    }
+    if (movingPanel) PanelMover::SetPanelPosition(*movingPanel, kOpenedMin, kOpenedMax);
     if (minimizePanelBtn) minimizePanelBtn->gameObject().SetActive(true);
 }
 
@@ -345,20 +339,11 @@ void StickerMaterialSetupUIController::Slide(bool open) {
     StopRoutine(slide_);
     if (minimizePanelBtn) minimizePanelBtn->gameObject().SetActive(open);
     if (!movingPanel || !gameObject().activeInHierarchy()) return;
-    slide_ = StartRoutine(open ? SlideTo(kOpenedMin, kOpenedMax) : SlideTo(kMinimisedMin, kMinimisedMax));
-}
-
-engine::Routine StickerMaterialSetupUIController::SlideTo(engine::Vector2 min, engine::Vector2 max) {
-    const engine::Vector2 fromMin = movingPanel->anchorMin(), fromMax = movingPanel->anchorMax();
-    const float duration = std::max(panelOpenTime, 1e-3f);
-    for (float t = 0; t < duration;) {
-        co_await engine::NextFrame{};
-        if (!movingPanel) co_return;
-        t += static_cast<float>(engine::Time::deltaTime());
-        const float k = std::min(t / duration, 1.0f);
-        movingPanel->SetAnchorMin(fromMin + (min - fromMin) * k);
-        movingPanel->SetAnchorMax(fromMax + (max - fromMax) * k);
-    }
+    // The span of the minimised panel: a slide either way takes panelOpenTime.
+    const float range = (kMinimisedMax - kMinimisedMin).magnitude();
+    slide_ = StartRoutine(open ? PanelMover::PanelAnimatedCor(movingPanel, kOpenedMin, kOpenedMax, range, panelOpenTime)
+                               : PanelMover::PanelAnimatedCor(movingPanel, kMinimisedMin, kMinimisedMax, range,
+                                                              panelOpenTime));
 }
 
 }  // namespace Sticker3D

@@ -161,7 +161,6 @@ public:
     std::string typeName() const override { return "StickerMaterialSetupUIController"; }
 
 private:
-    engine::Routine SlideTo(engine::Vector2 min, engine::Vector2 max);
     engine::RoutineHandle slide_;
     bool bound_ = false;
 };

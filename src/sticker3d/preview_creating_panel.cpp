@@ -1,10 +1,12 @@
 #include "sticker3d/preview_creating_panel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <span>
 
 #include "backend/uploads/object_uploading_handler.h"
 #include "engine/archive/zip_archive.h"
+#include "engine/core/application.h"
 #include "engine/core/asset.h"
 #include "engine/core/guid.h"
 #include "engine/core/log.h"
@@ -15,9 +17,11 @@
 #include "engine/data/prefs.h"
 #include "engine/gfx/image_codec.h"
 #include "maskbuilder/ui/mask_save_panel.h"
+#include "shell/gestures/global_events.h"
 #include "sticker3d/grid_controller.h"
 #include "sticker3d/import_panels.h"
 #include "sticker3d/model_importing_panel_controller.h"
+#include "sticker3d/sticker_preview_controller.h"
 #include "sticker3d/stickers_state_controller.h"
 #include "ui/utils/texture_utils.h"
 
@@ -40,6 +44,20 @@ engine::Texture2D& CopyOf(const engine::Texture2D& source) {
     return copy;
 }
 
+// The camera's picture of the rectangle, applied, `side` pixels on its longer side; the grid's
+// overlay (drawn from the camera's own object) is stopped meanwhile.
+engine::Texture2D* RenderWithoutGrid(engine::Camera& camera, const engine::RectTransform& rect, int side,
+                                     GridController* grid) {
+    GridOverlay* overlay = grid ? grid->existingOverlay() : nullptr;  // a grid not drawn stays so
+    const bool overlayOn = overlay && overlay->isEnabled;
+    if (overlay) overlay->Stop();
+    engine::Camera* cameras[] = {&camera};
+    engine::Texture2D* texture = UniUtils::TextureUtils::RenderTextureFromCamera(cameras, &rect, side);
+    if (overlay) overlay->isEnabled = overlayOn;
+    if (texture) texture->Apply();
+    return texture;
+}
+
 }  // namespace
 
 engine::Texture2D* UploadingPreviewGenerator::CreatePreviewTexture() {
@@ -50,22 +68,102 @@ engine::Texture2D* UploadingPreviewGenerator::CreatePreviewTexture() {
             go->SetActive(false);
             hidden.push_back(go.get());
         }
-    GridOverlay* overlay = grid ? grid->existingOverlay() : nullptr;  // a grid not drawn stays so
-    const bool overlayOn = overlay && overlay->isEnabled;
-    if (overlay) overlay->Stop();
     const engine::Color background = camera->backgroundColor;
     camera->backgroundColor = {0, 0, 0, 0};
-    engine::Camera* cameras[] = {camera.get()};
-    engine::Texture2D* texture =
-        UniUtils::TextureUtils::RenderTextureFromCamera(cameras, recordingRect.get(), kRenderSide);
-    if (texture) {
-        texture->Apply();
-        texture->ScaleBilinear(kPreviewSide, kPreviewSide);
-    }
+    engine::Texture2D* texture = RenderWithoutGrid(*camera, *recordingRect, kRenderSide, grid.get());
+    if (texture) texture->ScaleBilinear(kPreviewSide, kPreviewSide);
     camera->backgroundColor = background;
-    if (overlay) overlay->isEnabled = overlayOn;
     for (auto* go : hidden) go->SetActive(true);
     return texture;
+}
+
+void PreviewCreatingPanel::Start() {
+    if (bound_) return;
+    bound_ = true;
+    if (seePreviewBtn) seePreviewBtn->onClick.Add(this, &PreviewCreatingPanel::CapturePreview);
+    if (editBtn) editBtn->onClick.Add(this, &PreviewCreatingPanel::EditPreview);
+    if (uploadBtn) uploadBtn->onClick.Add(this, &PreviewCreatingPanel::ShowSavePanel);
+}
+
+void PreviewCreatingPanel::OnDestroy() {
+    if (auto* events = GlobalEvents::Instance()) events->Pinching.Remove(this, &PreviewCreatingPanel::moveCamera);
+    DropOwnedPreview();
+}
+
+void PreviewCreatingPanel::DropOwnedPreview() {
+    if (ownsPreview_ && previewTexture) engine::Object::DestroyImmediate(previewTexture.get());
+    if (ownsPreview_) previewTexture = nullptr;
+    ownsPreview_ = false;
+}
+
+void PreviewCreatingPanel::ExternalSetPreview(engine::Texture2D* texture) {
+    if (texture != previewTexture.get()) DropOwnedPreview();
+    else ownsPreview_ = false;
+    previewTexture = texture;
+}
+
+void PreviewCreatingPanel::OpenPanel(StickerData* data) {
+    Start();
+    if (auto* events = GlobalEvents::Instance()) events->Pinching.AddUnique(this, &PreviewCreatingPanel::moveCamera);
+    stickerData = data;
+    if (!previewTexture) {
+        if (previewImage) previewImage->texture = nullptr;
+        if (resultPreviewPanel) resultPreviewPanel->SetActive(false);
+        if (createPreviewPanel) createPreviewPanel->SetActive(true);
+        if (topClosePreviewImage && botClosePreviewImage && recordingRect)
+            SetupPreviewRect(*topClosePreviewImage, *botClosePreviewImage, *recordingRect,
+                             static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height()));
+        if (stickerPreviewController) stickerPreviewController->EnablePreviewMovement();
+        return;
+    }
+    if (createPreviewPanel) createPreviewPanel->SetActive(false);
+    if (previewImage) previewImage->texture = previewTexture.get();
+    if (resultPreviewPanel) resultPreviewPanel->SetActive(true);
+}
+
+void PreviewCreatingPanel::ClosePanel() {
+    if (auto* events = GlobalEvents::Instance()) events->Pinching.Remove(this, &PreviewCreatingPanel::moveCamera);
+    if (createPreviewPanel) createPreviewPanel->SetActive(false);
+    if (resultPreviewPanel) resultPreviewPanel->SetActive(false);
+    if (stickerPreviewController) stickerPreviewController->DisablePreviewMovement();
+}
+
+void PreviewCreatingPanel::CapturePreview() {
+    DropOwnedPreview();
+    if (camera && recordingRect) {
+        // The capture view's own controls stay out of the picture: only the camera renders.
+        if (engine::Texture2D* texture = RenderWithoutGrid(*camera, *recordingRect, kCaptureSide, grid.get())) {
+            previewTexture = texture;
+            ownsPreview_ = true;
+        }
+    }
+    if (!previewTexture) engine::Log::Error("3D sticker: the preview could not be captured");
+    ClosePanel();
+    OpenPanel(stickerData);
+}
+
+void PreviewCreatingPanel::EditPreview() {
+    DropOwnedPreview();
+    previewTexture = nullptr;
+    ClosePanel();
+    OpenPanel(stickerData);
+}
+
+void PreviewCreatingPanel::moveCamera(float change) {
+    if (!camera || !std::isfinite(change)) return;
+    engine::Transform& t = camera->transform();
+    t.SetPosition(t.position() - t.forward() * change);
+}
+
+void PreviewCreatingPanel::SetupPreviewRect(engine::RectTransform& top, engine::RectTransform& bottom,
+                                            engine::RectTransform& recording, float w, float h) {
+    if (!(w > 0) || !(h > 0)) return;
+    // On a landscape screen the square would pass the top and bottom: it is cut to the screen.
+    const float x = std::min(w / h * 0.5f, 0.5f);
+    top.SetAnchorMin({top.anchorMin().x, 0.5f + x});
+    bottom.SetAnchorMax({top.anchorMax().x, 0.5f - x});
+    recording.SetAnchorMin({10 / w, bottom.anchorMax().y});
+    recording.SetAnchorMax({1 - 10 / w, top.anchorMin().y});
 }
 
 void PreviewCreatingPanel::ActualizeRotationData() {
@@ -85,7 +183,9 @@ void PreviewCreatingPanel::ShowSavePanel() {
 std::optional<PreviewCreatingPanel::Saved> PreviewCreatingPanel::WriteUploadFiles(StickerData& data,
                                                                                   const fs::path& folder,
                                                                                   const engine::Texture2D* preview,
-                                                                                  std::string* error) {
+                                                                                  std::string* error,
+                                                                                  const std::function<std::string()>& newName) {
+    auto name = [&] { return newName ? newName() : engine::NewGuid(); };
     Saved files;
     auto fail = [&](const std::string& why) -> std::optional<Saved> {
         RemoveQuietly(files.archive);
@@ -98,7 +198,7 @@ std::optional<PreviewCreatingPanel::Saved> PreviewCreatingPanel::WriteUploadFile
     std::error_code ec;
     if (cache.empty() || (!fs::create_directories(cache, ec) && !fs::is_directory(cache, ec)))
         return fail("The cache folder cannot be used.");
-    files.archive = cache / (engine::NewGuid() + ".zip");
+    files.archive = cache / (name() + ".zip");
     RemoveQuietly(files.archive);
 
     data.getActualRotation();
@@ -114,7 +214,7 @@ std::optional<PreviewCreatingPanel::Saved> PreviewCreatingPanel::WriteUploadFile
     engine::Log::Info(std::string("File Exists - ") + (exists ? "True" : "False"));
     if (!exists) return fail("The model could not be packed: " + (packed ? "the archive was not written" : packed.error));
 
-    files.preview = cache / (engine::NewGuid() + ".png");
+    files.preview = cache / (name() + ".png");
     RemoveQuietly(files.preview);
     const std::vector<uint8_t> png = engine::EncodeToPNG(*preview);
     if (png.empty()) return fail("The preview could not be encoded.");
@@ -137,7 +237,7 @@ bool PreviewCreatingPanel::SaveAndUpload() {
     }
     std::string error;
     const auto files = WriteUploadFiles(*stickerData, ModelImportingPanelController::ModelLoadingFolderPath(),
-                                        previewTexture.get(), &error);
+                                        previewTexture.get(), &error, newFileName);
     if (!files || !savePanel) {
         Failed(files ? "There is no save form." : error);
         return false;

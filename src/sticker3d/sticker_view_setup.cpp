@@ -48,6 +48,7 @@ void StickerViewSetupUIController::OpenForState(StickersState state, StickerData
     onFinished_ = std::move(onFinished);
     onCanceled_ = std::move(onCanceled);
     if (panel) panel->SetActive(true);
+    if (previewCreatingPanel) previewCreatingPanel->ClosePanel();
     switch (state) {
         case StickersState::MaterialsSetup:
             if (stickerAnimationsUIPanel) stickerAnimationsUIPanel->ClosePanel();
@@ -75,6 +76,15 @@ void StickerViewSetupUIController::OpenForState(StickersState state, StickerData
 
 void StickerViewSetupUIController::ToggleValueChangeHandler(bool, int state) {
     OpenForState(static_cast<StickersState>(state), stickerData, onFinished_, onCanceled_);
+}
+
+void StickerViewSetupUIController::OpenPreviewCapture() {
+    if (!previewCreatingPanel) return;
+    if (stickerMaterialSetupUIController) stickerMaterialSetupUIController->ClosePanel();
+    if (stickerAnimationsUIPanel) stickerAnimationsUIPanel->ClosePanel();
+    if (savePanel && savePanel->IsShown()) savePanel->HidePanel();
+    if (infoBtn) infoBtn->SetActive(false);
+    previewCreatingPanel->OpenPanel(stickerData);
 }
 
 void StickerViewSetupUIController::CancelHandler() {

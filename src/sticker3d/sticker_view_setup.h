@@ -43,6 +43,8 @@ public:
                       std::function<void()> onCanceled);
     void ToggleValueChangeHandler(bool value, int state);
     void CancelHandler();
+    // The manual capture view in place of the other panels.
+    void OpenPreviewCapture();
     engine::Texture2D* Preview() override { return preview.get(); }
     void SetPreview(engine::Texture2D* texture) override;
 

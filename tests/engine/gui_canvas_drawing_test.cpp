@@ -293,6 +293,35 @@ TEST_F(CanvasDrawingTest, FontsChooseTheFaceAndOutlinesRingTheGlyphs) {
     EXPECT_EQ(count(picture(), red), 0);
 }
 
+TEST_F(CanvasDrawingTest, RichTextDrawsBoldRunsWithTheBoldFaceAndHidesTheTags) {
+    Canvas& canvas = MakeCanvas(Canvas::RenderMode::WorldSpace);
+    auto& label = Element(canvas, "label", {100, 50}, {200, 100}).AddComponent<Text>();
+    label.SetFontSize(60);
+    label.alignment = TextAnchor::MiddleCenter;
+    label.color = Color(1, 1, 1, 1);
+    label.richText = true;
+    label.SetText("<b>Tg</b>");
+    EXPECT_EQ(label.displayedText(), "Tg");
+    ASSERT_EQ(label.GetLines().size(), 1u);
+    EXPECT_EQ(label.GetLines()[0].text, "Tg") << "tags are not laid out";
+    label.SetText("a<b>b</b>c");
+    EXPECT_EQ(label.BoldMask(), (std::vector<bool>{false, true, false}));
+    Frames(1);
+    Camera& camera = MakeCamera();
+    auto ink = [&](const std::string& text) {
+        label.SetText(text);
+        camera.Render();
+        int n = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 200; ++x) n += Px(*camera.targetTexture, x, y).r > 128;
+        return n;
+    };
+    const int regular = ink("Tg"), bold = ink("<b>Tg</b>");
+    EXPECT_GT(bold, regular * 11 / 10) << "the bold face puts down more ink";
+    label.richText = false;
+    EXPECT_GT(ink("<b>Tg</b>"), bold) << "without rich text the tags are shown";
+}
+
 TEST_F(CanvasDrawingTest, AShadowDrawsTheImageOnceMoreUnderItInItsColour) {
     Canvas& canvas = MakeCanvas(Canvas::RenderMode::WorldSpace);
     auto& icon = Element(canvas, "icon", {100, 50}, {20, 20});

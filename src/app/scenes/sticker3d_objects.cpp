@@ -16,12 +16,14 @@
 #include "engine/gfx/screen_capture.h"
 #include "engine/gfx/shader.h"
 #include "engine/gui/canvas.h"
+#include "engine/gui/dropdown.h"
 #include "engine/gui/font.h"
 #include "engine/gui/layout_group.h"
 #include "shell/gestures/global_events.h"
 #include "sticker3d/bound_cube_white_ctrl.h"
 #include "sticker3d/grid_controller.h"
 #include "sticker3d/import_panels.h"
+#include "sticker3d/import_settings_panel.h"
 #include "sticker3d/model_importing_panel_controller.h"
 #include "sticker3d/sticker3d_scene_exit.h"
 #include "sticker3d/sticker_preview_controller.h"
@@ -117,6 +119,7 @@ void BuildImportPanels(GameObject& canvas, ModelImportingPanelController& import
     auto& oneButton = message.AddComponent<OneButtonPanel>();
     oneButton.oneBtnPanel = &message;
     oneButton.oneBtnPanelText = text;
+    text->richText = true;
     auto& title = Place(Ui("Title", message), 0.5f, 0.86f, 880, 100).AddComponent<engine::Text>();
     title.SetFontSize(style::TextPixels(style::Size::kTitle));
     title.color = style::Palette::kText;
@@ -180,6 +183,34 @@ void BuildImportPanels(GameObject& canvas, ModelImportingPanelController& import
         if (stepsRef) stepsRef->OpenMainScene();
     });
     steps.backPanel = &back;
+}
+
+// The import settings: four switches, the compression choice and the two ways on.
+void BuildImportSettings(GameObject& canvas, GameObject& holder) {
+    auto& card = Card("ImportSettingsPanel", canvas, 900, nullptr, "");
+    auto& settings = holder.AddComponent<ImportSettingsUIController>();
+    settings.panel = &card;
+    Label("Title", card, 0.5f, 0.9f, "Import settings", style::Size::kTitle).alignment = engine::TextAnchor::MiddleCenter;
+    settings.importAnimation = &MakeToggle("ImportAnimation", card, "Animation", 0.28f, 0.76f, 400);
+    settings.loopAnimation = &MakeToggle("LoopAnimation", card, "Loop", 0.72f, 0.76f, 400);
+    settings.importMaterials = &MakeToggle("ImportMaterials", card, "Materials", 0.28f, 0.62f, 400);
+    settings.importTextures = &MakeToggle("ImportTextures", card, "Textures", 0.72f, 0.62f, 400);
+    settings.setDefaultOptionsBtn = &CardButton("Default", card, "Use defaults", 0.28f);
+    settings.customOptionsBtn = &CardButton("Custom", card, "Apply", 0.72f, Tone::Accent);
+    // Last, so that its open rows lie over the rest of the card.
+    auto& choice = Place(Ui("Compression", card), 0.5f, 0.44f, 840, style::Size::kButtonHeight);
+    auto& dropdown = choice.AddComponent<engine::Dropdown>();
+    style::ControlLook(choice, "No Compression");
+    dropdown.captionText = choice.GetComponentInChildren<engine::Text>(true);
+    auto& rows = Area("List", choice, {0, -3}, {1, 0});
+    style::Background(rows, style::Palette::kPanel, 0);
+    rows.SetActive(false);
+    dropdown.list = engine::AsRectTransform(rows.transform());
+    auto& item = MakeButton("Item", rows, "Option", 0.5f, 0.5f, 840);
+    item.gameObject().SetActive(false);
+    dropdown.itemTemplate = &item.gameObject();
+    dropdown.itemHeight = Units(style::Size::kButtonHeight);
+    settings.compression = &dropdown;
 }
 
 // A row of step buttons along the bottom of a panel over the preview.
@@ -324,6 +355,7 @@ GameObject& BuildSticker3DObjects() {
     BuildOnboarding(canvasGo, onboarding);
     steps.onboardingController = &onboarding;
     BuildImportPanels(canvasGo, import, steps);
+    BuildImportSettings(canvasGo, controller);
     BuildTransformPanels(canvasGo, controller, steps, BuildGizmo());
     steps.stickerPivotUIController->cameraTr = &cameraGo.transform();  // drags follow the preview camera
     BuildSticker3DViewSetup(canvasGo, controller, steps, camera, grid);

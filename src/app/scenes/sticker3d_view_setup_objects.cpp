@@ -211,6 +211,35 @@ void BuildMaterials(GameObject& view, StickerViewSetupUIController& setup) {
     setup.stickerMaterialSetupUIController = &setupC;
 }
 
+// The manual capture view (dimmed covers above and below the square, the capture button) and its
+// result view (the picture, retake, on to the save form). Under the tabs and the top bar.
+void BuildPreviewCapture(GameObject& view, PreviewCreatingPanel& preview) {
+    auto& holder = Fill(Ui("PreviewCreatingPanel", view));
+    holder.transform().SetAsFirstSibling();
+    auto& capture = Panel("CaptureView", holder);
+    preview.createPreviewPanel = &capture;
+    auto cover = [&](const char* name, engine::Vector2 min, engine::Vector2 max) -> engine::RectTransform& {
+        auto& go = Area(name, capture, min, max);
+        style::Background(go, {0, 0, 0, 0.55f}, 0).raycastTarget = false;
+        return Rect(go);
+    };
+    preview.topClosePreviewImage = &cover("TopCover", {0, 0.78f}, {1, 1});
+    preview.botClosePreviewImage = &cover("BottomCover", {0, 0}, {1, 0.22f});
+    preview.recordingRect = &Rect(Area("RecordingRect", capture, {0, 0.22f}, {1, 0.78f}));
+    preview.seePreviewBtn = &MakeButton("Capture", capture, Shows(Icon::Photo, "Take picture"), 0.5f, 0.12f, 520,
+                                        style::Size::kButtonHeight, Tone::Accent);
+
+    auto& result = Panel("ResultView", holder);
+    style::Background(result, style::Palette::kScreen, 0);
+    preview.resultPreviewPanel = &result;
+    auto& picture = Place(Ui("Picture", result), 0.5f, 0.5f, 1000, 1000).AddComponent<engine::RawImage>();
+    picture.raycastTarget = false;
+    preview.previewImage = &picture;
+    preview.editBtn = &MakeButton("Edit", result, Shows(Icon::Edit, "Retake"), 0.28f, 0.12f, 400);
+    preview.uploadBtn = &MakeButton("Upload", result, Shows(Icon::Upload, "Save"), 0.72f, 0.12f, 400,
+                                    style::Size::kButtonHeight, Tone::Accent);
+}
+
 }  // namespace
 
 void BuildSticker3DViewSetup(GameObject& canvas, GameObject& controller, StickersStateController& steps,
@@ -255,12 +284,17 @@ void BuildSticker3DViewSetup(GameObject& canvas, GameObject& controller, Sticker
     generator.grid = &grid;
     steps.uPreviewGenerator = &generator;
 
-    auto& previewGo = Ui("PreviewCreatingPanel", view);
-    previewGo.SetActive(false);
     auto& preview = view.AddComponent<PreviewCreatingPanel>();
     preview.steps = &steps;
     preview.messagePanel = steps.oneButtonPanel;
+    preview.camera = &camera;
+    preview.grid = &grid;
+    preview.stickerPreviewController = steps.stickerPreviewController;
     setup.previewCreatingPanel = &preview;
+    BuildPreviewCapture(view, preview);
+    IconButton("CaptureBtn", view, Icon::Photo, 0.26f, 0.96f, 110, Tone::OnPicture).onClick.Add([ref] {
+        if (ref) ref->OpenPreviewCapture();
+    });
 
     // The save form over everything else.
     auto& formCanvas = engine::CreateUIObject("Sticker3DSaveCanvas");

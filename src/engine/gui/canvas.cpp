@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <cmath>
 #include <array>
+#include <map>
 #include <vector>
 
 #include "engine/core/application.h"
@@ -73,6 +74,18 @@ bool GroupsAllowInteraction(const GameObject& object) {
 }
 
 namespace {
+// The bold variant of a face file beside it ("DejaVuSans.ttf" -> "DejaVuSans-Bold.ttf"); the face
+// itself when there is none.
+std::filesystem::path BoldFace(const std::filesystem::path& face) {
+    thread_local std::map<std::filesystem::path, std::filesystem::path> known;
+    if (auto it = known.find(face); it != known.end()) return it->second;
+    const std::filesystem::path regular = face.empty() ? GlyphCache::fontFile() : face;
+    std::filesystem::path bold = regular;
+    bold.replace_filename(regular.stem().string() + "-Bold" + regular.extension().string());
+    std::error_code ec;
+    return known[face] = std::filesystem::is_regular_file(bold, ec) ? bold : regular;
+}
+
 // One quad per drawn glyph of the text's laid-out lines: each character centred in its cell of the
 // layout's advance, on a baseline set by the face's ascender within the line. An enabled Outline
 // on the object adds the glyphs four more times, moved and in its colour, under the text.
@@ -88,12 +101,17 @@ void AddTextQuads(const Text& text, const RectTransform& rect, std::vector<Overl
     if (outline && !outline->enabled()) outline = nullptr;
     // A selectable's state tint goes into the text as into an image.
     const Color colour = text.color * text.tint;
+    const std::vector<bool> bold = text.BoldMask();
+    const std::filesystem::path boldFace = bold.empty() ? face : BoldFace(face);
     std::vector<OverlayQuad> glyphs;
     for (const TextLine& line : text.GetLines()) {
         const float baseline = line.topLeft.y - gap - ascender;
         float pen = line.topLeft.x;
+        size_t at = static_cast<size_t>(line.startCharIdx);
         for (char32_t c : utf8::Decode(line.text)) {
-            const Glyph* glyph = GlyphCache::Get(c, pixels, face);
+            const bool isBold = at < bold.size() && bold[at];
+            ++at;
+            const Glyph* glyph = GlyphCache::Get(c, pixels, isBold ? boldFace : face);
             if (!glyph) return;  // no font
             if (glyph->texture) {
                 float x0 = pen + (advance - glyph->advance) / 2 + static_cast<float>(glyph->left);

@@ -21,8 +21,43 @@ void Text::SetFontSize(int size) {
     SetLayoutDirty();
 }
 
+namespace {
+// The shown code points and their boldness: "<b>" opens a bold run and "</b>" closes one.
+void ParseRichText(const std::string& text, std::u32string* shown, std::vector<bool>* bold) {
+    const std::u32string cps = utf8::Decode(text);
+    constexpr std::u32string_view open = U"<b>", close = U"</b>";
+    int depth = 0;
+    for (size_t i = 0; i < cps.size(); ++i) {
+        const std::u32string_view rest = std::u32string_view(cps).substr(i);
+        if (rest.starts_with(open)) {
+            ++depth;
+            i += open.size() - 1;
+        } else if (rest.starts_with(close)) {
+            depth = std::max(0, depth - 1);
+            i += close.size() - 1;
+        } else {
+            if (shown) shown->push_back(cps[i]);
+            if (bold) bold->push_back(depth > 0);
+        }
+    }
+}
+}  // namespace
+
+std::string Text::displayedText() const {
+    if (!richText) return text_;
+    std::u32string shown;
+    ParseRichText(text_, &shown, nullptr);
+    return utf8::Encode(shown);
+}
+
+std::vector<bool> Text::BoldMask() const {
+    std::vector<bool> bold;
+    if (richText) ParseRichText(text_, nullptr, &bold);
+    return bold;
+}
+
 std::vector<TextLine> Text::LayoutLines(float width) const {
-    std::u32string cps = utf8::Decode(text_);
+    std::u32string cps = utf8::Decode(displayedText());
     float advance = characterAdvance();
     size_t maxChars = std::numeric_limits<size_t>::max();
     if (std::isfinite(width) && advance > 0)
@@ -65,7 +100,7 @@ std::vector<TextLine> Text::LayoutLines(float width) const {
         if (stop == cps.size()) break;
         start = stop + 1;
     }
-    if (text_.empty()) lines.clear();
+    if (cps.empty()) lines.clear();
     return lines;
 }
 

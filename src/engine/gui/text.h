@@ -2,7 +2,8 @@
 // A text graphic with a simple line layout: every character advances 0.5 * fontSize, lines are
 // 1.2 * fontSize high, words wrap at the rectangle's width (a word longer than a line is broken),
 // and '\n' starts a new line. Characters are Unicode code points of the UTF-8 text. Glyphs come
-// from `font`'s face (the glyph cache's default face when none), each centred in its cell.
+// from `font`'s face (the glyph cache's default face when none), each centred in its cell. With
+// `richText`, "<b>" and "</b>" mark bold runs, drawn with the face's bold variant, and are not shown.
 
 #include <memory>
 #include <string>
@@ -37,6 +38,12 @@ public:
     // With it, lines below the rectangle's height are left out and the last line shown ends in
     // "…" (at least one line shows): a label never runs out of its control.
     bool ellipsis = false;
+    bool richText = false;
+
+    // The characters laid out and drawn: the text without its rich-text tags.
+    std::string displayedText() const;
+    // Per code point of displayedText(), whether it is bold; empty without rich text.
+    std::vector<bool> BoldMask() const;
 
     float characterAdvance() const { return 0.5f * static_cast<float>(fontSize_); }
     float lineHeight() const { return 1.2f * static_cast<float>(fontSize_); }

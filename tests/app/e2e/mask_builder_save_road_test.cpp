@@ -16,21 +16,16 @@
 #include "engine/core/engine.h"
 #include "engine/gfx/image_codec.h"
 #include "engine/gfx/texture2d.h"
+#include "support/request_fields.h"
 #include "support/temp_folder_listener.h"
 
 namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 using ::testing::Not;
+using testing_support::FieldValues;
 
 class MaskBuilderSaveRoadTest : public e2e::ScreenRoadTest {};
-
-std::vector<std::string> FieldValues(const devservice::Request& request, const std::string& name) {
-    std::vector<std::string> values;
-    for (const auto& field : request.form)
-        if (field.name == name) values.push_back(field.value);
-    return values;
-}
 
 // A stroke painted and done, Save with nobody signed in: the sign-in, then the form. An empty
 // title keeps the form with its notice; with a title and two hashtags the mask is packed, uploaded

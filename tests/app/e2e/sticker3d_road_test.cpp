@@ -15,6 +15,7 @@
 #include "engine/gfx/image_codec.h"
 #include "support/engine_fixture.h"
 #include "support/gltf_samples.h"
+#include "support/robot_pick.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -44,11 +45,7 @@ TEST_P(Sticker3DRoadTest, ImportTransformAndRefusals) {
         testing_support::ResetDevice();
         engine::Engine engine;
         std::string why;
-        ASSERT_TRUE(samples::WriteRobot(run / "robot", &why)) << why;
-        fs::create_directories(pick);
-        fs::copy_file(run / "robot/robot.gltf", pick / "Robot.gltf.bin");
-        fs::copy_file(run / "robot/robot.bin", pick / "robot.bin");
-        fs::copy_file(run / "robot/textures/skin.png", pick / "skin.png");
+        ASSERT_TRUE(testing_support::WriteRobotPick(run, pick, &why)) << why;
         samples::GltfWriter draco = samples::BoxWriter({1, 1, 1}, 0, {});
         draco.doc["extensionsRequired"] = {"KHR_draco_mesh_compression"};
         draco.doc["extensionsUsed"] = {"KHR_draco_mesh_compression"};

@@ -22,15 +22,29 @@
 #include "engine/gfx/image_codec.h"
 #include "engine/gfx/texture2d.h"
 #include "support/engine_fixture.h"
-#include "support/gltf_samples.h"
+#include "support/request_fields.h"
+#include "support/robot_pick.h"
 #include "support/temp_folder_listener.h"
 
 namespace {
 namespace fs = std::filesystem;
-namespace samples = testing_support::gltf_samples;
 using ::testing::HasSubstr;
+using testing_support::FieldValues;
 
-class Sticker3DSaveRoadTest : public e2e::ScreenRoadTest {};
+class Sticker3DSaveRoadTest : public e2e::ScreenRoadTest {
+protected:
+    static void GalleryGranted(app::DeviceProfile& profile) {
+        profile.android.permissions["android.permission.READ_EXTERNAL_STORAGE"] = "granted";
+        profile.android.permissions["android.permission.WRITE_EXTERNAL_STORAGE"] = "granted";
+    }
+    // Signed in from the upload button, past the onboarding, the robot picked: the transform step.
+    static std::string ImportRobot(const fs::path& pick) {
+        return "wait-frames 3\ntap ComplexRecordingPanel/UploadButton\n" + e2e::EmailSignIn("secret") +
+               "wait-for Sticker3DCanvas/OnboardingPanel 60\ntap Sticker3DCanvas/OnboardingPanel/NextButton\n"
+               "pick-documents " + (pick / "Robot.gltf.bin").string() + " " + (pick / "robot.bin").string() + " " +
+               (pick / "skin.png").string() + "\nwait-for Sticker3DCanvas/TransformPanel 60\n";
+    }
+};
 
 // A floor under a camera half a metre up looking 35 degrees down.
 constexpr const char* kFloor = R"({
@@ -44,13 +58,6 @@ constexpr const char* kFloor = R"({
   ]
 })";
 
-std::vector<std::string> FieldValues(const devservice::Request& request, const std::string& name) {
-    std::vector<std::string> values;
-    for (const auto& field : request.form)
-        if (field.name == name) values.push_back(field.value);
-    return values;
-}
-
 TEST_P(Sticker3DSaveRoadTest, ChoosesAClipSavesUploadsAndPlacesIt) {
     const fs::path run = testing_support::MakeTempFolder("sticker3d-save");
     const fs::path pick = run / "pick";
@@ -58,11 +65,7 @@ TEST_P(Sticker3DSaveRoadTest, ChoosesAClipSavesUploadsAndPlacesIt) {
         testing_support::ResetDevice();
         engine::Engine engine;
         std::string why;
-        ASSERT_TRUE(samples::WriteRobot(run / "robot", &why)) << why;
-        fs::create_directories(pick);
-        fs::copy_file(run / "robot/robot.gltf", pick / "Robot.gltf.bin");
-        fs::copy_file(run / "robot/robot.bin", pick / "robot.bin");
-        fs::copy_file(run / "robot/textures/skin.png", pick / "skin.png");
+        ASSERT_TRUE(testing_support::WriteRobotPick(run, pick, &why)) << why;
         engine::Texture2D stripes(8, 8);
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 8; ++x) stripes.SetPixel(x, y, x % 2 ? engine::Color::white : engine::Color::black);
@@ -72,20 +75,11 @@ TEST_P(Sticker3DSaveRoadTest, ChoosesAClipSavesUploadsAndPlacesIt) {
     devservice::ServiceRoutes routes(service);
     std::string error;
     ASSERT_TRUE(service.Start(&error)) << error;
-    auto device = [&](app::DeviceProfile& profile) {
-        profile.android.permissions["android.permission.READ_EXTERNAL_STORAGE"] = "granted";
-        profile.android.permissions["android.permission.WRITE_EXTERNAL_STORAGE"] = "granted";
-    };
     const std::string view = "Sticker3DCanvas/ViewSetup/";
     const std::string form = "Sticker3DSaveCanvas/SaveForm/";
     const std::string shots = (run / "shots").string() + "/";
     const std::string script =
-        "wait-frames 3\ntap ComplexRecordingPanel/UploadButton\n" + e2e::EmailSignIn("secret") +
-        "wait-for Sticker3DCanvas/OnboardingPanel 60\ntap Sticker3DCanvas/OnboardingPanel/NextButton\n"
-        "pick-documents " + (pick / "Robot.gltf.bin").string() + " " + (pick / "robot.bin").string() + " " +
-        (pick / "skin.png").string() + "\n"
-        "wait-for Sticker3DCanvas/TransformPanel 60\n"
-        "tap Sticker3DCanvas/TransformPanel/X\ntap Sticker3DCanvas/TransformPanel/Next\n"
+        ImportRobot(pick) + "tap Sticker3DCanvas/TransformPanel/X\ntap Sticker3DCanvas/TransformPanel/Next\n"
         "wait-for " + view + "AnimationsPanel/List/Content/AnimItem-Wave 60\nwait-seconds 0.5\n"
         "screenshot-ui PreviewCamera " + shots + "animations.png\ncheck-interface sticker3d-animations\n"
         "tap " + view + "AnimationsPanel/List/Content/AnimItem-Wave\n"
@@ -97,6 +91,11 @@ TEST_P(Sticker3DSaveRoadTest, ChoosesAClipSavesUploadsAndPlacesIt) {
         "tap " + view + "TexturesPanel/AddImage\n"
         "pick-documents " + (pick / "stripes.png").string() + "\nwait-gone " + view + "TexturesPanel 30\n"
         "wait-seconds 0.5\nscreenshot-ui PreviewCamera " + shots + "materials.png\ncheck-interface sticker3d-materials\n"
+        // The manual capture, looked at; the save below takes the automatic preview again.
+        "tap " + view + "CaptureBtn\nwait-for " + view + "PreviewCreatingPanel/CaptureView 10\n"
+        "screenshot-ui PreviewCamera " + shots + "capture.png\ncheck-interface sticker3d-capture\n"
+        "tap " + view + "PreviewCreatingPanel/CaptureView/Capture\nwait-for " + view + "PreviewCreatingPanel/ResultView 10\n"
+        "screenshot-ui PreviewCamera " + shots + "result.png\ncheck-interface sticker3d-result\n"
         "tap " + view + "Save\nwait-for " + form + "Title 10\n"
         "screenshot-ui PreviewCamera " + shots + "form.png\n"
         "tap " + form + "Title\ntype Robot\nsubmit\n"
@@ -104,7 +103,7 @@ TEST_P(Sticker3DSaveRoadTest, ChoosesAClipSavesUploadsAndPlacesIt) {
         "tap " + form + "Hashtag\ntype wave\nsubmit\n"
         "tap " + form + "Save\n"
         "wait-for ComplexRecordingPanel 120\nwait-for UploadCanvas/UploadSucceeded 120\nquit\n";
-    ASSERT_EQ(e2e::RunScenario(run, routes.BaseUrl(), script, screen(), device), 0) << e2e::Read(run / "ostrel.log");
+    ASSERT_EQ(e2e::RunScenario(run, routes.BaseUrl(), script, screen(), GalleryGranted), 0) << e2e::Read(run / "ostrel.log");
     EXPECT_THAT(routes.violations(), ::testing::IsEmpty());
 
     const auto prefs = nlohmann::json::parse(e2e::Read(run / "persistent/prefs.json"), nullptr, false);
@@ -165,13 +164,55 @@ TEST_P(Sticker3DSaveRoadTest, ChoosesAClipSavesUploadsAndPlacesIt) {
         "open-camera ar\nwait-seconds 1.5\nchoose-model " + id + "\nwait-for " + buttons + " 120\n"
         "tap " + buttons + "/Place\nwait-frames 3\nscreenshot ARCamera " + shots + "ar.png\nquit\n";
     fs::remove(run / "ostrel.log");
-    ASSERT_EQ(e2e::RunScenario(run, routes.BaseUrl(), placing, screen(), device, {"--profile", (run / "profile.json").string()}),
+    ASSERT_EQ(e2e::RunScenario(run, routes.BaseUrl(), placing, screen(), GalleryGranted, {"--profile", (run / "profile.json").string()}),
               0)
         << e2e::Read(run / "ostrel.log");
     const std::string log = e2e::Read(run / "ostrel.log");
     const size_t first = log.find("Playing clip Wave");
     ASSERT_NE(first, std::string::npos) << log;
     EXPECT_NE(log.find("Playing clip Wave", first + 1), std::string::npos) << "both placers play the chosen clip";
+    service.Stop();
+    if (!::testing::Test::HasFailure()) fs::remove_all(run);
+}
+
+// The storage answers the archive's form with 201 where 204 is agreed: the camera screen says the
+// upload failed, no media is made and nothing is unpacked; the saved record stays in place.
+TEST_P(Sticker3DSaveRoadTest, AStorageFormAnswerOf201FailsTheUploadVisibly) {
+    const fs::path run = testing_support::MakeTempFolder("sticker3d-save-201");
+    const fs::path pick = run / "pick";
+    {
+        testing_support::ResetDevice();
+        engine::Engine engine;
+        std::string why;
+        ASSERT_TRUE(testing_support::WriteRobotPick(run, pick, &why)) << why;
+    }
+    devservice::DevService service;
+    devservice::ServiceRoutes routes(service);
+    std::string error;
+    ASSERT_TRUE(service.Start(&error)) << error;
+    service.SetFault("POST", devservice::ServiceRoutes::kStorageFormPattern, devservice::Fault::StatusCode(201));
+    const std::string form = "Sticker3DSaveCanvas/SaveForm/";
+    const std::string script =
+        ImportRobot(pick) + "tap Sticker3DCanvas/TransformPanel/Next\n"
+        "wait-for Sticker3DCanvas/ViewSetup/AnimationsPanel/List/Content/AnimItem-Wave 60\n"
+        "tap Sticker3DCanvas/ViewSetup/Save\nwait-for " + form + "Title 10\n"
+        "tap " + form + "Title\ntype Robot\nsubmit\ntap " + form + "Save\n"
+        "wait-for ComplexRecordingPanel 120\nwait-for UploadCanvas/UploadFailed 120\n"
+        "screenshot-ui ObjectsCamera " + (run / "failed.png").string() + "\nquit\n";
+    ASSERT_EQ(e2e::RunScenario(run, routes.BaseUrl(), script, screen(), GalleryGranted), 0) << e2e::Read(run / "ostrel.log");
+    EXPECT_THAT(e2e::Read(run / "ostrel.log"), HasSubstr("storage form answered 201"));
+    bool formPosted = false;
+    for (const auto& r : service.requests()) {
+        EXPECT_FALSE(r.method == "POST" && r.path == "/api/media") << "no media for a failed upload";
+        formPosted = formPosted || r.path == devservice::ServiceRoutes::kStorageFormPattern;
+    }
+    EXPECT_TRUE(formPosted);
+    EXPECT_TRUE(routes.media().empty());
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(run / "persistent/3DObjects", ec))
+        EXPECT_FALSE(fs::exists(entry.path() / "object/robot.gltf")) << "nothing unpacked: " << entry.path();
+    EXPECT_TRUE(fs::is_regular_file(run / "persistent/ModelLoading/StickerData.json"));
+    EXPECT_TRUE(fs::is_regular_file(run / "persistent/ModelLoading/robot.gltf"));
     service.Stop();
     if (!::testing::Test::HasFailure()) fs::remove_all(run);
 }

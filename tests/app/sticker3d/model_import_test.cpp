@@ -8,6 +8,7 @@
 #include "engine/data/files.h"
 #include "engine/gfx/image_codec.h"
 #include "engine/gui/text.h"
+#include "sticker3d/import_panels.h"
 #include "sticker3d_scene_fixture.h"
 
 namespace {
@@ -159,3 +160,20 @@ TEST_F(ModelImportTest, RepickedFilesAreStagedOnce) {
 }
 
 }  // namespace
+
+// The vertex warning: a model at or above the limit shows the count and the limit over the next
+// step, which goes on under it; below the limit nothing shows.
+TEST_F(ModelImportTest, AModelAtTheVertexLimitIsWarnedAboutAndTheFlowGoesOn) {
+    samples::WriteBox(pick(), "box", {1, 1, 1}, 0);
+    for (int limit : {8, 9}) {
+        SCOPED_TRACE(limit);
+        Open();
+        auto* vertex = engine::GameObject::FindObjectOfType<Sticker3D::VertexController>(true);
+        ASSERT_NE(vertex, nullptr);
+        vertex->maxinumVertex = limit;
+        Pick({"box.gltf", "box.bin"});
+        ASSERT_EQ(Outcome(), "TransformPanel");
+        EXPECT_EQ(Showing("VertexPanel"), limit <= 8);
+        if (limit <= 8) EXPECT_EQ(TextOf("VertexPanel/Text"), "The model has 8 vertices; the limit is 8.");
+    }
+}

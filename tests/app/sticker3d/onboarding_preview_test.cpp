@@ -3,6 +3,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/gfx/render_texture.h"
 #include "platform/android/android_call_log.h"
 #include "shell/state/state_loader.h"
 #include "sticker3d/grid_controller.h"
@@ -93,6 +94,34 @@ TEST_F(Sticker3DPreviewTest, FramesTheModelAndKeepsItBelowTwoMetres) {
     const engine::Bounds box = data->GetBoundingBox();
     const float expected = Sticker3D::StickerPreviewController::FramingDistance(box.size().x * 1.5f, 60);
     EXPECT_NEAR((camera->transform().position() - box.center).magnitude(), expected, 0.05f);
+}
+
+// The floor grid is drawn over the preview in its colour while it runs, and not once stopped.
+TEST_F(Sticker3DPreviewTest, TheGridIsDrawnOverThePreviewWhileItRuns) {
+    samples::WriteBox(pick(), "box", {0.4f, 0.6f, 0.3f}, -0.1f);
+    Open();
+    Pick({"box.gltf", "box.bin"});
+    ASSERT_EQ(Outcome(), "TransformPanel");
+    Seconds(0.5);
+    auto* go = engine::UiDriver::Find("PreviewCameraParent/PreviewCamera");
+    ASSERT_NE(go, nullptr);
+    auto* camera = go->GetComponent<engine::Camera>();
+    auto* grid = go->GetComponent<Sticker3D::GridController>();
+    ASSERT_TRUE(camera && camera->targetTexture && grid);
+    auto greenPixels = [&] {
+        const engine::RenderTexture& target = *camera->targetTexture;
+        int n = 0;
+        for (int y = 0; y < target.height(); y += 2)
+            for (int x = 0; x < target.width(); x += 2) {
+                const engine::Color32 c(target.GetPixel(x, y));
+                n += c.g > 180 && c.r < 80 && c.b < 80;
+            }
+        return n;
+    };
+    EXPECT_GT(greenPixels(), 20);
+    grid->gridOverlay().Stop();
+    Frames(1);
+    EXPECT_EQ(greenPixels(), 0);
 }
 
 TEST(StickerGridTest, UpdateFollowsTheViewWidth) {

@@ -18,6 +18,7 @@
 #include "sticker3d/stickers_state_controller.h"
 #include "support/engine_fixture.h"
 #include "support/gltf_samples.h"
+#include "support/robot_pick.h"
 #include "support/step_until.h"
 
 namespace testing_support {
@@ -78,11 +79,8 @@ protected:
     // The robot sample's three files in pick(), the model under the name given.
     void PutRobot(const std::string& modelName = "Robot.gltf.bin") {
         std::string why;
-        ASSERT_TRUE(gltf_samples::WriteRobot(root() / "robot", &why)) << why;
-        std::filesystem::create_directories(pick());
-        std::filesystem::copy_file(root() / "robot/robot.gltf", pick() / modelName);
-        std::filesystem::copy_file(root() / "robot/robot.bin", pick() / "robot.bin");
-        std::filesystem::copy_file(root() / "robot/textures/skin.png", pick() / "skin.png");
+        ASSERT_TRUE(WriteRobotPick(root(), pick(), &why)) << why;
+        if (modelName != "Robot.gltf.bin") std::filesystem::rename(pick() / "Robot.gltf.bin", pick() / modelName);
     }
 
     Sticker3D::StickersStateController* steps = nullptr;

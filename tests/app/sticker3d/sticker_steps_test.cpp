@@ -8,6 +8,8 @@
 #include "engine/data/json.h"
 #include "engine/gui/text.h"
 #include "shell/gestures/global_events.h"
+#include "sticker3d/import_settings_panel.h"
+#include "sticker3d/panel_mover.h"
 #include "sticker3d/sticker_loader.h"
 #include "sticker3d/transform_controllers.h"
 #include "sticker3d_scene_fixture.h"
@@ -201,3 +203,47 @@ TEST(MetricTextTest, LabelsRoundHalvesToEven) {
 }
 
 }  // namespace
+
+// The slide's length follows the start's span over the range; equal anchors are set at once.
+class PanelMoverTest : public testing_support::EngineTest {};
+
+TEST_F(PanelMoverTest, SlidesForTheSpansShareOfTheTimeAndSetsEqualAnchorsAtOnce) {
+    auto& go = engine::CreateUIObject("Moving");
+    engine::Ref<engine::RectTransform> rect = go.GetComponent<engine::RectTransform>();
+    using Sticker3D::PanelMover;
+    PanelMover::SetPanelPosition(*rect, {0.5f, 0.5f}, {0.5f, 0.5f});
+    rect->StartRoutine(PanelMover::PanelAnimatedCor(rect, {0, 1}, {1, 2}, 1, 5));
+    EXPECT_EQ(rect->anchorMin(), (engine::Vector2{0, 1}));
+    EXPECT_EQ(rect->anchorMax(), (engine::Vector2{1, 2}));
+
+    // A span of 2 over a range of 1 with time 0.5: one second.
+    PanelMover::SetPanelPosition(*rect, {0, 0}, {2, 0});
+    rect->StartRoutine(PanelMover::PanelAnimatedCor(rect, {0, 1}, {2, 1}, 1, 0.5f));
+    Frames(5, 0.1);
+    EXPECT_NEAR(rect->anchorMin().y, 0.5f, 0.1f) << "half way after half the time";
+    Frames(6, 0.1);
+    EXPECT_EQ(rect->anchorMin(), (engine::Vector2{0, 1}));
+    EXPECT_EQ(rect->anchorMax(), (engine::Vector2{2, 1}));
+}
+
+// The import settings offer one compression; either button closes the panel, changing nothing else.
+TEST_F(StickerStepsTest, ImportSettingsOfferNoCompressionAndCloseEitherWay) {
+    Open();
+    auto* settings = engine::GameObject::FindObjectOfType<Sticker3D::ImportSettingsUIController>();
+    ASSERT_TRUE(settings && settings->compression && settings->panel);
+    EXPECT_EQ(settings->compression->options(), std::vector<std::string>{"No Compression"});
+    EXPECT_EQ(settings->compression->value(), 0);
+    const auto state = steps->currentState;
+    for (const char* button : {"Default", "Custom"}) {
+        SCOPED_TRACE(button);
+        settings->panel->SetActive(true);
+        ASSERT_TRUE(engine::UiDriver::Tap(eng(), "Sticker3DCanvas/ImportSettingsPanel/Compression"));
+        ASSERT_TRUE(Showing("ImportSettingsPanel/Compression/List/Item 0"));
+        EXPECT_EQ(TextOf("ImportSettingsPanel/Compression/List/Item 0/Label"), "No Compression");
+        ASSERT_TRUE(engine::UiDriver::Tap(eng(), "Sticker3DCanvas/ImportSettingsPanel/Compression/List/Item 0"));
+        EXPECT_EQ(TextOf("ImportSettingsPanel/Compression/Label"), "No Compression");
+        ASSERT_TRUE(engine::UiDriver::Tap(eng(), std::string("Sticker3DCanvas/ImportSettingsPanel/") + button));
+        EXPECT_FALSE(Showing("ImportSettingsPanel"));
+    }
+    EXPECT_EQ(steps->currentState, state) << "the step machine is not touched";
+}

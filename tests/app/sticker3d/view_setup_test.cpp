@@ -16,7 +16,9 @@
 #include "engine/gfx/renderer.h"
 #include "engine/anim/animation.h"
 #include "engine/gui/input_field.h"
+#include "engine/gui/rect_transform.h"
 #include "maskbuilder/ui/mask_save_panel.h"
+#include "shell/gestures/global_events.h"
 #include "sticker3d/material_panels.h"
 #include "sticker3d/preview_creating_panel.h"
 #include "sticker3d/sticker_animations_panel.h"
@@ -206,6 +208,105 @@ TEST_F(ViewSetupTest, AFailingSaveStepLeavesNoFileAndNoUpload) {
     EXPECT_NE(Message().find("<b>Error occurred!</b>\nThe model could not be packed"), std::string::npos) << Message();
     EXPECT_TRUE(engine::GameObject::FindObjectsOfType<Backend::ObjectUploadingHandler>().empty());
     EXPECT_EQ(steps->currentState, StickersState::PreviewSetup);
+}
+
+// The archive's place in the cache taken by a folder: the pack error is shown, the scene stays in
+// the preview, nothing is handed over and nothing the user made is touched; the next save works.
+TEST_F(ViewSetupTest, AFolderInTheArchivesPlaceFailsThePackAndKeepsTheWork) {
+    ImportAndGoOn({});
+    auto* panel = engine::GameObject::FindObjectOfType<Sticker3D::PreviewCreatingPanel>();
+    ASSERT_NE(panel, nullptr);
+    const fs::path cache = engine::Paths::temporaryCachePath();
+    fs::create_directories(cache / "taken.zip");
+    ASSERT_TRUE(engine::files::WriteFileAtomic(cache / "taken.zip/inside.txt", "kept"));
+    panel->newFileName = [] { return std::string("taken"); };
+
+    EXPECT_FALSE(panel->SaveAndUpload());
+    EXPECT_TRUE(Showing("MessagePanel"));
+    EXPECT_NE(Message().find("<b>Error occurred!</b>\nThe model could not be packed"), std::string::npos) << Message();
+    EXPECT_NE(Message().find("Is a directory"), std::string::npos) << Message();
+    EXPECT_EQ(steps->currentState, StickersState::PreviewSetup);
+    EXPECT_TRUE(engine::GameObject::FindObjectsOfType<Backend::ObjectUploadingHandler>().empty());
+    EXPECT_EQ(engine::files::ReadTextFile(cache / "taken.zip/inside.txt").value_or(""), "kept");
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(cache))
+        if (entry.path().filename() != "picked") left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"taken.zip"}) << "no partial archive or preview";
+    for (const char* file : {"box.gltf", "box.bin", "StickerData.json"})
+        EXPECT_TRUE(fs::is_regular_file(folder() / file)) << file;
+
+    panel->newFileName = nullptr;
+    EXPECT_TRUE(panel->SaveAndUpload()) << "a save after the failure goes through";
+    EXPECT_EQ(engine::GameObject::FindObjectsOfType<Backend::ObjectUploadingHandler>().size(), 1u);
+}
+
+// The manual capture: the square laid out for the screen, pinching moves the camera, a picture of
+// at most 512 replaces the preview and shows in the result view; retake drops it, Save takes it to the form.
+TEST_F(ViewSetupTest, TheCaptureViewTakesRetakesAndSavesAPictureOfItsOwn) {
+    ImportAndGoOn({"Idle", "Wave"});
+    auto* panel = engine::GameObject::FindObjectOfType<Sticker3D::PreviewCreatingPanel>();
+    ASSERT_TRUE(panel && panel->camera && panel->recordingRect);
+    ASSERT_TRUE(engine::UiDriver::Tap(eng(), "Sticker3DCanvas/ViewSetup/CaptureBtn"));
+    EXPECT_TRUE(Showing("ViewSetup/PreviewCreatingPanel/CaptureView"));
+    EXPECT_FALSE(Showing("ViewSetup/PreviewCreatingPanel/ResultView"));
+    EXPECT_FALSE(Showing("ViewSetup/AnimationsPanel"));
+    EXPECT_NEAR(panel->recordingRect->anchorMin().y, 0.5f - 1080.0f / 1920 / 2, 1e-5f);
+    EXPECT_NEAR(panel->recordingRect->anchorMax().x, 1 - 10.0f / 1080, 1e-5f);
+
+    auto& cameraTransform = panel->camera->transform();
+    const engine::Vector3 before = cameraTransform.position();
+    GlobalEvents::Instance()->Pinching.Raise(0.25f);
+    EXPECT_NEAR((cameraTransform.position() - before).magnitude(), 0.25f, 1e-4f);
+    EXPECT_LT(engine::Vector3::Dot(cameraTransform.position() - before, cameraTransform.forward()), 0)
+        << "a spread moves the camera back along its view";
+
+    ASSERT_TRUE(engine::UiDriver::Tap(eng(), "Sticker3DCanvas/ViewSetup/PreviewCreatingPanel/CaptureView/Capture"));
+    EXPECT_TRUE(Showing("ViewSetup/PreviewCreatingPanel/ResultView"));
+    EXPECT_FALSE(Showing("ViewSetup/PreviewCreatingPanel/CaptureView"));
+    engine::Ref<engine::Texture2D> first = panel->previewTexture;
+    ASSERT_TRUE(first);
+    const int side = std::max(first->width(), first->height());
+    EXPECT_GT(side, 0);
+    EXPECT_LE(side, Sticker3D::PreviewCreatingPanel::kCaptureSide);
+    EXPECT_EQ(panel->previewImage->texture.get(), first.get());
+
+    ASSERT_TRUE(engine::UiDriver::Tap(eng(), "Sticker3DCanvas/ViewSetup/PreviewCreatingPanel/ResultView/Edit"));
+    EXPECT_TRUE(Showing("ViewSetup/PreviewCreatingPanel/CaptureView"));
+    EXPECT_FALSE(first) << "a retake drops the picture";
+    ASSERT_TRUE(engine::UiDriver::Tap(eng(), "Sticker3DCanvas/ViewSetup/PreviewCreatingPanel/CaptureView/Capture"));
+    ASSERT_TRUE(engine::UiDriver::Tap(eng(), "Sticker3DCanvas/ViewSetup/PreviewCreatingPanel/ResultView/Upload"));
+    ASSERT_TRUE(Form() && Form()->IsShown());
+    ASSERT_TRUE(panel->SaveAndUpload());
+    std::vector<fs::path> pngs;
+    for (const auto& entry : fs::directory_iterator(engine::Paths::temporaryCachePath()))
+        if (entry.path().extension() == ".png") pngs.push_back(entry.path());
+    ASSERT_EQ(pngs.size(), 1u);
+    const auto saved = engine::files::ReadFile(pngs[0]);
+    ASSERT_TRUE(saved);
+    const auto decoded = engine::DecodeImage(*saved);
+    ASSERT_TRUE(decoded) << decoded.error;
+    EXPECT_EQ(std::max(decoded.width, decoded.height), side) << "the picture taken is the one saved";
+}
+
+class PreviewRectTest : public testing_support::EngineTest {};
+
+TEST_F(PreviewRectTest, TheSquareIsAsTallAsTheScreenIsWide) {
+    auto rect = [](const char* name) -> engine::RectTransform& {
+        return *engine::AsRectTransform(engine::CreateUIObject(name).transform());
+    };
+    engine::RectTransform &top = rect("Top"), &bottom = rect("Bottom"), &square = rect("Square");
+    top.SetAnchorMin({0, 0.9f});
+    top.SetAnchorMax({1, 1});
+    Sticker3D::PreviewCreatingPanel::SetupPreviewRect(top, bottom, square, 1000, 2000);
+    auto near = [](engine::Vector2 got, engine::Vector2 want) { return (got - want).magnitude() < 1e-5f; };
+    EXPECT_TRUE(near(top.anchorMin(), {0, 0.75f}));
+    EXPECT_TRUE(near(bottom.anchorMax(), {1, 0.25f}));
+    EXPECT_TRUE(near(square.anchorMin(), {0.01f, 0.25f}));
+    EXPECT_TRUE(near(square.anchorMax(), {0.99f, 0.75f}));
+    // Landscape: cut to the screen's height.
+    Sticker3D::PreviewCreatingPanel::SetupPreviewRect(top, bottom, square, 2000, 1000);
+    EXPECT_TRUE(near(square.anchorMin(), {0.005f, 0}));
+    EXPECT_TRUE(near(square.anchorMax(), {0.995f, 1}));
 }
 
 TEST_F(ViewSetupTest, MaterialsListTheRenderersAndEditTheSelection) {
