@@ -491,11 +491,9 @@ void BuildMaskBuilderObjects(ModeController& modes, CamerasController& cameras,
     std::vector<engine::Ref<engine::Button>> samples;
     for (size_t i = 0; i < kSampleColors.size(); ++i) {
         const std::string name = "Sample-" + std::to_string(i);
-        // A swatch: the colour is what it shows.
         auto& sample = ui::Place(ui::Ui(name.c_str(), colorPanel), (static_cast<float>(i) + 0.5f) / static_cast<float>(kSampleColors.size()), 0.5f, 110, 110)
                            .AddComponent<engine::Button>();
-        sample.gameObject().AddComponent<engine::Image>().color = kSampleColors[i];
-        sample.targetGraphic = sample.gameObject().GetComponent<engine::Image>();
+        ui::style::SwatchLook(sample.gameObject(), kSampleColors[i]);
         samples.emplace_back(&sample);
     }
     // The first showings of the colour panel point at the swatches.
@@ -566,7 +564,7 @@ void BuildMaskBuilderObjects(ModeController& modes, CamerasController& cameras,
     // Active in the control's own tone, so its caption stays readable.
     if (auto* look = undo.gameObject().GetComponent<engine::Image>()) undoRedoC.activeColor = look->color;
     undoRedoC.inactiveColor = engine::Color{0.55f, 0.55f, 0.58f, 1};
-    auto& hint = ui::Ui("UndoTip", undoRedo);
+    auto& hint = ui::Fill(ui::Ui("UndoTip", undoRedo));
     auto& tip = hint.AddComponent<UndoTip>();
     auto& tipText = ui::Label("Tips", hint, 0.5f, -0.6f, "Tap to undo");
     tipText.alignment = engine::TextAnchor::MiddleCenter;
