@@ -297,7 +297,8 @@ void BuildARPlacement(ARKitSessionManaher& manager, GameObject& origin, GameObje
     placing.SetActive(false);
     placer.Placing3DBtns = &placing;
     placer.DefaultBPanel = &ui::Fill(engine::CreateUIObject("DefaultBPanel", &canvas.transform()));
-    auto& prompt = ui::Place(engine::CreateUIObject("LookingForSurface", &canvas.transform()), 0.5f, 0.6f, 960, 120);
+    // Above the middle of the view, where the model in hand stands, under the top row's buttons.
+    auto& prompt = ui::Place(engine::CreateUIObject("LookingForSurface", &canvas.transform()), 0.5f, 0.8f, 960, 120);
     auto& promptText = prompt.AddComponent<engine::Text>();
     promptText.SetText("Point the camera at the floor");
     promptText.SetFontSize(ui::style::TextPixels(ui::style::Size::kBody));
