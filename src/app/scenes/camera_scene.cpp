@@ -39,6 +39,7 @@
 #include "engine/gui/canvas.h"
 #include "engine/gui/image.h"
 #include "engine/gui/rect_transform.h"
+#include "engine/gui/outline.h"
 #include "engine/gui/text.h"
 #include "facetracking/tracker/tracker_basic.h"
 #include "engine/core/game_object.h"
@@ -305,6 +306,7 @@ void BuildARPlacement(ARKitSessionManaher& manager, GameObject& origin, GameObje
     promptText.color = ui::style::Palette::kText;
     promptText.alignment = engine::TextAnchor::MiddleCenter;
     promptText.raycastTarget = false;
+    prompt.AddComponent<engine::Outline>().effectDistance = {2, -2};  // readable over a bright wall
     prompt.SetActive(false);
     placer.lookingForSurfaceText = &promptText;
     // The rotation hint: arrows shown when the gizmo's rotation starts, for a while.
