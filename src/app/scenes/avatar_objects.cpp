@@ -63,7 +63,8 @@ void BuildAvatarPanel(Velmorant::Avatars::AvatarComposer& composer, GameObject& 
     using Velmorant::Avatars::AvatarUIControllPanel;
     using namespace ui;
     auto& go = Panel("AvatarControllPanel", cameraScreen);
-    auto& picture = Place(Ui("AvatarsCamera", go), 0.42f, 0.655f, 640, 640).AddComponent<engine::RawImage>();
+    // Between the carousel's tip under it and the strip's row over it.
+    auto& picture = Place(Ui("AvatarsCamera", go), 0.42f, 0.63f, 480, 480).AddComponent<engine::RawImage>();
     if (composer.avatarsCamera)
         if (auto* camera = composer.avatarsCamera->GetComponentInChildren<engine::Camera>(true)) picture.texture = camera->targetTexture;
     picture.raycastTarget = false;  // the camera's pivot turns on finger moves over it

@@ -39,6 +39,7 @@
 #include "engine/gui/canvas.h"
 #include "engine/gui/image.h"
 #include "engine/gui/rect_transform.h"
+#include "engine/gui/outline.h"
 #include "engine/gui/text.h"
 #include "facetracking/tracker/tracker_basic.h"
 #include "engine/core/game_object.h"
@@ -297,13 +298,15 @@ void BuildARPlacement(ARKitSessionManaher& manager, GameObject& origin, GameObje
     placing.SetActive(false);
     placer.Placing3DBtns = &placing;
     placer.DefaultBPanel = &ui::Fill(engine::CreateUIObject("DefaultBPanel", &canvas.transform()));
-    auto& prompt = ui::Place(engine::CreateUIObject("LookingForSurface", &canvas.transform()), 0.5f, 0.6f, 960, 120);
+    // Above the middle of the view, where the model in hand stands, under the top row's buttons.
+    auto& prompt = ui::Place(engine::CreateUIObject("LookingForSurface", &canvas.transform()), 0.5f, 0.8f, 960, 120);
     auto& promptText = prompt.AddComponent<engine::Text>();
     promptText.SetText("Point the camera at the floor");
     promptText.SetFontSize(ui::style::TextPixels(ui::style::Size::kBody));
     promptText.color = ui::style::Palette::kText;
     promptText.alignment = engine::TextAnchor::MiddleCenter;
     promptText.raycastTarget = false;
+    prompt.AddComponent<engine::Outline>().effectDistance = {2, -2};  // readable over a bright wall
     prompt.SetActive(false);
     placer.lookingForSurfaceText = &promptText;
     // The rotation hint: arrows shown when the gizmo's rotation starts, for a while.

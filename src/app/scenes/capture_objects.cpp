@@ -434,16 +434,16 @@ void BuildCaptureObjects(const CaptureSetup& setup) {
     auto& activator = GameObject::Create("RecordingPanelActivator").AddComponent<RecordingPanelActivator>();
     activator.CurrentRecordingPanelType = RecordingPanelType::Masks;
 
+    // Photos and videos show what the screen shows: the face cameras, or in AR the room's picture and
+    // the AR camera over it; the ones switched off in a mode add nothing.
     std::vector<engine::Ref<engine::Camera>> cameras{setup.videoCamera, setup.objectsCamera};
-    auto& photo = GameObject::Create("PhotoTakingController").AddComponent<PhotoTakingController>();
-    // The photo shows what the screen shows: the face cameras, or in AR the room's picture and the
-    // AR camera over it; the ones switched off in a mode add nothing.
-    photo.renderingCameras = cameras;
     if (setup.arCamera) {
         if (auto* background = setup.arCamera->GetComponent<platform::ar::ARCameraBackground>())
-            photo.renderingCameras.emplace_back(background->backgroundCamera());
-        photo.renderingCameras.emplace_back(setup.arCamera);
+            cameras.emplace_back(background->backgroundCamera());
+        cameras.emplace_back(setup.arCamera);
     }
+    auto& photo = GameObject::Create("PhotoTakingController").AddComponent<PhotoTakingController>();
+    photo.renderingCameras = cameras;
     photo.photoRect = &Rect(frame);
     photo.cameraSound = &photo.gameObject().AddComponent<engine::AudioSource>();
 

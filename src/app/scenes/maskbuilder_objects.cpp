@@ -561,7 +561,7 @@ MaskBuilder::MaskBuilderController& BuildMaskBuilder(ModeController& modes, engi
     // Active in the control's own tone, so its caption stays readable.
     if (auto* look = undo.gameObject().GetComponent<engine::Image>()) undoRedoC.activeColor = look->color;
     undoRedoC.inactiveColor = engine::Color{0.55f, 0.55f, 0.58f, 1};
-    auto& hint = ui::Ui("UndoTip", undoRedo);
+    auto& hint = ui::Fill(ui::Ui("UndoTip", undoRedo));
     auto& tip = hint.AddComponent<UndoTip>();
     auto& tipText = ui::Label("Tips", hint, 0.5f, -0.6f, "Tap to undo");
     tipText.alignment = engine::TextAnchor::MiddleCenter;

@@ -38,8 +38,9 @@ void BuildSidePanel(NewUI::SIdePanelController& side, ModeController& modes, Bac
                     GameObject& canvasGo) {
     GameObject& screen = *modes.complexRecordingPanel;
     side.sidePanelHolder = &Place(Ui("SidePanel", screen), 0.92f, 0.6f, 160, 700);
-    // The column's buttons one under another.
+    // The column's buttons one under another, apart by the style's spacing (four fit).
     auto& column = side.sidePanelHolder->AddComponent<engine::VerticalLayoutGroup>();
+    column.SetSpacing(Units(style::Size::kSpacing));
     column.SetChildControlWidth(false);
     column.SetChildControlHeight(false);
     column.SetChildForceExpandHeight(false);
@@ -52,6 +53,7 @@ void BuildSidePanel(NewUI::SIdePanelController& side, ModeController& modes, Bac
     button.title = &Label("Title", templ, 0.5f, 0.16f, "", style::Size::kMinText);
     engine::AsRectTransform(button.title->transform())->SetSizeDelta({Units(150), Units(50)});
     button.title->alignment = engine::TextAnchor::MiddleCenter;
+    button.title->ellipsis = true;  // "Create Head" and "Animations" are wider than the button
     // By button type: placeholder, explore, upload, upload parts, create mask, create head, edit head,
     // randomize, animations, edit avatar, edit environment.
     const int iconPixels = static_cast<int>(Units(150) * 0.5f);

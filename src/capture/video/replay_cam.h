@@ -34,6 +34,7 @@ public:
     std::shared_ptr<engine::MP4Recorder> recorder;
     std::shared_ptr<engine::CameraInput> cameraInput;
     engine::Ref<VideoRecordingController> videoRecordingController;  // none for the warm-up
+    // The screen's cameras in drawing order; those switched off add nothing to a frame.
     std::vector<engine::Ref<engine::Camera>> recordingCameras;
     int device = -1;  // microphone index; -1 is the default device
     bool hasMicPermission = false;

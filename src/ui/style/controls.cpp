@@ -232,6 +232,29 @@ void ShutterLook(engine::Image& knob, engine::Image& ring, engine::Image& centre
     centre.color = Palette::kText;
 }
 
+engine::Image& SwatchLook(GameObject& swatch, engine::Color color) {
+    const engine::Vector2 size = PixelSize(swatch);
+    const int side = static_cast<int>(std::lround(std::min(size.x, size.y)));
+    auto* ring = FirstImage(swatch);
+    if (!ring) ring = &swatch.AddComponent<engine::Image>();
+    ring->SetSprite(RingSprite(side, std::max(2, side / 16)));
+    ring->color = Palette::kText;
+    if (auto* selectable = swatch.GetComponent<engine::Selectable>(); selectable && !selectable->targetGraphic)
+        selectable->targetGraphic = ring;
+    auto& go = engine::CreateUIObject("Colour", &swatch.transform());
+    auto& rect = *RectOf(go);
+    rect.SetAnchorMin({0.5f, 0.5f});
+    rect.SetAnchorMax({0.5f, 0.5f});
+    const float inner = static_cast<float>(side) * 0.74f;
+    rect.SetSizeDelta({inner, inner});
+    rect.SetAnchoredPosition({0, 0});
+    auto& disc = go.AddComponent<engine::Image>();
+    disc.SetSprite(DiscSprite(static_cast<int>(std::lround(inner))));
+    disc.color = color;
+    disc.raycastTarget = false;
+    return disc;
+}
+
 void PanelLook(GameObject& panel, engine::Color color) { Background(panel, color, Size::kRadius); }
 
 void TileLook(GameObject& tile, const Shows& shows) { ControlLook(tile, shows.icon ? shows : Shows(shows.label), Tone::Control); }

@@ -60,6 +60,9 @@ engine::Text* ControlLabel(engine::GameObject& control);
 
 // The shutter: a white ring around a white disc on a transparent knob.
 void ShutterLook(engine::Image& knob, engine::Image& ring, engine::Image& centre);
+// A colour swatch: a disc in the colour inside a ring in the text colour, so that black and white
+// read on any picture. The ring is the control's background; the colour disc, returned, is what it shows.
+engine::Image& SwatchLook(engine::GameObject& swatch, engine::Color color);
 // A panel's background.
 void PanelLook(engine::GameObject& panel, engine::Color color = Palette::kPanel);
 // A tile: rounded control colour, caption at the bottom.

@@ -128,16 +128,66 @@ TEST_F(EditorElementsTest, TextIsTypedAboveTheKeyboardAndSizedFromItsLines) {
     ASSERT_EQ(text->transform().localPosition(), Vector3(100, -50, 0));
     text->inputPostProc->onKeyboardOpened.Raise();  // as a quick tap does
     EXPECT_TRUE(text->ignoreMoving());
+    // Above the middle, lowered from 500 so that the seven lines keep under the top buttons.
+    const Vector3 typedAt = text->transform().localPosition();
+    EXPECT_EQ(typedAt.x, 0);
+    EXPECT_NEAR(typedAt.y + Size(*text).y / 2, 850 - 20, 0.5f);
     Move({10, 10});
     Pinch(1);
     Twist(3);
-    EXPECT_EQ(text->transform().localPosition(), Vector3(0, 500, 0));
+    EXPECT_EQ(text->transform().localPosition(), typedAt);
     EXPECT_EQ(text->transform().localScale(), Vector3(1, 1, 1));
     text->inputPostProc->onEndEdit.Raise("x");
     EXPECT_EQ(text->transform().localPosition(), Vector3(100, -50, 0)) << "back where it stood";
     text->transform().SetLocalScale({2.5f, 2.5f, 2.5f});
     Pinch(0.5f);
     EXPECT_FLOAT_EQ(text->transform().localScale().x, 2.5f) << "the text's upper limit";
+}
+
+// A long text keeps inside the part of the screen that the selected element's buttons at the top
+// (their foot at 850 px above the middle), the style panel and, while it is typed, the keyboard (its
+// top 200 px below the middle) leave free: shrunk to fit while typed, and where the first edit
+// leaves it, back at the scale that fits over the style panel (its top 440 px below the middle).
+TEST_F(EditorElementsTest, ALongTextKeepsClearOfTheButtonsTheStylePanelAndTheKeyboard) {
+    GameObject::Create("EventSystem").AddComponent<EventSystem>();
+    auto& panel = GameObject::Create("TextPanel").AddComponent<TextPanel>();
+    auto below = [&](const char* name, float y, float height) {
+        auto& go = Ui(name);
+        AsRectTransform(go.transform())->SetSizeDelta({1000, height});
+        AsRectTransform(go.transform())->SetAnchoredPosition({0, y});
+        go.SetActive(false);  // shown while a text is selected
+        return &go;
+    };
+    panel.colorFontsButtons = below("styleButtons", -500, 120);
+    panel.panel = below("lists", -650, 200);
+    OpenStill(40, 30);
+    editor->textTemplate->GetComponent<TextPostprocess>()->activateOnCreate = true;
+    editor->textTemplate->GetComponent<CustomInputField>()->lineType = InputField::LineType::MultiLineNewline;
+    auto* text = editor->AddText();
+    Frames(2);
+    ASSERT_TRUE(TouchScreenKeyboard::visible());
+    ASSERT_TRUE(panel.colorFontsButtons->activeSelf());
+    auto expectWithin = [&](float floor, float ceiling) {
+        const float y = text->transform().localPosition().y, half = Size(*text).y * text->transform().localScale().x / 2;
+        EXPECT_GE(y - half, floor - 0.5f);
+        EXPECT_LE(y + half, ceiling + 0.5f);
+    };
+    const float gap = 20;  // a fiftieth of the screen's half height
+    text->inputPostProc->textComponent->SetFontSize(100);
+    text->inputPostProc->SetText("twelve" + std::string(11, '\n') + "lines");
+    ASSERT_GT(Size(*text).y, 1300) << "taller than the free part";
+    EXPECT_LT(text->transform().localScale().x, 1);
+    expectWithin(-200 + gap, 850 - gap);
+    EXPECT_FLOAT_EQ(text->transform().localPosition().x, 0);
+
+    TouchScreenKeyboard::Submit();
+    Frames(1);
+    EXPECT_LT(text->transform().localScale().x, 1);
+    EXPECT_GT(text->transform().localScale().x, (850 - gap - (-440 + gap)) / Size(*text).y - 0.01f);
+    expectWithin(-440 + gap, 850 - gap);
+    // Moved by a finger, it goes where it is taken.
+    Move({0, -300});
+    EXPECT_LT(text->transform().localPosition().y - Size(*text).y * text->transform().localScale().x / 2, -440);
 }
 
 // The style panel shows while a text is selected; a colour toggle colours the text, an outline

@@ -134,6 +134,9 @@ protected:
         Transform* controls = &e.postprocessUI->transform();
         e.deleteActivePostProcElButton = &button("delete", controls);
         e.deactivatePostProcElButton = &button("deselect", controls);
+        // Over the picture at the screen's top, as the scene places them.
+        for (Button* top : {e.deleteActivePostProcElButton.get(), e.deactivatePostProcElButton.get()})
+            AsRectTransform(top->transform())->SetAnchoredPosition({0, kScreenH / 2.0f - 100});
         e.addTextButton = &button("addText", controls);
         e.addStickerButton = &button("addSticker", controls);
 

@@ -24,6 +24,7 @@
 #include "sticker3d/sticker_data.h"
 #include "support/engine_fixture.h"
 #include "support/gltf_samples.h"
+#include "support/run_program.h"
 #include "app/e2e/ar_road_support.h"
 #include "app/e2e/picture_checks.h"
 
@@ -151,10 +152,14 @@ TEST_P(ARStripRoadTest, TheStripAndTheRecentlyUsedListsOverTwoRuns) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, ARStripRoadTest, ::testing::ValuesIn(e2e::kScreens), e2e::ScreenName);
 
-// A photo taken in AR shows what the screen showed: the room's picture with the placed cube and the
-// planes over it, not the objects on white.
-TEST(ARPlacementRoadTest, PhotoHoldsTheRoomBehindThePlacedModel) {
-    auto run = testing_support::MakeTempFolder("ar-photo-run");
+namespace {
+// The AR road up to a placed cube, then `capture` (taking a photo or a video) and saving it (a video's
+// first Save opens the choice of video or GIF); the saved file's picture (a video's frame at `at`) is
+// checked against the AR camera's screenshot taken before.
+// It shows the room's picture with the placed cube and the planes over it, not the objects on white.
+void ExpectSavedPictureHoldsTheRoom(const std::string& name, const std::string& capture, const char* extension,
+                                    int saveTaps, const char* at = nullptr) {
+    auto run = testing_support::MakeTempFolder(name);
     devservice::DevService service;
     devservice::ServiceRoutes routes(service);
     OfferCube(routes, run / "package");
@@ -164,26 +169,36 @@ TEST(ARPlacementRoadTest, PhotoHoldsTheRoomBehindThePlacedModel) {
     const std::string buttons = "ARInstantiateController/ARPlacementCanvas/Placing3DBtns";
     const std::string editor = "PostprocessCanvas/PostprocessUI/ControlPanel";
     const fs::path screen = run / "screen.png";
-    const std::string script = "wait-frames 3\nopen-camera ar\nwait-seconds 1.5\nchoose-model 5001\nwait-for " +
-                               buttons + " 120\nwait-frames 3\ntap " + buttons + "/Place\nwait-gone " + buttons +
-                               " 120\nwait-frames 3\nscreenshot ARCamera " + screen.string() +
-                               "\ntap ComplexRecordingPanel/Shutter/Track/RecordingButton\nwait-for " + editor +
-                               " 120\ntap " + editor + "/Save/SaveButton\nwait-shared 120\nquit\n";
+    std::string script = "wait-frames 3\nopen-camera ar\nwait-seconds 1.5\nchoose-model 5001\nwait-for " +
+                         buttons + " 120\nwait-frames 3\ntap " + buttons + "/Place\nwait-gone " + buttons +
+                         " 120\nwait-frames 3\nscreenshot ARCamera " + screen.string() + "\n" + capture +
+                         "wait-for " + editor + " 120\n";
+    for (int i = 0; i < saveTaps; ++i) script += "tap " + editor + "/Save/SaveButton\n";
+    script += "wait-shared 120\nquit\n";
     const std::string log = Play(run / "device", routes.BaseUrl(), script);
     ASSERT_FALSE(::testing::Test::HasFailure()) << log;
 
     fs::path saved;
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(run / "device/gallery/Velmorant", ec))
-        if (entry.path().extension() == ".png" || entry.path().extension() == ".jpg") saved = entry.path();
-    ASSERT_FALSE(saved.empty()) << "no photo in the album\n" << log;
+        if (entry.path().extension() == extension) saved = entry.path();
+    ASSERT_FALSE(saved.empty()) << "nothing in the album\n" << log;
+    if (at) {
+        const auto ffmpeg = testing_support::FindOnPath("ffmpeg");
+        ASSERT_TRUE(ffmpeg) << "ffmpeg";
+        const fs::path frame = run / "frame.png";
+        ASSERT_EQ(testing_support::RunProgram(*ffmpeg, {"-y", "-v", "error", "-ss", at, "-i", saved.string(),
+                                                        "-frames:v", "1", frame.string()}),
+                  0);
+        saved = frame;
+    }
     Picture shown = Load(screen);
     const engine::DecodedImage photo = e2e::LoadPicture(saved);
     ASSERT_EQ(shown.image.width, 180);
     ASSERT_GT(photo.width, 180);
     const size_t channels = photo.pixels.size() / (static_cast<size_t>(photo.width) * photo.height);
     ASSERT_GE(channels, 3u);
-    // The photo is the screen's view at its own scale, cut to the capture frame around the middle;
+    // The picture is the screen's view at its own scale, cut to the capture frame around the middle;
     // (x, y) on the screen from its top-left, the decoded rows from the bottom.
     const float scale = static_cast<float>(photo.width) / 180.f;
     const float top = (320.f - static_cast<float>(photo.height) / scale) / 2;
@@ -201,11 +216,27 @@ TEST(ARPlacementRoadTest, PhotoHoldsTheRoomBehindThePlacedModel) {
     EXPECT_LT(differ(inPhoto(6, 27), {255, 0, 0}), 60);
     EXPECT_GT(differ(inPhoto(60, 50), inPhoto(60, 200)), 60);
     EXPECT_GT(differ(inPhoto(90, 150), inPhoto(30, 150)), 60);
-    // Over the whole view the photo and the screen agree (a white background would differ nearly everywhere).
+    // Over the whole view the picture and the screen agree in red and green (a white background would
+    // differ nearly everywhere); the camera picture's blue changes from frame to frame.
     int close = 0, looked = 0;
     for (int y = static_cast<int>(top) + 5; y < 320 - static_cast<int>(top) - 5; y += 10)
-        for (int x = 5; x < 180; x += 10, ++looked)
-            if (differ(inPhoto(x, y), shown.at(x, y)) < 45) ++close;
+        for (int x = 5; x < 180; x += 10, ++looked) {
+            std::array<int, 3> picture = inPhoto(x, y), screenPixel = shown.at(x, y);
+            picture[2] = screenPixel[2] = 0;
+            if (differ(picture, screenPixel) < 45) ++close;
+        }
     EXPECT_GT(close, looked * 9 / 10) << close << " of " << looked;
     if (!::testing::Test::HasFailure()) fs::remove_all(run);
+}
+
+const std::string kShutter = "ComplexRecordingPanel/Shutter/Track/RecordingButton";
+}  // namespace
+
+TEST(ARPlacementRoadTest, PhotoHoldsTheRoomBehindThePlacedModel) {
+    ExpectSavedPictureHoldsTheRoom("ar-photo-run", "tap " + kShutter + "\n", ".jpg", 1);
+}
+
+// Held, the shutter records a video: its frames show the room as the photo does.
+TEST(ARPlacementRoadTest, VideoHoldsTheRoomBehindThePlacedModel) {
+    ExpectSavedPictureHoldsTheRoom("ar-video-run", "press " + kShutter + "\nwait-seconds 2\nrelease\n", ".mp4", 2, "0.5");
 }

@@ -35,9 +35,9 @@ TEST_P(AvatarComposeRoadTest, AHeadlessBodyTakesAStoredHeadAndIsHandedToThePlace
     const std::string script = "open-camera front\nside-panel avatars\nchoose-avatar body 9101\nwait-for " + panel +
                                " 120\ntap " + panel + "/AvatarButtons/PlaceAvatar\nwait-for ErrorCanvas/ErrorMessage 30\n"  // "Attach head to continue."
                                "choose-avatar head 7001\nwait-seconds 1\nscreenshot AvatarsCamera " + composed.string() +
-                               "\nscreenshot-ui ObjectsCamera " + overlay.string() + "\ntap " + panel +
+                               "\nscreenshot-ui ObjectsCamera " + overlay.string() + "\ncheck-interface avatar-compose\ntap " + panel +
                                "/AvatarButtons/PlaceAvatar\nwait-frames 3\nquit\n";
-    ASSERT_EQ(e2e::RunScenario(device, "", script, screen()), 0);
+    ASSERT_EQ(e2e::RunScenario(device, "", script, screen()), 0) << e2e::Read(device / "ostrel.log");
     const std::string log = e2e::Read(device / "ostrel.log");
 
     EXPECT_THAT(log, HasSubstr("animationBSv2 Loaded in: "));

@@ -1,6 +1,8 @@
 #include "capture/editor/elements/text_postprocess.h"
 
 #include <algorithm>
+#include <array>
+#include <limits>
 
 #include "capture/editor/postprocess_controller.h"
 #include "capture/editor/text_panel.h"
@@ -8,6 +10,7 @@
 #include "engine/core/clone_map.h"
 #include "engine/gui/rect_transform.h"
 #include "engine/gui/text.h"
+#include "engine/gui/touch_screen_keyboard.h"
 #include "engine/gui/utf8.h"
 #include "ui/input/custom_input_field.h"
 #include "ui/utils/texture_utils.h"
@@ -24,7 +27,8 @@ void TextPostprocess::Start() {
     inputPostProc->onValueChanged.Add(this, &TextPostprocess::TextChanged);
     if (activateOnCreate) {
         inputPostProc->ActivateInputField();
-        transform().SetLocalPosition(showedPosition_);
+        editScale_ = transform().localScale().x;
+        KeepClear(showedPosition_, editScale_);
     }
 }
 
@@ -49,13 +53,66 @@ void TextPostprocess::InputSelectingListener() {
 
 void TextPostprocess::KeyboardOpenningListener() {
     currentPos_ = transform().localPosition();
-    transform().SetLocalPosition(showedPosition_);
+    editScale_ = transform().localScale().x;
+    KeepClear(showedPosition_, editScale_);
     ignoreMoving_ = true;
 }
 
 void TextPostprocess::InputDeselectingListener(std::string) {
     ignoreMoving_ = false;
-    transform().SetLocalPosition(currentPos_);
+    // Back at its own scale, where it was, clear of the style panel that shows while it is selected.
+    KeepClear(currentPos_, editScale_);
+}
+
+namespace {
+// The lowest and highest local y of a shown rectangle in `space`.
+bool Span(const engine::GameObject* go, const engine::Transform& space, float& low, float& high) {
+    const auto* rect = go && go->activeInHierarchy() ? engine::AsRectTransform(go->transform()) : nullptr;
+    if (!rect) return false;
+    std::array<engine::Vector3, 4> corners;
+    rect->GetWorldCorners(corners);
+    low = std::numeric_limits<float>::infinity(), high = -low;
+    for (const auto& corner : corners) {
+        const float y = space.InverseTransformPoint(corner).y;
+        low = std::min(low, y), high = std::max(high, y);
+    }
+    return true;
+}
+}  // namespace
+
+void TextPostprocess::KeepClear(engine::Vector3 wanted, float scale) {
+    const auto* rect = engine::AsRectTransform(transform());
+    const auto* layer = rect && transform().parent() ? engine::AsRectTransform(*transform().parent()) : nullptr;
+    if (!layer) {
+        transform().SetLocalPosition(wanted);
+        return;
+    }
+    // The element layer is centred on the screen in screen pixels; the free part lies between the
+    // controls under the text (the style panel, the keyboard) and those over it (the selected
+    // element's buttons).
+    const float half = static_cast<float>(engine::Screen::height()) / 2, gap = half * 0.02f;
+    float floor = -half, ceiling = half, low = 0, high = 0;
+    if (auto* panel = TextPanel::Instance()) {
+        for (const auto& go : {panel->colorFontsButtons, panel->panel})
+            if (Span(go.get(), *layer, low, high)) floor = std::max(floor, high + gap);
+    }
+    if (engine::TouchScreenKeyboard::visible())
+        floor = std::max(floor, static_cast<float>(engine::TouchScreenKeyboard::height()) - half + gap);
+    if (auto* editor = PostprocessController::Instance()) {
+        for (const auto& button : {editor->deleteActivePostProcElButton, editor->deactivatePostProcElButton})
+            if (button && Span(&button->gameObject(), *layer, low, high)) ceiling = std::min(ceiling, low - gap);
+    }
+    const float room = ceiling - floor, tall = rect->rect().height;
+    if (room <= 0 || tall <= 0) {
+        transform().SetLocalPosition(wanted);
+        return;
+    }
+    scale = std::min(scale, room / tall);
+    transform().SetLocalScale({scale, scale, scale});
+    // The box's centre is its pivot's place plus the pivot's offset from the middle, at this scale.
+    const float below = tall * scale * rect->pivot().y, above = tall * scale - below;
+    wanted.y = std::clamp(wanted.y, floor + below, ceiling - above);
+    transform().SetLocalPosition(wanted);
 }
 
 int TextPostprocess::UpdateTextSize() {
@@ -101,6 +158,7 @@ void TextPostprocess::TextChanged(std::string text) {
         return;
     }
     acceptedText_ = std::move(text);
+    if (inputPostProc && inputPostProc->isFocused()) KeepClear(transform().localPosition(), editScale_);
 }
 
 engine::Texture2D* TextPostprocess::MakeTextTexture(engine::Camera& camera, engine::RectTransform& canvasRect) {

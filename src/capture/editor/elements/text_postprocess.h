@@ -3,7 +3,9 @@
 // text; a quick tap on the field opens the keyboard and lifts the text above it until the edit
 // ends, gestures doing nothing meanwhile. A new text is typed at once where the keyboard leaves
 // room. While selected it follows the gestures and the style panel styles it. The export renders
-// it alone into a texture.
+// it alone into a texture. While typed, and where an edit leaves it, the box keeps inside the part
+// of the screen that the editor's top buttons, the style panel and the keyboard leave free, shrunk
+// where it is taller than that part.
 
 #include <memory>
 #include <string>
@@ -63,9 +65,13 @@ private:
     void InputDeselectingListener(std::string text);
     void TextChanged(std::string text);
     editor_gestures::Limits limits() const { return {minScale, maxScale, scaleSpeed, rotationSpeed}; }
+    // Moves the box the least from `wanted` into the free part of the screen, at `scale` or less
+    // where it is taller than that part.
+    void KeepClear(engine::Vector3 wanted, float scale);
 
     std::string acceptedText_;
     engine::Vector3 currentPos_;
+    float editScale_ = 1;  // the scale the text had when its edit began
     engine::Vector3 showedPosition_;
     bool ignoreMoving_ = false;
 };
