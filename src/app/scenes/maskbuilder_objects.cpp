@@ -484,6 +484,16 @@ void BuildMaskBuilderObjects(ModeController& modes, CamerasController& cameras,
     auto& stickersCancel = Captioned("StickersCancel", canvasObject, 0.14f, 0.95f, 260, 120, "Cancel");
     stickersCancel.gameObject().SetActive(false);
     stickers.doneButton = &stickersDone;
+    // The done hint between Cancel and Done; it goes with the done button.
+    auto& doneTipObject = ui::Place(ui::Ui("DoneTip", stickersDone.gameObject()), -1.0f, 0.5f, 440, 110);
+    ui::style::Background(doneTipObject, ui::style::Palette::kToast).raycastTarget = false;
+    ui::style::AddText(doneTipObject, "Text", "Tap Done to place it", ui::style::Size::kBody, engine::TextAnchor::MiddleCenter,
+                       ui::style::Palette::kText)
+        .raycastTarget = false;
+    doneTipObject.SetActive(false);
+    auto& doneTip = doneTipObject.AddComponent<MaskBuilder::DoneButtonTips>();
+    doneTip.Tips = &doneTipObject;
+    stickers.dButtonT = &doneTip;
     stickers.drawingC = &drawing;
     stickers.searchRequestController = &controllers.AddComponent<Backend::SearchRequestController>();
     auto& colorPanel = ui::Area("ColorPanel", canvasObject, {0, 0.02f}, {1, 0.1f});
