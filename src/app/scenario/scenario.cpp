@@ -175,7 +175,7 @@ std::string ReadArgument(ScenarioStep& step) {
     if (verb == "back" || verb == "release" || verb == "quit" || verb == "submit" || verb == "keyboard-submit" ||
         verb == "keyboard-cancel" || verb == "crop-cancel")
         return argument.empty() ? "" : verb + " takes no argument";
-    if ((verb == "tap" || verb == "press") && argument.empty()) return verb + " needs a widget path";
+    if ((verb == "tap" || verb == "press" || verb == "scroll-to") && argument.empty()) return verb + " needs a widget path";
     if (verb == "open-camera" && argument != "front" && argument != "rear" && argument != "ar")
         return "open-camera needs front, rear or ar";
     if (verb == "choose-avatar") {
@@ -243,7 +243,7 @@ bool ParseScenario(std::string_view text, Scenario& out, std::string* error) {
                                                                  "gif-record", "gif-save", "orientation",
                                                                  "intent", "deep-link", "pick", "permission", "pick-documents", "pick-documents-error",
                                                                   "side-panel", "open-link", "screenshot-ui", "head-drag", "head-touch",
-                                                                  "check-interface", "avatar-play", "choose-avatar", "slide"};
+                                                                  "check-interface", "avatar-play", "choose-avatar", "slide", "scroll-to"};
     Scenario parsed;
     int lineNumber = 0;
     size_t pos = 0;

@@ -25,6 +25,10 @@
 //   press Canvas/Shutter/Button  (a finger put down on the widget and held)
 //   release                      (the held finger lifted)
 //   slide Canvas/Panel/Slider 80  (the slider set to the value, clamped to its range, with notification)
+//   scroll-to Canvas/List/Content/Item  (finger drags on the scroll view holding the item, measured
+//                               from its layout after each one, until the item's centre is in the
+//                               middle half of the view or the list goes no further; fails when the
+//                               centre is still outside the view)
 //   wait-for Canvas/Panel 10   (until the object is active, at most 10 s of real time)
 //   wait-gone Canvas/Panel 10  (until the object is hidden or gone, at most 10 s of real time)
 //   wait-file run/a.json 10    (until the file exists, at most 10 s of real time)

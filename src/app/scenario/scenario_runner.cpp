@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <optional>
 #include <string>
 
 #include "engine/core/application.h"
@@ -24,6 +26,8 @@
 #include "engine/core/asset.h"
 #include "engine/gui/canvas.h"
 #include "engine/gui/overlay_capture.h"
+#include "engine/gui/rect_transform.h"
+#include "engine/gui/scroll_rect.h"
 #include "engine/gui/ui_driver.h"
 #include "engine/net/web_activity.h"
 #include "facetracking/masks/mask_slots.h"
@@ -70,6 +74,34 @@ private:
     std::chrono::steady_clock::time_point real_;
     double app_;
 };
+
+// Where an object sits in the scroll view holding it: the view's screen rectangle, the object's
+// centre from the view's middle, and the directions the view scrolls in.
+struct ScrollPlace {
+    engine::Rect view;
+    engine::Vector2 offset;
+    bool horizontal = false, vertical = false;
+};
+
+std::optional<ScrollPlace> ScrollPlaceOf(const std::string& path, std::string* error) {
+    engine::GameObject* item = engine::UiDriver::Find(path);
+    auto* itemRect = item && item->activeInHierarchy() ? engine::AsRectTransform(item->transform()) : nullptr;
+    if (!itemRect) {
+        *error = "no shown interface object '" + path + "'";
+        return std::nullopt;
+    }
+    for (engine::Transform* t = item->transform().parent(); t; t = t->parent()) {
+        auto* scroll = t->gameObject().GetComponent<engine::ScrollRect>();
+        if (!scroll) continue;
+        engine::RectTransform* view = scroll->viewport ? scroll->viewport.get() : engine::AsRectTransform(*t);
+        if (!view) break;
+        ScrollPlace place{view->ScreenRect(), {}, scroll->horizontal, scroll->vertical};
+        place.offset = itemRect->ScreenRect().center() - place.view.center();
+        return place;
+    }
+    *error = "'" + path + "' is in no scroll view";
+    return std::nullopt;
+}
 }  // namespace
 
 void ScenarioRunner::Start() { StartRoutine(Play()); }
@@ -534,6 +566,35 @@ engine::Routine ScenarioRunner::Play() {
         } else if (step.verb == "focus") {
             if (auto* running = engine::Engine::Current()) running->SetFocus(step.argument == "gained");
             co_await engine::NextFrame{};
+        } else if (step.verb == "scroll-to") {
+            // Each drag is measured from the layout as it is, so paging and drag thresholds need no
+            // allowance; a drag that moves nothing means the list ends there.
+            constexpr int kMostDrags = 8, kDragFrames = 10;
+            std::string error;
+            std::optional<engine::Vector2> before;
+            bool inView = false;
+            for (int drag = 0;; ++drag) {
+                auto place = ScrollPlaceOf(step.argument, &error);
+                if (!place) break;
+                const engine::Vector2 off = place->offset, half = place->view.size() * 0.5f;
+                inView = std::abs(off.x) <= half.x && std::abs(off.y) <= half.y;
+                const bool middle = std::abs(off.x) <= half.x * 0.5f && std::abs(off.y) <= half.y * 0.5f;
+                if (middle || drag == kMostDrags || (before && (off - *before).magnitude() < 1)) break;
+                before = off;
+                // Both ends of the finger's path stay inside the view.
+                const engine::Vector2 move{place->horizontal ? std::clamp(-off.x, -1.6f * half.x, 1.6f * half.x) : 0,
+                                           place->vertical ? std::clamp(-off.y, -1.6f * half.y, 1.6f * half.y) : 0};
+                const engine::Vector2 middleOfView = place->view.center();
+                if (!engine::UiDriver::Drag(middleOfView - move * 0.5f, middleOfView + move * 0.5f, kDragFrames)) {
+                    error = "cannot drag its scroll view";
+                    break;
+                }
+                for (int i = 0; i < kDragFrames + 2; ++i) co_await engine::NextFrame{};
+            }
+            if (!inView) {
+                Fail(step, "cannot scroll to '" + step.argument + "'" + (error.empty() ? "" : ": " + error));
+                break;
+            }
         } else if (step.verb == "slide") {
             if (!engine::UiDriver::SetSlider(step.path, step.x)) {
                 Fail(step, "cannot slide '" + step.path + "'");

@@ -22,6 +22,7 @@
 #include "maskbuilder/drawing/drawing_controller.h"
 #include "maskbuilder/flow/new_mask_builder_controller.h"
 #include "maskbuilder/head/head_template.h"
+#include "maskbuilder/objects/final_panel_controller.h"
 #include "maskbuilder/objects/mask_objects_layer_controller.h"
 #include "maskbuilder/objects/model_move_tip.h"
 #include "maskbuilder/objects/object_layer_wizard.h"
@@ -171,9 +172,33 @@ void BuildMaskObjectLayer(const MaskObjectLayerSetup& s) {
     final.SetActive(false);
     ui::style::Background(final, ui::style::Palette::kToast);
     wizard.finalPanel = &final;
-    auto& summary = ui::Label("Summary", final, 0.5f, 0.75f);
-    summary.alignment = engine::TextAnchor::MiddleCenter;
-    wizard.summaryText = &summary;
+    // Start animation, gesture, result animation; the gesture's ring counts down the preview's wait.
+    auto& preview = final.AddComponent<MaskBuilder::FinalPanelController>();
+    preview.maskObjectLC = &editor;
+    wizard.finalPreview = &preview;
+    const char* kBlocks[] = {"Start", "Gesture", "Result"};
+    engine::Ref<MaskBuilder::FinalBlockController>* blockSlots[] = {&preview.startState, &preview.gestureBlock, &preview.endState};
+    for (int i = 0; i < 3; ++i) {
+        auto& block = ui::Place(ui::Ui(kBlocks[i], final), 0.17f + 0.33f * static_cast<float>(i), 0.72f, 340, 130);
+        auto& look = block.AddComponent<MaskBuilder::FinalBlockController>();
+        look.frame = &ui::style::Background(block, ui::style::Palette::kControl);
+        look.frame->raycastTarget = false;
+        look.activeColor = engine::Color{0.36f, 0.33f, 0.18f, 1};
+        look.inactiveColor = ui::style::Palette::kControl;
+        look.nameLabel = &ui::style::AddText(block, "Name", "", ui::style::Size::kCaption, engine::TextAnchor::MiddleCenter,
+                                             ui::style::Palette::kText);
+        look.nameLabel->raycastTarget = false;
+        if (i == 1) {
+            auto& ring = ui::Place(ui::Ui("Ring", block), 0.9f, 0.8f, 44, 44).AddComponent<engine::Image>();
+            ring.SetSprite(ui::style::RingSprite(128, 16));
+            ring.type = engine::Image::Type::Filled;
+            ring.color = ui::style::Palette::kAccent;
+            ring.raycastTarget = false;
+            ring.SetFillAmount(0);
+            look.outer = &ring;
+        }
+        *blockSlots[i] = &look;
+    }
     wizard.onceButton = &Button("Once", final, 0.3f, 0.3f, 340, "Once: off");
     // Over the summary, for a few seconds after each switch.
     auto& lock = ui::Place(ui::Ui("LockTip", canvas), 0.5f, 0.34f, ui::style::Size::kToastWidth, 150);

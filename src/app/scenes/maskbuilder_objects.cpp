@@ -489,6 +489,16 @@ MaskBuilder::MaskBuilderController& BuildMaskBuilder(ModeController& modes, engi
     bar.CancelButton = &Captioned("Cancel", editorBar, 0.14f, 0.5f, 260, 120, "Cancel");
     stamps.doneButton = &done;
     stickers.doneButton = &done;
+    // The done hint between Cancel and Done; it goes with the done button.
+    auto& doneTipObject = ui::Place(ui::Ui("DoneTip", done.gameObject()), -1.0f, 0.5f, 440, 110);
+    ui::style::Background(doneTipObject, ui::style::Palette::kToast).raycastTarget = false;
+    ui::style::AddText(doneTipObject, "Text", "Tap Done to place it", ui::style::Size::kBody, engine::TextAnchor::MiddleCenter,
+                       ui::style::Palette::kText)
+        .raycastTarget = false;
+    doneTipObject.SetActive(false);
+    auto& doneTip = doneTipObject.AddComponent<MaskBuilder::DoneButtonTips>();
+    doneTip.Tips = &doneTipObject;
+    stickers.dButtonT = &doneTip;
     stickers.drawingC = &drawing;
     stickers.searchRequestController = &controllers.AddComponent<Backend::SearchRequestController>();
     auto& colourPicker = BuildColourPanel(canvasObject, kSampleColors);

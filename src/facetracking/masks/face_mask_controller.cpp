@@ -11,6 +11,7 @@
 #include "engine/gfx/mesh_filter.h"
 #include "facetracking/effects/face_action_units_controller.h"
 #include "facetracking/masks/ar_face_path.h"
+#include "facetracking/masks/pivot_animations.h"
 #include "facetracking/tracker/tracker_basic.h"
 #include "facetracking/tracker/visage_native.h"
 #include "backend/sticker_loading_tool.h"
@@ -33,7 +34,7 @@ constexpr float kPi = 3.14f;  // the conversion uses 3.14, not pi
 std::span<const std::pair<int, int>> VisageToArkitPairs() { return kVisageToArkit; }
 
 void FaceMaskController::Awake() {
-    headOccluderPointOffsetVisage = vHead ? vHead->transform().localPosition() + Vector3{0, 0, -0.003f} : Vector3{};
+    headOccluderPointOffsetVisage = ExtraAnchorShift(vHead ? &vHead->transform() : nullptr);
     headOccluderPointOffsetARkit = arKitHead ? Vector3{0, -0.01f, 0.003f} : Vector3{};
     if (DEBUG_ConfigurationSwitcher::ChangeTextureE.exists())
         DEBUG_ConfigurationSwitcher::ChangeTextureE->Add(this, &FaceMaskController::DebugChangeTexture);

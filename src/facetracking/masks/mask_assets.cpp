@@ -16,6 +16,7 @@
 #include "facetracking/effects/face_action_units_controller.h"
 #include "facetracking/effects/face_effect_controller.h"
 #include "facetracking/masks/face_mask_controller.h"
+#include "facetracking/masks/mask_model_components.h"
 #include "facetracking/masks/pivot_animations.h"
 #include "platform/facetracker/face_model.h"
 
@@ -171,6 +172,19 @@ engine::GameObject& CreateFaceMaskTemplate(const std::string& name, MaskLook loo
             row.mirroredGOindex = place.mirror;
             mask.extraAPoints.push_back(row);
         }
+        // The head occluder the mask builder shows: it hides what lies behind the head and shifts
+        // the extra anchors as the builder's does.
+        RegisterMaskModelShaders();
+        auto& occluder = engine::GameObject::Create("HeadOccluder", &root.transform());
+        std::vector<Vector3> face;
+        for (const auto& v : model.vertices) face.push_back({v.x, v.y, v.z});
+        occluder.transform().SetLocalScale(HeadOccluderSemiAxes(face) * 2);
+        occluder.AddComponent<engine::MeshFilter>().sharedMesh = &engine::Primitives::Sphere(32, 24);
+        auto& occluderMaterial = AssetStore::Create<engine::Material>("Shader Graphs/HeadOccluder");
+        occluderMaterial.SetName(name + " occluder");
+        auto& occluderLook = occluder.AddComponent<engine::MeshRenderer>();
+        occluderLook.SetSharedMaterial(&occluderMaterial);
+        mask.vHead = &occluderLook;
         return root;
     }
 

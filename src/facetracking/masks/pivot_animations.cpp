@@ -1,5 +1,7 @@
 #include "facetracking/masks/pivot_animations.h"
 
+#include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <string>
 #include <utility>
@@ -7,6 +9,7 @@
 #include "engine/anim/animation_clip.h"
 #include "engine/anim/animation_curve.h"
 #include "engine/core/asset.h"
+#include "engine/core/per_run.h"
 
 namespace FaceTracker {
 namespace {
@@ -32,8 +35,10 @@ engine::AnimationClip& Clip(const std::string& name, Keys eulerY, Keys scaleXZ, 
 }  // namespace
 
 const std::vector<maskLayerObjectAnimation>& BuiltInPivotAnimations() {
-    static const std::vector<maskLayerObjectAnimation> list = [] {
-        std::vector<maskLayerObjectAnimation> l;
+    // The clips are assets of the running engine: made once per run.
+    static const engine::PerRun<std::vector<maskLayerObjectAnimation>> made;
+    std::vector<maskLayerObjectAnimation>& l = made.get();
+    if (l.empty()) {
         l.push_back({&Clip(kStaticPivotAnimation, {{0, 0}}, {{0, 1}}, {{0, 1}}), kStaticPivotAnimation, false});
         l.push_back({&Clip("Spin", {{0, 0}, {2, 360}}, {{0, 1}}, {{0, 1}}), "Spin", true});
         l.push_back({&Clip("Bounce", {{0, 0}}, {{0, 1}, {0.25f, 1.08f}, {0.5f, 0.95f}, {1, 1}},
@@ -41,9 +46,8 @@ const std::vector<maskLayerObjectAnimation>& BuiltInPivotAnimations() {
                      "Bounce", true});
         l.push_back({&Clip("Pulse", {{0, 0}}, {{0, 1}, {0.5f, 1.2f}, {1, 1}}, {{0, 1}, {0.5f, 1.2f}, {1, 1}}),
                      "Pulse", true});
-        return l;
-    }();
-    return list;
+    }
+    return l;
 }
 
 const std::array<ExtraAnchorPlace, 4>& ExtraAnchorPlaces() {
@@ -55,6 +59,22 @@ const std::array<ExtraAnchorPlace, 4>& ExtraAnchorPlaces() {
         {{0, -0.1f, 0.035f}, -1},
     }};
     return places;
+}
+
+engine::Vector3 ExtraAnchorShift(const engine::Transform* occluder) {
+    return occluder ? occluder->localPosition() + engine::Vector3{0, 0, -0.003f} : engine::Vector3{};
+}
+
+engine::Vector3 HeadOccluderSemiAxes(const std::vector<engine::Vector3>& face) {
+    const engine::Vector3 base{0.083f, 0.115f, 0.085f};
+    float nearest = 1e9f;
+    for (const engine::Vector3& v : face) {
+        const float r = std::sqrt((v.x / base.x) * (v.x / base.x) + (v.y / base.y) * (v.y / base.y) +
+                                  (v.z / base.z) * (v.z / base.z));
+        nearest = std::min(nearest, r);
+    }
+    const float k = std::clamp(nearest, 0.5f, 1.0f) * 0.97f;
+    return base * k;
 }
 
 bool PlayClipNamed(engine::Animation& animation, const std::string& name, bool loop) {

@@ -1,13 +1,14 @@
 #pragma once
 // What the mask builder and the face-mask engine share about user masks' objects: the built-in
-// pivot animations (made once, legacy clips on the default-animation pivot) and the head-space
-// points of the extra anchors, in table order.
+// pivot animations (made once, legacy clips on the default-animation pivot), the head-space
+// points of the extra anchors, in table order, and the head occluder that shifts them.
 
 #include <array>
 #include <string>
 #include <vector>
 
 #include "engine/anim/animation.h"
+#include "engine/core/transform.h"
 #include "engine/math/vector.h"
 #include "maskbuilder/document/mask_document.h"
 
@@ -27,6 +28,13 @@ struct ExtraAnchorPlace {
     int mirror = -1;
 };
 const std::array<ExtraAnchorPlace, 4>& ExtraAnchorPlaces();
+
+// What an extra anchor's local position loses against its head point: the head occluder's local
+// position plus (0, 0, -0.003); nothing without an occluder.
+engine::Vector3 ExtraAnchorShift(const engine::Transform* occluder);
+
+// Semi-axes of an ellipsoid about the head's origin that every face vertex lies outside of.
+engine::Vector3 HeadOccluderSemiAxes(const std::vector<engine::Vector3>& face);
 
 // Re-adds the named clip with the wanted wrap (loop or once) and plays it as the component's clip;
 // false when the component has no such clip.

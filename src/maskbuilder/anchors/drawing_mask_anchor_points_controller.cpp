@@ -9,6 +9,7 @@
 #include "engine/gfx/primitives.h"
 #include "engine/gfx/renderer.h"
 #include "engine/physics/sphere_collider.h"
+#include "facetracking/masks/pivot_animations.h"
 #include "maskbuilder/head/head_template.h"
 
 namespace MaskBuilder {
@@ -82,6 +83,8 @@ void drawingMaskAnchorPointsController::UpdateAnchorPoints() {
             const size_t row = static_cast<size_t>(point->GetExtraID() - kExtraBase);
             if (row >= extraAPoints.size() || !extraAPoints[row].GO) continue;
             t.SetPosition(extraAPoints[row].GO->transform().position());
+            // Shifted by the occluder as the worn mask shifts its extra anchors.
+            t.SetLocalPosition(t.localPosition() - FaceTracker::ExtraAnchorShift(occluder ? &occluder->transform() : nullptr));
         } else {
             const size_t v = static_cast<size_t>(point->GetID());
             if (v >= positions_.size()) {

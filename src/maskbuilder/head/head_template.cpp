@@ -46,19 +46,6 @@ engine::Mesh& FaceMesh() {
     return mesh;
 }
 
-// Semi-axes of an ellipsoid about the head's origin that every face vertex lies outside of.
-Vector3 OccluderSemiAxes(const engine::Mesh& face) {
-    const Vector3 base{0.083f, 0.115f, 0.085f};
-    float nearest = 1e9f;
-    for (const Vector3& v : face.vertices()) {
-        const float r = std::sqrt((v.x / base.x) * (v.x / base.x) + (v.y / base.y) * (v.y / base.y) +
-                                  (v.z / base.z) * (v.z / base.z));
-        nearest = std::min(nearest, r);
-    }
-    const float k = std::clamp(nearest, 0.5f, 1.0f) * 0.97f;
-    return base * k;
-}
-
 // The anchor table's vertex rows (row, column), in table order; mirrors are column 18 - c, none on
 // the centre column.
 std::vector<AnchorPointData> VertexAnchors() {
@@ -117,7 +104,7 @@ engine::GameObject& BuildHeadTemplate() {
 
     auto& head = engine::GameObject::Create("Occluder", &root.transform());
     head.layer = kMaskBuilderLayer;
-    const Vector3 semi = OccluderSemiAxes(mesh);
+    const Vector3 semi = FaceTracker::HeadOccluderSemiAxes(mesh.vertices());
     head.transform().SetLocalScale(semi * 2);
     engine::Mesh& sphere = engine::Primitives::Sphere(32, 24);
     head.AddComponent<engine::MeshFilter>().sharedMesh = &sphere;

@@ -7,6 +7,7 @@
 #include "maskbuilder/document/mask_builder_instance.h"
 #include "maskbuilder/flow/new_mask_builder_controller.h"
 #include "maskbuilder/host/mask_builder_controller.h"
+#include "maskbuilder/objects/final_panel_controller.h"
 #include "maskbuilder/objects/mask_objects_layer_controller.h"
 #include "maskbuilder/objects/model_move_tip.h"
 
@@ -254,8 +255,17 @@ void objectLayerWizard::AnswerGesture(bool withGesture) {
 
 void objectLayerWizard::PickGesture(int gesture) {
     selectedGesture = gesture;
-    if (!editor || !editor->anchorsOf) return;
-    if (auto* anchors = editor->anchorsOf()) anchors->ActivatePreviewSate(gesture);
+    auto* anchors = editor && editor->anchorsOf ? editor->anchorsOf() : nullptr;
+    if (!anchors) return;
+    // The face at rest at once; only the gesture chosen last shows, after the delay.
+    anchors->ActivatePreviewSate(0);
+    if (gesturePreview_.running()) StopRoutine(gesturePreview_);
+    gesturePreview_ = StartRoutine(PreviewGestureLater(gesture));
+}
+
+engine::Routine objectLayerWizard::PreviewGestureLater(int gesture) {
+    co_await engine::WaitForSeconds{kGesturePreviewDelay};
+    if (auto* anchors = editor && editor->anchorsOf ? editor->anchorsOf() : nullptr) anchors->ActivatePreviewSate(gesture);
 }
 
 void objectLayerWizard::ShowFinalPanel() {
@@ -268,28 +278,23 @@ void objectLayerWizard::ShowFinalPanel() {
     if (!editor) return;
     editor->EnableMovement(false);
     editor->SaveLayerData();
-    UpdateSummary();
+    UpdateOnceLabel();
+    if (auto* preview = finalPreview.get()) {
+        preview->SetState();
+        preview->ResetPreview();
+    }
 }
 
-void objectLayerWizard::UpdateSummary() {
-    if (!editor) return;
-    if (auto* label = onceLabel.get()) label->SetText(editor->triggerOnce ? "Once: on" : "Once: off");
-    auto* text = summaryText.get();
-    if (!text) return;
-    static const char* kGestures[] = {"None", "Blink", "Open mouth", "Smile", "Wink", "Raise eyebrows"};
-    const int g = editor->lastFG >= 0 && editor->lastFG <= 5 ? editor->lastFG : 0;
-    const std::string start = editor->startAnimData ? editor->startAnimData->name : std::string("None");
-    const std::string result = editor->resultAnimData && !editor->resultAnimData->name.empty()
-                                   ? editor->resultAnimData->name
-                                   : std::string("None");
-    text->SetText(start + "  >  " + kGestures[g] + "  >  " + result);
+void objectLayerWizard::UpdateOnceLabel() {
+    if (auto* label = onceLabel.get(); label && editor) label->SetText(editor->triggerOnce ? "Once: on" : "Once: off");
 }
 
 void objectLayerWizard::ToggleOnce() {
     if (!editor) return;
     editor->SetTriggerOnce(!editor->triggerOnce);
+    if (auto* preview = finalPreview.get()) preview->ResetPreview();
     if (auto* tip = lockTip.get()) tip->ChangeText(editor->triggerOnce);
-    UpdateSummary();
+    UpdateOnceLabel();
 }
 
 void objectLayerWizard::Save() {

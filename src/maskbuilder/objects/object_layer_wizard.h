@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/routine.h"
 #include "engine/gui/selectable.h"
 #include "engine/gui/text.h"
 
 namespace MaskBuilder {
 
+class FinalPanelController;
 class LockTip;
 class maskObjectsLayerController;
 class newMaskBuilderController;
@@ -38,7 +40,9 @@ public:
     engine::Ref<engine::Button> addButton, nextButton, saveButton, exitButton, mirrorButton, moveButton,
         rotateButton, resetAnchorButton, yesButton, noButton, leaveButton, stayButton, onceButton;
     std::vector<engine::Ref<engine::Button>> gestureButtons;  // blink, open mouth, smile, wink, raise eyebrows
-    engine::Ref<engine::Text> stageText, onceLabel, summaryText, messageText;
+    engine::Ref<engine::Text> stageText, onceLabel, messageText;
+    // The summary's blocks and its preview loop.
+    engine::Ref<FinalPanelController> finalPreview;
     // Explains the trigger-once switch after each change.
     engine::Ref<LockTip> lockTip;
     // Opens the object search on the mask-model tab; the search's open hands the id to LoadModel.
@@ -49,6 +53,9 @@ public:
     std::function<std::pair<engine::Button*, engine::Button*>(engine::GameObject& rows, const std::string& name,
                                                               int index, bool loopable)>
         makeAnimationRow;
+
+    // A chosen gesture shows on the head this long after the face was put at rest.
+    static constexpr float kGesturePreviewDelay = 0.4f;
 
     ObjectStage stage = ObjectStage::None;
     int selectedGesture = 0;
@@ -78,11 +85,13 @@ private:
     void BuildAnimationRows();
     void SelectRow(size_t row);
     void ToggleRowLoop(size_t row);
-    void UpdateSummary();
+    void UpdateOnceLabel();
+    engine::Routine PreviewGestureLater(int gesture);
     void HideWizardPanels();
     void Bind();
     void OnBuilderClosed(const std::string&);
     bool bound_ = false;
+    engine::RoutineHandle gesturePreview_;
     struct Row {
         std::string name;
         bool isDefault = true;

@@ -6,6 +6,7 @@
 #include "maskbuilder/drawing/drawing_controller.h"
 #include "maskbuilder/flow/new_mask_builder_controller.h"
 #include "maskbuilder/stickers/sticker_tile.h"
+#include "maskbuilder/ui/timed_tips.h"
 #include "maskbuilder/undo/undo_redo_controller.h"
 #include "ui/input/custom_input_field.h"
 
@@ -70,6 +71,7 @@ void StickersPanelController::HidePanelInstant() {
     }
     HidePanel();
     placingBlocked = true;
+    if (auto* tip = dButtonT.get()) tip->gameObject().SetActive(false);  // the hint is the stickers' own
     if (doneButton) {
         doneButton->onClick.Clear();
         doneButton->gameObject().SetActive(false);
@@ -204,11 +206,17 @@ void StickersPanelController::FullResTextureLoaded(engine::Texture2D* texture) {
     FullResTexture = texture;
     OnTextureSelected.RaiseIfExists(texture);
     HidePanel();
+    ShowDoneHint();
 }
 
 void StickersPanelController::ErrorGettingData(const std::string& error, const std::string&) {
     engine::Log::Warning("Mask builder: the full-size sticker did not load: " + error);
     HidePanel();
+    ShowDoneHint();
+}
+
+void StickersPanelController::ShowDoneHint() {
+    if (auto* tip = dButtonT.get()) tip->gameObject().SetActive(true);
 }
 
 }  // namespace MasksBuilder

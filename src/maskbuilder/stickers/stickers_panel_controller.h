@@ -23,6 +23,7 @@ namespace Backend {
 class SearchRequestController;
 }
 namespace MaskBuilder {
+class DoneButtonTips;
 class DrawingController;
 class UndoRedoController;
 class newMaskBuilderController;
@@ -37,7 +38,7 @@ public:
     // The sticker picture to put on the head.
     static inline engine::StaticEvent<engine::Texture*> OnTextureSelected{true};
     // Where the shown panel's rectangle sits, fractions of the screen's height.
-    static constexpr float kShownBottom = 0.08f, kShownTop = 0.78f;  // under the undo buttons
+    static constexpr float kShownBottom = 0.25f, kShownTop = 0.78f;  // over the tabs, under the undo buttons
 
     engine::Ref<engine::RectTransform> panels;
     engine::Ref<engine::ScrollRect> scrollView;
@@ -50,6 +51,8 @@ public:
     engine::Ref<MaskBuilder::UndoRedoController> undoRedoC;
     engine::Ref<engine::Button> doneButton, closePanelButton;
     engine::Ref<MaskBuilder::newMaskBuilderController> newMBC;
+    // Shown once the chosen sticker's full-size picture has come or failed.
+    engine::Ref<MaskBuilder::DoneButtonTips> dButtonT;
     FacebookInitializer::SearchPlace place = FacebookInitializer::SearchPlace::maskbuilder;
 
     int currentActiveStickersCount = 0;
@@ -79,6 +82,7 @@ public:
     std::string typeName() const override { return "MasksBuilder::StickersPanelController"; }
 
 private:
+    void ShowDoneHint();
     void FillTile(size_t index, const Backend::Sticker& sticker);
     void MakeTiles(size_t count);
     void HideTilesFrom(size_t index);

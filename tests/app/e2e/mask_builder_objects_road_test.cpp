@@ -86,7 +86,7 @@ TEST_P(MaskBuilderObjectsRoadTest, AddsAnObjectOnAnAnchorAndWearsIt) {
         "tap MaskBuilderCanvas/GesturePanel/OpenMouth\n"
         "tap MaskBuilderCanvas/Bar/Next\n"
         "tap MaskBuilderCanvas/FinalPanel/Once\nwait-frames 2\n"
-        "screenshot-ui MaskBuilderCamera " + shots + "0-summary.png\n"
+        "screenshot-ui MaskBuilderCamera " + shots + "0-summary.png\ncheck-interface object-summary\n"
         "screenshot MaskBuilderCamera " + shots + "1-builder.png\n"
         "tap MaskBuilderCanvas/Bar/Save\n"
         "tap MaskBuilderCanvas/Main/Preview\n"

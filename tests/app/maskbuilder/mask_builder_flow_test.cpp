@@ -10,6 +10,7 @@
 #include "engine/data/paths.h"
 #include "engine/core/scene.h"
 #include "engine/gfx/camera.h"
+#include "engine/gui/rect_transform.h"
 #include "engine/gui/ui_driver.h"
 #include "maskbuilder/document/mask_builder_instance.h"
 #include "maskbuilder/drawing/decal_hit_screen.h"
@@ -329,6 +330,33 @@ TEST_F(MaskBuilderFlowTest, TheEditorBarServesEveryTexturePanel) {
     EXPECT_EQ(flow->state(), MaskBuilder::ScreenState::Main);
     EXPECT_EQ(stamp->layerTexture.get(), savedStamp) << "a cancelled edit saves nothing";
     EXPECT_FALSE(shown("EditorBar"));
+// The sticker search leaves the tabs free: a tab tapped while it shows switches the mode. A chosen
+// sticker's full-size picture, or its failure, shows the done hint beside the done button.
+TEST_F(MaskBuilderFlowTest, TheStickerSearchKeepsTheTabsAndShowsTheDoneHint) {
+    ASSERT_TRUE(UiDriver::Tap(eng(), kCanvas + "TabBar/Stickers"));
+    auto* panel = GameObject::FindObjectOfType<MasksBuilder::StickersPanelController>();
+    ASSERT_NE(panel, nullptr);
+    const Rect search = AsRectTransform(UiDriver::Find(kCanvas + "StickersPanel")->transform())->ScreenRect();
+    for (const char* tab : {"Stickers", "Drawing", "Stamp", "Upload"}) {
+        const Rect button = AsRectTransform(UiDriver::Find(kCanvas + "TabBar/" + tab)->transform())->ScreenRect();
+        EXPECT_LE(button.yMax(), search.yMin()) << tab;
+    }
+    GameObject* hint = UiDriver::Find(kCanvas + "EditorBar/Done/DoneTip");
+    ASSERT_NE(hint, nullptr);
+    EXPECT_FALSE(hint->activeInHierarchy());
+    panel->FullResTextureLoaded(&AssetStore::Create<Texture2D>(4, 4));
+    EXPECT_TRUE(hint->activeInHierarchy());
+    EXPECT_FALSE(panel->gameObject().activeSelf());
+    Seconds(4.2);
+    EXPECT_FALSE(hint->activeInHierarchy()) << "hidden after 4 s";
+    panel->ShowPanel();
+    panel->ErrorGettingData("no full-size picture", "");
+    EXPECT_TRUE(hint->activeInHierarchy());
+    panel->ShowPanel();
+    ASSERT_TRUE(UiDriver::Tap(eng(), kCanvas + "TabBar/Drawing"));
+    EXPECT_FALSE(panel->gameObject().activeInHierarchy());
+    EXPECT_TRUE(UiDriver::Find(kCanvas + "DrawingPanel")->activeInHierarchy());
+    EXPECT_FALSE(hint->activeInHierarchy()) << "the hint goes with the done button";
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include "engine/data/json.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/skinned_mesh_renderer.h"
+#include "engine/anim/animation.h"
+#include "engine/gui/image.h"
 #include "engine/gui/rect_transform.h"
 #include "engine/gui/text.h"
 #include "engine/physics/layer_mask.h"
@@ -25,6 +27,7 @@
 #include "maskbuilder/document/mask_builder_instance.h"
 #include "maskbuilder/head/head_template.h"
 #include "engine/data/prefs.h"
+#include "maskbuilder/objects/final_panel_controller.h"
 #include "maskbuilder/objects/mask_objects_layer_controller.h"
 #include "maskbuilder/objects/model_move_tip.h"
 #include "maskbuilder/objects/object_layer_wizard.h"
@@ -136,7 +139,10 @@ TEST_F(ObjectLayerTest, AnchorTableIdsMirrorsAndLookups) {
     EXPECT_NEAR(cheek.x, v.x, 1e-5f);
     EXPECT_NEAR(cheek.y, v.y, 1e-5f);
     EXPECT_NEAR(cheek.z, v.z, 1e-5f);
-    EXPECT_LT((HeadSpace(Anchor(100001).transform().position()) - FaceTracker::ExtraAnchorPlaces()[1].position).magnitude(), 1e-5f);
+    // An extra anchor on its head object, shifted by the occluder as the worn mask shifts it.
+    const Vector3 shift = FaceTracker::ExtraAnchorShift(&anchors->GetOccluder()->transform());
+    EXPECT_NEAR(shift.z, -0.003f, 1e-6f);
+    EXPECT_LT((HeadSpace(Anchor(100001).transform().position()) - (FaceTracker::ExtraAnchorPlaces()[1].position - shift)).magnitude(), 1e-5f);
     // Of two anchors equally near, the one listed first.
     anchors->updatePoints = false;
     const Vector3 cheekAt = Anchor(kCheek).transform().position();
@@ -503,6 +509,7 @@ TEST_F(ObjectLayerTest, BuilderAndWornMaskAgree) {
         std::this_thread::yield();
     }
     ASSERT_TRUE(ok) << error;
+    ASSERT_TRUE(mask->vHead) << "the worn mask shifts its extra anchors by its occluder too";
     mask->Vertices.clear();
     for (const auto& v : platform::facemodel::Model().vertices) mask->Vertices.push_back({v.x, v.y, v.z});
     if (!mask->faceSMR->sharedMesh) mask->faceSMR->sharedMesh = &AssetStore::Create<Mesh>("WornFace");
@@ -523,6 +530,83 @@ TEST_F(ObjectLayerTest, BuilderAndWornMaskAgree) {
     }
     for (const auto& layer : mask->md.layers)
         EXPECT_EQ(layer.layerObject_obj->layer, 11) << "worn objects on ARObject";
+}
+
+// The summary's preview: the start phase, then every 3 s the gesture on the head with the result
+// animation. With trigger once the result plays once per run; a new run plays it again. Without a
+// gesture nothing counts down and the result never plays.
+TEST_F(ObjectLayerTest, FinalPanelPreviewLoopsTheGestureAndTheResult) {
+    Place();
+    auto& panelObject = CreateUIObject("FinalPanel");
+    auto& panel = panelObject.AddComponent<MaskBuilder::FinalPanelController>();
+    panel.maskObjectLC = editor;
+    for (auto* slot : {&panel.startState, &panel.gestureBlock, &panel.endState})
+        *slot = &CreateUIObject("Block", &panelObject.transform()).AddComponent<MaskBuilder::FinalBlockController>();
+    auto& ring = CreateUIObject("Ring", &panel.gestureBlock->transform()).AddComponent<Image>();
+    panel.gestureBlock->outer = &ring;
+    auto* pivot = editor->defaultAnimationPivot->GetComponent<Animation>();
+    ASSERT_NE(pivot, nullptr);
+    auto run = [&](int gesture, bool once) {
+        editor->startAnimData = LayerObjectAnimation{true, false, maskObjectsLayerController::kStaticAnimation};
+        editor->resultAnimData = LayerObjectAnimation{true, false, "Spin"};  // one turn in 2 s
+        editor->SetLastFG(gesture);
+        editor->triggerOnce = once;
+        panel.SetState();
+        panel.ResetPreview();
+    };
+    for (bool once : {false, true}) {
+        run(2, once);
+        EXPECT_TRUE(panel.startState->highlighted());
+        EXPECT_TRUE(panel.gestureBlock->counting());
+        EXPECT_FALSE(anchors->mainFaceAnim->GetTrigger("openMouth"));
+        Seconds(1.5);
+        EXPECT_NEAR(ring.fillAmount(), 0.5f, 0.05f) << "the ring empties over the countdown";
+        Seconds(2);  // 3.5 s: the gesture's phase
+        EXPECT_FALSE(panel.PreviewStateOnStart);
+        EXPECT_TRUE(panel.endState->highlighted());
+        EXPECT_FALSE(panel.startState->highlighted());
+        EXPECT_TRUE(anchors->mainFaceAnim->GetTrigger("openMouth"));
+        EXPECT_TRUE(pivot->IsPlaying("Spin"));
+        Seconds(3);  // 6.5 s: back at the start
+        EXPECT_TRUE(panel.PreviewStateOnStart);
+        EXPECT_TRUE(anchors->mainFaceAnim->GetTrigger("reset"));
+        EXPECT_EQ(panel.startState->highlighted(), !once) << "trigger once keeps the blocks";
+        Seconds(3.1);  // 9.6 s: the gesture again
+        EXPECT_EQ(pivot->IsPlaying("Spin"), !once) << once;
+    }
+    panel.ResetPreview();
+    Seconds(3.5);
+    EXPECT_TRUE(pivot->IsPlaying("Spin")) << "a new run plays it again";
+
+    run(0, false);
+    EXPECT_FALSE(panel.gestureBlock->counting());
+    Seconds(7);
+    EXPECT_TRUE(panel.PreviewStateOnStart);
+    EXPECT_FALSE(pivot->IsPlaying("Spin"));
+    // Hidden, the countdown stops.
+    run(2, false);
+    panelObject.SetActive(false);
+    EXPECT_FALSE(panel.gestureBlock->counting());
+}
+
+// A chosen gesture puts the face at rest at once and shows after 0.4 s; a second choice within
+// that time shows alone.
+TEST_F(ObjectLayerTest, GesturePreviewShowsTheLastChoiceAfterItsDelay) {
+    auto& wizard = GameObject::Create("Wizard").AddComponent<MaskBuilder::objectLayerWizard>();
+    wizard.editor = editor;
+    anchors->ActivatePreviewSate(2);
+    wizard.PickGesture(3);  // smile
+    EXPECT_TRUE(anchors->mainFaceAnim->GetTrigger("reset"));
+    EXPECT_FALSE(anchors->mainFaceAnim->GetTrigger("openMouth"));
+    Seconds(0.2);
+    wizard.PickGesture(4);  // wink
+    Seconds(0.3);
+    EXPECT_FALSE(anchors->mainFaceAnim->GetTrigger("smile")) << "the first choice was replaced";
+    EXPECT_FALSE(anchors->mainFaceAnim->GetTrigger("wink"));
+    Seconds(0.15);
+    EXPECT_TRUE(anchors->mainFaceAnim->GetTrigger("wink"));
+    EXPECT_FALSE(anchors->mainFaceAnim->GetTrigger("smile"));
+    EXPECT_EQ(wizard.selectedGesture, 4);
 }
 
 }  // namespace
