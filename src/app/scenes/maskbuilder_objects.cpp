@@ -479,16 +479,17 @@ MaskBuilder::MaskBuilderController& BuildMaskBuilder(ModeController& modes, engi
     std::vector<MasksBuilder::StampModeButton*> stampSwatches;
     auto& stamps = StampPanel(canvasObject, uiTemplates, stampSwatches);
     auto& stickers = StickersPanel(canvasObject, uiTemplates);
-    // The texture panels' done and cancel, over the top; outside the panels, so they stay while the
-    // sticker panel hides for the placing. Each panel binds the done when it shows.
-    auto& editorBar = ui::Area("EditorBar", canvasObject, {0, 0.91f}, {1, 0.99f});
+    // Each texture panel has its done at the top right; the sticker one sits outside its panel, so it
+    // stays while the panel hides for the placing. The bar over them holds the shared cancel.
+    auto& drawingDone = Captioned("Done", drawingPanel, 0.86f, 0.95f, 260, 120, "Done");
+    stamps.doneButton = &Captioned("Done", stamps.gameObject(), 0.86f, 0.95f, 260, 120, "Done");
+    auto& done = Captioned("StickersDone", canvasObject, 0.86f, 0.95f, 260, 120, "Done");
+    done.gameObject().SetActive(false);
+    stickers.doneButton = &done;
+    auto& editorBar = ui::Area("EditorBar", canvasObject, {0, 0.91f}, {0.6f, 0.99f});
     editorBar.SetActive(false);
     auto& bar = editorBar.AddComponent<MaskBuilder::layerEditorBottomPanelUIcontroller>();
-    auto& done = Captioned("Done", editorBar, 0.86f, 0.5f, 260, 120, "Done");
-    bar.saveButton = &done;
-    bar.CancelButton = &Captioned("Cancel", editorBar, 0.14f, 0.5f, 260, 120, "Cancel");
-    stamps.doneButton = &done;
-    stickers.doneButton = &done;
+    bar.CancelButton = &Captioned("Cancel", editorBar, 0.14f / 0.6f, 0.5f, 260, 120, "Cancel");
     // The done hint between Cancel and Done; it goes with the done button.
     auto& doneTipObject = ui::Place(ui::Ui("DoneTip", done.gameObject()), -1.0f, 0.5f, 440, 110);
     ui::style::Background(doneTipObject, ui::style::Palette::kToast).raycastTarget = false;
@@ -558,7 +559,7 @@ MaskBuilder::MaskBuilderController& BuildMaskBuilder(ModeController& modes, engi
     drawing.BrushSizeSlider = &sizeSlider;
     drawing.bSizeHandler = &sizeGrip;
     drawing._brushPreview = &brushPreview;
-    flow.doneButton = &done;
+    flow.doneButton = &drawingDone;
     flow.bottonController = &bar;
     bar.newMBPC = &flow;
     auto& undoRedoC = controllers.AddComponent<MaskBuilder::UndoRedoController>();

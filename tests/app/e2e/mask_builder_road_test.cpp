@@ -40,12 +40,12 @@ TEST_P(MaskBuilderRoadTest, PaintsOnTheHeadAndWearsIt) {
     const std::string script =
         e2e::kOpenMaskBuilderAndPaint +
         "screenshot-ui MaskBuilderCamera " + shots + "0-painting.png\n"
-        "tap MaskBuilderCanvas/EditorBar/Done\n"
+        "tap MaskBuilderCanvas/DrawingPanel/Done\n"
         "tap MaskBuilderCanvas/TabBar/Stamp\ntap MaskBuilderCanvas/StampPanel/Kinds/Lips\n"
         "tap MaskBuilderCanvas/ColorPanel/Sample-4\n"
         "tap MaskBuilderCanvas/UndoRedo/Undo\ntap MaskBuilderCanvas/UndoRedo/Redo\n"
         "screenshot-ui MaskBuilderCamera " + shots + "0-stamping.png\n"
-        "tap MaskBuilderCanvas/EditorBar/Done\n"
+        "tap MaskBuilderCanvas/StampPanel/Done\n"
         "screenshot MaskBuilderCamera " + shots + "1-head.png\n"
         "tap MaskBuilderCanvas/Main/Preview\nwait-seconds 3\n"
         "screenshot ObjectsCamera " + shots + "2-worn.png\n"

@@ -40,7 +40,7 @@ TEST_P(MaskBuilderSaveRoadTest, PaintsSavesAndUploads) {
     const std::string shots = (run / "shots").string() + "/";
     const std::string script =
         e2e::kOpenMaskBuilderAndPaint +
-        "tap MaskBuilderCanvas/EditorBar/Done\n"
+        "tap MaskBuilderCanvas/DrawingPanel/Done\n"
         "tap MaskBuilderCanvas/Main/Save\n" + e2e::EmailSignIn("secret") +
         "wait-for " + form + "Title 60\n"
         "tap " + form + "Save\nwait-for " + form + "TitleMissing 10\n"
@@ -164,12 +164,12 @@ TEST_P(MaskBuilderSaveRoadTest, PlacesAStickerSavesAndUploads) {
         "scroll-to " + panel + "Grid/Content/Tile-12\nwait-idle 60\n"
         "tap " + panel + "Grid/Content/Tile-12\n"
         "wait-gone " + panel + "Grid 60\n"
-        "wait-for MaskBuilderCanvas/EditorBar/Done/DoneTip 10\n"
+        "wait-for MaskBuilderCanvas/StickersDone/DoneTip 10\n"
         "drag " + at(540) + " " + at(1000) + " " + at(640) + " " + at(1000) + " 10\n"
         "twist " + at(540) + " " + at(1000) + " " + at(120) + " 30 10\n"
         "pinch " + at(540) + " " + at(1000) + " " + at(200) + " " + at(300) + " 10\n"
         "screenshot-ui MaskBuilderCamera " + shots + "1-placing.png\n"
-        "tap MaskBuilderCanvas/EditorBar/Done\n"
+        "tap MaskBuilderCanvas/StickersDone\n"
         "screenshot MaskBuilderCamera " + shots + "2-head.png\n"
         "tap MaskBuilderCanvas/Main/Save\n" + e2e::EmailSignIn("secret") +
         "wait-for " + form + "Title 60\n"

@@ -100,7 +100,7 @@ TEST_F(MaskBuilderFlowTest, DoneSavesTheDrawingLayerAndCancelRestoresItWithoutHi
     EXPECT_GT(Texel(0.5f, 0.55f).r, 200);
     EXPECT_LT(Texel(0.5f, 0.55f).g, 60);
     EXPECT_TRUE(Head()->FirstLayerHasAction(true));
-    ASSERT_TRUE(UiDriver::Tap(eng(), kCanvas + "EditorBar/Done"));
+    ASSERT_TRUE(UiDriver::Tap(eng(), kCanvas + "DrawingPanel/Done"));
     ASSERT_EQ(document->GetLayers().size(), 1u);
     const auto layer = document->GetLayers()[0];
     EXPECT_EQ(layer->type, 2);
@@ -129,7 +129,7 @@ TEST_F(MaskBuilderFlowTest, DoneSavesTheDrawingLayerAndCancelRestoresItWithoutHi
 TEST_F(MaskBuilderFlowTest, AFailedPackingKeepsTheBuilder) {
     ASSERT_TRUE(UiDriver::Tap(eng(), kCanvas + "TabBar/Drawing"));
     ASSERT_TRUE(Stroke(0.55f, 1));
-    ASSERT_TRUE(UiDriver::Tap(eng(), kCanvas + "EditorBar/Done"));
+    ASSERT_TRUE(UiDriver::Tap(eng(), kCanvas + "DrawingPanel/Done"));
     EXPECT_TRUE(UiDriver::Find(kCanvas + "Main/Save")->activeSelf()) << "a layer to save";
     const std::filesystem::path cache = engine::Paths::temporaryCachePath();
     std::filesystem::remove_all(cache);
@@ -149,7 +149,7 @@ TEST_F(MaskBuilderFlowTest, AFailedPackingKeepsTheBuilder) {
 TEST_F(MaskBuilderFlowTest, AStickerDecalIsPlacedOnTheHeadAndSavedInTheStickerLayer) {
     ASSERT_TRUE(UiDriver::Tap(eng(), kCanvas + "TabBar/Stickers"));
     EXPECT_TRUE(UiDriver::Find(kCanvas + "StickersPanel")->activeInHierarchy());
-    EXPECT_TRUE(UiDriver::Find(kCanvas + "EditorBar/Done")->activeInHierarchy());
+    EXPECT_TRUE(UiDriver::Find(kCanvas + "StickersDone")->activeInHierarchy());
     EXPECT_FALSE(UiDriver::Find(kCanvas + "ColorPanel")->activeInHierarchy());
     auto* drawing = flow->drawingC.get();
     auto& sticker = AssetStore::Create<Texture2D>(8, 8);
@@ -220,10 +220,10 @@ TEST_F(MaskBuilderFlowTest, StickersDoneSavesAndCancelRestores) {
     sticker.Apply();
     MasksBuilder::StickersPanelController::OnTextureSelected.RaiseIfExists(&sticker);
     Frames(1);
-    ASSERT_TRUE(UiDriver::Click(kCanvas + "EditorBar/Done"));
+    ASSERT_TRUE(UiDriver::Click(kCanvas + "StickersDone"));
     Frames(1);
     EXPECT_EQ(flow->state(), MaskBuilder::ScreenState::Main);
-    EXPECT_FALSE(UiDriver::Find(kCanvas + "EditorBar/Done")->activeInHierarchy());
+    EXPECT_FALSE(UiDriver::Find(kCanvas + "StickersDone")->activeInHierarchy());
     EXPECT_FALSE(flow->drawingC->GetDecalHitScreen()->IsActive());
     auto saved = document->HasTextureLayerOfType(3);
     ASSERT_TRUE(saved && saved->layerTexture);
@@ -293,20 +293,21 @@ TEST_F(MaskBuilderFlowTest, TheColourPanelGivesTheDrawingToolItsColourTextureAnd
     EXPECT_TRUE(shown("ColorPanel/Sample-0"));
     EXPECT_FALSE(shown("ColorPanel/Texture"));
     EXPECT_TRUE(shown("ColorPicker/Alpha"));
-    ASSERT_TRUE(UiDriver::Tap(eng(), kCanvas + "EditorBar/Done"));
+    ASSERT_TRUE(UiDriver::Tap(eng(), kCanvas + "StampPanel/Done"));
     EXPECT_FALSE(shown("ColorPanel"));
     EXPECT_FALSE(shown("ColorPicker/Alpha"));
 }
 
-// One bar of done and cancel serves the three texture panels; done saves the kind being edited
-// even after another panel held it, and the bar goes with the edit.
+// One bar's cancel serves the three texture panels beside each panel's done; done saves the kind
+// being edited even after another panel held it, and the bar goes with the edit.
 TEST_F(MaskBuilderFlowTest, TheEditorBarServesEveryTexturePanel) {
     auto shown = [](const std::string& path) { return UiDriver::Find(kCanvas + path)->activeInHierarchy(); };
     EXPECT_FALSE(shown("EditorBar"));
-    for (const char* tab : {"TabBar/Drawing", "TabBar/Stamp", "TabBar/Stickers"}) {
+    for (auto [tab, done] : {std::pair{"TabBar/Drawing", "DrawingPanel/Done"}, std::pair{"TabBar/Stamp", "StampPanel/Done"},
+                             std::pair{"TabBar/Stickers", "StickersDone"}}) {
         SCOPED_TRACE(tab);
         ASSERT_TRUE(UiDriver::Tap(eng(), kCanvas + tab));
-        EXPECT_TRUE(shown("EditorBar/Done"));
+        EXPECT_TRUE(shown(done));
         EXPECT_TRUE(shown("EditorBar/Cancel"));
         EXPECT_FALSE(shown("Main/Close")) << "the bar takes the main buttons' place";
     }
@@ -314,7 +315,7 @@ TEST_F(MaskBuilderFlowTest, TheEditorBarServesEveryTexturePanel) {
     ASSERT_TRUE(UiDriver::Tap(eng(), kCanvas + "StickersPanel/Close"));
     ASSERT_TRUE(UiDriver::Tap(eng(), kCanvas + "TabBar/Drawing"));
     ASSERT_TRUE(Stroke(0.55f, 1));
-    ASSERT_TRUE(UiDriver::Tap(eng(), kCanvas + "EditorBar/Done"));
+    ASSERT_TRUE(UiDriver::Tap(eng(), kCanvas + "DrawingPanel/Done"));
     EXPECT_EQ(flow->state(), MaskBuilder::ScreenState::Main);
     EXPECT_FALSE(shown("EditorBar"));
     auto drawn = document->HasTextureLayerOfType(2);
@@ -330,6 +331,8 @@ TEST_F(MaskBuilderFlowTest, TheEditorBarServesEveryTexturePanel) {
     EXPECT_EQ(flow->state(), MaskBuilder::ScreenState::Main);
     EXPECT_EQ(stamp->layerTexture.get(), savedStamp) << "a cancelled edit saves nothing";
     EXPECT_FALSE(shown("EditorBar"));
+}
+
 // The sticker search leaves the tabs free: a tab tapped while it shows switches the mode. A chosen
 // sticker's full-size picture, or its failure, shows the done hint beside the done button.
 TEST_F(MaskBuilderFlowTest, TheStickerSearchKeepsTheTabsAndShowsTheDoneHint) {
@@ -341,7 +344,7 @@ TEST_F(MaskBuilderFlowTest, TheStickerSearchKeepsTheTabsAndShowsTheDoneHint) {
         const Rect button = AsRectTransform(UiDriver::Find(kCanvas + "TabBar/" + tab)->transform())->ScreenRect();
         EXPECT_LE(button.yMax(), search.yMin()) << tab;
     }
-    GameObject* hint = UiDriver::Find(kCanvas + "EditorBar/Done/DoneTip");
+    GameObject* hint = UiDriver::Find(kCanvas + "StickersDone/DoneTip");
     ASSERT_NE(hint, nullptr);
     EXPECT_FALSE(hint->activeInHierarchy());
     panel->FullResTextureLoaded(&AssetStore::Create<Texture2D>(4, 4));
@@ -356,7 +359,7 @@ TEST_F(MaskBuilderFlowTest, TheStickerSearchKeepsTheTabsAndShowsTheDoneHint) {
     ASSERT_TRUE(UiDriver::Tap(eng(), kCanvas + "TabBar/Drawing"));
     EXPECT_FALSE(panel->gameObject().activeInHierarchy());
     EXPECT_TRUE(UiDriver::Find(kCanvas + "DrawingPanel")->activeInHierarchy());
-    EXPECT_FALSE(hint->activeInHierarchy()) << "the hint goes with the done button";
+    EXPECT_FALSE(hint->activeInHierarchy()) << "the hint is the stickers' own";
 }
 
 }  // namespace

@@ -108,7 +108,7 @@ TEST_F(StampPanelTest, ARecolourReplacesTheLastStampOnly) {
         ASSERT_TRUE(Tap("TabBar/Stamp"));
         for (const std::string& step : c.steps) {
             if (step == "reopen") {
-                ASSERT_TRUE(Tap("EditorBar/Done"));
+                ASSERT_TRUE(Tap("StampPanel/Done"));
                 ASSERT_TRUE(Tap("TabBar/Stamp"));
             } else {
                 ASSERT_TRUE(Tap(taps.at(step))) << step;
