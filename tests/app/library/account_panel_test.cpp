@@ -7,6 +7,7 @@
 #include "backend/account/account_activation_panel.h"
 #include "engine/gfx/texture2d.h"
 #include "engine/gui/image.h"
+#include "shell/analytics/facebook_initializer.h"
 #include "shell/modes/mode_controller.h"
 
 using devservice::Fault;
@@ -46,8 +47,14 @@ TEST_F(AccountPanelTest, OpeningPausesTheARSessionAndEveryWayOfClosingResumesIt)
 
 TEST_F(AccountPanelTest, TheSameUserKeepsTheListAnotherEmptiesItAndStatusCaseIsIgnored) {
     routes.AddAlbum({.id = 5, .title = "Trips"});
+    // Every profile answer re-initialises the panel: the sign-in's are all handled before the test
+    // switches users, so that a late one cannot switch back.
+    size_t profilesHandled = 0;
+    FacebookInitializer::UserDataUpdatedE.Create().Add([&](const Backend::UserProfile*) { ++profilesHandled; });
     OpenAccountPanel();
-    ASSERT_TRUE(StepUntil([&] { return AlbumCells().size() == 1; }));
+    ASSERT_TRUE(StepUntil([&] {
+        return AlbumCells().size() == 1 && profilesHandled == Count("GET", "/api/profile");
+    }));
     const size_t lists = Count("GET", "/api/albums");
     panel->Initialize(Profile(1, "ACTIVE"), true);
     Frames(10);
