@@ -224,7 +224,7 @@ TEST_F(TextureLoaderTest, PresetSetsAreFetchedByNameAndFillTheirSlots) {
 
 TEST_F(TextureLoaderTest, AFailedOrStaleSetKeepsTheMaterial) {
     const std::string png = backend_testing::PngBytes(2, 2);
-    PutPack("sol.zip", {{"sol/basecolor.png", png}, {"sol/spec.png", png}});
+    PutPack("sol.zip", {{"sol/basecolor.png", png}, {"sol/specular.png", png}});
     PutPack("oren.zip", {{"oren/basecolor.png", png}});
     auto& preset = engine::AssetStore::Create<engine::Material>("Unlit/Texture");
     preset.SetName("FacePreset");
