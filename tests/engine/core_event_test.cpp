@@ -99,6 +99,16 @@ TEST_F(EventTest, StaticEventsMayNotExistYetAndCreatingKeepsThem) {
     EXPECT_EQ(calls, (std::vector<std::string>{"l2"}));
 }
 
+TEST_F(EventTest, RecreatingAStaticEventDropsItsListeners) {
+    lazyEvent.Recreate().Add([](int v) { calls.push_back("old" + std::to_string(v)); });
+    lazyEvent.RaiseIfExists(1);
+    lazyEvent.Recreate().Add([](int v) { calls.push_back("new" + std::to_string(v)); });
+    lazyEvent.RaiseIfExists(2);
+    lazyEvent.Create();  // keeps the new one
+    lazyEvent.RaiseIfExists(3);
+    EXPECT_EQ(calls, (std::vector<std::string>{"old1", "new2", "new3"}));
+}
+
 TEST_F(EventTest, StaticEventsStartAfreshWithEachEngine) {
     lazyEvent.Create();
     engine_.reset();

@@ -147,6 +147,8 @@ public:
 
     bool exists() const { return Find() != nullptr; }
     Event<Args...>& Create();
+    // Drops the event with its listeners and makes a new one.
+    Event<Args...>& Recreate();
     // The event, or none when it does not exist.
     Event<Args...>* get() const { return Find(); }
     Event<Args...>* operator->() const { return Find(); }
@@ -164,6 +166,11 @@ template <class... Args>
 Event<Args...>& StaticEvent<Args...>::Create() {
     if (auto* e = static_cast<Event<Args...>*>(RunStore::Find(this))) return *e;
     return *static_cast<Event<Args...>*>(RunStore::Insert(this, std::make_shared<Event<Args...>>()));
+}
+
+template <class... Args>
+Event<Args...>& StaticEvent<Args...>::Recreate() {
+    return *static_cast<Event<Args...>*>(RunStore::Replace(this, std::make_shared<Event<Args...>>()));
 }
 
 template <class... Args>

@@ -27,6 +27,18 @@ void* RunStore::Insert(const void* key, std::shared_ptr<void> value) {
     return S().values.back().second.get();
 }
 
+void* RunStore::Replace(const void* key, std::shared_ptr<void> value) {
+    std::shared_ptr<void> old;
+    std::lock_guard lock(S().mutex);
+    for (auto& [k, v] : S().values)
+        if (k == key) {
+            old = std::exchange(v, std::move(value));
+            return v.get();
+        }
+    S().values.emplace_back(key, std::move(value));
+    return S().values.back().second.get();
+}
+
 void RunStore::Clear() {
     std::vector<std::pair<const void*, std::shared_ptr<void>>> old;
     {

@@ -13,6 +13,8 @@ class RunStore {
 public:
     static void* Find(const void* key);
     static void* Insert(const void* key, std::shared_ptr<void> value);
+    // The key's value replaced (inserted when absent); the old one is released outside the lock.
+    static void* Replace(const void* key, std::shared_ptr<void> value);
     static void Clear();
 };
 

@@ -36,7 +36,7 @@ void cobfigSwitcher::NextConfig() {
 }
 
 void DEBUG_ARkitEyesPosition::Awake() {
-    EyesDisplacementChanged.get() = std::make_shared<DisplacementEvent>();
+    EyesDisplacementChanged.Recreate();
     if (xSlider) xSlider->onValueChanged.Add(this, &DEBUG_ARkitEyesPosition::XChanged);
     if (ySlider) ySlider->onValueChanged.Add(this, &DEBUG_ARkitEyesPosition::YChanged);
     if (zSlider) zSlider->onValueChanged.Add(this, &DEBUG_ARkitEyesPosition::ZChanged);
@@ -58,5 +58,5 @@ void DEBUG_ARkitEyesPosition::Changed(int axis, float value) {
     }
     float values[3] = {xSlider ? xSlider->value() : 0, ySlider ? ySlider->value() : 0, zSlider ? zSlider->value() : 0};
     values[axis] = value;
-    if (auto& event = EyesDisplacementChanged.get()) event->Raise(values[0], values[1], values[2]);
+    EyesDisplacementChanged.RaiseIfExists(values[0], values[1], values[2]);
 }

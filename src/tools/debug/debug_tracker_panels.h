@@ -37,8 +37,7 @@ private:
 // three values. The event is made anew by each switcher that is created.
 class DEBUG_ARkitEyesPosition : public engine::Component {
 public:
-    using DisplacementEvent = engine::Event<float, float, float>;
-    static inline engine::PerRun<std::shared_ptr<DisplacementEvent>> EyesDisplacementChanged;
+    static inline engine::StaticEvent<float, float, float> EyesDisplacementChanged;
 
     engine::Ref<engine::Slider> xSlider, ySlider, zSlider;
     engine::Ref<engine::Text> xVal, yVal, zVal;
