@@ -563,10 +563,17 @@ void BuildCameraScene(engine::Scene&) {
     overlays.transform().SetPosition({engine::Screen::width() / 2.0f, engine::Screen::height() / 2.0f, -10});
     overlays.cullingMask = 1 << kEditorLayer;
     overlays.SetEnabled(false);  // renders only when the export asks
-    auto& editor = BuildPostprocessEditor(overlays);
-    onboarding.editorPanel = editor.postprocessPanel;
+    BuildSharingPage();
+    // The editor and its GIF capture are built when something first asks for the editor.
+    PostprocessController::BuildWhenFirstAsked([overlaysRef = engine::Ref<engine::Camera>(&overlays),
+                                                gifCamera = cc.imageGifCamera,
+                                                onboardingRef = engine::Ref<OnbordingVideos>(&onboarding)] {
+        if (!overlaysRef || !gifCamera) return;
+        auto& editor = BuildPostprocessEditor(*overlaysRef);
+        if (onboardingRef) onboardingRef->editorPanel = editor.postprocessPanel;
+        BuildGifObjects(*gifCamera, *editor.canvasRect->gameObject().GetComponent<engine::Canvas>());
+    });
     onboarding.cameraScreen = modes.complexRecordingPanel;
-    BuildGifObjects(*cc.imageGifCamera, *editor.canvasRect->gameObject().GetComponent<engine::Canvas>());
 
     auto& misc = GameObject::Create("Services");
     misc.AddComponent<CacheCleaner>();

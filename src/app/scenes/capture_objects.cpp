@@ -376,7 +376,10 @@ PostprocessController& BuildPostprocessEditor(engine::Camera& overlaysCamera) {
     editor.recordingCamera = &overlaysCamera;
     editor.overlaysCamera = &overlaysCamera;
     editor.canvasRect = &Rect(canvasGo);
+    return editor;
+}
 
+void BuildSharingPage() {
     // The sharing page the export opens: over the camera screen, which comes back under it, and
     // under the album picker and the sign-in screens.
     auto& page = GameObject::Create("SharingPageController").AddComponent<SharingPageController>();
@@ -414,7 +417,6 @@ PostprocessController& BuildPostprocessEditor(engine::Camera& overlaysCamera) {
     });
 
     GameObject::Create("FFMpegBridge").AddComponent<FFMpegBridge>();
-    return editor;
 }
 
 void BuildCaptureObjects(const CaptureSetup& setup) {

@@ -30,5 +30,7 @@ void BuildCaptureObjects(const CaptureSetup& setup);
 
 // The editor on its own canvas, with the camera that renders its overlays.
 PostprocessController& BuildPostprocessEditor(engine::Camera& overlaysCamera);
+// The sharing page an export opens, and the ffmpeg bridge exports and recordings go through.
+void BuildSharingPage();
 
 }  // namespace app::scenes

@@ -51,6 +51,19 @@ std::string Format(const char* fmt, auto... args) {
 
 }  // namespace
 
+PostprocessController* PostprocessController::Instance() {
+    std::function<void()>& build = pendingBuild_.get();
+    if (build && !engine::Application::isQuitting()) {
+        // Taken before it runs: the objects it builds may ask for the editor while they are wired.
+        const std::function<void()> run = std::move(build);
+        build = nullptr;
+        if (!engine::GameObject::FindObjectOfType<PostprocessController>(true)) run();
+    }
+    return Singleton::Instance();
+}
+
+void PostprocessController::BuildWhenFirstAsked(std::function<void()> build) { pendingBuild_.get() = std::move(build); }
+
 engine::Texture2D* PostprocessController::previewTexture() const { return preview_.get(); }
 engine::Texture2D* PostprocessController::openedTexture() const { return opened_.get(); }
 

@@ -5,6 +5,7 @@
 // and the sharing page. The still picture being edited belongs to the editor: it is released when
 // the editor closes, when another opening replaces it and after a save.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -111,6 +112,12 @@ public:
     // Raised whenever a preview rectangle is laid out.
     static inline engine::StaticEvent<engine::RectTransform*> OnSetRectToImage{true};
 
+    // The editor, built by the function given to BuildWhenFirstAsked at the first asking when none
+    // exists; null once the application has begun to quit.
+    static PostprocessController* Instance();
+    // Sets how the editor's objects are built; called once per run, before anything asks for it.
+    static void BuildWhenFirstAsked(std::function<void()> build);
+
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
@@ -185,6 +192,8 @@ public:
     bool saving() const { return saving_; }
 
 private:
+    static inline engine::PerRun<std::function<void()>> pendingBuild_;
+
     enum class DirectResult { No, Done, Failed };
     struct ExportFrame;  // the frame corners, input rotation and result size of one save
 

@@ -4,8 +4,12 @@
 #include "backend/account/account_controll.h"
 #include "backend/account/sign_in_panle_controll.h"
 #include "backend/account/sign_in_switch.h"
+#include "capture/editor/postprocess_controller.h"
+#include "capture/export/save_button.h"
+#include "capture/gif/pro_gif_conroller.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
+#include "engine/gui/rect_transform.h"
 #include "engine/gui/text.h"
 #include "engine/gui/ui_driver.h"
 #include "facetracking/masks/face_mask_instantiate_controller.h"
@@ -14,6 +18,7 @@
 #include "shell/modes/ar_masks_toogle.h"
 #include "shell/modes/mode_controller.h"
 #include "shell/modes/picking_controller.h"
+#include "shell/onboarding/onbording_videos.h"
 #include "engine/gui/image.h"
 #include "support/engine_fixture.h"
 #include "ui/popups/error_message_controller.h"
@@ -47,6 +52,31 @@ TEST_F(CameraSceneTest, ErrorsReachThePopUp) {
     EXPECT_EQ(hub->emc->message->text(), "The export failed");
     Seconds(ErrorMessageController::AutoHideSeconds + 0.5, 0.25);
     EXPECT_FALSE(popup.activeInHierarchy()) << "closed by itself";
+}
+
+// The editor is not built with the camera screen: the first asking builds it, wired, and only once.
+TEST_F(CameraSceneTest, TheEditorIsBuiltWhenFirstAskedFor) {
+    EXPECT_EQ(GameObject::FindObjectOfType<PostprocessController>(true), nullptr);
+    EXPECT_EQ(GameObject::FindObjectOfType<ProGifConroller>(true), nullptr);
+    auto* onboarding = GameObject::FindObjectOfType<OnbordingVideos>(true);
+    ASSERT_NE(onboarding, nullptr);
+    EXPECT_FALSE(onboarding->editorPanel);
+
+    PostprocessController* editor = PostprocessController::Instance();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->gameObject().name(), "PostprocessController") << "the scene's editor, not a bare one";
+    ASSERT_TRUE(editor->postprocessPanel && editor->overlaysCamera && editor->canvasRect && editor->saveButton);
+    EXPECT_EQ(editor->overlaysCamera->gameObject().name(), "PostprocessCamera");
+    EXPECT_EQ(onboarding->editorPanel.get(), editor->postprocessPanel.get());
+    auto* gif = GameObject::FindObjectOfType<ProGifConroller>(true);
+    ASSERT_NE(gif, nullptr);
+    EXPECT_EQ(gif->recordingCamera->gameObject().name(), "ImageGifCamera");
+
+    Frames(2);
+    EXPECT_EQ(PostprocessController::Instance(), editor);
+    EXPECT_EQ(GameObject::FindObjectsOfType<PostprocessController>(true).size(), 1u);
+    EXPECT_EQ(GameObject::FindObjectsOfType<ProGifConroller>(true).size(), 1u);
+    EXPECT_FALSE(editor->postprocessPanel->activeInHierarchy()) << "built hidden, until something is opened";
 }
 
 TEST_F(CameraSceneTest, ModeHubSwitchesTheFaceMasks) {

@@ -13,6 +13,7 @@
 #include "arworld/planes/plane_activator.h"
 #include "arworld/planes/plane_visualization_vertical_fix.h"
 #include "capture/editor/cropp_video_controller.h"
+#include "capture/editor/postprocess_controller.h"
 #include "capture/editor/video_cropping_controller.h"
 #include "capture/filters/filter_controller.h"
 #include "capture/filters/filter_on_photo_mat_switcher.h"
@@ -45,6 +46,9 @@ protected:
         app::scenes::RegisterBuildScenes();
         SceneManager::LoadScene(0);
         Frames(10);
+        // The editor's objects are built when it is first asked for.
+        PostprocessController::Instance();
+        Frames(1);
     }
 };
 
