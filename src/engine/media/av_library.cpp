@@ -1,8 +1,6 @@
 #include "engine/media/av_library.h"
 
-#include <dlfcn.h>
-
-#include <mutex>
+#include "engine/core/shared_library.h"
 
 namespace engine::av {
 
@@ -13,34 +11,24 @@ OSTREL_AV_FUNCTIONS(OSTREL_AV_DEFINE)
 namespace {
 
 // A library by the file name of the major version the headers describe.
-struct Library {
-    std::string file;
-    void* handle = nullptr;
-};
-
-std::string FileName(const char* name, int major) {
-    return "lib" + std::string(name) + ".so." + std::to_string(major);
-}
+std::string FileName(const char* name, int major) { return "lib" + std::string(name) + ".so." + std::to_string(major); }
 
 // Opens the libraries and resolves the entry points; empty on success, else what failed.
 std::string OpenAll() {
-    Library avutil{FileName("avutil", LIBAVUTIL_VERSION_MAJOR)};
-    Library swscale{FileName("swscale", LIBSWSCALE_VERSION_MAJOR)};
-    Library avcodec{FileName("avcodec", LIBAVCODEC_VERSION_MAJOR)};
-    Library avformat{FileName("avformat", LIBAVFORMAT_VERSION_MAJOR)};
-    for (Library* library : {&avutil, &swscale, &avcodec, &avformat}) {  // each after those it needs
-        // Kept for the process: decoders and encoders may run on threads until it ends.
-        library->handle = dlopen(library->file.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-        if (!library->handle) {
-            const char* why = dlerror();
-            return "Video support is not available: " +
-                   (why ? std::string(why) : "cannot load " + library->file);
-        }
+    SharedLibrary avutil, swscale, avcodec, avformat;
+    const std::pair<SharedLibrary*, std::string> files[] = {
+        // Each after those it needs.
+        {&avutil, FileName("avutil", LIBAVUTIL_VERSION_MAJOR)},
+        {&swscale, FileName("swscale", LIBSWSCALE_VERSION_MAJOR)},
+        {&avcodec, FileName("avcodec", LIBAVCODEC_VERSION_MAJOR)},
+        {&avformat, FileName("avformat", LIBAVFORMAT_VERSION_MAJOR)},
+    };
+    for (const auto& [library, file] : files) {
+        std::string why;
+        if (!library->Open(file, &why)) return "Video support is not available: " + why;
     }
     std::string missing;
-#define OSTREL_AV_RESOLVE(library, function)                                           \
-    function = reinterpret_cast<decltype(function)>(dlsym(library.handle, #function)); \
-    if (!function && missing.empty()) missing = std::string(#function) + " in " + library.file;
+#define OSTREL_AV_RESOLVE(library, function) library.Resolve(#function, function, missing);
     OSTREL_AV_FUNCTIONS(OSTREL_AV_RESOLVE)
 #undef OSTREL_AV_RESOLVE
     if (!missing.empty()) return "Video support is not available: no entry point " + missing;
@@ -51,10 +39,8 @@ std::string OpenAll() {
 }  // namespace
 
 bool Load(std::string* error) {
-    static std::once_flag once;
-    static std::string failure;
-    std::call_once(once, [] { failure = OpenAll(); });
-    return failure.empty() || Fail(error, failure);
+    static LoadOnce once;
+    return once.Run(OpenAll, error);
 }
 
 }  // namespace engine::av
