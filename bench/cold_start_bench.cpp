@@ -2,6 +2,7 @@
 // default device), timed from the spawn to its log line saying the camera preview started. The
 // scenario opens the front camera and quits; the process's exit is waited for but not timed.
 // One untimed run first makes what a first start leaves in the run folder (a user's second start).
+// OSTREL_COLD_START_APP names another build's `ostrel` to time instead, to compare two builds.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -11,6 +12,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -34,7 +36,8 @@ Outcome RunOnce(const std::vector<std::string>& args) {
     Outcome outcome;
     int pipeFds[2];
     if (::pipe2(pipeFds, O_CLOEXEC) != 0) return outcome;
-    std::vector<std::string> owned{OSTREL_APP_PATH};
+    const char* other = std::getenv("OSTREL_COLD_START_APP");
+    std::vector<std::string> owned{other && *other ? other : OSTREL_APP_PATH};
     owned.insert(owned.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (auto& a : owned) argv.push_back(a.data());

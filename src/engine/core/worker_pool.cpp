@@ -1,5 +1,7 @@
 #include "engine/core/worker_pool.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <chrono>
 #include <utility>
@@ -21,6 +23,13 @@ void LookFor(Ready ready) {
         std::this_thread::yield();
     }
 }
+
+// The processors this process may run on (fewer than the machine's when it is pinned to some).
+int UsableProcessors() {
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
 }  // namespace
 
 WorkerPool::WorkerPool(int threads) {
@@ -39,7 +48,7 @@ WorkerPool::~WorkerPool() {
 }
 
 WorkerPool& WorkerPool::Shared() {
-    static WorkerPool pool(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())));
+    static WorkerPool pool(UsableProcessors());
     return pool;
 }
 

@@ -36,7 +36,7 @@ public:
     // Runs every part; the first exception a part throws is rethrown here once all have ended.
     void Run(int count, const std::function<void(int)>& part);
 
-    // The process's pool, one thread per hardware thread, created on first use.
+    // The process's pool, one thread per processor the process may run on, created on first use.
     static WorkerPool& Shared();
 
 private:

@@ -71,7 +71,9 @@ std::unique_ptr<FaceTrackerLibrary> FaceTrackerLibrary::Load(std::string_view na
         engine::Log::Error(lib->error_);
         return lib;
     }
-    const int flags = RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE;
+    // Functions are bound at their first call: the library and the image libraries it needs export
+    // thousands that the tracker never calls, and binding them all would slow the start.
+    const int flags = RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE;
     std::string tried;
     auto open = [&](const std::string& path) {
         dlerror();
