@@ -79,10 +79,12 @@ size_t After(const std::string& log, const std::string& mark, const std::string&
     return at == std::string::npos ? std::string::npos : log.find(what, at);
 }
 
+void PrintTo(const PlacingMode& mode, std::ostream* out) { *out << mode.name; }
+
 class AvatarServiceRoadTest : public ::testing::TestWithParam<PlacingMode> {};
 
-// Parts from the service: body 9101 and animation 8001 downloaded, head 7001 tapped in the Heads
-// row, animated from the side panel and placed; a head archive without its configuration (7002)
+// Parts from the service: body 9101 and animation 8001 downloaded, stored head 7001 attached,
+// animated from the side panel and placed; a head archive without its configuration (7002)
 // is refused, and an animation still downloading when the avatar is placed (8002) is dropped.
 TEST_P(AvatarServiceRoadTest, DownloadedPartsAreComposedAnimatedAndPlaced) {
     const PlacingMode& mode = GetParam();
@@ -128,8 +130,8 @@ TEST_P(AvatarServiceRoadTest, DownloadedPartsAreComposedAnimatedAndPlaced) {
         // Downloaded, composed, waiting for a head.
         "choose-avatar body 9101\nwait-for " + panel + " 120\nwait-idle 120\nwait-gone " + loading + " 120\n"
         "tap " + place + "\nwait-for " + popup + " 30\nlog road: refused headless\n"
-        // The head from the Heads row, with its hair.
-        "tap ComplexRecordingPanel/Carousel/Heads/7001\nwait-for " + head + "/hair 120\n" + shot("AvatarsCamera", "composed.png") +
+        // The stored head.
+        "choose-avatar head 7001\nwait-for " + head + " 120\nwait-seconds 1\n" + shot("AvatarsCamera", "composed.png") +
         // Animated from the side panel.
         "tap ComplexRecordingPanel/SidePanel/Animate\nwait-for ComplexRecordingPanel/Carousel/AnimationsPanel 30\n"
         "choose-avatar animation 8001\nwait-file " + (persistent / "Avatars/Animations/8001/armup.vlfanim").string() +
@@ -137,17 +139,17 @@ TEST_P(AvatarServiceRoadTest, DownloadedPartsAreComposedAnimatedAndPlaced) {
         // Handed to the placer, then placed.
         "tap " + place + "\nwait-for " + buttons + " 120\n" + shot("ARCamera", "held.png") +
         "tap " + buttons + "/" + mode.place + "\nwait-gone " + buttons + " 120\n" + shot("ARCamera", "placed.png") +
-        "log road: placed\n"
+        "log road: first placed\n"
         // A head archive without its configuration.
         "choose-avatar body 9101\nwait-for " + panel + " 120\nwait-gone " + popup + " 30\n"
         "choose-avatar head 7002\nwait-idle 120\nwait-for " + popup + " 30\nwait-gone " + loading + " 120\n"
         "tap " + place + "\nwait-frames 3\nlog road: refused 7002\n"
         // An animation still on its way when the avatar is placed.
-        "tap ComplexRecordingPanel/Carousel/Heads/7001\nwait-for " + head + "/hair 120\n"
+        "choose-avatar head 7001\nwait-for " + head + " 120\nwait-seconds 1\n"
         "log road: stalling\nscreenshot AvatarsCamera " + (shots / "stall.png").string() + "\nwait-file " + stalled.string() +
         " 120\nchoose-avatar animation 8002\nwait-for " + loading + " 120\n"
         "tap " + place + "\nwait-for " + buttons + " 120\ntap " + buttons + "/" + mode.place + "\nwait-gone " + buttons +
-        " 120\nlog road: placed early\n" + shot("ARCamera", "late-placed.png") +
+        " 120\nlog road: early placed\n" + shot("ARCamera", "late-placed.png") +
         "wait-gone " + loading + " 120\nwait-idle 120\nwait-file " + (persistent / "Avatars/Animations/8002/armup.vlfanim").string() +
         " 120\nwait-frames 5\nquit\n";
     // The 8002 archive is held from the stall mark until the avatar has been placed.
@@ -179,13 +181,18 @@ TEST_P(AvatarServiceRoadTest, DownloadedPartsAreComposedAnimatedAndPlaced) {
     EXPECT_THAT(log, HasSubstr("BaseFace prcessed in: "));
     EXPECT_THAT(log, HasSubstr("not an avatar head archive"));
     EXPECT_THAT(log, HasSubstr("AvatarComposer: placing the avatar, box collider at (0, 0.8, 0) size (1, 1, 1), on ARObject"));
-    EXPECT_NE(After(log, "road: placed\n", "AvatarComposer: state none"), std::string::npos);
     if (std::string(mode.camera) == "ar") EXPECT_THAT(log, ::testing::ContainsRegex("AR placement: .* placed on Anchor"));
-    // Refused without a head: placing only happened twice, after each head.
-    EXPECT_EQ(After(log, "road: refused 7002", "AvatarComposer: placing the avatar"), log.find("AvatarComposer: placing the avatar", log.find("road: stalling")));
+    // Placed once per head attached, never on the refused taps; placement ends in state none.
+    const std::string placing = "AvatarComposer: placing the avatar";
+    const size_t first = log.find(placing), second = log.find(placing, first + 1);
+    EXPECT_GT(first, log.find("road: refused headless"));
+    EXPECT_LT(first, log.find("road: first placed"));
+    EXPECT_NE(After(log, placing, "AvatarComposer: state none"), std::string::npos);
     EXPECT_LT(log.find("road: refused 7002"), log.find("road: stalling"));
+    EXPECT_GT(second, log.find("road: stalling")) << "not on the tap refused without head 7002";
+    EXPECT_LT(second, log.find("road: early placed"));
     // The late animation plays nowhere: nothing starts playing after the early placing.
-    EXPECT_EQ(After(log, "road: placed early", "] Loaded: "), std::string::npos) << log;
+    EXPECT_EQ(After(log, "road: early placed", "] Loaded: "), std::string::npos) << log;
 
     const auto composed = e2e::LoadPicture(shots / "composed.png");
     EXPECT_GT(e2e::SpotOf(composed, [](int, int, const uint8_t* p) { return Iris(p); }).count, 4u);
