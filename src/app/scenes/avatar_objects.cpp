@@ -18,6 +18,7 @@
 #include "engine/gui/canvas.h"
 #include "engine/gui/image.h"
 #include "engine/physics/layer_mask.h"
+#include "shell/side_panel/side_panel_controller.h"
 #include "ui/layout/replaces_controls.h"
 
 namespace app::scenes {
@@ -96,6 +97,11 @@ void BuildAvatarPanel(Velmorant::Avatars::AvatarComposer& composer, GameObject& 
     panel.sliderController = &carousel;
     panel.emc = &emc;
     composer.avatarUIPanel = &panel;
+    // The side panel's Animate asks this panel, and shows the carousel's animations row.
+    if (auto* side = carousel.sidePanelC.get()) {
+        side->avatarUIPanel = &panel;
+        side->sliderController = &carousel;
+    }
     ARTracking::SetAvatarComposer(&composer);
 }
 

@@ -29,6 +29,7 @@
 #include "engine/gfx/material.h"
 #include "engine/gfx/skinned_mesh_renderer.h"
 #include "engine/math/color.h"
+#include "engine/data/file_listing.h"
 #include "engine/data/paths.h"
 #include "engine/gltf/gltf_importer.h"
 
@@ -61,6 +62,14 @@ std::string Text(const engine::Vector3& v) {
     char text[96];
     std::snprintf(text, sizeof text, "(%g, %g, %g)", v.x, v.y, v.z);
     return text;
+}
+
+// The hair stored with a head: the first glTF or GLB in its Hair/object folder.
+std::optional<std::filesystem::path> HeadHairModel(int64_t headID) {
+    const auto folder = Object3DLoadingTool::GetAvatarHeadDirectoryById(headID) / "Hair" / "object";
+    for (const auto& file : engine::files::ListFiles(folder))
+        if (Object3DLoadingTool::IsGltfModel(file)) return file;
+    return std::nullopt;
 }
 
 void ShowLoading(bool show) { ComplexRecordingController::ShowLoadingPanel.RaiseIfExists(show); }
@@ -222,7 +231,7 @@ void AvatarComposer::SpawnAccessory(int64_t accessoryID) {
 }
 
 void AvatarComposer::SpawnHair(int64_t id, uint64_t ticket) {
-    const auto model = Object3DLoadingTool::getHairGLTForGLB(id);
+    const auto model = HeadHairModel(id);
     auto* store = Object3DLoadingTool::Instance();
     if (!model || !store) return;
     engine::Ref<AvatarComposer> self(this);

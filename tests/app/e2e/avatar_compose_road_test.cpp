@@ -130,8 +130,8 @@ TEST_P(AvatarServiceRoadTest, DownloadedPartsAreComposedAnimatedAndPlaced) {
         // Downloaded, composed, waiting for a head.
         "choose-avatar body 9101\nwait-for " + panel + " 120\nwait-idle 120\nwait-gone " + loading + " 120\n"
         "tap " + place + "\nwait-for " + popup + " 30\nlog road: refused headless\n"
-        // The stored head.
-        "choose-avatar head 7001\nwait-for " + head + " 120\nwait-seconds 1\n" + shot("AvatarsCamera", "composed.png") +
+        // The stored head, with its hair.
+        "choose-avatar head 7001\nwait-for " + head + "/hair 120\nwait-frames 3\n" + shot("AvatarsCamera", "composed.png") +
         // Animated from the side panel.
         "tap ComplexRecordingPanel/SidePanel/Animate\nwait-for ComplexRecordingPanel/Carousel/AnimationsPanel 30\n"
         "choose-avatar animation 8001\nwait-file " + (persistent / "Avatars/Animations/8001/armup.vlfanim").string() +
@@ -145,7 +145,7 @@ TEST_P(AvatarServiceRoadTest, DownloadedPartsAreComposedAnimatedAndPlaced) {
         "choose-avatar head 7002\nwait-idle 120\nwait-for " + popup + " 30\nwait-gone " + loading + " 120\n"
         "tap " + place + "\nwait-frames 3\nlog road: refused 7002\n"
         // An animation still on its way when the avatar is placed.
-        "choose-avatar head 7001\nwait-for " + head + " 120\nwait-seconds 1\n"
+        "choose-avatar head 7001\nwait-for " + head + "/hair 120\nwait-frames 3\n"
         "log road: stalling\nscreenshot AvatarsCamera " + (shots / "stall.png").string() + "\nwait-file " + stalled.string() +
         " 120\nchoose-avatar animation 8002\nwait-for " + loading + " 120\n"
         "tap " + place + "\nwait-for " + buttons + " 120\ntap " + buttons + "/" + mode.place + "\nwait-gone " + buttons +
