@@ -1,5 +1,6 @@
 #include "app/scenes/avatar_objects.h"
 
+#include "app/scenes/head_shapes.h"
 #include "app/scenes/ui_build.h"
 #include "arworld/avatar_hand_over.h"
 #include "avatars/compose/avatar_camera_pivot_controller.h"
@@ -9,12 +10,15 @@
 #include "capture/carousel/bottom_slider_controller.h"
 #include "engine/core/asset.h"
 #include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/data/paths.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/light.h"
 #include "engine/gfx/render_texture.h"
 #include "engine/gui/canvas.h"
 #include "engine/gui/image.h"
 #include "engine/physics/layer_mask.h"
+#include "shell/side_panel/side_panel_controller.h"
 #include "ui/layout/replaces_controls.h"
 
 namespace app::scenes {
@@ -54,7 +58,14 @@ Velmorant::Avatars::AvatarComposer& BuildAvatarObjects() {
     auto& composer = avatar.AddComponent<Velmorant::Avatars::AvatarComposer>();
     composer.avatarsCamera = &pivot;
     composer.stageTemplate = &stage;
-    composer.head = &Velmorant::Avatars::BuildHeadTemplate();
+    // The head builder's head: the same shapes in the same order, so saved weights apply alike.
+    std::string error;
+    const auto options = Velmorant::Avatars::ConfigLoader::Read(
+        engine::Paths::streamingAssetsPath() / "Avatars" / Velmorant::Avatars::FaceOptions::kFileName, &error);
+    if (!options) engine::Log::Warning("Avatar head template: face options: " + error);
+    composer.head = &Velmorant::Avatars::BuildHeadTemplate(
+        "HeadTemplate", HeadShapeNames(options.value_or(Velmorant::Avatars::FaceOptions{}), HeadMorphTable()));
+    composer.morphAccessories.emplace_back(&Velmorant::Avatars::BuildEarsAccessoryTemplate());
     return composer;
 }
 
@@ -86,6 +97,11 @@ void BuildAvatarPanel(Velmorant::Avatars::AvatarComposer& composer, GameObject& 
     panel.sliderController = &carousel;
     panel.emc = &emc;
     composer.avatarUIPanel = &panel;
+    // The side panel's Animate asks this panel, and shows the carousel's animations row.
+    if (auto* side = carousel.sidePanelC.get()) {
+        side->avatarUIPanel = &panel;
+        side->sliderController = &carousel;
+    }
     ARTracking::SetAvatarComposer(&composer);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/scenes/head_shapes.h"
 #include "app/scenes/save_form_objects.h"
 #include "maskbuilder/ui/mask_save_panel.h"
 #include "app/scenes/ui_build.h"
@@ -20,6 +21,7 @@
 #include "avatars/builder/preset_list_item.h"
 #include "avatars/builder/texture_loader.h"
 #include "avatars/head/avatar_face_builder_controller.h"
+#include "avatars/head/head_model.h"
 #include "backend/account/account_controll.h"
 #include "engine/core/asset.h"
 #include "engine/gfx/camera.h"
@@ -35,7 +37,6 @@
 #include "engine/gui/slider.h"
 #include "engine/physics/layer_mask.h"
 #include "library/search/search_tab_item.h"
-#include "platform/facetracker/face_model.h"
 #include "shell/modes/mode_controller.h"
 #include "ui/colours/bs_slider.h"
 #include "ui/popups/download_panel.h"
@@ -46,150 +47,20 @@ using engine::GameObject;
 using engine::Vector3;
 using namespace ui;
 namespace av = Velmorant::Avatars;
-namespace fm = platform::facemodel;
 
 constexpr const char* kLayer = "AvatarFaceBuilder";
 
 // --- the editable head ---------------------------------------------------------------------------
 
-// Where a face option's blendshape acts, by its name's first word: rows and columns of the face grid.
-struct Region {
-    float row, column, radius;  // centre and reach in grid cells; column < 0: both sides
-};
-
-Region RegionOf(const std::string& name) {
-    auto starts = [&](const char* prefix) { return name.rfind(prefix, 0) == 0; };
-    if (starts("eyes_")) return {12.5f, -4.5f, 2.5f};
-    if (starts("brows_")) return {15.5f, -4.5f, 3};
-    if (starts("nose_")) return {9, 9, 3};
-    if (starts("ears_")) return {11, -9, 3};
-    if (starts("lips_")) return {5, 9, 3.5f};
-    if (starts("face_chin") || starts("face_jaw")) return {2, 9, 6};
-    if (starts("face_cheeks")) return {8, -6, 4};
-    return {10, 9, 14};  // whole-face shapes (morphs)
-}
-
-// A deterministic shape for a blendshape name: the region pushed out, widened or lengthened by an
-// amount read from the name, so every option visibly changes the head.
-std::vector<Vector3> ShapeDeltas(const std::string& name, const std::vector<Vector3>& vertices) {
-    const Region region = RegionOf(name);
-    const size_t hash = std::hash<std::string>{}(name);
-    const float out = (hash & 1 ? 1.0f : -1.0f) * (0.5f + ((hash >> 1) & 0x7f) / 254.0f) * 0.012f;
-    const float wide = (((hash >> 8) & 0xff) / 255.0f - 0.5f) * 0.25f;
-    const float tall = (((hash >> 16) & 0xff) / 255.0f - 0.5f) * 0.25f;
-    std::vector<Vector3> deltas(vertices.size());
-    for (int row = 0; row < fm::kRows; ++row)
-        for (int column = 0; column < fm::kColumns; ++column) {
-            const float centreColumn = region.column >= 0          ? region.column
-                                       : column < fm::kColumns / 2 ? 9 + region.column
-                                                                   : 9 - region.column;
-            const float dr = (row - region.row) / region.radius, dc = (column - centreColumn) / region.radius;
-            const float d2 = dr * dr + dc * dc;
-            if (d2 >= 1) continue;
-            const float falloff = (1 - d2) * (1 - d2);
-            const size_t i = static_cast<size_t>(row * fm::kColumns + column);
-            const Vector3 centre = vertices[static_cast<size_t>(std::lround(region.row)) * fm::kColumns +
-                                            static_cast<size_t>(std::lround(centreColumn))];
-            const Vector3 v = vertices[i];
-            deltas[i] = Vector3{(v.x - centre.x) * wide, (v.y - centre.y) * tall, out} * falloff;
-        }
-    return deltas;
-}
-
-std::vector<std::string> ShapeNames(const av::FaceOptions& options, const av::MorphTable& morphs) {
-    std::vector<std::string> names;
-    auto add = [&](const std::string& n) {
-        if (!n.empty() && std::find(names.begin(), names.end(), n) == names.end()) names.push_back(n);
-    };
-    auto forms = [&](const std::vector<av::FacePartForms>& list) {
-        for (const auto& f : list)
-            for (const auto& n : f.blendshapes) add(n);
-    };
-    auto sliders = [&](const std::vector<av::FacePartFormsAdvanced>& list) {
-        for (const auto& f : list)
-            for (const auto& n : f.blendshapes) add(n);
-    };
-    forms(options.Presets);
-    for (const auto& b : options.BaseForms) {
-        for (const auto& n : b.blendshapes_male) add(n);
-        for (const auto& n : b.blendshapes_female) add(n);
-    }
-    for (auto* list : {&options.EyesForms, &options.EyebrowsForms, &options.NoseForms, &options.EarsForms,
-                       &options.LipsForms})
-        forms(*list);
-    for (auto* list : {&options.BaseFormsAdvanced, &options.EyesFormsAdvanced, &options.EyebrowsFormsAdvanced,
-                       &options.NoseFormsAdvanced, &options.EarsFormsAdvanced, &options.LipsFormsAdvanced})
-        sliders(*list);
-    for (const auto& n : morphs.morphBS) add(n);
-    add("shape_ears_no_ears");
-    return names;
-}
-
-engine::SkinnedMeshRenderer& SkinnedPart(GameObject& parent, const char* name, engine::Mesh& mesh,
-                                         engine::Transform& bone, engine::Material& material) {
-    auto& go = GameObject::Create(name, &parent.transform());
-    std::vector<engine::BoneWeight> weights(mesh.vertices().size());
-    for (auto& w : weights) w.weight0 = 1;
-    mesh.SetBoneWeights(std::move(weights));
-    mesh.SetBindposes({bone.worldToLocalMatrix() * go.transform().localToWorldMatrix()});
-    auto& renderer = go.AddComponent<engine::SkinnedMeshRenderer>();
-    renderer.sharedMesh = &mesh;
-    renderer.bones = {&bone};
-    renderer.SetSharedMaterial(&material);
-    return renderer;
-}
-
-// The head template: "BaseFace" (the face grid with a blendshape per face option) and two eyes,
-// on one head bone.
+// The editable head: the application's one head, its face at the stage's origin.
 GameObject& HeadTemplate(GameObject& parent, const av::MorphTable& morphs) {
-    auto& head = GameObject::Create("EditableHeadTemplate", &parent.transform());
-    auto& bone = GameObject::Create("Head", &head.transform()).transform();
-    const fm::FaceModel& model = fm::Model();
-    auto& mesh = engine::AssetStore::Create<engine::Mesh>("HeadBuilderFace");
-    std::vector<Vector3> vertices;
-    for (const auto& v : model.vertices) vertices.push_back({v.x, v.y, v.z});
-    std::vector<engine::Vector2> uv;
-    for (const auto& t : model.texCoords) uv.push_back({t.u, t.v});
-    mesh.SetVertices(vertices);
-    mesh.SetUV(std::move(uv));
-    mesh.SetTriangles(std::vector<int>(model.triangles.begin(), model.triangles.end()));
-    mesh.RecalculateNormals();
-    // Each shape carries its normals' change too, so its bumps show in the light.
-    // Scratch for the moved grid's normals only: no UVs.
-    auto& shaped = engine::AssetStore::Create<engine::Mesh>("HeadBuilderShape");
-    for (const std::string& name : ShapeNames(av::ConfigLoader::currentConfig(), morphs)) {
-        std::vector<Vector3> deltas = ShapeDeltas(name, vertices), moved = vertices;
-        for (size_t i = 0; i < moved.size(); ++i) moved[i] = moved[i] + deltas[i];
-        shaped.SetVertices(std::move(moved));
-        shaped.SetTriangles(mesh.triangles());
-        shaped.RecalculateNormals();
-        std::vector<Vector3> normals(vertices.size());
-        for (size_t i = 0; i < normals.size() && i < shaped.normals().size() && i < mesh.normals().size(); ++i)
-            normals[i] = shaped.normals()[i] - mesh.normals()[i];
-        mesh.AddBlendShapeFrame(name, 100, std::move(deltas), std::move(normals));
-    }
-    engine::Object::DestroyImmediate(&shaped);
-    auto& skin = engine::AssetStore::Create<engine::Material>("Standard");
-    skin.SetColor("_Color", {0.93f, 0.78f, 0.68f, 1});
-    SkinnedPart(head, "BaseFace", mesh, bone, skin);
-    auto& iris = engine::AssetStore::Create<engine::Material>("Standard");
-    iris.SetColor("_Color", {0.25f, 0.35f, 0.5f, 1});
-    const Vector3 eyes[2] = {vertices[static_cast<size_t>(model.landmarks.leftEyeCentre)],
-                             vertices[static_cast<size_t>(model.landmarks.rightEyeCentre)]};
-    const char* eyeNames[2] = {"L_low_eye", "R_low_eye"};
-    const engine::Mesh& ball = engine::Primitives::Sphere(10, 8);
-    for (int e = 0; e < 2; ++e) {
-        auto& eye = engine::AssetStore::Create<engine::Mesh>(eyeNames[e]);
-        std::vector<Vector3> points;
-        for (const Vector3& p : ball.vertices()) points.push_back(eyes[e] + p * 0.018f);
-        eye.SetVertices(std::move(points));
-        eye.SetTriangles(ball.triangles());
-        eye.RecalculateNormals();
-        SkinnedPart(head, eyeNames[e], eye, bone, iris);
-    }
+    auto& head = av::BuildHeadModel("EditableHeadTemplate", av::HeadModelShapes::application,
+                                    HeadShapeNames(av::ConfigLoader::currentConfig(), morphs));
+    head.transform().SetParent(&parent.transform(), false);
+    head.transform().SetLocalPosition({0, -1.68f, 0});
     auto& controller = head.AddComponent<av::AvatarFaceBuilderController>();
     controller.face = &head.transform();
-    controller.headBone = &bone;
+    controller.headBone = head.transform().Find("Root/Spine3/Neck/Head");
     head.SetActive(false);
     return head;
 }
@@ -289,12 +160,7 @@ av::AvatarBuilder& BuildHeadBuilder() {
     av::ConfigLoader::LoadConfig();
     auto& builder = host.AddComponent<av::AvatarBuilder>();
     auto& faces = host.AddComponent<av::FaceBuilderController>();
-    for (int m = 0; m < 9; ++m) {
-        faces.morphs.morphNmaes.push_back("Morph " + std::to_string(m + 1));
-        faces.morphs.morphBS.push_back("morph_" + std::to_string(m + 1));
-        faces.morphs.morphBSEyes.push_back("");
-        faces.morphs.morphBSEyelashes.push_back("");
-    }
+    faces.morphs = HeadMorphTable();
     auto& history = host.AddComponent<av::FaceBuilderHistory>();
     history.faceBuilderController = &faces;
     builder.faceBuilderController = &faces;

@@ -1,6 +1,7 @@
 #include "avatars/compose/avatar_composer.h"
 
 #include <charconv>
+#include <cstdio>
 #include <functional>
 
 #include "avatars/body/avatar_body.h"
@@ -9,6 +10,7 @@
 #include "avatars/compose/avatar_ui_controll_panel.h"
 #include "avatars/compose/body_assets.h"
 #include "avatars/formats/working_copy.h"
+#include "avatars/head/accessories_physics_controller.h"
 #include "avatars/head/ar_face_accesories_bones_controller.h"
 #include "avatars/head/avatar_head.h"
 #include "avatars/head/virtual_bones.h"
@@ -27,6 +29,7 @@
 #include "engine/gfx/material.h"
 #include "engine/gfx/skinned_mesh_renderer.h"
 #include "engine/math/color.h"
+#include "engine/data/file_listing.h"
 #include "engine/data/paths.h"
 #include "engine/gltf/gltf_importer.h"
 
@@ -53,6 +56,20 @@ std::optional<int64_t> ContentId(const std::string& text) {
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), id);
     if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return id;
+}
+
+std::string Text(const engine::Vector3& v) {
+    char text[96];
+    std::snprintf(text, sizeof text, "(%g, %g, %g)", v.x, v.y, v.z);
+    return text;
+}
+
+// The hair stored with a head: the first glTF or GLB in its Hair/object folder.
+std::optional<std::filesystem::path> HeadHairModel(int64_t headID) {
+    const auto folder = Object3DLoadingTool::GetAvatarHeadDirectoryById(headID) / "Hair" / "object";
+    for (const auto& file : engine::files::ListFiles(folder))
+        if (Object3DLoadingTool::IsGltfModel(file)) return file;
+    return std::nullopt;
 }
 
 void ShowLoading(bool show) { ComplexRecordingController::ShowLoadingPanel.RaiseIfExists(show); }
@@ -193,12 +210,28 @@ void AvatarComposer::AttachHead(int64_t id, uint64_t ticket) {
     }
     SetSkinColor();
     if (currentHeadConfig->hairID > 0) SpawnHair(id, ticket);
-    if (currentHeadConfig->accesoriesID >= 0)
-        engine::Log::Info(name + ": accessory " + std::to_string(currentHeadConfig->accesoriesID) + " has no template here");
+    if (currentHeadConfig->accesoriesID >= 0) SpawnAccessory(currentHeadConfig->accesoriesID);
+}
+
+void AvatarComposer::SpawnAccessory(int64_t accessoryID) {
+    if (!currentHead || accessoryID < 0 || accessoryID >= static_cast<int64_t>(morphAccessories.size())) return;
+    engine::GameObject* accessoryTemplate = morphAccessories[static_cast<size_t>(accessoryID)].get();
+    if (!accessoryTemplate) return;
+    AvatarHead& owner = *currentHead;
+    engine::GameObject& accessory = engine::GameObject::Instantiate(*accessoryTemplate, &owner.transform());
+    accessory.SetActive(true);
+    auto* existing = accessory.GetComponent<ARFaceAccesoriesBonesController>();
+    auto& follower = existing ? *existing : accessory.AddComponent<ARFaceAccesoriesBonesController>();
+    VirtualBones* bones = owner.vBones();
+    follower.Init(bones && bones->GetMapping() ? *bones->GetMapping() : AccBoneMapping{}, true);
+    follower.SetColor(engine::Color::FromHex("#" + currentHeadConfig->hairColor).value_or(engine::Color::white));
+    if (bones) bones->AddMorphAccessorie(follower);
+    accessory.transform().SetLocalRotation(engine::Quaternion::identity);
+    for (auto* renderer : accessory.GetComponentsInChildren<engine::SkinnedMeshRenderer>(true)) renderer->updateWhenOffscreen = true;
 }
 
 void AvatarComposer::SpawnHair(int64_t id, uint64_t ticket) {
-    const auto model = Object3DLoadingTool::getHairGLTForGLB(id);
+    const auto model = HeadHairModel(id);
     auto* store = Object3DLoadingTool::Instance();
     if (!model || !store) return;
     engine::Ref<AvatarComposer> self(this);
@@ -216,6 +249,7 @@ void AvatarComposer::SpawnHair(int64_t id, uint64_t ticket) {
         hair.AddComponent<BodyAssets>().assets = import.assets();
         hair.transform().SetPosition(owner.transform().position());
         hair.transform().SetParent(&owner.transform(), true);
+        hair.AddComponent<AccessoriesPhysicsController>();
         auto& follower = hair.AddComponent<ARFaceAccesoriesBonesController>();
         VirtualBones* bones = owner.vBones();
         follower.Init(bones && bones->GetMapping() ? *bones->GetMapping() : AccBoneMapping{}, false);
@@ -284,7 +318,8 @@ void AvatarComposer::PlaceAvatarToScene() {
     box.size = {1, 1, 1};
     const int layer = engine::LayerMask::NameToLayer("ARObject");
     if (layer >= 0) StickerLoadingTool::recursiveChangeLayer(stage.transform(), layer);
-    engine::Log::Info("AvatarComposer: placing the avatar");
+    engine::Log::Info("AvatarComposer: placing the avatar, box collider at " + Text(box.center) + " size " + Text(box.size) +
+                      (layer >= 0 ? ", on ARObject" : ", no ARObject layer"));
     if (avatarUIPanel) avatarUIPanel->SetMode(AvatarUIControllPanel::AvatarUIMode::none, false);
     ForgetAvatar();
     ComplexRecordingController::PlaceAvatar.RaiseIfExists(&stage);

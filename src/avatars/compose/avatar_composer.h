@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "avatars/formats/bones_orientation.h"
 #include "avatars/formats/head_streams.h"
@@ -35,6 +36,8 @@ public:
     engine::Ref<engine::GameObject> avatarsCamera;  // the composing camera's rig (off until used)
     engine::Ref<engine::GameObject> stageTemplate;  // carries one composed avatar
     engine::Ref<engine::GameObject> head;           // stand-alone head template (AvatarHead added to copies)
+    // The morph panel's accessory templates, by accessory id (none where a morph has no accessory).
+    std::vector<engine::Ref<engine::GameObject>> morphAccessories;
 
     engine::Ref<AvatarUIControllPanel> avatarUIPanel;  // on the same object, taken when enabled
     engine::Ref<engine::GameObject> avatarCanvas;  // the stage object under construction
@@ -102,6 +105,9 @@ private:
     // Frees the current head object, its textures, meshes and hair; tickets stay as they are.
     void DropHeadObject();
     void SpawnHair(int64_t id, uint64_t ticket);
+    // A copy of the accessory template `accessoryID` under the current head, following its face
+    // mirrored; nothing without a template.
+    void SpawnAccessory(int64_t accessoryID);
     // Forgets the stage, body and picks; voids every pending completion.
     void ForgetAvatar();
 

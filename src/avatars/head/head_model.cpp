@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <vector>
 
+#include "avatars/head/ar_face_accesories_bones_controller.h"
 #include "avatars/head/avatar_face_builder_controller.h"
 #include "avatars/head/virtual_bones.h"
 #include "engine/core/asset.h"
@@ -32,16 +34,30 @@ Color Sample(const engine::TextureSampler& sampler, const engine::Vector2& uv, C
     return sampler.valid() ? sampler.Sample(uv) : none;
 }
 
-// Diffuse lit by the lights, a soft highlight scaled by the specular map, the emissive map added,
-// the whole darkened by the ambient occlusion. The normal map is bound for the builder's textures;
-// without tangent varyings the face is lit by its vertex normals.
+// The normal, bent by a tangent-space normal map (red along +u, green along +v). The face's
+// texture coordinates run round the head (u) and up it (v), so its tangent frame follows from the
+// normal of an upright head: the tangent turns about the up axis, the bitangent points up it.
+// Straight up or down there is no such frame and the normal stays.
+Vector3 MappedNormal(const Vector3& normal, const engine::TextureSampler& map, const engine::Vector2& uv) {
+    const Vector3 n = normal.normalized();
+    if (!map.valid()) return n;
+    const Vector3 round = Vector3::Cross(Vector3::up, n);
+    if (round.sqrMagnitude() < 1e-6f) return n;
+    const Vector3 t = round.normalized(), b = Vector3::Cross(n, t);
+    const Color m = map.Sample(uv);
+    const Vector3 bent = t * (m.r * 2 - 1) + b * (m.g * 2 - 1) + n * (m.b * 2 - 1);
+    return bent.sqrMagnitude() > 1e-8f ? bent.normalized() : n;
+}
+
+// Diffuse lit by the lights on the normal-mapped normal, a soft highlight scaled by the specular
+// map, the emissive map added, the whole darkened by the ambient occlusion.
 Color ShadeFace(const engine::Varyings& in, const engine::ShadingContext& c) {
+    const Vector3 n = MappedNormal(in.normal, c.textures[1], in.uv);
     const Color albedo = Sample(c.textures[0], in.uv, Color::white) * c.color;
-    const Color light = engine::LambertLight(in.normal, c);
+    const Color light = engine::LambertLight(n, c);
     const float specular = Sample(c.textures[3], in.uv, Color::black).r;
     const float ao = Sample(c.textures[5], in.uv, Color::white).r;
     const Color emissive = Sample(c.textures[4], in.uv, Color::black);
-    const Vector3 n = in.normal.normalized();
     const Vector3 view = (c.cameraPosition - in.worldPosition).normalized();
     float highlight = 0;
     for (int i = 0; i < c.lightCount; ++i) {
@@ -171,34 +187,85 @@ float Jaw(const Vector3& v) { return Smooth(kMouth.y + 0.004f, kMouth.y - 0.03f,
 
 float Near(const Vector3& v, const Vector3& at, float radius) { return 1 - Smooth(0, radius, (v - at).magnitude()); }
 
-// Face and neck shapes; they move only the vertices they are about.
-void AddFaceShapes(engine::Mesh& face, HeadModelShapes shapes) {
+// Where a face option's shape acts, by its name's first word: a feature of the face (on both
+// sides when `mirrored`) and its reach.
+struct Region {
+    Vector3 centre;
+    float radius;
+    bool mirrored;
+};
+
+Region RegionOf(const std::string& name) {
+    auto starts = [&](const char* prefix) { return name.rfind(prefix, 0) == 0; };
+    if (starts("eyes_")) return {kLeftEye + Vector3{0, 0, 0.004f}, 0.02f, true};
+    if (starts("brows_")) return {kLeftEye + Vector3{0, 0.022f, 0.006f}, 0.022f, true};
+    if (starts("nose_")) return {{0, 1.67f, 0.108f}, 0.028f, false};
+    if (starts("ears_")) return {{kSkullRadii.x, 1.69f, kSkull.z}, 0.03f, true};
+    if (starts("lips_")) return {kMouth, 0.028f, false};
+    if (starts("face_chin") || starts("face_jaw")) return {{0, 1.615f, 0.07f}, 0.05f, false};
+    if (starts("face_cheeks")) return {{0.05f, 1.66f, 0.07f}, 0.035f, true};
+    return {{0, 1.68f, 0.06f}, 0.11f, false};  // whole-face shapes (morphs)
+}
+
+// A deterministic shape for a face option the model has no hand-made shape for: its region pushed
+// out or in, widened or lengthened by amounts read from the name, so every option visibly changes
+// the head.
+Vector3 NamedShape(const std::string& name, const Vector3& v) {
+    const Region region = RegionOf(name);
+    const size_t hash = std::hash<std::string>{}(name);
+    const float out = (hash & 1 ? 1.0f : -1.0f) * (0.5f + static_cast<float>((hash >> 1) & 0x7f) / 254.0f) * 0.008f;
+    const float wide = (static_cast<float>((hash >> 8) & 0xff) / 255.0f - 0.5f) * 0.25f;
+    const float tall = (static_cast<float>((hash >> 16) & 0xff) / 255.0f - 0.5f) * 0.25f;
+    Vector3 centre = region.centre;
+    if (region.mirrored && v.x < 0) centre.x = -centre.x;
+    const float k = Near(v, centre, region.radius);
+    if (k <= 0 || v.y < kNeckTop) return Vector3::zero;
+    const Vector3 outwards = (v - kSkull).normalized();
+    return (Vector3{(v.x - centre.x) * wide, (v.y - centre.y) * tall, 0} + outwards * out) * k;
+}
+
+// Face and neck shapes; they move only the vertices they are about. The face options come first,
+// in the order given.
+void AddFaceShapes(engine::Mesh& face, HeadModelShapes shapes, const std::vector<std::string>& faceShapes) {
     if (shapes == HeadModelShapes::correctives) {
         AddShape(face, "morph_alien_jawopen", [](const Vector3& v) { return Vector3{0, -0.004f, 0} * Jaw(v); });
         return;
     }
-    AddShape(face, "face_jaw_wide", [](const Vector3& v) {
+    std::map<std::string, Offset> made;
+    made["face_jaw_wide"] = [](const Vector3& v) {
         return Vector3{v.x * 0.18f, 0, 0} * Smooth(1.68f, 1.62f, v.y) * (v.y > kNeckTop ? 1.f : 0.f);
-    });
-    AddShape(face, "face_cheeks_full", [](const Vector3& v) {
+    };
+    made["face_cheeks_full"] = [](const Vector3& v) {
         const float k = Near(v, {v.x > 0 ? 0.05f : -0.05f, 1.66f, 0.07f}, 0.04f);
         return Vector3{v.x > 0 ? 0.006f : -0.006f, 0, 0.006f} * k;
-    });
-    AddShape(face, "face_chin_long", [](const Vector3& v) { return Vector3{0, -0.015f, 0.004f} * Jaw(v); });
-    AddShape(face, "nose_wide", [](const Vector3& v) { return Vector3{v.x * 0.35f, 0, 0} * Near(v, {0, 1.67f, 0.108f}, 0.025f); });
-    AddShape(face, "lips_full", [](const Vector3& v) { return Vector3{0, 0, 0.004f} * Near(v, kMouth, 0.02f); });
-    AddShape(face, "morph_alien", [](const Vector3& v) {
+    };
+    made["face_chin_long"] = [](const Vector3& v) { return Vector3{0, -0.015f, 0.004f} * Jaw(v); };
+    made["nose_wide"] = [](const Vector3& v) { return Vector3{v.x * 0.35f, 0, 0} * Near(v, {0, 1.67f, 0.108f}, 0.025f); };
+    made["lips_full"] = [](const Vector3& v) { return Vector3{0, 0, 0.004f} * Near(v, kMouth, 0.02f); };
+    made["morph_alien"] = [](const Vector3& v) {
         const float crown = Smooth(1.66f, 1.79f, v.y);
         return Vector3{v.x * 0.12f * crown, (v.y - 1.66f) * 0.35f * crown, (v.z - kSkull.z) * 0.15f * crown};
-    });
-    AddShape(face, "neck_small", [](const Vector3& v) {
+    };
+    made["neck_small"] = [](const Vector3& v) {
         const float neck = v.y < kNeckTop - 0.01f ? 1.f : 0.f;
         return Vector3{-v.x * 0.25f, 0, -(v.z + 0.005f) * 0.25f} * neck;
-    });
-    AddShape(face, "shape_neck_no_neck", [](const Vector3& v) {
+    };
+    made["shape_neck_no_neck"] = [](const Vector3& v) {
         const float neck = v.y < kNeckTop - 0.01f ? 1.f : 0.f;
         return Vector3{0, (kNeckTop - 0.02f - v.y) * 0.8f, 0} * neck;
-    });
+    };
+    for (const std::string& name : faceShapes) {
+        const auto own = made.find(name);
+        if (own != made.end()) {
+            AddShape(face, name, own->second);
+            made.erase(own);
+        } else if (face.GetBlendShapeIndex(name) < 0) {
+            AddShape(face, name, [name](const Vector3& v) { return NamedShape(name, v); });
+        }
+    }
+    for (const char* name : {"face_jaw_wide", "face_cheeks_full", "face_chin_long", "nose_wide", "lips_full", "morph_alien",
+                             "neck_small", "shape_neck_no_neck"})
+        if (const auto own = made.find(name); own != made.end()) AddShape(face, name, own->second);
     if (shapes != HeadModelShapes::recorded) return;
     AddShape(face, "arkit_jawOpen", [](const Vector3& v) { return Vector3{0, -0.022f, -0.004f} * Jaw(v); });
     AddShape(face, "arkit_browInnerUp", [](const Vector3& v) { return Vector3{0, 0.006f, 0} * Near(v, {0, 1.722f, 0.095f}, 0.03f); });
@@ -281,7 +348,7 @@ void RegisterHeadShaders() {
     engine::Shader::Register(std::move(eye));
 }
 
-engine::GameObject& BuildHeadModel(const std::string& name, HeadModelShapes shapes) {
+engine::GameObject& BuildHeadModel(const std::string& name, HeadModelShapes shapes, const std::vector<std::string>& faceShapes) {
     RegisterHeadShaders();
     engine::GameObject& object = engine::GameObject::Create(name);
     engine::Transform& root = engine::GameObject::Create("Root", &object.transform()).transform();
@@ -304,7 +371,7 @@ engine::GameObject& BuildHeadModel(const std::string& name, HeadModelShapes shap
         face.weights.push_back(v.y >= kNeckTop ? Weight(0, 1) : Weight(0, Smooth(kNeckBottom + 0.04f, kNeckTop, v.y), 1));
     auto& faceMaterial = MakeMaterial("HeadFace", kSimplifiedFaceShader, Color::white);
     engine::SkinnedMeshRenderer& faceRenderer = MakePart(object, "BaseFace", std::move(face), {&head, &neck}, faceMaterial);
-    AddFaceShapes(*faceRenderer.sharedMesh, shapes);
+    AddFaceShapes(*faceRenderer.sharedMesh, shapes, faceShapes);
 
     Part mouth;
     AddEllipsoid(mouth, kMouth, kMouthRadii, 16, 8, false);
@@ -329,8 +396,8 @@ engine::GameObject& BuildHeadModel(const std::string& name, HeadModelShapes shap
     return object;
 }
 
-engine::GameObject& BuildHeadTemplate(const std::string& name) {
-    engine::GameObject& head = BuildHeadModel(name);
+engine::GameObject& BuildHeadTemplate(const std::string& name, const std::vector<std::string>& faceShapes) {
+    engine::GameObject& head = BuildHeadModel(name, HeadModelShapes::application, faceShapes);
     head.SetActive(false);  // its parts wake in the copies
     auto& builder = head.AddComponent<AvatarFaceBuilderController>();
     builder.face = &head.transform();
@@ -340,6 +407,38 @@ engine::GameObject& BuildHeadTemplate(const std::string& name) {
             builder.simplifiedFaceMaterial = renderer->sharedMaterial();
     head.AddComponent<VirtualBones>();
     return head;
+}
+
+engine::GameObject& BuildEarsAccessoryTemplate(const std::string& name) {
+    engine::GameObject& object = engine::GameObject::Create(name);
+    engine::Transform& root = engine::GameObject::Create("AccRoot", &object.transform()).transform();
+    root.SetPosition(kSkull);
+    auto& material = MakeMaterial("EarsAccessory", "Standard", Color::white);
+    // Where the map ties the two side bones: on the skull's sides, just above the eyes.
+    constexpr float kSide = 0.0847f, kHeight = 1.7096f;
+    for (const float side : {1.0f, -1.0f}) {
+        engine::Transform& bone = engine::GameObject::Create(side > 0 ? "Bone.4.2" : "Bone.1.2", &root).transform();
+        bone.SetPosition({side * kSide, kHeight, kSkull.z});
+        // A cone from the bone, its tip up and outwards once turned by the mirrored follower
+        // (authored inwards).
+        Part ear;
+        const Vector3 base = bone.position(), tip = base + Vector3{-side * 0.03f, 0.045f, 0};
+        constexpr int kSegments = 12;
+        for (int s = 0; s <= kSegments; ++s) {
+            const float a = 2 * kPi * static_cast<float>(s) / kSegments;
+            ear.vertices.push_back(base + Vector3{0.008f * std::cos(a), 0, 0.012f * std::sin(a)});
+            ear.uv.push_back({static_cast<float>(s) / kSegments, 0});
+        }
+        ear.vertices.push_back(tip);
+        ear.uv.push_back({0.5f, 1});
+        for (int s = 0; s < kSegments; ++s)
+            for (int i : {s, kSegments + 1, s + 1}) ear.triangles.push_back(i);
+        ear.weights.assign(ear.vertices.size(), Weight(0, 1));
+        MakePart(object, side > 0 ? "LeftEar" : "RightEar", std::move(ear), {&bone}, material);
+    }
+    object.AddComponent<ARFaceAccesoriesBonesController>();
+    object.SetActive(false);
+    return object;
 }
 
 }  // namespace Velmorant::Avatars

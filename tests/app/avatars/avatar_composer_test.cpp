@@ -6,7 +6,10 @@
 #include "avatars/body/avatar_body.h"
 #include "avatars/compose/avatar_camera_pivot_controller.h"
 #include "avatars/compose/avatar_composer.h"
+#include "avatars/head/ar_face_accesories_bones_controller.h"
 #include "avatars/head/avatar_head.h"
+#include "avatars/head/head_model.h"
+#include "avatars/head/virtual_bones.h"
 #include "avatars/playback/avatar_controller.h"
 #include "avatars/playback/face_animation_loader.h"
 #include "engine/anim/animation.h"
@@ -250,6 +253,50 @@ TEST_F(AvatarComposerHeadTest, AHeadPickWithAnAnimationSelectedRebuildsTheAvatar
     EXPECT_EQ(composer->GetAvatarState(), State::avatarComplited);
     ASSERT_TRUE(composer->currentHead);
     EXPECT_EQ(Holders(), 1u);
+}
+
+
+// The head's accessory id picks a template of the morph panel: a copy under the head follows the
+// face mirrored, tinted with the hair colour (white when that is no colour); no template, none.
+TEST_F(AvatarComposerHeadTest, TheHeadsAccessoryFollowsItMirroredInTheHairColour) {
+    composer->head->AddComponent<VirtualBones>();
+    composer->morphAccessories = {&BuildEarsAccessoryTemplate(), nullptr};
+    struct Case {
+        int64_t accessory;
+        const char* hairColor;
+        bool spawned;
+        engine::Color tint;
+    } cases[] = {{0, "", true, engine::Color::white},
+                 {0, "00FF00", true, engine::Color::green},
+                 {1, "00FF00", false, {}},
+                 {2, "00FF00", false, {}},
+                 {-1, "00FF00", false, {}}};
+    ComposeHeadlessBody();
+    int64_t id = 7100;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.accessory);
+        AvatarHeadConfig config;
+        config.accesoriesID = c.accessory;
+        config.hairColor = c.hairColor;
+        std::string error;
+        ASSERT_TRUE(heads::StoreHeadFolder(HeadFolder(++id), config, 4, &error)) << error;
+        composer->SetHead(Pick(std::to_string(id)));
+        ASSERT_TRUE(composer->currentHead);
+        VirtualBones* bones = composer->currentHead->vBones();
+        ASSERT_TRUE(bones);
+        ASSERT_EQ(bones->spawnedMorphAcc.size(), c.spawned ? 1u : 0u);
+        if (!c.spawned) continue;
+        ARFaceAccesoriesBonesController& follower = *bones->spawnedMorphAcc[0];
+        EXPECT_TRUE(follower.isMirrored && follower.loaded);
+        EXPECT_EQ(follower.transform().parent(), &composer->currentHead->transform());
+        EXPECT_EQ(follower.transform().localRotation(), engine::Quaternion::identity);
+        ASSERT_TRUE(follower.cMat);
+        EXPECT_EQ(follower.cMat->color(), c.tint);
+        size_t tied = 0;
+        for (const auto& bone : follower.accBones) tied += bone ? 1 : 0;
+        EXPECT_EQ(tied, 2u) << "both ears on the shipped map's side bones";
+        for (const auto& renderer : follower.smr) EXPECT_TRUE(renderer->updateWhenOffscreen);
+    }
 }
 
 }  // namespace

@@ -20,6 +20,8 @@
 #include "engine/gfx/material.h"
 #include "engine/gfx/mesh.h"
 #include "engine/gfx/skinned_mesh_renderer.h"
+#include "engine/gfx/sampler.h"
+#include "engine/gfx/shader.h"
 #include "engine/gfx/texture2d.h"
 #include "support/avatar_head_samples.h"
 #include "support/engine_fixture.h"
@@ -225,6 +227,40 @@ TEST_F(AvatarHeadTest, TheApplicationHeadTakesTheShippedOffsetsTexturesAndBoneMa
     bool jaw = false;
     for (const auto& entry : head.faceAnimationLoader->map.map) jaw = jaw || entry.bsType == "jawopen";
     EXPECT_TRUE(jaw);
+}
+
+// The face's normal map bends the lit normal in the frame of its texture coordinates (round the
+// head, up it); a flat map, no map and the poles, where there is no such frame, leave it.
+TEST_F(AvatarHeadTest, TheFacesNormalMapBendsTheLightRoundTheHead) {
+    RegisterHeadShaders();
+    const Shader* shader = Shader::Find(kSimplifiedFaceShader);
+    ASSERT_TRUE(shader && shader->passCount() > 0);
+    const FragmentFunction& shade = shader->passes()[0].fragment;
+    auto map = [](Color32 pixel) {
+        auto& texture = AssetStore::Create<Texture2D>(2, 2);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 2; ++x) texture.SetPixel32(x, y, pixel);
+        texture.Apply();
+        return &texture;
+    };
+    const Texture2D* flat = map({128, 128, 255, 255});
+    const Texture2D* towardsU = map({218, 128, 218, 255});  // bent along +u, round the head
+    ShadingContext context;
+    context.lightCount = 1;
+    context.lights[0] = {Vector3{-1, 0, -1}.normalized(), Color::white};  // from the front right (+x)
+    context.cameraPosition = {0, 0, 5};
+    auto lit = [&](const Texture2D* normalMap, Vector3 normal) {
+        context.textures[1] = normalMap ? TextureSampler(normalMap) : TextureSampler();
+        Varyings in;
+        in.uv = {0.5f, 0.5f};
+        in.normal = normal;
+        return shade(in, context).r;
+    };
+    const Vector3 front{0, 0, 1}, side{1, 0, 0}, top{0, 1, 0};
+    EXPECT_NEAR(lit(flat, front), lit(nullptr, front), 0.01f);
+    EXPECT_GT(lit(towardsU, front), lit(nullptr, front) + 0.1f) << "on the front, +u turns towards the light";
+    EXPECT_LT(lit(towardsU, side), lit(nullptr, side) - 0.1f) << "on the side, +u turns to the back";
+    EXPECT_FLOAT_EQ(lit(towardsU, top), lit(nullptr, top)) << "no frame at the pole";
 }
 
 }  // namespace

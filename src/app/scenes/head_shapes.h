@@ -1,0 +1,22 @@
+#pragma once
+// The shapes of the application's one head (avatars/head/head_model), shared by the head builder's
+// editable head and the composer's stand-alone head, so a head saved by one is rebuilt alike by
+// the other: the morph table of the scene and the face shape list.
+
+#include <string>
+#include <vector>
+
+#include "avatars/builder/face_morphs.h"
+#include "avatars/builder/face_options.h"
+
+namespace app::scenes {
+
+// Nine morphs "Morph N", each on its blendshape "morph_N", without extra eye or eyelash shapes.
+Velmorant::Avatars::MorphTable HeadMorphTable();
+
+// Every blendshape the face options and the morphs name, each once, in the options' order, then
+// the morphs' and "shape_ears_no_ears".
+std::vector<std::string> HeadShapeNames(const Velmorant::Avatars::FaceOptions& options,
+                                        const Velmorant::Avatars::MorphTable& morphs);
+
+}  // namespace app::scenes
