@@ -39,8 +39,8 @@ void PreviewHairSpawner::SpawnHairForPreviewGeneration(const std::filesystem::pa
     RemoveHair();
     const uint64_t ticket = ++ticket_;
     Backend::Object3DLoadingTool::Instance()->LoadModelAsync(
-        path, [self = engine::Ref<PreviewHairSpawner>(this), ticket, onLoaded = std::move(onLoaded),
-               path](const engine::GltfImport& import) {
+        path, [self = engine::Ref<PreviewHairSpawner>(this), ticket,
+               onLoaded = std::move(onLoaded)](const engine::GltfImport& import) {
             if (!self || ticket != self->ticket_) {
                 if (import.root()) engine::Object::Destroy(import.root().get());
                 for (const auto& asset : import.assets())
@@ -48,7 +48,7 @@ void PreviewHairSpawner::SpawnHairForPreviewGeneration(const std::filesystem::pa
                 return;
             }
             const std::string error = self->Attach(import);
-            if (onLoaded) onLoaded(error.empty() ? error : path.filename().string() + ": " + error);
+            if (onLoaded) onLoaded(error);
         });
 }
 
