@@ -8,7 +8,7 @@ packages=(
   nlohmann-json3-dev
   libpng-dev libjpeg62-turbo-dev libexif-dev libgif-dev libfreetype-dev fonts-dejavu-core fonts-dejavu-extra
   libcurl4-openssl-dev libssl-dev libcpp-httplib-dev
-  libzip-dev zip unzip
+  libzip-dev zip unzip python3
   libtinygltf-dev libstb-dev
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev ffmpeg
   libopencv-objdetect-dev libopencv-imgproc-dev libopencv-core-dev opencv-data

@@ -14,9 +14,9 @@
 #include "engine/data/file_listing.h"
 #include "engine/data/files.h"
 #include "engine/data/paths.h"
-#include "engine/gfx/image_codec.h"
 #include "engine/gfx/render_texture.h"
 #include "engine/gltf/gltf_importer.h"
+#include "tools/avatars/preview_picture.h"
 
 namespace fs = std::filesystem;
 using namespace Velmorant::Avatars;
@@ -76,12 +76,9 @@ engine::Routine TOOL_avatarBodyGenerator::GeneratePreviews() {
         if (!currentAvatar->SetAnimationByID(AvatarController::kIdleAnimation, nullptr, nullptr, 1))
             engine::Log::Warning(name + ": shown in its bind pose");
         co_await engine::NextFrame{};
-        const fs::path folder = previewOutputDirectory / name;
-        const fs::path preview = folder / "preview.png";
-        std::string error = "no camera picture";
-        const auto png = cameraRenderTexture ? engine::EncodeToPNG(*cameraRenderTexture) : std::vector<uint8_t>{};
-        if (png.empty() || !engine::files::CreateFolders(folder, &error) ||
-            !engine::files::WriteFileAtomic(preview, png, &error)) {
+        const fs::path preview = previewOutputDirectory / name / "preview.png";
+        std::string error;
+        if (!tools::WritePreviewPicture(cameraRenderTexture.get(), preview, &error)) {
             Fail("cannot write " + preview.string() + ": " + error);
             co_return;
         }

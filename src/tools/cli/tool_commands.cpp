@@ -42,6 +42,8 @@ const std::vector<CommandSpec>& Commands() {
          {{"avatars", true, Input::Folder}, {"previews", true, Input::Folder}, {"type", true, Input::None},
           {"server", true, Input::None}}},
         {"body-previews", {{"in", true, Input::Folder}, {"out", true, Input::None}}},
+        {"preset-previews", {{"out", true, Input::None}}},
+        {"hair-previews", {{"in", true, Input::Folder}, {"out", true, Input::None}}},
     };
     return kCommands;
 }
@@ -99,6 +101,10 @@ std::string Usage() {
            "      packs and uploads each folder of DIR with PREVIEWS/<name>/preview.png (the bearer token:\n"
            "      OSTREL_TOKEN, else the run folder's stored token)\n"
            "  body-previews --in DIR --out DIR  writes OUT/<model>/preview.png for each body model of DIR\n"
+           "  preset-previews --out DIR  writes DIR/<preset name>.png for each face preset, with the stored\n"
+           "      hairstyle 100, 200 or 300 of its gender\n"
+           "  hair-previews --in DIR --out DIR  writes OUT/previews/<name>/preview.png and the package\n"
+           "      OUT/objects/<name>/object/<name>.glb for each GLB hairstyle of DIR\n"
            "The engine's data folders live in --run-dir (default: a new temporary folder). Prints each\n"
            "written path; exit 0, 1 when the tool fails, 2 for bad arguments.\n";
 }

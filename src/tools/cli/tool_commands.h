@@ -17,7 +17,7 @@ namespace tools::cli {
 inline constexpr int kMostFrames = 36'000;
 
 struct ToolCommand {
-    std::string name;                           // hmdiff, stamps, presets, vertex-map
+    std::string name;                           // hmdiff, stamps, presets, vertex-map, ...
     std::map<std::string, std::string> values;  // option (without "--") to value
 
     std::string value(const std::string& option) const;

@@ -12,6 +12,7 @@
 #include "engine/gfx/image_codec.h"
 #include "engine/gfx/light.h"
 #include "engine/gfx/material.h"
+#include "engine/gfx/mesh.h"
 #include "engine/gfx/mesh_filter.h"
 #include "engine/gfx/primitives.h"
 #include "engine/gfx/render_texture.h"
@@ -19,8 +20,16 @@
 #include "engine/gfx/skinned_mesh_renderer.h"
 #include "engine/gltf/gltf_importer.h"
 #include "tools/authoring/difference_generator.h"
+#include "avatars/builder/face_builder_controller.h"
+#include "avatars/compose/body_assets.h"
+#include "avatars/builder/face_options.h"
+#include "avatars/builder/head_weights.h"
+#include "avatars/head/avatar_face_builder_controller.h"
+#include "platform/facetracker/face_model.h"
 #include "tools/avatars/avatar_body_generator.h"
 #include "tools/avatars/avatar_bulk_upload.h"
+#include "tools/avatars/avatar_preview_generator.h"
+#include "tools/avatars/preview_hair_spawner.h"
 #include "tools/generators/tool_convert_face_txt_to_json.h"
 #include "tools/generators/tool_stamp_list_generator.h"
 #include "tools/generators/tool_visage_arkit_ap_generator.h"
@@ -183,25 +192,87 @@ private:
     engine::Ref<TOOL_Visage_ARKit_APGenerator> generator_;
 };
 
-// body-previews: the generator with its preview camera, which looks at a standing body from the
-// front, into a square picture.
-TOOL_avatarBodyGenerator& BodyPreviewScene(engine::GameObject& root) {
+// A preview camera at `position` looking at `target`, lit from where it stands, drawing into a
+// square picture.
+engine::RenderTexture& PreviewCamera(engine::Vector3 position, engine::Vector3 target, float fieldOfView) {
     constexpr int kPictureSide = 512;
     auto& cameraObject = engine::GameObject::Create("PreviewCamera");
     auto& camera = cameraObject.AddComponent<engine::Camera>();
     camera.clearFlags = engine::CameraClearFlags::SolidColor;
     camera.backgroundColor = engine::Color{0.15f, 0.15f, 0.18f, 1};
-    camera.fieldOfView = 40;
+    camera.fieldOfView = fieldOfView;
     camera.nearClipPlane = 0.05f;
-    cameraObject.transform().SetPosition({0, 0.9f, 3.2f});
-    cameraObject.transform().LookAt({0, 0.9f, 0}, {0, 1, 0});
+    cameraObject.transform().SetPosition(position);
+    cameraObject.transform().LookAt(target, {0, 1, 0});
     engine::GameObject::Create("Light").AddComponent<engine::Light>().transform().SetRotation(
         cameraObject.transform().rotation());
     auto& picture = engine::AssetStore::Create<engine::RenderTexture>(kPictureSide, kPictureSide, 24);
     camera.SetAspect(1);
     camera.targetTexture = engine::Ref<engine::RenderTexture>(picture);
+    return picture;
+}
+
+// body-previews: the generator with its preview camera, which looks at a standing body from the
+// front.
+TOOL_avatarBodyGenerator& BodyPreviewScene(engine::GameObject& root) {
+    auto& picture = PreviewCamera({0, 0.9f, 3.2f}, {0, 0.9f, 0}, 40);
     auto& tool = root.AddComponent<TOOL_avatarBodyGenerator>();
     tool.cameraRenderTexture = &picture;
+    return tool;
+}
+
+// preset-previews, hair-previews: the generator with a face builder whose head is the face model
+// ("BaseFace" on a head bone; the presets' textures go on it, it has no blendshapes of its own),
+// the hair spawner, and a camera looking at the face from the front.
+TOOL_avatarPreviewGenerator& AvatarPreviewScene(engine::GameObject& root) {
+    namespace av = Velmorant::Avatars;
+    av::ConfigLoader::LoadConfig();
+    auto& faces = root.AddComponent<av::FaceBuilderController>();
+    auto& spawner = root.AddComponent<PreviewHairSpawner>();
+    faces.materialPreset = &engine::AssetStore::Create<engine::Material>("Standard");
+    faces.makeHead = [spawner = engine::Ref<PreviewHairSpawner>(&spawner)] {
+        const auto& model = platform::facemodel::Model();
+        auto& head = engine::GameObject::Create("EditableHead");
+        auto& bone = engine::GameObject::Create("Head", &head.transform()).transform();
+        auto& mesh = engine::AssetStore::Create<engine::Mesh>("PreviewFace");
+        std::vector<engine::Vector3> vertices;
+        std::vector<engine::Vector2> uv;
+        for (const auto& v : model.vertices) vertices.push_back({v.x, v.y, v.z});
+        for (const auto& t : model.texCoords) uv.push_back({t.u, t.v});
+        mesh.SetVertices(std::move(vertices));
+        mesh.SetUV(std::move(uv));
+        mesh.SetTriangles(std::vector<int>(model.triangles.begin(), model.triangles.end()));
+        mesh.RecalculateNormals();
+        mesh.SetBoneWeights(std::vector<engine::BoneWeight>(mesh.vertices().size(), engine::BoneWeight{.weight0 = 1}));
+        mesh.SetBindposes({engine::Matrix4x4::identity});
+        auto& face = engine::GameObject::Create("BaseFace", &head.transform()).AddComponent<engine::SkinnedMeshRenderer>();
+        face.sharedMesh = &mesh;
+        face.bones = {&bone};
+        auto& skin = engine::AssetStore::Create<engine::Material>("Standard");
+        skin.SetColor("_Color", {0.93f, 0.78f, 0.68f, 1});
+        face.SetSharedMaterial(&skin);
+        head.AddComponent<av::BodyAssets>().assets = {&mesh, &skin};
+        auto& controller = head.AddComponent<av::AvatarFaceBuilderController>();
+        controller.face = &head.transform();
+        controller.headBone = &bone;
+        auto& editable = head.AddComponent<av::EditableHead>();
+        editable.Bind(&controller);
+        if (spawner) spawner->head = &controller;
+        return av::FaceBuilderController::Head{
+            &head, &editable.weights(),
+            [face = engine::Ref<engine::SkinnedMeshRenderer>(&face)](engine::Material* m) {
+                if (face && m) face->SetSharedMaterial(m);
+            }};
+    };
+    auto& picture = PreviewCamera({0, 0.01f, 0.42f}, {0, 0.01f, 0}, 34);
+    auto& tool = root.AddComponent<TOOL_avatarPreviewGenerator>();
+    tool.faceBuilderController = &faces;
+    tool.accSpawner = &spawner;
+    tool.cameraRenderTexture = &picture;
+    tool.maleHairColor = engine::Color{0.23f, 0.16f, 0.12f, 1};
+    tool.femaleHairColor = engine::Color{0.43f, 0.29f, 0.18f, 1};
+    tool.theyHairColor = engine::Color{0.29f, 0.29f, 0.35f, 1};
+    tool.defaultColor = engine::Color{0.5f, 0.5f, 0.5f, 1};
     return tool;
 }
 
@@ -259,6 +330,16 @@ AuthoringTool* BuildToolScene(const ToolCommand& command, std::string* error) {
         auto& tool = BodyPreviewScene(root);
         tool.inputDirectory = command.value("in");
         tool.previewOutputDirectory = command.value("out");
+        return &tool;
+    }
+    if (command.name == "preset-previews" || command.name == "hair-previews") {
+        // Off while set up, so that the generator starts with its settings.
+        root.SetActive(false);
+        auto& tool = AvatarPreviewScene(root);
+        tool.saveFolder = command.value("out");
+        tool.hairInputFolder = command.value("in");
+        tool.pType = command.name == "hair-previews" ? PreviewType::hairstyle : PreviewType::headShape;
+        root.SetActive(true);
         return &tool;
     }
     if (error) *error = "unknown command '" + command.name + "'";

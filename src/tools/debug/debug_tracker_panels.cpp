@@ -1,9 +1,9 @@
 #include "tools/debug/debug_tracker_panels.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "backend/store/store_names.h"
 #include "engine/core/log.h"
 #include "engine/data/files.h"
 #include "engine/data/paths.h"
@@ -17,14 +17,21 @@ void cobfigSwitcher::OnDestroy() {
     if (switchButton) switchButton->onClick.Remove(this, &cobfigSwitcher::NextConfig);
 }
 
+std::optional<std::filesystem::path> cobfigSwitcher::ConfigurationPath(const std::string& name) {
+    const bool control = std::any_of(name.begin(), name.end(), [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte < 0x20 || byte == 0x7f;
+    });
+    if (name.empty() || control || name.find_first_of("/\\") != std::string::npos || name.find("..") != std::string::npos)
+        return std::nullopt;
+    return engine::files::JoinUnder(engine::Paths::persistentDataPath(), name + ".cfg");
+}
+
 void cobfigSwitcher::NextConfig() {
     if (configs.empty()) return;
     current_ = current_ + 1 >= static_cast<int>(configs.size()) ? 0 : current_ + 1;
     const std::string& name = configs[static_cast<size_t>(current_)];
-    const auto plain = Backend::StoreNames::PlainName(name);
-    const auto path = plain && *plain == name
-                          ? engine::files::JoinUnder(engine::Paths::persistentDataPath(), name + ".cfg")
-                          : std::nullopt;
+    const auto path = ConfigurationPath(name);
     if (!path) {
         engine::Log::Warning("Not a configuration name: \"" + name + "\"");
         if (debugText) debugText->SetText(name + ": not a configuration name");

@@ -1,7 +1,9 @@
 #pragma once
 // Developer controls for the face tracker's configuration and the AR eyes' placement.
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,13 +18,16 @@
 // restarting it through its debug entry with action-unit and mesh fitting off.
 class cobfigSwitcher : public engine::Component {
 public:
-    std::vector<std::string> configs;  // plain names, without ".cfg"
+    std::vector<std::string> configs;  // file names without ".cfg" ("Gestures Tracker")
     engine::Ref<engine::Button> switchButton;
     engine::Ref<engine::Text> debugText;
 
-    // The next name (the first after the last); nothing without names. A name that is not a plain
-    // file name is shown with the refusal and not passed on.
+    // The next name (the first after the last); nothing without names. A name that is not a file
+    // name is shown with the refusal and not passed on.
     void NextConfig();
+    // "<name>.cfg" in the persistent data folder; none for an empty name or one holding '/', '\\',
+    // ".." or a control character.
+    static std::optional<std::filesystem::path> ConfigurationPath(const std::string& name);
     int currentConfig() const { return current_; }
 
     void Start() override;

@@ -109,6 +109,10 @@ TEST_F(DataGeneratorsTest, ToolCommandsRefuseBadArguments) {
         {"avatar-bulk-upload", "--avatars", root().string(), "--previews", root().string(), "--type", "body",
          "--server", "https://api.example/", "--token", "secret"},
         {"body-previews", "--in", (root() / "absent").string(), "--out", root().string()},
+        {"preset-previews"},
+        {"preset-previews", "--out", root().string(), "--in", root().string()},
+        {"hair-previews", "--out", root().string()},
+        {"hair-previews", "--in", (root() / "absent").string(), "--out", root().string()},
     };
     for (const auto& args : refused) {
         tools::cli::ToolCommand command;

@@ -57,6 +57,47 @@ TEST_F(DebugTrackerPanelsTest, ConfigSwitcherRestartsTheTrackerWithPlainNamesOnl
     EXPECT_EQ(Status()[0], platform::facetracker::kStatusNotReady);
 }
 
+TEST_F(DebugTrackerPanelsTest, ConfigurationNamesAreFileNamesNeverPaths) {
+    struct Case {
+        std::string name;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"Gestures Tracker", true},
+        {"Facial Features Tracker - High", true},
+        {"Low-VNN", true},
+        {"head", true},
+        {"", false},
+        {"../head", false},
+        {"..", false},
+        {"a..b", false},
+        {"sub/head", false},
+        {"/etc/head", false},
+        {"sub\\head", false},
+        {std::string("head\0x", 6), false},
+        {"head\n", false},
+        {"tab\there", false},
+        {"del\x7f", false},
+    };
+    for (const auto& c : cases) {
+        const auto path = cobfigSwitcher::ConfigurationPath(c.name);
+        EXPECT_EQ(path.has_value(), c.accepted) << testing::PrintToString(c.name);
+        if (path) EXPECT_EQ(*path, persistent() / (c.name + ".cfg"));
+    }
+
+    // A bundled name with spaces reaches the tracker.
+    const fs::path bundled = fs::path(OSTREL_ASSETS_DIR) / "Visage Tracker" / "Gestures Tracker.cfg";
+    ASSERT_TRUE(files::WriteFileAtomic(persistent() / "Gestures Tracker.cfg", *files::ReadTextFile(bundled)));
+    auto& switcher = UiObject("Switcher").AddComponent<cobfigSwitcher>();
+    switcher.configs = {"head", "Gestures Tracker"};
+    switcher.debugText = &UiObject("Caption").AddComponent<Text>();
+    LogCapture log;
+    switcher.NextConfig();
+    EXPECT_EQ(switcher.debugText->text(), "Gestures Tracker");
+    EXPECT_TRUE(log.Contains("Tracker configuration " + (persistent() / "Gestures Tracker.cfg").string()));
+    EXPECT_FALSE(log.Contains("cannot be read"));
+}
+
 TEST_F(DebugTrackerPanelsTest, EyesPositionRaisesTheThreeValuesOnItsNewEvent) {
     auto make = [&] {
         auto& go = UiObject("Eyes");

@@ -1,0 +1,3 @@
+#pragma once
+#include "b/two.h"
+#include "c/three.h"

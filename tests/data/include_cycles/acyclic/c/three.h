@@ -1,0 +1,3 @@
+#pragma once
+#include "c/other.h"
+#define NAME "a/one.h"

@@ -1,0 +1,4 @@
+#include "b/two.h"
+
+  #  include "c/three.h"
+#include "a/one.h"

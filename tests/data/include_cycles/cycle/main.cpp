@@ -1,0 +1,1 @@
+#include "c/three.h"
