@@ -14,6 +14,8 @@
 #include "backend/account/account_controll.h"
 #include "engine/core/game_object.h"
 #include "engine/gfx/camera.h"
+#include "engine/gfx/resources.h"
+#include "engine/gfx/texture2d.h"
 #include "backend/maskbuilder/mask_builder_requests.h"
 #include "backend/search/search_request_controller.h"
 #include "engine/core/application.h"
@@ -157,9 +159,9 @@ MasksBuilder::StampPanelController& StampPanel(GameObject& canvas, GameObject& t
     tileLook.image->raycastTarget = false;
     controller.stampUIPrefab = &tile;
 
-    controller.stampsLip.texturePath = "lips.png";
-    controller.stampsEyelid.texturePath = "eyelid.png";
-    controller.stampsEyelash.texturePath = "eyelash.png";
+    controller.stampsLip = engine::Resources::Load<engine::Texture2D>("Masks/StampKinds/lips");
+    controller.stampsEyelid = engine::Resources::Load<engine::Texture2D>("Masks/StampKinds/eyelid");
+    controller.stampsEyelash = engine::Resources::Load<engine::Texture2D>("Masks/StampKinds/eyelash");
     return controller;
 }
 

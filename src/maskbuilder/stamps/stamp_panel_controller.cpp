@@ -100,9 +100,9 @@ void StampPanelController::OnModeButtonSelectedListener(StampType kind) {
     requiresUndo = true;
     engine::Texture* texture = nullptr;
     switch (kind) {
-        case StampType::Lip: texture = stampsLip.texture(); break;
-        case StampType::Eyelid: texture = stampsEyelid.texture(); break;
-        case StampType::Eyelash: texture = stampsEyelash.texture(); break;
+        case StampType::Lip: texture = stampsLip.get(); break;
+        case StampType::Eyelid: texture = stampsEyelid.get(); break;
+        case StampType::Eyelash: texture = stampsEyelash.get(); break;
         case StampType::Tatoo: ShowStampsPanel(); return;
         case StampType::None: return;
     }

@@ -43,7 +43,8 @@ public:
     engine::Ref<engine::Transform> stickersParent;
     engine::Ref<engine::GameObject> stampUIPrefab;
     StampsData tatoos2;
-    stampObject stampsLip, stampsEyelid, stampsEyelash;  // the kinds' stamps, loaded when first painted
+    // The fixed kinds' textures, set by the scene (they are not in the tattoo list's folder).
+    engine::Ref<engine::Texture2D> stampsLip, stampsEyelid, stampsEyelash;
     engine::Ref<engine::Button> doneButton;
     engine::Ref<Velmorant::UI::ColorPickerController> colorPickerC;
     engine::Ref<MaskBuilder::newMaskBuilderController> newMBC;  // the save

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <map>
 #include <optional>
 #include <string>
@@ -136,8 +138,12 @@ TEST_F(StampPanelTest, TheTattooListFillsItsTilesAndClosesOnAChoice) {
     int shown = 0;
     for (const auto& tile : panel->tiles()) shown += tile->gameObject().activeSelf() ? 1 : 0;
     EXPECT_EQ(shown, 2);
-    EXPECT_TRUE(panel->tiles()[0]->image->sprite()) << "the preview shows";
-    panel->tiles()[0]->SelectStamp();
+    const auto& bundled = panel->tatoos2.stamps;
+    const auto star = std::find_if(bundled.begin(), bundled.end(), [](const auto& s) { return s.name == "star"; });
+    ASSERT_NE(star, bundled.end());
+    auto& tile = *panel->tiles()[star - bundled.begin()];
+    EXPECT_TRUE(tile.image->sprite()) << "the preview shows";
+    tile.SelectStamp();
     EXPECT_FALSE(panel->stampsPanelHolder->activeSelf());
     EXPECT_TRUE(panel->tiles().empty());
     const PaintableTexture& layer = *GameObject::FindObjectOfType<MaskBuilder::DrawViewChanger>()->GetPaintableTexture(1);

@@ -47,6 +47,18 @@ TEST_F(DataGeneratorsTest, StampListTakesPngsAndMatchesPreviewsByFileName) {
     EXPECT_EQ(tool.written(), std::vector<fs::path>{stamps / "stamps.json"});
 }
 
+// The shipped list is the one the generator writes from the shipped pictures.
+TEST_F(DataGeneratorsTest, ShippedStampListIsTheGenerators) {
+    const fs::path shipped = fs::path(OSTREL_ASSETS_DIR) / "Resources" / "Masks" / "Stamps";
+    const fs::path stamps = root() / "data" / "Resources" / "Masks" / "Stamps";
+    fs::create_directories(stamps);
+    fs::copy(shipped, stamps, fs::copy_options::recursive);
+    Paths::SetDataPath(root() / "data");
+    auto& tool = Run<TOOL_StampListGenerator>();
+    ASSERT_FALSE(tool.failed()) << tool.error();
+    EXPECT_EQ(files::ReadTextFile(stamps / "stamps.json"), files::ReadTextFile(shipped / "stamps.json"));
+}
+
 TEST_F(DataGeneratorsTest, StampListWithoutPicturesFails) {
     Paths::SetDataPath(root() / "empty");
     EXPECT_TRUE(Run<TOOL_StampListGenerator>().failed());
