@@ -165,6 +165,19 @@ MasksBuilder::StampPanelController& StampPanel(GameObject& canvas, GameObject& t
     return controller;
 }
 
+// A builder tip on `holder`: `box` in the toast colour with its text, hidden until the tip shows it;
+// touches pass through.
+template <class Tip>
+Tip& AddTip(GameObject& holder, GameObject& box, const char* text) {
+    ui::style::Background(box, ui::style::Palette::kToast).raycastTarget = false;
+    ui::style::AddText(box, "Text", text, ui::style::Size::kBody, engine::TextAnchor::MiddleCenter, ui::style::Palette::kText)
+        .raycastTarget = false;
+    box.SetActive(false);
+    auto& tip = holder.AddComponent<Tip>();
+    tip.Tips = &box;
+    return tip;
+}
+
 // The sticker search: the query and a close button at the top, the tiles in three columns below;
 // below the screen until shown.
 MasksBuilder::StickersPanelController& StickersPanel(GameObject& canvas, GameObject& templates) {
@@ -369,14 +382,8 @@ MaskBuilder::MaskBuilderController& BuildMaskBuilder(ModeController& modes, engi
     viewSelector.rotateModelSingle = &ui::IconButton("Rotate", views, ui::Icon::Rotate, 0.5f, 0.1f, 110, ui::Tone::Control);
     // Under the preview button (shown with it) on its first showings.
     auto& previewTipHolder = ui::Place(ui::Ui("PreviewTip", preview.gameObject()), 0.2f, -0.5f, 420, 90);
-    auto& previewTipText = ui::Fill(ui::Ui("Tips", previewTipHolder));
-    ui::style::Background(previewTipText, ui::style::Palette::kToast).raycastTarget = false;
-    ui::style::AddText(previewTipText, "Text", "Try your mask on", ui::style::Size::kBody, engine::TextAnchor::MiddleCenter,
-                       ui::style::Palette::kText)
-        .raycastTarget = false;
-    previewTipText.SetActive(false);
-    auto& previewTip = previewTipHolder.AddComponent<MaskBuilder::PreviewButtonTips>();
-    previewTip.Tips = &previewTipText;
+    auto& previewTip =
+        AddTip<MaskBuilder::PreviewButtonTips>(previewTipHolder, ui::Fill(ui::Ui("Tips", previewTipHolder)), "Try your mask on");
     previewTip.showDealy = 1;
     // The camera swing, on the first runs: stopped by a touch on the tabs.
     auto& rotateTip = ui::Place(ui::Ui("MaskRotateTip", main), 0.5f, 0.37f, ui::style::Size::kToastWidth, 200);
@@ -494,14 +501,7 @@ MaskBuilder::MaskBuilderController& BuildMaskBuilder(ModeController& modes, engi
     bar.CancelButton = &Captioned("Cancel", editorBar, 0.14f / 0.6f, 0.5f, 260, 120, "Cancel");
     // The done hint between Cancel and Done; it goes with the done button.
     auto& doneTipObject = ui::Place(ui::Ui("DoneTip", done.gameObject()), -1.0f, 0.5f, 440, 110);
-    ui::style::Background(doneTipObject, ui::style::Palette::kToast).raycastTarget = false;
-    ui::style::AddText(doneTipObject, "Text", "Tap Done to place it", ui::style::Size::kBody, engine::TextAnchor::MiddleCenter,
-                       ui::style::Palette::kText)
-        .raycastTarget = false;
-    doneTipObject.SetActive(false);
-    auto& doneTip = doneTipObject.AddComponent<MaskBuilder::DoneButtonTips>();
-    doneTip.Tips = &doneTipObject;
-    stickers.dButtonT = &doneTip;
+    stickers.dButtonT = &AddTip<MaskBuilder::DoneButtonTips>(doneTipObject, doneTipObject, "Tap Done to place it");
     stickers.drawingC = &drawing;
     stickers.searchRequestController = &controllers.AddComponent<Backend::SearchRequestController>();
     auto& colourPicker = BuildColourPanel(canvasObject, kSampleColors);

@@ -131,6 +131,7 @@ RecordingContentUI* RecordingContentScrollView::MakeTile(const RecordingContentP
     auto& go = engine::GameObject::Instantiate(tileTemplate->gameObject(), contentParent.get());
     auto* tile = go.GetComponent<RecordingContentUI>();
     if (!tile) return nullptr;
+    if (content) go.SetName("Tile-" + content->id);  // found by the content it shows
     tile->srControll = srControll;
     engine::Ref<RecordingContentScrollView> self(this);
     tile->Init(content, [self](const RecordingContentPtr& r) { if (self) self->TileTapped(r); }, nullptr);

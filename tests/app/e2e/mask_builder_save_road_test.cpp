@@ -125,8 +125,9 @@ TEST_P(MaskBuilderSaveRoadTest, PaintsSavesAndUploads) {
 bool Green(const uint8_t* p) { return p[1] > 225 && p[0] < 80 && p[2] < 80; }
 
 // Stickers searched with the default query over two pages of twelve, the thirteenth chosen, moved,
-// turned and pinched on the head and done, then saved and uploaded. The archive's one layer is the
-// sticker layer, holding the sticker; a second run wears the uploaded mask.
+// turned and pinched on the head and done, then saved and uploaded: the builder closes to the front
+// camera. The archive's one layer is the sticker layer, holding the sticker; a second run chooses the
+// uploaded mask from the strip and wears it. Every sticker screen passes the interface check.
 TEST_P(MaskBuilderSaveRoadTest, PlacesAStickerSavesAndUploads) {
     const fs::path run = testing_support::MakeTempFolder("mask-builder-sticker");
     devservice::DevService service;
@@ -157,39 +158,85 @@ TEST_P(MaskBuilderSaveRoadTest, PlacesAStickerSavesAndUploads) {
         "tap ComplexRecordingPanel/SidePanel/CreateMask\nwait-for MaskBuilderCanvas/Main 10\nwait-frames 2\n"
         "tap MaskBuilderCanvas/TabBar/Stickers\n"
         "wait-for " + panel + "Grid/Content/Tile-0 60\nwait-idle 60\n"
-        "screenshot-ui MaskBuilderCamera " + shots + "0-stickers.png\n"
-        // The first page's last tile brings the list to its end, which asks for the second page.
-        "scroll-to " + panel + "Grid/Content/Tile-11\n"
+        "screenshot-ui MaskBuilderCamera " + shots + "stickers.png\ncheck-interface stickers-search\n"
+        // One drag up the list brings the first page's end into view, which asks for the second page.
+        "drag " + panel + "Grid 0 " + at(800) + "\n"
         "wait-for " + panel + "Grid/Content/Tile-12 60\nwait-idle 60\n"
+        // The new page lies below the list's view: brought into it, so the tap reaches the tile.
         "scroll-to " + panel + "Grid/Content/Tile-12\nwait-idle 60\n"
         "tap " + panel + "Grid/Content/Tile-12\n"
         "wait-gone " + panel + "Grid 60\n"
-        "wait-for MaskBuilderCanvas/StickersDone/DoneTip 10\n"
+        "wait-for MaskBuilderCanvas/StickersDone/DoneTip 10\ncheck-interface stickers-placing\n"
         "drag " + at(540) + " " + at(1000) + " " + at(640) + " " + at(1000) + " 10\n"
         "twist " + at(540) + " " + at(1000) + " " + at(120) + " 30 10\n"
         "pinch " + at(540) + " " + at(1000) + " " + at(200) + " " + at(300) + " 10\n"
-        "screenshot-ui MaskBuilderCamera " + shots + "1-placing.png\n"
-        "tap MaskBuilderCanvas/StickersDone\n"
-        "screenshot MaskBuilderCamera " + shots + "2-head.png\n"
+        "screenshot-ui MaskBuilderCamera " + shots + "placing.png\n"
+        "tap MaskBuilderCanvas/StickersDone\nwait-frames 2\ncheck-interface stickers-done\n"
+        "screenshot MaskBuilderCamera " + shots + "head.png\n"
         "tap MaskBuilderCanvas/Main/Save\n" + e2e::EmailSignIn("secret") +
-        "wait-for " + form + "Title 60\n"
+        "wait-for MaskBuilderCanvas/SaveForm 60\nwait-for " + form + "Title 60\n"
         "tap " + form + "Title\ntype My mask\nsubmit\n"
         "tap " + form + "Hashtag\ntype fun\nsubmit\n"
         "tap " + form + "Hashtag\ntype summer\nsubmit\n"
+        "wait-frames 2\nscreenshot-ui ObjectsCamera " + shots + "1-form.png\ncheck-interface stickers-save-form\n"
         "tap " + form + "Save\n"
-        "wait-for UploadCanvas/UploadSucceeded 120\nwait-idle 60\nquit\n";
+        "wait-for UploadCanvas/UploadSucceeded 120\nwait-idle 60\n"
+        "screenshot ObjectsCamera " + shots + "2-camera.png\nquit\n";
     ASSERT_EQ(e2e::RunScenario(run, routes.BaseUrl(), script, screen()), 0) << e2e::Read(run / "ostrel.log");
     EXPECT_THAT(routes.violations(), ::testing::IsEmpty());
 
-    // The default search, its second page once, and the sticker pictures from the file store.
-    std::vector<std::string> searches;
-    bool pictures = false;
+    // The default search, its second page once, and the sticker pictures, before the sign-in; then the
+    // profile with the token and the upload's chain, the mask filed in the public "Masks" album.
+    const std::string token = routes.token();
+    ASSERT_FALSE(token.empty());
+    std::vector<std::string> searches, calls;
+    bool signedIn = false, picturesBefore = false, laterPictures = false;
+    auto add = [&calls](const std::string& call) {
+        if (calls.empty() || calls.back() != call) calls.push_back(call);  // repeats of one call folded
+    };
     for (const auto& r : service.requests()) {
-        if (r.method == "GET" && r.path == "/api/images") searches.push_back(r.Query("q") + "/" + r.Query("page"));
-        if (r.method == "GET" && r.path == "/files/happy.png") pictures = true;
+        const std::string call = r.method + " " + r.path;
+        if (call == "GET /api/images") {
+            EXPECT_FALSE(signedIn) << "searched after the sign-in";
+            EXPECT_EQ(r.Query("type") + "/" + r.Query("provider"), "sticker/velmorant");
+            searches.push_back(r.Query("q") + "/" + r.Query("page"));
+        } else if (call == "GET /files/happy.png") {
+            (signedIn ? laterPictures : picturesBefore) = true;
+        } else if (call == "POST /api/auth/session") {
+            signedIn = true;
+            add(call);
+        } else if (!signedIn) {
+            continue;  // the camera screen's start-up fetches
+        } else if (call == "GET /api/profile") {
+            if (r.Header("Authorization") == "Bearer " + token) add(call);
+        } else if (r.method == "PUT" && r.path.starts_with("/storage/put/")) {
+            add("PUT storage");
+        } else if (r.method == "PATCH" && r.path.starts_with("/api/albums/") && r.path.ends_with("/publish")) {
+            add("PATCH publish");
+        } else if (call == "POST /api/attachments" || call == "POST /storage/form" || call == "POST /api/media_3d_attachments" ||
+                   call == "GET /api/albums" || call == "POST /api/albums" || call == "POST /api/media") {
+            add(call);
+        }
     }
     EXPECT_EQ(searches, (std::vector<std::string>{"happy/", "happy/2"}));
-    EXPECT_TRUE(pictures);
+    EXPECT_TRUE(picturesBefore);
+    EXPECT_FALSE(laterPictures);
+    EXPECT_EQ(calls, (std::vector<std::string>{"POST /api/auth/session", "GET /api/profile", "POST /api/attachments",
+                                               "POST /storage/form", "POST /api/media_3d_attachments", "PUT storage",
+                                               "GET /api/albums", "POST /api/albums", "POST /api/media", "PATCH publish"}));
+    const auto requests = service.requests();
+    const devservice::Request* media = nullptr;
+    for (const auto& r : requests)
+        if (r.method == "POST" && r.path == "/api/media") media = &r;
+    ASSERT_NE(media, nullptr);
+    EXPECT_EQ(FieldValues(*media, "media_3d[type]"), std::vector<std::string>{"mask"});
+    EXPECT_EQ(FieldValues(*media, "media_3d[tags][]"), (std::vector<std::string>{"summer", "fun"}));
+    EXPECT_EQ(FieldValues(*media, "media_3d[is_standalone]"), std::vector<std::string>{"true"});
+    EXPECT_EQ(FieldValues(*media, "media_3d[editable]"), std::vector<std::string>{"false"});
+    EXPECT_EQ(FieldValues(*media, "media_3d[is_mask_element]"), std::vector<std::string>{"false"});
+    const std::string log = e2e::Read(run / "ostrel.log");
+    EXPECT_THAT(log, Not(HasSubstr(token)));
+    EXPECT_THAT(log, HasSubstr("Open recording panel request: front True, AR False, clear False, force True"));
 
     // One layer: the stickers kind on the third paint slot, green where the decal went.
     const fs::path folder = run / "persistent" / "CurrentLocalMask";
@@ -202,7 +249,7 @@ TEST_P(MaskBuilderSaveRoadTest, PlacesAStickerSavesAndUploads) {
     EXPECT_EQ(layer.width, 512);
     const auto sticker = e2e::SpotOf(layer, [](int, int, const uint8_t* p) { return p[3] > 200 && Green(p); });
     EXPECT_GT(sticker.count, 200u);
-    EXPECT_GT(e2e::SpotOf(e2e::LoadPicture(shots + "2-head.png"), [](int, int, const uint8_t* p) { return Green(p); }).count, 50u);
+    EXPECT_GT(e2e::SpotOf(e2e::LoadPicture(shots + "head.png"), [](int, int, const uint8_t* p) { return Green(p); }).count, 50u);
     std::vector<fs::path> archives;
     for (const auto& entry : fs::directory_iterator(run / "cache"))
         if (entry.path().extension() == ".zip") archives.push_back(entry.path());
@@ -215,11 +262,16 @@ TEST_P(MaskBuilderSaveRoadTest, PlacesAStickerSavesAndUploads) {
     const auto items = routes.media();
     ASSERT_EQ(items.size(), 1u);
 
-    // Worn: the uploaded mask chosen on the front camera shows the sticker on the face.
+    // Worn: on the next run the strip's masks row shows the uploaded mask first; chosen (as its tile
+    // does), the face wears the sticker.
     const std::string id = std::to_string(items[0].id);
-    const std::string again = "wait-seconds 1\nopen-camera front\nwait-seconds 1\nchoose " + id +
-                              "\nwait-seconds 3\nscreenshot ObjectsCamera " + shots + "3-worn.png\nquit\n";
+    const std::string row = "ComplexRecordingPanel/ContentStrip/Row/Content/";
+    const std::string again = "wait-seconds 1\nopen-camera front\nwait-seconds 1\n"
+                              "tap ComplexRecordingPanel/ContentStrip/MainButtons/Masks\nwait-for " + row + "Tile-" + id + " 60\n"
+                              "wait-idle 60\nchoose " + id + "\nwait-seconds 3\n"
+                              "screenshot ObjectsCamera " + shots + "3-worn.png\nquit\n";
     ASSERT_EQ(e2e::RunScenario(run, routes.BaseUrl(), again, screen()), 0) << e2e::Read(run / "ostrel.log");
+    EXPECT_THAT(e2e::Read(run / "ostrel.log"), HasSubstr("RC shown: " + id));
     EXPECT_GT(e2e::SpotOf(e2e::LoadPicture(shots + "3-worn.png"), [](int, int, const uint8_t* p) { return Green(p); }).count, 5u);
     service.Stop();
     if (!::testing::Test::HasFailure()) fs::remove_all(run);

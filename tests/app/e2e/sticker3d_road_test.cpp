@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/e2e/e2e_support.h"
+#include "app/e2e/sticker3d_steps.h"
 #include "devservice/dev_service.h"
 #include "devservice/service_routes.h"
 #include "engine/data/files.h"
@@ -63,15 +64,8 @@ TEST_P(Sticker3DRoadTest, ImportTransformAndRefusals) {
     };
     const std::string canvas = "Sticker3DCanvas/";
     const std::string first =
-        "wait-frames 3\ntap ComplexRecordingPanel/AccountButton\n" + e2e::EmailSignIn("secret") +
-        "wait-for AccountCanvas/SignedInNotice 120\nwait-seconds 1\nopen-camera front\nwait-seconds 2\n"
-        "tap ComplexRecordingPanel/UploadButton\n"
-        "wait-for " + canvas + "OnboardingPanel 60\nscreenshot-ui PreviewCamera onboarding.png\n"
-        "check-interface sticker3d-onboarding\n"
-        "tap " + canvas + "OnboardingPanel/NextButton\n"
-        "pick-documents " + (pick / "Robot.gltf.bin").string() + " " + (pick / "robot.bin").string() + " " +
-        (pick / "skin.png").string() + "\n"
-        "wait-for " + canvas + "TransformPanel 60\nwait-seconds 0.5\nscreenshot-ui PreviewCamera framed.png\n"
+        e2e::SignInToSticker3D() + "screenshot-ui PreviewCamera onboarding.png\ncheck-interface sticker3d-onboarding\n" +
+        e2e::PickRobot(pick) + "wait-seconds 0.5\nscreenshot-ui PreviewCamera framed.png\n"
         "check-interface sticker3d-transform\n"
         "tap " + canvas + "TransformPanel/X\n"
         "pinch " + At(180, 320) + " " + Px(100) + " " + Px(160) + " 10\n"

@@ -14,6 +14,7 @@
 
 #include "app/e2e/e2e_support.h"
 #include "app/e2e/picture_checks.h"
+#include "app/e2e/sticker3d_steps.h"
 #include "devservice/dev_service.h"
 #include "devservice/service_routes.h"
 #include "engine/archive/zip_archive.h"
@@ -39,10 +40,7 @@ protected:
     }
     // Signed in from the upload button, past the onboarding, the robot picked: the transform step.
     static std::string ImportRobot(const fs::path& pick) {
-        return "wait-frames 3\ntap ComplexRecordingPanel/UploadButton\n" + e2e::EmailSignIn("secret") +
-               "wait-for Sticker3DCanvas/OnboardingPanel 60\ntap Sticker3DCanvas/OnboardingPanel/NextButton\n"
-               "pick-documents " + (pick / "Robot.gltf.bin").string() + " " + (pick / "robot.bin").string() + " " +
-               (pick / "skin.png").string() + "\nwait-for Sticker3DCanvas/TransformPanel 60\n";
+        return e2e::SignInToSticker3D() + e2e::PickRobot(pick);
     }
 };
 

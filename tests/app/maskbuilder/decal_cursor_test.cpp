@@ -2,6 +2,8 @@
 
 #include "engine/core/application.h"
 #include "engine/core/game_object.h"
+#include "engine/gfx/camera.h"
+#include "engine/physics/box_collider.h"
 #include "maskbuilder/drawing/decal_hit_screen.h"
 #include "maskbuilder/drawing/drawing_controller.h"
 #include "support/engine_fixture.h"
@@ -59,6 +61,39 @@ TEST_F(DecalCursorTest, AQuickShortTouchCountsAsATapAndASlowDragDoesNot) {
     cursor->MoveEnded();
     EXPECT_EQ(taps, 1) << "moved too far";
     MaskBuilder::DrawingController::externalPlaceStamp.get()->Clear();
+}
+
+// The decal faces into the surface it meets, or along the camera's ray; a miss hands on nothing.
+TEST_F(DecalCursorTest, TheDecalFacesAgainstTheHitNormalOrAlongTheRay) {
+    GameObject& eye = GameObject::Create("camera");
+    cursor->Camera = &eye.AddComponent<Camera>();
+    eye.transform().SetPosition({0, 0, -2});
+    const Quaternion turn = Quaternion::Euler(0, 40, 0);
+    GameObject& wall = GameObject::Create("wall");
+    wall.AddComponent<BoxCollider>();
+    wall.transform().SetRotation(turn);
+    cursor->Layers = ~0;
+    Vector3 facing;
+    int hits = 0;
+    cursor->onHit.Add([&](bool, Collider*, Vector3, Quaternion rotation, float) {
+        facing = rotation * Vector3::forward;
+        ++hits;
+    });
+    Frames(1);
+    struct Case {
+        DecalHitScreen::NormalType normal;
+        Vector3 facing;
+    };
+    // The face towards the camera looks along turn * back; the ray at the middle goes straight on.
+    for (const Case c : {Case{DecalHitScreen::NormalType::HitNormal, turn * Vector3::forward},
+                         Case{DecalHitScreen::NormalType::RayDirection, Vector3::forward}}) {
+        cursor->Normal = c.normal;
+        ASSERT_TRUE(cursor->PaintAt({540, 960}, false, 1, cursor));
+        EXPECT_LT((facing - c.facing).magnitude(), 1e-3f) << static_cast<int>(c.normal);
+    }
+    const int before = hits;
+    EXPECT_FALSE(cursor->PaintAt({5, 5}, false, 1, cursor)) << "past the wall";
+    EXPECT_EQ(hits, before);
 }
 
 }  // namespace

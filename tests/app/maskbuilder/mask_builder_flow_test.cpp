@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 
 #include "app/scenario/scenario_runner.h"
@@ -13,6 +15,8 @@
 #include "engine/gui/rect_transform.h"
 #include "engine/gui/ui_driver.h"
 #include "maskbuilder/document/mask_builder_instance.h"
+#include "maskbuilder/document/mask_document.h"
+#include "maskbuilder/host/mask_builder_controller.h"
 #include "maskbuilder/drawing/decal_hit_screen.h"
 #include "maskbuilder/drawing/drawing_controller.h"
 #include "maskbuilder/stickers/stickers_panel_controller.h"
@@ -124,23 +128,53 @@ TEST_F(MaskBuilderFlowTest, DoneSavesTheDrawingLayerAndCancelRestoresItWithoutHi
     EXPECT_EQ(flow->state(), MaskBuilder::ScreenState::Main);
 }
 
-// A save whose archive cannot be written: the reason shown, nothing handed to the upload, no file
-// left in its place, and the builder still open.
-TEST_F(MaskBuilderFlowTest, AFailedPackingKeepsTheBuilder) {
+// A save that cannot be written or packed: the reason shown, nothing handed to the upload, no archive
+// or partial file left, and the builder still open. The folder that cannot be written zips nothing,
+// not even the working folder an earlier save left.
+TEST_F(MaskBuilderFlowTest, AFailedSaveKeepsTheBuilder) {
+    namespace fs = std::filesystem;
     ASSERT_TRUE(UiDriver::Tap(eng(), kCanvas + "TabBar/Drawing"));
     ASSERT_TRUE(Stroke(0.55f, 1));
     ASSERT_TRUE(UiDriver::Tap(eng(), kCanvas + "DrawingPanel/Done"));
     EXPECT_TRUE(UiDriver::Find(kCanvas + "Main/Save")->activeSelf()) << "a layer to save";
-    const std::filesystem::path cache = engine::Paths::temporaryCachePath();
-    std::filesystem::remove_all(cache);
-    ASSERT_TRUE(engine::files::WriteFileAtomic(cache, "not a folder"));
-    flow->SaveMask();
-    Frames(2);
-    EXPECT_TRUE(std::filesystem::is_regular_file(cache));
-    EXPECT_EQ(GameObject::Find("ObjectUploadingHandler"), nullptr);
-    EXPECT_TRUE(ModeController::Instance->maskBuilderItem->activeInHierarchy());
-    EXPECT_TRUE(flow->errors && flow->errors->gameObject().activeInHierarchy());
-    EXPECT_TRUE(std::filesystem::exists(persistent() / "CurrentLocalMask" / "maskData.json"));
+    std::string error;
+    ASSERT_TRUE(flow->host->SaveMaskAsCurrentForUpload(&error)) << error;  // an earlier save's folder
+    const fs::path cache = engine::Paths::temporaryCachePath();
+    auto object = std::make_shared<LayerData>();
+    object->type = 1;
+    object->objectID = 99;  // no such stored object
+    struct Case {
+        const char* fault;
+        std::function<void()> make, undo;
+    };
+    const Case cases[] = {
+        {"an object layer whose stored folder is gone", [&] { document->AddLayer(object); },
+         [&] { document->DeleteLayer(static_cast<int>(document->GetLayers().size()) - 1); }},
+        {"the cache folder replaced by a file",
+         [&] {
+             fs::remove_all(cache);
+             ASSERT_TRUE(engine::files::WriteFileAtomic(cache, "not a folder"));
+         },
+         [&] { fs::remove(cache); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        c.make();
+        flow->SaveMask();
+        Frames(2);
+        EXPECT_EQ(GameObject::Find("ObjectUploadingHandler"), nullptr);
+        EXPECT_TRUE(ModeController::Instance->maskBuilderItem->activeInHierarchy());
+        EXPECT_TRUE(flow->errors && flow->errors->gameObject().activeInHierarchy());
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(cache, ec)) {
+            const fs::path name = entry.path().filename();
+            EXPECT_FALSE(name.extension() == ".zip" || (name.extension() == ".png" && name.stem().string().size() == 36))
+                << "left in the cache: " << name;
+        }
+        EXPECT_TRUE(fs::exists(persistent() / "CurrentLocalMask" / "maskData.json"));
+        c.undo();
+        flow->errors->HidePanel();
+    }
 }
 
 // A sticker chosen in the Stickers mode shows on the head as a preview only; each placement on the

@@ -180,6 +180,11 @@ TEST_F(SaveFormTest, SaveRunsOnceForAnActiveProfile) {
         form->Save();
         EXPECT_FALSE(form->SavePending()) << "an empty title stops the save";
         EXPECT_TRUE(Shown(form->titleMissingN));
+        Seconds(9.5);
+        EXPECT_TRUE(Shown(form->titleMissingN)) << "the notice shows for 10 s";
+        EXPECT_TRUE(form->IsShown());
+        Seconds(1);
+        EXPECT_FALSE(Shown(form->titleMissingN));
         form->tileIF->SetText("My mask");
         ASSERT_TRUE(StepUntil([&] { return engine::RunningWebRequests() == 0; }));
         const size_t before = ProfileRequests();
