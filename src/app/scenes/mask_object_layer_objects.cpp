@@ -22,6 +22,7 @@
 #include "maskbuilder/drawing/drawing_controller.h"
 #include "maskbuilder/flow/new_mask_builder_controller.h"
 #include "maskbuilder/head/head_template.h"
+#include "maskbuilder/objects/editor_controls.h"
 #include "maskbuilder/objects/final_panel_controller.h"
 #include "maskbuilder/objects/mask_objects_layer_controller.h"
 #include "maskbuilder/objects/model_move_tip.h"
@@ -63,30 +64,34 @@ void BuildMaskObjectLayer(const MaskObjectLayerSetup& s) {
         return head ? head->GetComponentInChildren<MaskBuilder::drawingMaskAnchorPointsController>() : nullptr;
     };
     editor.makeRotationGizmo = [] { return &BuildBuilderRotationGizmo(); };
-    // The anchor cue: a line from the anchor to the object with a burst, and a ping on the anchor.
-    auto& cueObject = GameObject::Create("AnchorSwitchCue", &s.controllers->transform());
-    cueObject.layer = MaskBuilder::kMBAnchorsLayer;
-    auto& cueLine = cueObject.AddComponent<engine::LineRenderer>();
-    cueLine.widthMultiplier = 0.002f;
-    auto& cueMaterial = engine::AssetStore::Create<engine::Material>("Unlit/Color");
-    cueMaterial.SetColor(engine::Color{0.28f, 0.72f, 0.14f, 1});
-    cueLine.SetSharedMaterial(&cueMaterial);
-    cueObject.AddComponent<engine::ParticleSystem>();
-    auto& switchCue = cueObject.AddComponent<MaskBuilder::AnchorPointSwitchVisualizer>();
-    cueObject.SetActive(false);
-    auto& pingObject = GameObject::Create("AnchorPingCue", &s.controllers->transform());
-    pingObject.layer = MaskBuilder::kMBAnchorsLayer;
-    auto& pingCue = pingObject.AddComponent<MaskBuilder::AnchorPointVisualizer1>();
-    pingCue.ps = &pingObject.AddComponent<engine::ParticleSystem>();
-    pingObject.SetActive(false);
-    engine::Ref<MaskBuilder::AnchorPointSwitchVisualizer> switchRef(&switchCue);
-    engine::Ref<MaskBuilder::AnchorPointVisualizer1> pingRef(&pingCue);
-    editor.onAnchorCue = [switchRef, pingRef](engine::Transform& anchor, engine::Transform& object) {
-        if (auto* cue = switchRef.get()) {
-            cue->transform().SetPosition(anchor.position());
-            cue->ShowAPVisualizer(&object);
+    // The anchor cues, made on first use: a line from an anchor to its object with a burst, and a
+    // ping on an anchor point.
+    engine::Ref<GameObject> cues(s.controllers);
+    auto cueMaterial = std::make_shared<engine::Ref<engine::Material>>();
+    editor.makeSwitchVisualizer = [cues, cueMaterial]() -> MaskBuilder::AnchorPointSwitchVisualizer* {
+        if (!cues) return nullptr;
+        auto& cueObject = GameObject::Create("AnchorSwitchCue", &cues->transform());
+        cueObject.layer = MaskBuilder::kMBAnchorsLayer;
+        auto& cueLine = cueObject.AddComponent<engine::LineRenderer>();
+        cueLine.widthMultiplier = 0.002f;
+        if (!*cueMaterial) {
+            *cueMaterial = &engine::AssetStore::Create<engine::Material>("Unlit/Color");
+            (*cueMaterial)->SetColor(engine::Color{0.28f, 0.72f, 0.14f, 1});
         }
-        if (auto* ping = pingRef.get()) ping->ShowAPVisualizer(anchor);
+        cueLine.SetSharedMaterial(cueMaterial->get());
+        cueObject.AddComponent<engine::ParticleSystem>();
+        auto& cue = cueObject.AddComponent<MaskBuilder::AnchorPointSwitchVisualizer>();
+        cueObject.SetActive(false);
+        return &cue;
+    };
+    editor.makeAnchorHighlight = [cues]() -> MaskBuilder::AnchorPointVisualizer1* {
+        if (!cues) return nullptr;
+        auto& pingObject = GameObject::Create("AnchorPingCue", &cues->transform());
+        pingObject.layer = MaskBuilder::kMBAnchorsLayer;
+        auto& ping = pingObject.AddComponent<MaskBuilder::AnchorPointVisualizer1>();
+        ping.ps = &pingObject.AddComponent<engine::ParticleSystem>();
+        pingObject.SetActive(false);
+        return &ping;
     };
 
     GameObject& canvas = *s.canvas;
@@ -110,6 +115,9 @@ void BuildMaskObjectLayer(const MaskObjectLayerSetup& s) {
     bar.SetActive(false);
     wizard.bar = &bar;
     wizard.exitButton = &Button("Exit", bar, 0.15f, 0.5f, 240, "Leave");
+    // In Leave's place while the animation is picked.
+    wizard.backButton = &Button("Back", bar, 0.15f, 0.5f, 240, "Back");
+    wizard.backButton->gameObject().SetActive(false);
     wizard.nextButton = &Button("Next", bar, 0.85f, 0.5f, 240, "Next");
     wizard.saveButton = &Button("Save", bar, 0.85f, 0.5f, 240, "Done");
 
@@ -126,13 +134,38 @@ void BuildMaskObjectLayer(const MaskObjectLayerSetup& s) {
     editor.mmTip = &mmTip;
 
     // Above a quarter of the screen, clear of the head's middle.
+    // The move / turn switch lights its mode's icon, the mirror and snap toggles their state.
     auto& editorPanel = ui::Area("Editor", canvas, {0, 0.3f}, {0.22f, 0.7f});
     editorPanel.SetActive(false);
-    wizard.editorPanel = &editorPanel;
-    wizard.moveButton = &Button("Move", editorPanel, 0.5f, 0.85f, 200, "Move");
-    wizard.rotateButton = &Button("Rotate", editorPanel, 0.5f, 0.62f, 200, "Turn");
-    wizard.mirrorButton = &Button("Mirror", editorPanel, 0.5f, 0.39f, 200, "Mirror");
-    wizard.resetAnchorButton = &Button("ResetAnchor", editorPanel, 0.5f, 0.16f, 200, "Anchor");
+    auto control = [&editorPanel](const char* name, float y, ui::Icon icon, const char* caption) -> engine::Button& {
+        return ui::MakeButton(name, editorPanel, ui::Shows(icon, caption), 0.5f, y, 200, 130);
+    };
+    auto iconOf = [](engine::Button& button) -> engine::Image* {
+        engine::Transform* icon = button.transform().Find("Icon");
+        return icon ? icon->gameObject().GetComponent<engine::Image>() : nullptr;
+    };
+    const engine::Color lit = ui::style::Palette::kAccent, unlit = ui::style::Palette::kText;
+    auto& moveRotate = editorPanel.AddComponent<MaskBuilder::msakLayerModelMoveRotateSwitch>();
+    moveRotate.moveBtn = &control("Move", 0.9f, ui::Icon::Move, "Move");
+    moveRotate.rotateBtn = &control("Rotate", 0.7f, ui::Icon::Rotate, "Turn");
+    moveRotate.resetaAnchor = &control("ResetAnchor", 0.1f, ui::Icon::Reset, "Anchor");
+    moveRotate.mIcon = iconOf(*moveRotate.moveBtn);
+    moveRotate.rIcon = iconOf(*moveRotate.rotateBtn);
+    moveRotate.activeColor = lit;
+    moveRotate.inactiveColor = unlit;
+    wizard.moveRotateB = &moveRotate;
+    auto toggle = [&](const char* name, float y, ui::Icon icon, const char* caption) -> MaskBuilder::MirroringButtonStateController& {
+        engine::Button& button = control(name, y, icon, caption);
+        auto& state = button.gameObject().AddComponent<MaskBuilder::MirroringButtonStateController>();
+        state.button = &button;
+        state.icon = iconOf(button);
+        state.active = lit;
+        state.inactive = unlit;
+        return state;
+    };
+    editor.mirrorSC = &toggle("Mirror", 0.5f, ui::Icon::Mirror, "Mirror");
+    editor.autosnapSC = &toggle("Snap", 0.3f, ui::Icon::Link, "Snap");
+    wizard.mirrorButton = editor.mirrorSC->button;
 
     auto& animationPanel = ui::Area("AnimationPanel", canvas, {0, 0.12f}, {1, 0.52f});
     animationPanel.SetActive(false);
@@ -172,22 +205,27 @@ void BuildMaskObjectLayer(const MaskObjectLayerSetup& s) {
     final.SetActive(false);
     ui::style::Background(final, ui::style::Palette::kToast);
     wizard.finalPanel = &final;
-    // Start animation, gesture, result animation; the gesture's ring counts down the preview's wait.
+    // Start animation, gesture, result animation, arrows between them; the gesture's ring counts
+    // down the preview's wait, and a tap on a block picks its choice again.
     auto& preview = final.AddComponent<MaskBuilder::FinalPanelController>();
     preview.maskObjectLC = &editor;
     wizard.finalPreview = &preview;
     const char* kBlocks[] = {"Start", "Gesture", "Result"};
     engine::Ref<MaskBuilder::FinalBlockController>* blockSlots[] = {&preview.startState, &preview.gestureBlock, &preview.endState};
+    engine::Ref<engine::Button>* blockButtons[] = {&wizard.startBlockButton, &wizard.gestureBlockButton, &wizard.resultBlockButton};
     for (int i = 0; i < 3; ++i) {
-        auto& block = ui::Place(ui::Ui(kBlocks[i], final), 0.17f + 0.33f * static_cast<float>(i), 0.72f, 340, 130);
+        auto& block = ui::Place(ui::Ui(kBlocks[i], final), 0.17f + 0.33f * static_cast<float>(i), 0.72f, 270, 130);
+        auto& button = block.AddComponent<engine::Button>();
         auto& look = block.AddComponent<MaskBuilder::FinalBlockController>();
         look.frame = &ui::style::Background(block, ui::style::Palette::kControl);
-        look.frame->raycastTarget = false;
+        button.targetGraphic = look.frame.get();
+        *blockButtons[i] = &button;
         look.activeColor = engine::Color{0.36f, 0.33f, 0.18f, 1};
         look.inactiveColor = ui::style::Palette::kControl;
         look.nameLabel = &ui::style::AddText(block, "Name", "", ui::style::Size::kCaption, engine::TextAnchor::MiddleCenter,
-                                             ui::style::Palette::kText);
+                                             ui::style::Palette::kText, 10);
         look.nameLabel->raycastTarget = false;
+        look.nameLabel->ellipsis = true;
         if (i == 1) {
             auto& ring = ui::Place(ui::Ui("Ring", block), 0.9f, 0.8f, 44, 44).AddComponent<engine::Image>();
             ring.SetSprite(ui::style::RingSprite(128, 16));
@@ -198,6 +236,28 @@ void BuildMaskObjectLayer(const MaskObjectLayerSetup& s) {
             look.outer = &ring;
         }
         *blockSlots[i] = &look;
+    }
+    // Each arrow points right; the backward one of a pair is turned to point left.
+    auto arrowImage = [](const char* name, GameObject& parent, float x, float y, float side, bool backward) -> engine::Image& {
+        auto& go = ui::Place(ui::Ui(name, parent), x, y, side, side);
+        go.transform().SetLocalEulerAngles({0, 0, backward ? 90.0f : -90.0f});
+        auto& image = ui::style::AddIcon(go, ui::Icon::ArrowUp, 1);
+        image.raycastTarget = false;
+        return image;
+    };
+    const char* kArrows[] = {"BeforeDirection", "AfterDirection"};
+    engine::Ref<MaskBuilder::FimalStageDirection>* arrowSlots[] = {&preview.beforeDirection, &preview.afterDirection};
+    for (int i = 0; i < 2; ++i) {
+        auto& arrows = ui::Place(ui::Ui(kArrows[i], final), 0.335f + 0.33f * static_cast<float>(i), 0.72f, 70, 130);
+        auto& direction = arrows.AddComponent<MaskBuilder::FimalStageDirection>();
+        direction.activeColor = ui::style::Palette::kAccent;
+        direction.inactiveColor = ui::style::Palette::kDisabled;
+        direction.oneDirection = &arrowImage("One", arrows, 0.5f, 0.5f, 64, false);
+        auto& pair = ui::Fill(ui::Ui("Two", arrows));
+        direction.twoDirections = &pair;
+        direction.forwardArrow = &arrowImage("Forward", pair, 0.5f, 0.75f, 56, false);
+        direction.backwardArrow = &arrowImage("Backward", pair, 0.5f, 0.25f, 56, true);
+        *arrowSlots[i] = &direction;
     }
     wizard.onceButton = &Button("Once", final, 0.3f, 0.3f, 340, "Once: off");
     // Over the summary, for a few seconds after each switch.

@@ -52,6 +52,22 @@ engine::Routine FinalBlockController::Countdown(float seconds) {
     if (onCountownFinished) onCountownFinished(0);
 }
 
+void FimalStageDirection::SetState(bool oneDirectionOnly) {
+    if (auto* one = oneDirection.get()) one->gameObject().SetActive(oneDirectionOnly);
+    if (auto* two = twoDirections.get()) two->SetActive(!oneDirectionOnly);
+    if (!oneDirectionOnly) SetDirection(false);
+}
+
+void FimalStageDirection::SetDirection(bool forward) {
+    if (auto* a = forwardArrow.get()) a->color = forward ? activeColor : inactiveColor;
+    if (auto* a = backwardArrow.get()) a->color = forward ? inactiveColor : activeColor;
+}
+
+void FimalStageDirection::MakeInactive() {
+    for (auto* a : {oneDirection.get(), forwardArrow.get(), backwardArrow.get()})
+        if (a) a->color = inactiveColor;
+}
+
 int FinalPanelController::Gesture() const {
     const int g = maskObjectLC ? maskObjectLC->lastFG : 0;
     return g >= 0 && g <= 5 ? g : 0;
@@ -72,6 +88,19 @@ void FinalPanelController::SetState() {
         });
     }
     if (auto* b = endState.get()) b->Initialize(HasResult() ? maskObjectLC->resultAnimData->name : std::string("None"));
+    ShowArrowsFor(maskObjectLC->triggerOnce);
+}
+
+void FinalPanelController::ShowArrowsFor(bool once) {
+    for (auto* arrow : {beforeDirection.get(), afterDirection.get()})
+        if (arrow) arrow->SetState(once);
+    if (auto* a = beforeDirection.get()) a->SetDirection(false);
+    if (auto* a = afterDirection.get()) a->MakeInactive();
+}
+
+void FinalPanelController::ToggleValueChanged(bool once) {
+    ShowArrowsFor(once);
+    ResetPreview();
 }
 
 void FinalPanelController::FacePreview(int gesture) {
@@ -116,6 +145,8 @@ void FinalPanelController::ChangeState(int) {
             const auto& result = *maskObjectLC->resultAnimData;
             maskObjectLC->PreviewAnimation(result.name, result.isDefault, result.loop, true);
         }
+        if (auto* a = beforeDirection.get()) a->MakeInactive();
+        if (auto* a = afterDirection.get()) a->SetDirection(false);
         triggered = true;
         return;
     }
@@ -126,6 +157,8 @@ void FinalPanelController::ChangeState(int) {
         if (auto* b = endState.get()) b->Unhighlight();
         RestartCountdown();
         PreviewStart();
+        if (auto* a = beforeDirection.get()) a->SetDirection(true);
+        if (auto* a = afterDirection.get()) a->MakeInactive();
         return;
     }
     RestartCountdown();

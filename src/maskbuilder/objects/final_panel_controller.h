@@ -1,7 +1,8 @@
 #pragma once
 // The last stage of an object layer: three blocks (start animation, gesture, result animation) and a
 // looping preview of how the worn mask behaves, in which a countdown on the gesture block stands in
-// for the wearer's gesture. A layer without a gesture stays in the start phase.
+// for the wearer's gesture. A layer without a gesture stays in the start phase. Arrows between the
+// blocks show the way the loop runs: one arrow with trigger once, a pair (there and back) without.
 
 #include <array>
 #include <functional>
@@ -45,11 +46,29 @@ private:
     bool highlighted_ = false;
 };
 
+// The arrow between two blocks: a single arrow, or a pair whose forward or backward arrow is lit.
+class FimalStageDirection : public engine::Component {
+public:
+    engine::Ref<engine::Image> oneDirection, forwardArrow, backwardArrow;
+    engine::Ref<engine::GameObject> twoDirections;
+    engine::Color activeColor{1, 1, 1, 1}, inactiveColor{1, 1, 1, 0.4f};
+
+    // True: the single arrow, the pair hidden; false: the pair, its backward arrow lit.
+    void SetState(bool oneDirectionOnly);
+    // Lights the forward arrow (true) or the backward one.
+    void SetDirection(bool forward);
+    void MakeInactive();
+
+    std::string typeName() const override { return "FimalStageDirection"; }
+};
+
 class FinalPanelController : public engine::Component {
 public:
     static constexpr float kCountdownSeconds = 3;
 
     engine::Ref<FinalBlockController> startState, gestureBlock, endState;
+    // Start to gesture, gesture to result.
+    engine::Ref<FimalStageDirection> beforeDirection, afterDirection;
     engine::Ref<maskObjectsLayerController> maskObjectLC;
     // The gesture block's names by gesture id, 0 (none) to 5.
     std::array<std::string, 6> gestureNames{"None", "Blink", "Open mouth", "Smile", "Wink", "Raise eyebrows"};
@@ -63,6 +82,8 @@ public:
     void ResetPreview();
     // The gesture's countdown has ended.
     void ChangeState(int);
+    // The trigger-once switch took a new state: the arrows for it, and a new run.
+    void ToggleValueChanged(bool once);
 
     std::string typeName() const override { return "FinalPanelController"; }
 
@@ -72,6 +93,7 @@ private:
     void PreviewStart();
     void FacePreview(int gesture);
     void RestartCountdown();
+    void ShowArrowsFor(bool once);
 };
 
 }  // namespace MaskBuilder

@@ -15,10 +15,12 @@
 #include "engine/gui/event_system.h"
 #include "engine/physics/physics.h"
 #include "facetracking/masks/pivot_animations.h"
+#include "maskbuilder/anchors/anchor_visualizers.h"
 #include "maskbuilder/anchors/drawing_mask_anchor_points_controller.h"
 #include "maskbuilder/camera/mask_builder_camera_controller.h"
 #include "maskbuilder/document/mask_builder_instance.h"
 #include "maskbuilder/head/head_template.h"
+#include "maskbuilder/objects/editor_controls.h"
 #include "maskbuilder/objects/model_move_tip.h"
 #include "shell/gestures/global_events.h"
 
@@ -212,8 +214,8 @@ bool maskObjectsLayerController::RaycastForSurface(engine::Vector2 touch) {
     pivot.SetLocalScale({1, 1, 1});
     defaultAnimationPivot->SetActive(true);
     CheckNearestAnchorPointAndReattach(true);
-    if (onMirrorShown) onMirrorShown(false);
     snappingEnabled = true;
+    BindToggles();
     MovementBlocked = false;
     if (onPlaced) onPlaced();
     if (auto* tip = mmTip.get(); tip && currentPivot) {
@@ -251,11 +253,50 @@ void maskObjectsLayerController::CheckNearestAnchorPointAndReattach(bool resetRo
                 RemoveMirroredLayer();  // the new anchor has no mirror position
         }
         ReportMirrorState();
-        if (onAnchorCue) onAnchorCue(ap->transform(), pivot);
+        ShowSwitch(apVisualizer, ap->transform(), pivot);
+        if (hasMirroredLayer && map && mirroredDefaultAnimationPivot)
+            ShowSwitch(mapVisualizer, map->transform(), mirroredDefaultAnimationPivot->transform());
+        PingAPs(lastAnchorID, mirrorAnchorID);
     }
     if (snappingEnabled && canBeSnapped &&
-        ScreenDistance(pivot.position(), ap->transform().position()) < snappingDistance)
+        ScreenDistance(pivot.position(), ap->transform().position()) < snappingDistance) {
         SnapToAnchor(ap, MirrorAnchor());
+        PingSnapped(ap->transform());
+    }
+}
+
+void maskObjectsLayerController::ShowSwitch(engine::Ref<AnchorPointSwitchVisualizer>& cue, const engine::Transform& anchor,
+                                            engine::Transform& object) {
+    if (!cue && makeSwitchVisualizer) cue = makeSwitchVisualizer();
+    if (auto* c = cue.get()) {
+        c->transform().SetPosition(anchor.position());
+        c->ShowAPVisualizer(&object);
+    }
+}
+
+void maskObjectsLayerController::PingAPs(int32_t attached, int32_t mirrored) {
+    drawingMaskAnchorPointsController* anchors = Anchors();
+    if (!anchors) return;
+    const auto& points = anchors->GetAnchorPoints();
+    if (apVis.size() < points.size()) apVis.resize(points.size());
+    for (size_t i = 0; i < points.size(); ++i) {
+        anchorPoint* point = points[i].get();
+        if (!point) continue;
+        if (!apVis[i] && makeAnchorHighlight) apVis[i] = makeAnchorHighlight();
+        AnchorPointVisualizer1* highlight = apVis[i].get();
+        if (!highlight) continue;
+        const int32_t id = point->EffectiveID();
+        if (id != -1 && (id == attached || id == mirrored))
+            highlight->gameObject().SetActive(false);
+        else
+            highlight->ShowAPVisualizer(point->transform());
+    }
+}
+
+void maskObjectsLayerController::PingSnapped(const engine::Transform& anchor) {
+    if (!snapVis && makeAnchorHighlight) snapVis = makeAnchorHighlight();
+    if (auto* highlight = snapVis.get()) highlight->ShowAPVisualizer(anchor);
+    if (auto* line = apVisualizer.get()) line->gameObject().SetActive(false);
 }
 
 void maskObjectsLayerController::AttachMirrorTo(anchorPoint* map) {
@@ -273,7 +314,6 @@ void maskObjectsLayerController::SnapToAnchor(anchorPoint* ap, anchorPoint* map)
     UnsnapForce = {};
     defaultAnimationPivot->transform().SetPosition(ap->transform().position());
     if (map && mirroredDefaultAnimationPivot) mirroredDefaultAnimationPivot->transform().SetPosition(map->transform().position());
-    if (onAnchorCue) onAnchorCue(ap->transform(), defaultAnimationPivot->transform());
 }
 
 void maskObjectsLayerController::UnsnapFromAnchor() {
@@ -427,7 +467,32 @@ void maskObjectsLayerController::BackToModelPositioning() {
 
 void maskObjectsLayerController::ReportMirrorState() {
     if (onMirrorAvailable) onMirrorAvailable(mirrorAnchorID >= 0);
-    if (onMirrorShown) onMirrorShown(hasMirroredLayer);
+    ShowMirrored(hasMirroredLayer);
+}
+
+// The toggles act on this editor and show its state.
+void maskObjectsLayerController::BindToggles() {
+    engine::Ref<maskObjectsLayerController> self(this);
+    if (auto* toggle = mirrorSC.get())
+        toggle->SetupMirroring([self] {
+            if (auto* e = self.get()) e->ToggleMirroring();
+        });
+    if (auto* toggle = autosnapSC.get()) {
+        toggle->SetupMirroring([self] {
+            if (auto* e = self.get()) e->ToggleSnapping();
+        });
+        toggle->Activate(snappingEnabled);
+    }
+    ShowMirrored(hasMirroredLayer);
+}
+
+void maskObjectsLayerController::ShowMirrored(bool mirrored) {
+    if (auto* toggle = mirrorSC.get()) toggle->Activate(mirrored);
+}
+
+void maskObjectsLayerController::ToggleSnapping() {
+    snappingEnabled = !snappingEnabled;
+    if (auto* toggle = autosnapSC.get()) toggle->Activate(snappingEnabled);
 }
 
 void maskObjectsLayerController::ToggleMirroring() {
@@ -460,14 +525,14 @@ void maskObjectsLayerController::MirrorLayer() {
         mirroredObj = obj ? &obj->gameObject() : nullptr;
     }
     hasMirroredLayer = true;
-    if (onMirrorShown) onMirrorShown(true);
+    ShowMirrored(true);
 }
 
 void maskObjectsLayerController::RemoveMirroredLayer() {
     if (auto* copy = mirroredDefaultAnimationPivot.get()) engine::Object::Destroy(copy);
     mirroredDefaultAnimationPivot = mirroredPivot = mirroredObj = nullptr;
     hasMirroredLayer = false;
-    if (onMirrorShown) onMirrorShown(false);
+    ShowMirrored(false);
 }
 
 // ---- animations ----
@@ -500,9 +565,25 @@ void maskObjectsLayerController::PreviewAnimation(const std::string& name, bool 
     lastLoop = loop;
 }
 
+void maskObjectsLayerController::PreviewLayerAnimation(const std::optional<LayerObjectAnimation>& anim) {
+    if (anim && !anim->name.empty()) {
+        PreviewAnimation(anim->name, anim->isDefault, anim->loop, true);
+        return;
+    }
+    PreviewAnimation(kStaticAnimation, true, false, false);
+    lastName.clear();
+    lastIsDefault = false;
+    lastLoop = false;
+}
+
 void maskObjectsLayerController::SaveCurrnetAnimAsStart() { startAnimData = LayerObjectAnimation{lastIsDefault, lastLoop, lastName}; }
 
-void maskObjectsLayerController::SaveCurrnetAnimAsResult() { resultAnimData = LayerObjectAnimation{lastIsDefault, lastLoop, lastName}; }
+void maskObjectsLayerController::SaveCurrnetAnimAsResult() {
+    if (lastName.empty())
+        resultAnimData.reset();
+    else
+        resultAnimData = LayerObjectAnimation{lastIsDefault, lastLoop, lastName};
+}
 
 void maskObjectsLayerController::SetDefaultStart() { startAnimData = LayerObjectAnimation{true, false, kStaticAnimation}; }
 
@@ -592,7 +673,7 @@ void maskObjectsLayerController::SaveLayer() {
         else
             maskBuilderInstanceC->AddLayer(layer);
     }
-    if (onMirrorShown) onMirrorShown(false);
+    ShowMirrored(false);
     DisableModelTransform();
     ForgetObjects();
     if (onSaved) onSaved();
@@ -626,6 +707,7 @@ void maskObjectsLayerController::LoadLayer(const std::shared_ptr<LayerData>& lay
     mirrorAnchorID = layer->pointMirrored;
     hasMirroredLayer = layer->isMirrored && mirroredDefaultAnimationPivot;
     isSnapped = canBeSnapped = false;
+    BindToggles();
     ReportMirrorState();
 }
 
@@ -638,7 +720,7 @@ void maskObjectsLayerController::ExitModelMode() {
         DisableModelTransform();
         ForgetObjects();
     }
-    if (onMirrorShown) onMirrorShown(false);
+    ShowMirrored(false);
 }
 
 void maskObjectsLayerController::DestroyLayerObjects() {
@@ -646,7 +728,7 @@ void maskObjectsLayerController::DestroyLayerObjects() {
     loading_ = false;
     for (auto* object : {defaultAnimationPivot.get(), mirroredDefaultAnimationPivot.get()})
         if (object) engine::Object::Destroy(object);
-    if (onMirrorShown) onMirrorShown(false);
+    ShowMirrored(false);
     DisableModelTransform();
     ForgetObjects();
     newLayer_.reset();

@@ -27,6 +27,9 @@ class rotationObjectCtrl;
 namespace MaskBuilder {
 
 class anchorPoint;
+class AnchorPointSwitchVisualizer;
+class AnchorPointVisualizer1;
+class MirroringButtonStateController;
 class ModelMoveTip;
 class drawingMaskAnchorPointsController;
 class MaskBuilderInstanceController;
@@ -54,6 +57,8 @@ public:
     // Makes the rotation gizmo on first use of the rotate mode.
     std::function<rotationObjectCtrl*()> makeRotationGizmo;
     engine::Ref<rotationObjectCtrl> rotationC;
+    // The mirror and auto-snap toggles, bound on the first tap.
+    engine::Ref<MirroringButtonStateController> mirrorSC, autosnapSC;
     // The tip that slides a freshly attached object to and fro.
     engine::Ref<ModelMoveTip> mmTip;
 
@@ -62,11 +67,15 @@ public:
     std::function<void(const std::string&)> onLoadFailed;  // the load panel hides, back to the search
     std::function<void()> onStartPlacing;                    // waiting for the first tap, Next blocked
     std::function<void()> onPlaced;                          // the first tap attached it
-    std::function<void(bool)> onMirrorShown;                 // the mirror toggle: active or not
     std::function<void(bool)> onMirrorAvailable;             // the toggle can act (the anchor has a mirror)
     std::function<void()> onSaved;
-    // The object moved to an anchor or snapped onto it (the anchor, the object's pivot).
-    std::function<void(engine::Transform& anchor, engine::Transform& object)> onAnchorCue;
+    // Make the anchor cues on first use: a line from an anchor to the object attached to it, and a
+    // highlight on an anchor point.
+    std::function<AnchorPointSwitchVisualizer*()> makeSwitchVisualizer;
+    std::function<AnchorPointVisualizer1*()> makeAnchorHighlight;
+    engine::Ref<AnchorPointSwitchVisualizer> apVisualizer, mapVisualizer;
+    std::vector<engine::Ref<AnchorPointVisualizer1>> apVis;  // one per anchor, in the anchor list's order
+    engine::Ref<AnchorPointVisualizer1> snapVis;
 
     // State.
     std::weak_ptr<LayerData> ld;
@@ -105,6 +114,10 @@ public:
     void CheckNearestAnchorPointAndReattach(bool resetRotation);
     void SnapToAnchor(anchorPoint* ap, anchorPoint* map);
     void UnsnapFromAnchor();
+    // Highlights every anchor but the two of these ids (vertex, else extra; -1 matches none).
+    void PingAPs(int32_t attached, int32_t mirrored);
+    // The snap highlight on the anchor; the line to the object goes.
+    void PingSnapped(const engine::Transform& anchor);
 
     // Gestures.
     void SwipeStart(engine::Vector2 position);
@@ -124,7 +137,7 @@ public:
     void ToggleMirroring();
     void MirrorLayer();
     void RemoveMirroredLayer();
-    void ToggleSnapping() { snappingEnabled = !snappingEnabled; }
+    void ToggleSnapping();
 
     // Animations and gesture.
     void PreviewAnimation(const std::string& name, bool isDefault, bool loop, bool changeForSave);
@@ -132,6 +145,9 @@ public:
                                      bool loop);
     static void PlayCustomAnimation(engine::Animation* pivot, engine::Animation* model, const std::string& name,
                                     bool loop);
+    // Previews the layer's start or result animation and makes it the one the Save calls below
+    // store; none (or unnamed) shows the still model and stores none.
+    void PreviewLayerAnimation(const std::optional<LayerObjectAnimation>& anim);
     void SaveCurrnetAnimAsStart();
     void SaveCurrnetAnimAsResult();
     void SaveAnimInfo(bool toStart) { toStart ? SaveCurrnetAnimAsStart() : SaveCurrnetAnimAsResult(); }
@@ -167,7 +183,10 @@ private:
     drawingMaskAnchorPointsController* Anchors() const { return anchorsOf ? anchorsOf() : nullptr; }
     anchorPoint* MirrorAnchor() const;
     void AttachMirrorTo(anchorPoint* map);
+    void ShowSwitch(engine::Ref<AnchorPointSwitchVisualizer>& cue, const engine::Transform& anchor, engine::Transform& object);
     void ReportMirrorState();
+    void ShowMirrored(bool mirrored);
+    void BindToggles();
     void HideGizmo();
     void StopMoveTip();
     void PlaceGizmo();

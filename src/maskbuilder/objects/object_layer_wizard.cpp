@@ -7,6 +7,7 @@
 #include "maskbuilder/document/mask_builder_instance.h"
 #include "maskbuilder/flow/new_mask_builder_controller.h"
 #include "maskbuilder/host/mask_builder_controller.h"
+#include "maskbuilder/objects/editor_controls.h"
 #include "maskbuilder/objects/final_panel_controller.h"
 #include "maskbuilder/objects/mask_objects_layer_controller.h"
 #include "maskbuilder/objects/model_move_tip.h"
@@ -37,6 +38,27 @@ void Shown(const engine::Ref<engine::Button>& button, bool on) {
 
 void objectLayerWizard::Show(engine::GameObject* panel, bool shown) {
     if (panel) panel->SetActive(shown);
+}
+
+// Shown in move mode with the editor's three actions; hidden back in move mode.
+void objectLayerWizard::ShowEditorControls(bool shown) {
+    auto* controls = moveRotateB.get();
+    if (!controls) return;
+    if (!shown) {
+        if (controls->gameObject().activeSelf()) controls->Hide();
+        return;
+    }
+    engine::Ref<objectLayerWizard> self(this);
+    controls->Show(
+        [self] {
+            if (auto* w = self.get(); w && w->editor) w->editor->ActivateMovement1();
+        },
+        [self] {
+            if (auto* w = self.get(); w && w->editor) w->editor->ActivateRotation1();
+        },
+        [self] {
+            if (auto* w = self.get()) w->RepickAnchor();
+        });
 }
 
 void objectLayerWizard::Text(const std::string& text) {
@@ -77,12 +99,19 @@ void objectLayerWizard::Bind() {
     on(nextButton, call(&objectLayerWizard::NextBtn));
     on(saveButton, call(&objectLayerWizard::Save));
     on(exitButton, call(&objectLayerWizard::ShowExitQuestion));
+    on(backButton, call(&objectLayerWizard::BackButtonHandler));
     on(leaveButton, call(&objectLayerWizard::ExitModelMode));
     on(stayButton, [self] {
         if (auto* w = self.get()) w->Show(w->exitPanel.get(), false);
     });
-    on(resetAnchorButton, call(&objectLayerWizard::RepickAnchor));
     on(onceButton, call(&objectLayerWizard::ToggleOnce));
+    on(startBlockButton, [self] {
+        if (auto* w = self.get()) w->RepickAnim(true);
+    });
+    on(resultBlockButton, [self] {
+        if (auto* w = self.get()) w->RepickAnim(false);
+    });
+    on(gestureBlockButton, call(&objectLayerWizard::RepickGesture));
     on(yesButton, [self] {
         if (auto* w = self.get()) w->AnswerGesture(true);
     });
@@ -94,15 +123,6 @@ void objectLayerWizard::Bind() {
             if (auto* w = self.get()) w->PickGesture(static_cast<int>(i) + 1);
         });
     if (auto* e = editor.get()) {
-        on(mirrorButton, [self] {
-            if (auto* w = self.get(); w && w->editor) w->editor->ToggleMirroring();
-        });
-        on(moveButton, [self] {
-            if (auto* w = self.get(); w && w->editor) w->editor->ActivateMovement1();
-        });
-        on(rotateButton, [self] {
-            if (auto* w = self.get(); w && w->editor) w->editor->ActivateRotation1();
-        });
         e->onLoadingStarted = [self] {
             if (auto* w = self.get()) w->Show(w->loadingPanel.get(), true);
         };
@@ -126,8 +146,9 @@ void objectLayerWizard::Bind() {
             w->Show(w->bar.get(), true);
             Shown(w->nextButton, true);
             Shown(w->saveButton, false);
+            w->ShowExitAndBack(true, false);
             Interactable(w->nextButton, false);
-            w->Show(w->editorPanel.get(), false);
+            w->ShowEditorControls(false);
             MaskBuilderController::toggleAnchorPoints.RaiseIfExists(true);
             MaskBuilderController::toggleAnchorPointsVisibility.RaiseIfExists(true);
         };
@@ -137,7 +158,7 @@ void objectLayerWizard::Bind() {
             MaskBuilderController::toggleAnchorPoints.RaiseIfExists(false);
             MaskBuilderController::toggleAnchorPointsVisibility.RaiseIfExists(false);
             w->Text("Tap and Pinch to Adjust");
-            w->Show(w->editorPanel.get(), true);
+            w->ShowEditorControls(true);
             Interactable(w->nextButton, true);
         };
         e->onMirrorAvailable = [self](bool available) {
@@ -188,16 +209,34 @@ void objectLayerWizard::NextBtn() {
     }
 }
 
-void objectLayerWizard::ShowAnimSelectPanel() {
+void objectLayerWizard::ShowAnimSelectPanel(const std::optional<LayerObjectAnimation>& current) {
     if (editor) editor->EnableMovement(false);
     Text("Pick Animation");
-    BuildAnimationRows();
+    BuildAnimationRows(current);
     Show(animationPanel.get(), true);
-    Show(editorPanel.get(), false);
+    ShowEditorControls(false);
+    ShowExitAndBack(false, true);
     stage = ObjectStage::Animation;
 }
 
-void objectLayerWizard::BuildAnimationRows() {
+void objectLayerWizard::BackButtonHandler() {
+    if (stage != ObjectStage::Animation) return;
+    if (editor) editor->EnableMovement(true);
+    Text("Tap and Drag to Adjust Position");
+    Show(animationPanel.get(), false);
+    Show(gestureQuestion.get(), false);
+    ShowEditorControls(true);
+    stage = ObjectStage::Placing;
+    ShowExitAndBack(true, false);
+}
+
+void objectLayerWizard::ShowExitAndBack(bool exit, bool back) {
+    Shown(exitButton, exit);
+    Shown(backButton, back);
+}
+
+// The rows start with their loop off, but the row of `current` keeps its loop choice.
+void objectLayerWizard::BuildAnimationRows(const std::optional<LayerObjectAnimation>& current) {
     engine::GameObject* rows = animationRows.get();
     if (!rows || !editor || !makeAnimationRow) return;
     for (auto& row : rows_)
@@ -211,7 +250,9 @@ void objectLayerWizard::BuildAnimationRows() {
     engine::Ref<objectLayerWizard> self(this);
     for (size_t i = 0; i < names.size(); ++i) {
         auto [select, loop] = makeAnimationRow(*rows, names[i].first, static_cast<int>(i), names[i].second);
-        Row row{names[i].first, i < defaults, false, select ? &select->gameObject() : nullptr};
+        const bool isDefault = i < defaults;
+        const bool keepsLoop = current && current->name == names[i].first && current->isDefault == isDefault && current->loop;
+        Row row{names[i].first, isDefault, keepsLoop, select ? &select->gameObject() : nullptr};
         rows_.push_back(row);
         if (select)
             select->onClick.Add([self, i] {
@@ -239,6 +280,7 @@ void objectLayerWizard::AnswerGesture(bool withGesture) {
     if (!editor) return;
     Show(gestureQuestion.get(), false);
     Show(animationPanel.get(), false);
+    Shown(backButton, false);  // it acts only on the animation list
     if (withGesture) {
         editor->InitializeAsResult();
         Text("");
@@ -271,7 +313,8 @@ engine::Routine objectLayerWizard::PreviewGestureLater(int gesture) {
 void objectLayerWizard::ShowFinalPanel() {
     Text("Custom Animation Preview");
     Show(finalPanel.get(), true);
-    Show(editorPanel.get(), false);
+    ShowEditorControls(false);
+    ShowExitAndBack(true, false);
     Show(bar.get(), true);
     Shown(nextButton, false);
     Shown(saveButton, true);
@@ -292,7 +335,7 @@ void objectLayerWizard::UpdateOnceLabel() {
 void objectLayerWizard::ToggleOnce() {
     if (!editor) return;
     editor->SetTriggerOnce(!editor->triggerOnce);
-    if (auto* preview = finalPreview.get()) preview->ResetPreview();
+    if (auto* preview = finalPreview.get()) preview->ToggleValueChanged(editor->triggerOnce);
     if (auto* tip = lockTip.get()) tip->ChangeText(editor->triggerOnce);
     UpdateOnceLabel();
 }
@@ -304,7 +347,8 @@ void objectLayerWizard::Save() {
 void objectLayerWizard::ShowExitQuestion() { Show(exitPanel.get(), true); }
 
 void objectLayerWizard::HideWizardPanels() {
-    for (auto* panel : {bar.get(), editorPanel.get(), animationPanel.get(), gestureQuestion.get(), gesturePanel.get(),
+    ShowEditorControls(false);
+    for (auto* panel : {bar.get(), animationPanel.get(), gestureQuestion.get(), gesturePanel.get(),
                         finalPanel.get(), exitPanel.get(), loadingPanel.get()})
         Show(panel, false);
     if (auto* m = messageText.get()) m->gameObject().SetActive(false);
@@ -327,12 +371,47 @@ void objectLayerWizard::RepickAnchor() {
     if (!editor) return;
     editor->BackToModelPositioning();
     Show(finalPanel.get(), false);
-    Show(editorPanel.get(), true);
+    ShowEditorControls(true);
     Shown(nextButton, true);
     Shown(saveButton, false);
+    ShowExitAndBack(true, false);
     Interactable(nextButton, true);
     Text("Tap and Drag to Adjust Position");
     if (stage != ObjectStage::Placing) stage = ObjectStage::PlacingAgain;
+}
+
+// The summary hides with its preview loop; the face goes to rest and Next comes back.
+void objectLayerWizard::LeaveSummary() {
+    Show(finalPanel.get(), false);
+    Shown(saveButton, false);
+    Shown(nextButton, true);
+    Interactable(nextButton, true);
+    if (editor && editor->anchorsOf)
+        if (auto* anchors = editor->anchorsOf()) anchors->ActivatePreviewSate(0);
+}
+
+void objectLayerWizard::RepickAnim(bool startAnim) {
+    if (!editor || !active()) return;
+    LeaveSummary();
+    const auto& current = startAnim ? editor->startAnimData : editor->resultAnimData;
+    ShowAnimSelectPanel(current);
+    ShowExitAndBack(false, false);
+    stage = startAnim ? ObjectStage::StartAgain : ObjectStage::ResultAgain;
+    // The summary's loop may have played the other animation last: Next stores this one unless
+    // another row is picked.
+    editor->PreviewLayerAnimation(current);
+}
+
+void objectLayerWizard::RepickGesture() {
+    if (!editor || !active()) return;
+    LeaveSummary();
+    Text("");
+    Show(gestureQuestion.get(), false);
+    Show(animationPanel.get(), false);
+    Show(gesturePanel.get(), true);
+    ShowExitAndBack(false, false);
+    selectedGesture = editor->lastFG >= 0 && editor->lastFG <= 5 ? editor->lastFG : 0;
+    stage = ObjectStage::GestureAgain;
 }
 
 void objectLayerWizard::EditLayer(int id) {

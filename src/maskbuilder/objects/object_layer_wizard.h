@@ -5,6 +5,7 @@
 // builder's own screens (main, texture edit, preview) stay with the screen flow.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,12 +13,14 @@
 #include "engine/core/routine.h"
 #include "engine/gui/selectable.h"
 #include "engine/gui/text.h"
+#include "maskbuilder/document/mask_document.h"
 
 namespace MaskBuilder {
 
 class FinalPanelController;
 class LockTip;
 class maskObjectsLayerController;
+class msakLayerModelMoveRotateSwitch;
 class newMaskBuilderController;
 class MaskBuilderInstanceController;
 
@@ -35,10 +38,15 @@ public:
     engine::Ref<maskObjectsLayerController> editor;
     engine::Ref<newMaskBuilderController> flow;
     engine::Ref<MaskBuilderInstanceController> document;
-    engine::Ref<engine::GameObject> mainPanel, tabBar, bar, editorPanel, animationPanel, animationRows,
+    engine::Ref<engine::GameObject> mainPanel, tabBar, bar, animationPanel, animationRows,
         gestureQuestion, gesturePanel, finalPanel, exitPanel, loadingPanel;
-    engine::Ref<engine::Button> addButton, nextButton, saveButton, exitButton, mirrorButton, moveButton,
-        rotateButton, resetAnchorButton, yesButton, noButton, leaveButton, stayButton, onceButton;
+    engine::Ref<engine::Button> addButton, nextButton, saveButton, exitButton, backButton, mirrorButton, yesButton,
+        noButton, leaveButton, stayButton, onceButton;
+    // The editor's controls while the object is placed and adjusted: move, rotate, reset anchor
+    // (the mirror and auto-snap toggles ride along).
+    engine::Ref<msakLayerModelMoveRotateSwitch> moveRotateB;
+    // The summary's blocks: each opens its choice again.
+    engine::Ref<engine::Button> startBlockButton, gestureBlockButton, resultBlockButton;
     std::vector<engine::Ref<engine::Button>> gestureButtons;  // blink, open mouth, smile, wink, raise eyebrows
     engine::Ref<engine::Text> stageText, onceLabel, messageText;
     // The summary's blocks and its preview loop.
@@ -62,7 +70,10 @@ public:
 
     void CreateNew3DLayer();
     void NextBtn();
-    void ShowAnimSelectPanel();
+    // The animation list; the row of `current` keeps its loop choice.
+    void ShowAnimSelectPanel(const std::optional<LayerObjectAnimation>& current = std::nullopt);
+    // Only while the animation is picked: back to adjusting the object.
+    void BackButtonHandler();
     void AnswerGesture(bool withGesture);
     void PickGesture(int gesture);
     void ShowFinalPanel();
@@ -71,6 +82,11 @@ public:
     void ShowExitQuestion();
     void ExitModelMode();
     void RepickAnchor();
+    // From the summary: the animation list for the start (true) or the result animation; Next keeps
+    // the layer's choice unless another row is picked.
+    void RepickAnim(bool startAnim);
+    // From the summary: the gesture list; Next keeps the layer's gesture unless another is picked.
+    void RepickGesture();
     // An existing object layer chosen in the layer list opens on its summary.
     void EditLayer(int id);
     bool active() const { return stage != ObjectStage::None; }
@@ -81,8 +97,12 @@ public:
 
 private:
     void Show(engine::GameObject* panel, bool shown);
+    void ShowEditorControls(bool shown);
+    // Leave (the exit question) and Back in the bar.
+    void ShowExitAndBack(bool exit, bool back);
     void Text(const std::string& text);
-    void BuildAnimationRows();
+    void BuildAnimationRows(const std::optional<LayerObjectAnimation>& current);
+    void LeaveSummary();
     void SelectRow(size_t row);
     void ToggleRowLoop(size_t row);
     void UpdateOnceLabel();

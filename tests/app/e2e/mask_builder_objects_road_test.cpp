@@ -55,8 +55,8 @@ bool Shade(const uint8_t* p) { return std::max({p[0], p[1], p[2]}) < 48; }
 class MaskBuilderObjectsRoadTest : public e2e::ScreenRoadTest {};
 
 // A cube from the object search hung on the left cheek, mirrored onto the right, spinning once the
-// mouth opens: the saved mask holds the layer, the head shows both cubes and the worn mask plays the
-// result once.
+// mouth opens; the summary's blocks reopen their choices and keep them: the saved mask holds the
+// layer, the head shows both cubes and the worn mask plays the result once.
 TEST_P(MaskBuilderObjectsRoadTest, AddsAnObjectOnAnAnchorAndWearsIt) {
     const fs::path run = testing_support::MakeTempFolder("mask-builder-objects");
     devservice::DevService service;
@@ -79,6 +79,8 @@ TEST_P(MaskBuilderObjectsRoadTest, AddsAnObjectOnAnAnchorAndWearsIt) {
         "wait-for MaskBuilderCanvas/Bar/Next 60\nwait-frames 2\n"
         "head-touch 0.778 0.45\n"
         "tap MaskBuilderCanvas/Editor/Mirror\n"
+        "tap MaskBuilderCanvas/Bar/Next\nwait-frames 2\ncheck-interface object-animations\n"
+        "tap MaskBuilderCanvas/Bar/Back\nwait-frames 2\ncheck-interface object-adjust\n"
         "tap MaskBuilderCanvas/Bar/Next\n"
         "tap MaskBuilderCanvas/AnimationPanel/Rows/Spin/Loop\n"
         "tap MaskBuilderCanvas/Bar/Next\n"
@@ -88,6 +90,13 @@ TEST_P(MaskBuilderObjectsRoadTest, AddsAnObjectOnAnAnchorAndWearsIt) {
         "tap MaskBuilderCanvas/FinalPanel/Once\nwait-frames 2\n"
         "screenshot-ui MaskBuilderCamera " + shots + "0-summary.png\ncheck-interface object-summary\n"
         "screenshot MaskBuilderCamera " + shots + "1-builder.png\n"
+        // Each block opens its choice again; Next without another choice keeps the layer's.
+        "tap MaskBuilderCanvas/FinalPanel/Start\nwait-frames 2\ncheck-interface object-repick-animation\n"
+        "tap MaskBuilderCanvas/Bar/Next\n"
+        "tap MaskBuilderCanvas/FinalPanel/Gesture\nwait-frames 2\ncheck-interface object-repick-gesture\n"
+        "tap MaskBuilderCanvas/Bar/Next\n"
+        "tap MaskBuilderCanvas/FinalPanel/Result\ntap MaskBuilderCanvas/Bar/Next\nwait-frames 2\n"
+        "screenshot-ui MaskBuilderCamera " + shots + "3-summary-again.png\n"
         "tap MaskBuilderCanvas/Bar/Save\n"
         "tap MaskBuilderCanvas/Main/Preview\n"
         // The mask's model loads on a worker; then the scripted face opens its mouth every 240 frames.

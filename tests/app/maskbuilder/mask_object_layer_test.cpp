@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <iterator>
+#include <map>
+#include <set>
 #include <thread>
 
 #include "app/scenes/mask_object_layer_objects.h"
@@ -13,6 +17,7 @@
 #include "engine/data/files.h"
 #include "engine/data/json.h"
 #include "engine/gfx/camera.h"
+#include "engine/gfx/line_renderer.h"
 #include "engine/gfx/skinned_mesh_renderer.h"
 #include "engine/anim/animation.h"
 #include "engine/gui/image.h"
@@ -23,10 +28,12 @@
 #include "facetracking/masks/face_mask_controller.h"
 #include "facetracking/masks/mask_assets.h"
 #include "facetracking/masks/pivot_animations.h"
+#include "maskbuilder/anchors/anchor_visualizers.h"
 #include "maskbuilder/anchors/drawing_mask_anchor_points_controller.h"
 #include "maskbuilder/document/mask_builder_instance.h"
 #include "maskbuilder/head/head_template.h"
 #include "engine/data/prefs.h"
+#include "maskbuilder/objects/editor_controls.h"
 #include "maskbuilder/objects/final_panel_controller.h"
 #include "maskbuilder/objects/mask_objects_layer_controller.h"
 #include "maskbuilder/objects/model_move_tip.h"
@@ -38,6 +45,7 @@
 
 using namespace engine;
 using MaskBuilder::anchorPoint;
+using MaskBuilder::AnchorPointSwitchVisualizer;
 using MaskBuilder::drawingMaskAnchorPointsController;
 using MaskBuilder::maskObjectsLayerController;
 namespace fs = std::filesystem;
@@ -262,6 +270,175 @@ TEST_F(ObjectLayerTest, MirrorLessAnchorsPinchClampAndSnapping) {
     EXPECT_EQ(editor->defaultAnimationPivot->transform().position(), at);
     editor->MoveRotateModel({0.01f, 0});
     EXPECT_NEAR(editor->defaultAnimationPivot->transform().position().x, at.x + 0.001f, 1e-6f);
+}
+
+// Off a snapped anchor, the object arms once it has been more than 0.003 m (on the screen) from the
+// anchor and then snaps under 0.002 m; never armed, it does not snap however close it comes.
+TEST_F(ObjectLayerTest, ArmingAndSnappingByScreenDistance) {
+    Place();
+    ASSERT_TRUE(editor->isSnapped);
+    editor->actionEnabled = true;
+    editor->MoveRotateModel({0.11f, 0});  // past the unsnap threshold
+    ASSERT_FALSE(editor->isSnapped);
+    const Vector3 anchor = Anchor(kCheek).transform().position();
+    const Vector3 right = camera->transform().right();
+    const float perMetre = editor->ScreenDistance(anchor, anchor + right * 0.01f) / 0.01f;
+    struct Step {
+        float screenMetres;  // from the anchor
+        bool armed, snapped;
+    };
+    const Step steps[] = {{0.0025f, false, false}, {0.001f, false, false}, {0.004f, true, false},
+                          {0.0025f, true, false},  {0.0015f, false, true}};
+    for (const Step& step : steps) {
+        editor->defaultAnimationPivot->transform().SetPosition(anchor + right * (step.screenMetres / perMetre));
+        editor->CheckNearestAnchorPointAndReattach(false);
+        EXPECT_EQ(editor->canBeSnapped, step.armed) << step.screenMetres;
+        EXPECT_EQ(editor->isSnapped, step.snapped) << step.screenMetres;
+    }
+    EXPECT_LT((editor->defaultAnimationPivot->transform().position() - anchor).magnitude(), 1e-5f) << "snapped onto it";
+}
+
+// Attaching to an anchor draws a line to the object (and one to its mirrored copy) and pings every
+// other anchor; snapping pings the anchor itself and drops the line. The cues go 2 s later.
+TEST_F(ObjectLayerTest, AttachingPingsTheOtherAnchorsAndSnappingItsOwn) {
+    auto& cues = GameObject::Create("Cues");
+    editor->makeSwitchVisualizer = [&cues] {
+        auto& go = GameObject::Create("Line", &cues.transform());
+        go.AddComponent<LineRenderer>();
+        go.SetActive(false);
+        return &go.AddComponent<MaskBuilder::AnchorPointSwitchVisualizer>();
+    };
+    editor->makeAnchorHighlight = [&cues] {
+        auto& go = GameObject::Create("Ping", &cues.transform());
+        go.SetActive(false);
+        return &go.AddComponent<MaskBuilder::AnchorPointVisualizer1>();
+    };
+    Place();  // snapped on the cheek
+    const auto& points = anchors->GetAnchorPoints();
+    ASSERT_EQ(editor->apVis.size(), points.size());
+    std::set<int> all;
+    for (const auto& p : points) all.insert(p->EffectiveID());
+    auto pingedAllBut = [&](std::set<int> quiet, const char* when) {
+        std::set<int> pinged, expected;
+        for (size_t i = 0; i < points.size(); ++i)
+            if (editor->apVis[i]->gameObject().activeSelf()) pinged.insert(points[i]->EffectiveID());
+        std::set_difference(all.begin(), all.end(), quiet.begin(), quiet.end(), std::inserter(expected, expected.end()));
+        EXPECT_EQ(pinged, expected) << when;
+    };
+    auto shown = [](const auto& cue) { return cue && cue->gameObject().activeSelf(); };
+    pingedAllBut({kCheek, kOtherCheek}, "the cheeks");
+    ASSERT_TRUE(shown(editor->snapVis));
+    auto at = [](const auto& cue, anchorPoint& a) { return (cue->transform().position() - a.transform().position()).magnitude() < 1e-6f; };
+    EXPECT_TRUE(at(editor->snapVis, Anchor(kCheek)));
+    EXPECT_FALSE(shown(editor->apVisualizer)) << "snapping drops the line";
+
+    // Moved off the cheek (0.004 m on the screen from each new anchor: attached, not snapped).
+    editor->MirrorLayer();
+    ASSERT_TRUE(editor->hasMirroredLayer);
+    auto moveNear = [&](int id) {
+        const Vector3 at = Anchor(id).transform().position(), right = camera->transform().right();
+        const float perMetre = editor->ScreenDistance(at, at + right * 0.01f) / 0.01f;
+        editor->isSnapped = false;
+        editor->defaultAnimationPivot->transform().SetPosition(at + right * (0.004f / perMetre));
+        editor->CheckNearestAnchorPointAndReattach(false);
+        ASSERT_EQ(editor->lastAnchorID, id);
+        ASSERT_FALSE(editor->isSnapped);
+    };
+    moveNear(100001);  // the left ear, mirrored by the right
+    pingedAllBut({100001, 100002}, "the ears");
+    ASSERT_TRUE(shown(editor->apVisualizer));
+    EXPECT_TRUE(at(editor->apVisualizer, Anchor(100001)));
+    EXPECT_EQ(editor->apVisualizer->trackable.get(), &editor->defaultAnimationPivot->transform());
+    ASSERT_TRUE(shown(editor->mapVisualizer));
+    EXPECT_TRUE(at(editor->mapVisualizer, Anchor(100002)));
+    EXPECT_EQ(editor->mapVisualizer->trackable.get(), &editor->mirroredDefaultAnimationPivot->transform());
+    moveNear(kNose);  // no mirror: -1 quiets no anchor
+    EXPECT_FALSE(editor->hasMirroredLayer);
+    pingedAllBut({kNose}, "the nose");
+
+    Seconds(AnchorPointSwitchVisualizer::kLifetime + 0.1);
+    EXPECT_FALSE(shown(editor->apVisualizer));
+    EXPECT_FALSE(shown(editor->snapVis));
+    for (const auto& ping : editor->apVis) EXPECT_FALSE(shown(ping));
+}
+
+// The mirror and snap toggles act on the editor and light with its state; the move / rotate switch
+// lights its mode, starts and ends in move mode and acts only while shown.
+TEST_F(ObjectLayerTest, EditorControlsActOnTheEditorAndShowItsState) {
+    auto& panel = CreateUIObject("Editor");
+    panel.SetActive(false);
+    auto button = [&](const char* name) -> Button& { return CreateUIObject(name, &panel.transform()).AddComponent<Button>(); };
+    auto icon = [](Button& b) -> Image& { return CreateUIObject("Icon", &b.transform()).AddComponent<Image>(); };
+    const Color lit{1, 0.8f, 0.2f, 1}, unlit{1, 1, 1, 1};
+    auto toggle = [&](const char* name) -> MaskBuilder::MirroringButtonStateController& {
+        Button& b = button(name);
+        auto& state = b.gameObject().AddComponent<MaskBuilder::MirroringButtonStateController>();
+        state.button = &b;
+        state.icon = &icon(b);
+        state.active = lit;
+        state.inactive = unlit;
+        return state;
+    };
+    auto& mirror = toggle("Mirror");
+    auto& snap = toggle("Snap");
+    editor->mirrorSC = &mirror;
+    editor->autosnapSC = &snap;
+    auto& controls = panel.AddComponent<MaskBuilder::msakLayerModelMoveRotateSwitch>();
+    controls.moveBtn = &button("Move");
+    controls.rotateBtn = &button("Rotate");
+    controls.resetaAnchor = &button("ResetAnchor");
+    controls.mIcon = &icon(*controls.moveBtn);
+    controls.rIcon = &icon(*controls.rotateBtn);
+    controls.activeColor = lit;
+    controls.inactiveColor = unlit;
+    std::string done;
+    controls.Show([&] { done += "m"; }, [&] { done += "r"; }, [&] { done += "a"; });
+    Frames(1);  // the toggles bind their buttons as they start
+
+    Place();
+    EXPECT_FALSE(mirror.IsActive());
+    EXPECT_TRUE(snap.IsActive());
+    mirror.button->onClick.Raise();
+    EXPECT_TRUE(editor->hasMirroredLayer);
+    EXPECT_EQ(mirror.icon->color, lit);
+    mirror.button->onClick.Raise();
+    EXPECT_FALSE(editor->hasMirroredLayer);
+    EXPECT_EQ(mirror.icon->color, unlit);
+    snap.button->onClick.Raise();
+    EXPECT_FALSE(editor->snappingEnabled);
+    EXPECT_EQ(snap.icon->color, unlit);
+
+    EXPECT_EQ(done, "m") << "shown in move mode";
+    EXPECT_EQ(controls.mIcon->color, lit);
+    controls.rotateBtn->onClick.Raise();
+    controls.resetaAnchor->onClick.Raise();
+    EXPECT_EQ(done, "mra");
+    EXPECT_EQ(controls.rIcon->color, lit);
+    EXPECT_EQ(controls.mIcon->color, unlit);
+    controls.Hide();
+    EXPECT_EQ(done, "mram") << "hidden back in move mode";
+    EXPECT_FALSE(panel.activeSelf());
+    controls.rotateBtn->onClick.Raise();
+    EXPECT_EQ(done, "mram") << "hidden, it does nothing";
+}
+
+// Version-1 settings add their orientation to the object pivot, all but an x of exactly +-90.
+TEST_F(ObjectLayerTest, VersionOneOrientationTurnsThePivot) {
+    struct Case {
+        Vector3 orientation, euler;
+    };
+    for (const Case& c : {Case{{90, 30, 0}, {0, 30, 0}}, Case{{-90, 0, 0}, {0, 0, 0}}, Case{{20, 30, 0}, {20, 30, 0}}}) {
+        Sticker3D::StickerData settings;
+        settings.stiackerDataVersion = 1;
+        settings.orientation = c.orientation;
+        editor->DestroyLayerObjects();
+        fs::remove_all(Backend::Object3DLoadingTool::Instance()->ObjectsPersistentPath() / std::to_string(kObjectId));
+        StoreObject(settings);
+        Load();
+        ASSERT_TRUE(editor->currentPivot);
+        EXPECT_LT(Quaternion::Angle(editor->currentPivot->transform().localRotation(), Quaternion::Euler(c.euler)), 0.01f)
+            << c.orientation.x;
+    }
 }
 
 TEST_F(ObjectLayerTest, DragDirectionFollowsTheCameraParentsTurn) {
@@ -544,6 +721,30 @@ TEST_F(ObjectLayerTest, FinalPanelPreviewLoopsTheGestureAndTheResult) {
         *slot = &CreateUIObject("Block", &panelObject.transform()).AddComponent<MaskBuilder::FinalBlockController>();
     auto& ring = CreateUIObject("Ring", &panel.gestureBlock->transform()).AddComponent<Image>();
     panel.gestureBlock->outer = &ring;
+    for (auto* slot : {&panel.beforeDirection, &panel.afterDirection}) {
+        auto& arrows = CreateUIObject("Arrows", &panelObject.transform());
+        auto& direction = arrows.AddComponent<MaskBuilder::FimalStageDirection>();
+        direction.oneDirection = &CreateUIObject("One", &arrows.transform()).AddComponent<Image>();
+        direction.twoDirections = &CreateUIObject("Two", &arrows.transform());
+        direction.forwardArrow = &CreateUIObject("Forward", &direction.twoDirections->transform()).AddComponent<Image>();
+        direction.backwardArrow = &CreateUIObject("Backward", &direction.twoDirections->transform()).AddComponent<Image>();
+        *slot = &direction;
+    }
+    // An arrow: the single one shown (else the pair), which of the pair is lit, the single one lit.
+    struct Arrow {
+        bool oneShown;
+        bool forward, backward;
+        bool operator==(const Arrow&) const = default;
+    };
+    auto lit = [](const MaskBuilder::FimalStageDirection& d, const Ref<Image>& i) { return i->color == d.activeColor; };
+    auto arrow = [&](const MaskBuilder::FimalStageDirection& d) {
+        return Arrow{d.oneDirection->gameObject().activeSelf() && !d.twoDirections->activeSelf(), lit(d, d.forwardArrow),
+                     lit(d, d.backwardArrow)};
+    };
+    auto expectArrows = [&](Arrow before, Arrow after, const char* when) {
+        EXPECT_TRUE(arrow(*panel.beforeDirection) == before) << when;
+        EXPECT_TRUE(arrow(*panel.afterDirection) == after) << when;
+    };
     auto* pivot = editor->defaultAnimationPivot->GetComponent<Animation>();
     ASSERT_NE(pivot, nullptr);
     auto run = [&](int gesture, bool once) {
@@ -556,6 +757,10 @@ TEST_F(ObjectLayerTest, FinalPanelPreviewLoopsTheGestureAndTheResult) {
     };
     for (bool once : {false, true}) {
         run(2, once);
+        panel.ToggleValueChanged(once);
+        // Trigger once: one arrow each, left unlit as the loop runs; else a pair lit the loop's way.
+        expectArrows({once, false, true}, {once, false, false}, "switched");
+        EXPECT_FALSE(lit(*panel.afterDirection, panel.afterDirection->oneDirection));
         EXPECT_TRUE(panel.startState->highlighted());
         EXPECT_TRUE(panel.gestureBlock->counting());
         EXPECT_FALSE(anchors->mainFaceAnim->GetTrigger("openMouth"));
@@ -567,10 +772,16 @@ TEST_F(ObjectLayerTest, FinalPanelPreviewLoopsTheGestureAndTheResult) {
         EXPECT_FALSE(panel.startState->highlighted());
         EXPECT_TRUE(anchors->mainFaceAnim->GetTrigger("openMouth"));
         EXPECT_TRUE(pivot->IsPlaying("Spin"));
+        expectArrows({once, false, false}, {once, false, true}, "the gesture's phase");
+        EXPECT_FALSE(lit(*panel.beforeDirection, panel.beforeDirection->oneDirection));
         Seconds(3);  // 6.5 s: back at the start
         EXPECT_TRUE(panel.PreviewStateOnStart);
         EXPECT_TRUE(anchors->mainFaceAnim->GetTrigger("reset"));
         EXPECT_EQ(panel.startState->highlighted(), !once) << "trigger once keeps the blocks";
+        if (once)
+            expectArrows({true, false, false}, {true, false, true}, "trigger once keeps the arrows");
+        else
+            expectArrows({false, true, false}, {false, false, false}, "back at the start");
         Seconds(3.1);  // 9.6 s: the gesture again
         EXPECT_EQ(pivot->IsPlaying("Spin"), !once) << once;
     }
@@ -607,6 +818,123 @@ TEST_F(ObjectLayerTest, GesturePreviewShowsTheLastChoiceAfterItsDelay) {
     EXPECT_TRUE(anchors->mainFaceAnim->GetTrigger("wink"));
     EXPECT_FALSE(anchors->mainFaceAnim->GetTrigger("smile"));
     EXPECT_EQ(wizard.selectedGesture, 4);
+}
+
+// Back leaves the animation list for adjusting, only from there. The summary's blocks open their
+// choice again: Next without another choice keeps the layer's (though the summary's preview played
+// the result last); another row or gesture replaces it, and the record follows on the summary.
+TEST_F(ObjectLayerTest, BackAndTheSummaryBlocksPickChoicesAgain) {
+    Place();
+    auto& wizard = GameObject::Create("Wizard").AddComponent<MaskBuilder::objectLayerWizard>();
+    wizard.editor = editor;
+    auto panel = [](const char* name) -> GameObject& {
+        auto& go = CreateUIObject(name);
+        go.SetActive(false);
+        return go;
+    };
+    auto button = [](const char* name) -> Button& { return CreateUIObject(name).AddComponent<Button>(); };
+    wizard.finalPanel = &panel("FinalPanel");
+    wizard.animationPanel = &panel("AnimationPanel");
+    wizard.gesturePanel = &panel("GesturePanel");
+    wizard.gestureQuestion = &panel("GestureQuestion");
+    wizard.animationRows = &CreateUIObject("Rows", &wizard.animationPanel->transform());
+    wizard.nextButton = &button("Next");
+    wizard.saveButton = &button("Save");
+    wizard.exitButton = &button("Exit");
+    wizard.backButton = &button("Back");
+    auto shown = [](const Ref<Button>& b) { return b->gameObject().activeSelf(); };
+    wizard.startBlockButton = &button("Start");
+    wizard.gestureBlockButton = &button("Gesture");
+    wizard.resultBlockButton = &button("Result");
+    std::map<std::string, std::pair<Button*, Button*>> rows;  // select, loop
+    wizard.makeAnimationRow = [&rows](GameObject& parent, const std::string& name, int, bool loopable) {
+        auto& select = CreateUIObject(name.c_str(), &parent.transform()).AddComponent<Button>();
+        Button* loop = loopable ? &CreateUIObject("Loop", &select.transform()).AddComponent<Button>() : nullptr;
+        rows[name] = {&select, loop};
+        return std::pair{&select, loop};
+    };
+    auto& panelObject = *wizard.finalPanel;
+    auto& preview = panelObject.AddComponent<MaskBuilder::FinalPanelController>();
+    preview.maskObjectLC = editor;
+    preview.gestureBlock = &CreateUIObject("Block", &panelObject.transform()).AddComponent<MaskBuilder::FinalBlockController>();
+    wizard.finalPreview = &preview;
+    Frames(1);
+
+    wizard.stage = MaskBuilder::ObjectStage::Placing;
+    wizard.NextBtn();
+    EXPECT_TRUE(shown(wizard.backButton));
+    EXPECT_FALSE(shown(wizard.exitButton));
+    EXPECT_TRUE(editor->MovementBlocked);
+    wizard.backButton->onClick.Raise();
+    EXPECT_EQ(wizard.stage, MaskBuilder::ObjectStage::Placing);
+    EXPECT_FALSE(wizard.animationPanel->activeSelf());
+    EXPECT_FALSE(editor->MovementBlocked);
+    EXPECT_TRUE(shown(wizard.exitButton));
+    EXPECT_FALSE(shown(wizard.backButton));
+
+    // Still at the start, Spin in a loop once the mouth opens.
+    wizard.NextBtn();
+    rows.at("Spin").second->onClick.Raise();
+    wizard.NextBtn();
+    wizard.AnswerGesture(true);
+    EXPECT_FALSE(shown(wizard.backButton));
+    wizard.BackButtonHandler();
+    EXPECT_EQ(wizard.stage, MaskBuilder::ObjectStage::Gesture) << "back acts only on the animation list";
+    wizard.PickGesture(2);
+    wizard.NextBtn();
+    ASSERT_TRUE(wizard.finalPanel->activeSelf());
+    Seconds(3.5);  // the preview plays the result
+    ASSERT_EQ(editor->lastName, "Spin");
+
+    using Anim = LayerObjectAnimation;
+    auto text = [](const Anim& a) { return std::string(a.isDefault ? "built-in " : "") + (a.loop ? "looped " : "") + a.name; };
+    const Anim still{true, false, maskObjectsLayerController::kStaticAnimation}, spin{true, true, "Spin"},
+        bounce{true, false, "Bounce"};
+    struct Case {
+        const char* block;
+        const char* row;  // picked on the list, or none
+        int gesture;      // picked on the list, or 0
+        Anim first, second;
+        int facialExpression;
+    };
+    const Case cases[] = {
+        {"Start", nullptr, 0, still, spin, 2},  {"Result", nullptr, 0, still, spin, 2},
+        {"Gesture", nullptr, 0, still, spin, 2}, {"Gesture", nullptr, 3, still, spin, 3},
+        {"Start", "Bounce", 0, bounce, spin, 3}, {"Result", "Spin", 0, bounce, spin, 3},  // its loop kept
+    };
+    for (const Case& c : cases) {
+        const std::string block = c.block;
+        (block == "Start" ? wizard.startBlockButton : block == "Result" ? wizard.resultBlockButton : wizard.gestureBlockButton)
+            ->onClick.Raise();
+        const bool gesture = block == "Gesture";
+        EXPECT_FALSE(wizard.finalPanel->activeSelf()) << block;
+        EXPECT_EQ(wizard.animationPanel->activeSelf(), !gesture) << block;
+        EXPECT_EQ(wizard.gesturePanel->activeSelf(), gesture) << block;
+        EXPECT_TRUE(wizard.nextButton->gameObject().activeSelf() && wizard.nextButton->interactable()) << block;
+        EXPECT_FALSE(wizard.saveButton->gameObject().activeSelf()) << block;
+        EXPECT_FALSE(shown(wizard.exitButton) || shown(wizard.backButton)) << block << ": only Next leaves";
+        EXPECT_EQ(wizard.stage, block == "Start"    ? MaskBuilder::ObjectStage::StartAgain
+                                : block == "Result" ? MaskBuilder::ObjectStage::ResultAgain
+                                                    : MaskBuilder::ObjectStage::GestureAgain);
+        if (c.row) rows.at(c.row).first->onClick.Raise();
+        if (c.gesture) wizard.PickGesture(c.gesture);
+        wizard.NextBtn();
+        ASSERT_TRUE(wizard.finalPanel->activeSelf()) << block;
+        auto layer = editor->CurrentLayer();
+        ASSERT_TRUE(layer);
+        EXPECT_EQ(text(layer->firstAnim), text(c.first)) << block << " " << (c.row ? c.row : "-");
+        EXPECT_EQ(text(layer->secondAnim), text(c.second)) << block << " " << (c.row ? c.row : "-");
+        EXPECT_EQ(layer->facialExpression, c.facialExpression) << block;
+        Seconds(3.5);
+    }
+
+    // A layer without a result keeps none.
+    editor->SetDefaultResult();
+    wizard.ShowFinalPanel();
+    wizard.resultBlockButton->onClick.Raise();
+    wizard.NextBtn();
+    EXPECT_EQ(text(editor->CurrentLayer()->secondAnim), "");
+    EXPECT_FALSE(editor->resultAnimData);
 }
 
 }  // namespace
