@@ -78,6 +78,11 @@ void BuildAvatarPanel(Velmorant::Avatars::AvatarComposer& composer, GameObject& 
     for (const char* name : {"Shutter", "PickFromGallery", "ChangeCameraButton"})
         if (engine::Transform* control = cameraScreen.transform().Find(name))
             if (auto* canvas = control->gameObject().GetComponent<engine::Canvas>()) replaces.replaced.emplace_back(canvas);
+    // The carousel's avatar hint would lie over the heads row: it gives way too.
+    if (carousel.AvatarTips) {
+        auto* layer = carousel.AvatarTips->GetComponent<engine::Canvas>();
+        replaces.replaced.emplace_back(layer ? layer : &carousel.AvatarTips->AddComponent<engine::Canvas>());
+    }
 
     auto& panel = composer.gameObject().AddComponent<AvatarUIControllPanel>();
     panel.avatarControllPanel = &go;
