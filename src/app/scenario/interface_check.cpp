@@ -14,6 +14,7 @@
 #include "engine/gui/rect_transform.h"
 #include "engine/gui/scroll_rect.h"
 #include "engine/gui/selectable.h"
+#include "engine/gui/sprite.h"
 #include "engine/gui/text.h"
 #include "ui/style/controls.h"
 #include "ui/style/style.h"
@@ -197,6 +198,99 @@ bool BothShowAt(const engine::Text& a, const engine::Text& b, engine::Vector2 po
     }
     return true;
 }
+
+// Every enabled graphic of the canvases in drawing order, as touches find them: screen-overlay
+// canvases over world-space ones, a higher sorting order over a lower one, then hierarchy order.
+struct Drawn {
+    engine::Graphic* graphic;
+    bool overlay;
+    int sortingOrder;
+    int index;
+    bool Over(const Drawn& other) const {
+        if (overlay != other.overlay) return overlay;
+        if (sortingOrder != other.sortingOrder) return sortingOrder > other.sortingOrder;
+        return index > other.index;
+    }
+};
+
+void CollectDrawn(GameObject& go, bool inCanvas, bool overlay, int sortingOrder, std::vector<Drawn>& out) {
+    if (!go.activeSelf()) return;
+    if (auto* canvas = go.GetComponent<engine::Canvas>()) {
+        if (!canvas->enabled()) return;
+        if (!inCanvas || canvas->overrideSorting) sortingOrder = canvas->sortingOrder;
+        if (!inCanvas) overlay = canvas->renderMode == engine::Canvas::RenderMode::ScreenSpaceOverlay;
+        inCanvas = true;
+    }
+    if (inCanvas)
+        for (engine::Graphic* g : go.GetComponents<engine::Graphic>())
+            if (g->enabled()) out.push_back({g, overlay, sortingOrder, static_cast<int>(out.size())});
+    for (engine::Transform* child : go.transform().children()) CollectDrawn(child->gameObject(), inCanvas, overlay, sortingOrder, out);
+}
+
+// How opaque a picture (an image or a raw image) is drawn at the screen point: its colour's alpha
+// times its texture's there (a sliced box counts as filled); 0 outside its rectangle.
+float PictureAlphaAt(const engine::Graphic& g, engine::Vector2 point) {
+    const Rect area = engine::AsRectTransform(const_cast<engine::Graphic&>(g).transform())->ScreenRect();
+    if (!area.Contains(point) || area.width <= 0 || area.height <= 0) return 0;
+    if (auto* mask = g.gameObject().GetComponent<engine::Mask>(); mask && mask->enabled() && !mask->showMaskGraphic) return 0;
+    const float alpha = g.color.a * g.tint.a * engine::GroupAlpha(g.gameObject());
+    const float u = (point.x - area.x) / area.width, v = (point.y - area.y) / area.height;
+    if (auto* image = dynamic_cast<const engine::Image*>(&g)) {
+        const engine::Sprite* sprite = image->sprite().get();
+        if (!sprite || !sprite->texture() || image->type != engine::Image::Type::Simple) return alpha;
+        const Rect r = sprite->rect();
+        return alpha * sprite->texture()->GetPixel(static_cast<int>(r.x + u * r.width), static_cast<int>(r.y + v * r.height)).a;
+    }
+    if (auto* raw = dynamic_cast<const engine::RawImage*>(&g)) {
+        if (!raw->texture) return alpha;
+        const engine::Texture& t = *raw->texture;
+        const Rect uv = raw->uvRect;
+        return alpha * t.GetPixel(static_cast<int>((uv.x + u * uv.width) * static_cast<float>(t.width())),
+                                  static_cast<int>((uv.y + v * uv.height) * static_cast<float>(t.height())))
+                           .a;
+    }
+    return 0;
+}
+
+// The first picture drawn over the control's label or icon, opaque at a point of it: pictures that
+// take no taps and are no control (a tap goes through them, so the check of the centre does not see
+// them) and are not a toast (toasts have their own check).
+const engine::Graphic* PictureOver(GameObject& control, const engine::Graphic* background, const std::vector<Drawn>& drawn) {
+    std::vector<const Drawn*> content, pictures;
+    for (const Drawn& d : drawn) {
+        GameObject& at = d.graphic->gameObject();
+        if (!d.graphic->isActiveAndEnabled()) continue;
+        if (IsBelow(at, control)) {
+            if (d.graphic != background && Shows(*d.graphic)) content.push_back(&d);
+        } else if ((dynamic_cast<engine::Image*>(d.graphic) || dynamic_cast<engine::RawImage*>(d.graphic)) &&
+                   !d.graphic->raycastTarget && !Receiver(&at) &&
+                   !IsBelow(control, at) && UnderEnabledCanvas(at)) {
+            bool toast = false;
+            for (const engine::Transform* t = &at.transform(); t && !toast; t = t->parent())
+                toast = t->gameObject().GetComponent<ToastSlot>() != nullptr;
+            if (!toast) pictures.push_back(&d);
+        }
+    }
+    for (const Drawn* shown : content) {
+        auto* text = dynamic_cast<const engine::Text*>(shown->graphic);
+        const Rect area = ClipToViewports(shown->graphic->gameObject(),
+                                          text ? InkOf(*text) : engine::AsRectTransform(shown->graphic->transform())->ScreenRect());
+        if (!(area.width > kEdgeSlack && area.height > kEdgeSlack)) continue;
+        for (const Drawn* picture : pictures) {
+            if (!picture->Over(*shown)) continue;
+            const Rect pictureArea =
+                ClipToViewports(picture->graphic->gameObject(), engine::AsRectTransform(picture->graphic->transform())->ScreenRect());
+            if (!Intersects(area, pictureArea)) continue;
+            // A grid of points over what the control shows.
+            for (float fy : {1.0f / 6, 0.5f, 5.0f / 6})
+                for (float fx : {1.0f / 6, 0.5f, 5.0f / 6}) {
+                    const engine::Vector2 point{area.x + fx * area.width, area.y + fy * area.height};
+                    if (pictureArea.Contains(point) && PictureAlphaAt(*picture->graphic, point) >= 0.9f) return picture->graphic;
+                }
+        }
+    }
+    return nullptr;
+}
 }  // namespace
 
 std::vector<std::string> CheckInterface() {
@@ -204,8 +298,12 @@ std::vector<std::string> CheckInterface() {
     std::vector<GameObject*> controls;
     std::vector<engine::Text*> texts;
     std::vector<GameObject*> unplaced;
+    std::vector<Drawn> drawn;
     for (engine::Scene* scene : engine::SceneManager::AllScenes())
-        for (GameObject* root : scene->GetRootGameObjects()) Collect(*root, controls, texts, unplaced);
+        for (GameObject* root : scene->GetRootGameObjects()) {
+            Collect(*root, controls, texts, unplaced);
+            CollectDrawn(*root, false, true, 0, drawn);
+        }
 
     const Rect screen(0, 0, static_cast<float>(engine::Screen::width()), static_cast<float>(engine::Screen::height()));
     auto within = [](const Rect& r, const Rect& allowed) {
@@ -275,6 +373,8 @@ std::vector<std::string> CheckInterface() {
             if (!content) continue;  // an invisible touch area (a tap outside closes a panel)
         }
         if (!content) faults.push_back(path + ": shows no label or icon");
+        if (const engine::Graphic* over = content && takesTap ? PictureOver(*control, background, drawn) : nullptr)
+            faults.push_back(path + ": its label or icon is covered by " + PathOf(over->gameObject()));
         if (!takesTap)
             faults.push_back(path + ": covered at its centre by " + (receiver ? PathOf(*receiver) : PathOf(*top)));
         if (takesTap) reached.push_back({control, area, transparent});

@@ -74,8 +74,9 @@ void BuildAvatarPanel(Velmorant::Avatars::AvatarComposer& composer, GameObject& 
     using Velmorant::Avatars::AvatarUIControllPanel;
     using namespace ui;
     auto& go = Panel("AvatarControllPanel", cameraScreen);
-    // Between the carousel's tip under it and the strip's row over it.
-    auto& picture = Place(Ui("AvatarsCamera", go), 0.42f, 0.63f, 480, 480).AddComponent<engine::RawImage>();
+    // Between the carousel's row of heads under it (its top at 1123 units) and the options' ratio row
+    // over it (its foot at 1486 units).
+    auto& picture = Place(Ui("AvatarsCamera", go), 0.42f, 0.679f, 330, 330).AddComponent<engine::RawImage>();
     if (composer.avatarsCamera)
         if (auto* camera = composer.avatarsCamera->GetComponentInChildren<engine::Camera>(true)) picture.texture = camera->targetTexture;
     picture.raycastTarget = false;  // the camera's pivot turns on finger moves over it
@@ -88,6 +89,11 @@ void BuildAvatarPanel(Velmorant::Avatars::AvatarComposer& composer, GameObject& 
     for (const char* name : {"Shutter", "PickFromGallery", "ChangeCameraButton"})
         if (engine::Transform* control = cameraScreen.transform().Find(name))
             if (auto* canvas = control->gameObject().GetComponent<engine::Canvas>()) replaces.replaced.emplace_back(canvas);
+    // The carousel's avatar hint would lie over the heads row: it gives way too.
+    if (carousel.AvatarTips) {
+        auto* layer = carousel.AvatarTips->GetComponent<engine::Canvas>();
+        replaces.replaced.emplace_back(layer ? layer : &carousel.AvatarTips->AddComponent<engine::Canvas>());
+    }
 
     auto& panel = composer.gameObject().AddComponent<AvatarUIControllPanel>();
     panel.avatarControllPanel = &go;

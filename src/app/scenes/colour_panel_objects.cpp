@@ -42,18 +42,23 @@ std::vector<engine::Texture2D*> PatternTextures() {
     return textures;
 }
 
-// A row item: its frame marks the selection, the colour or the texture shows inside.
+// A row item: a swatch whose ring marks the selection in the accent colour; the colour's disc, or
+// the texture on a dark disc, shows inside.
 GameObject& Swatch(const char* name, GameObject& parent) {
     auto& go = ui::Place(ui::Ui(name, parent), 0.5f, 0.5f, 92, 92);
     auto& item = go.AddComponent<Velmorant::UI::ColorSample>();
-    item.bg = &ui::style::Background(go, ui::style::Palette::kControl);
-    item.activeColor = Color::white;
-    item.inactiveColor = ui::style::Palette::kControl;
-    item.sample = &ui::Area("Sample", go, {0.12f, 0.12f}, {0.88f, 0.88f}).AddComponent<engine::Image>();
-    item.sample->raycastTarget = false;
-    auto& mask = ui::Area("Mask", go, {0.12f, 0.12f}, {0.88f, 0.88f});
+    item.sample = &ui::style::SwatchLook(go, Color::white);
+    item.bg = go.GetComponent<engine::Image>();
+    item.activeColor = ui::style::Palette::kAccent;
+    item.inactiveColor = ui::style::Palette::kText;
+    // The texture's disc where the colour's is; the texture fills the square inside it.
+    auto& mask = ui::Area("Mask", go, {0.13f, 0.13f}, {0.87f, 0.87f});
+    auto& disc = mask.AddComponent<engine::Image>();
+    disc.SetSprite(item.sample->sprite().get());
+    disc.color = ui::style::Palette::kControl;
+    disc.raycastTarget = false;
     item.textureMask = &mask;
-    item.tSample = &mask.AddComponent<engine::RawImage>();
+    item.tSample = &ui::Area("Texture", mask, {0.15f, 0.15f}, {0.85f, 0.85f}).AddComponent<engine::RawImage>();
     item.tSample->raycastTarget = false;
     mask.SetActive(false);
     return go;

@@ -118,9 +118,8 @@ MasksBuilder::StampPanelController& StampPanel(GameObject& canvas, GameObject& t
         if (swatch) {
             const std::string name = std::string(kindButtons[i].first) + "Colour";
             auto& colour = ui::Place(ui::Ui(name.c_str(), kinds), slot + 0.088f, 0.5f, 64, 64).AddComponent<engine::Button>();
-            colour.gameObject().AddComponent<engine::Image>().color = engine::Color{1, 1, 1, 1};
-            colour.targetGraphic = colour.gameObject().GetComponent<engine::Image>();
             auto& mode = button.gameObject().AddComponent<MasksBuilder::StampModeButton>();
+            mode.colorSwatch = &ui::style::SwatchLook(colour.gameObject(), engine::Color{1, 1, 1, 1});
             mode.stampType = static_cast<MasksBuilder::StampType>(i);
             mode.colorButton = &colour;
             mode.modeButtonImage = button.gameObject().GetComponent<engine::Image>();
@@ -506,8 +505,9 @@ MaskBuilder::MaskBuilderController& BuildMaskBuilder(ModeController& modes, engi
     stickers.searchRequestController = &controllers.AddComponent<Backend::SearchRequestController>();
     auto& colourPicker = BuildColourPanel(canvasObject, kSampleColors);
     auto& colorPanel = colourPicker.container->gameObject();
-    // The first showings of the colour panel point at the swatches.
-    auto& colorTipObject = ui::Place(ui::Ui("ColorTip", colorPanel), 0.5f, 3.3f, ui::style::Size::kToastWidth, 90);
+    // The first showings of the colour panel point at the swatches: above the tabs, under the stamp
+    // kinds' row.
+    auto& colorTipObject = ui::Place(ui::Ui("ColorTip", colorPanel), 0.5f, 2.67f, ui::style::Size::kToastWidth, 90);
     colorTipObject.AddComponent<engine::LayoutElement>().SetIgnoreLayout(true);
     ui::style::Background(colorTipObject, ui::style::Palette::kToast).raycastTarget = false;
     ui::style::AddText(colorTipObject, "Text", "Pick a colour", ui::style::Size::kBody, engine::TextAnchor::MiddleCenter,

@@ -12,10 +12,12 @@ uint8_t Channel(float value) {
     if (!std::isfinite(value)) value = 0;
     return static_cast<uint8_t>(std::nearbyint(std::clamp(value, 0.0f, 1.0f) * 255.0f));  // half to even
 }
-engine::Image* Swatch(const engine::Ref<engine::Button>& button) {
-    return button ? button->gameObject().GetComponent<engine::Image>() : nullptr;
-}
 }  // namespace
+
+engine::Image* StampModeButton::Swatch() const {
+    if (colorSwatch) return colorSwatch.get();
+    return colorButton ? colorButton->gameObject().GetComponent<engine::Image>() : nullptr;
+}
 
 void StampModeButton::OnEnable() {
     if (colorButton) colorButton->onClick.AddUnique(this, &StampModeButton::ShowColorPicker);
@@ -41,20 +43,20 @@ void StampModeButton::Deselect() {
 }
 
 void StampModeButton::ShowColorPicker() {
-    engine::Image* swatch = Swatch(colorButton);
+    engine::Image* swatch = Swatch();
     if (!colorPicker || !swatch) return;
     engine::Ref<StampModeButton> self(this);
     colorPicker->ShowColorPicker(
         swatch->color,
         [self](engine::Color picked) {
             if (!self) return;
-            if (engine::Image* image = Swatch(self->colorButton)) image->color = picked;
+            if (engine::Image* image = self->Swatch()) image->color = picked;
         },
         nullptr);
 }
 
 engine::Color32 StampModeButton::Color() const {
-    const engine::Image* swatch = Swatch(colorButton);
+    const engine::Image* swatch = Swatch();
     const engine::Color c = swatch ? swatch->color : engine::Color(1, 1, 1, 1);
     return {Channel(c.r), Channel(c.g), Channel(c.b), Channel(c.a)};
 }

@@ -25,6 +25,8 @@ public:
     engine::Ref<engine::Image> modeButtonImage;
     StampType stampType = StampType::None;
     engine::Ref<engine::Button> colorButton;
+    // What shows the swatch's colour; the colour button's own image when unset.
+    engine::Ref<engine::Image> colorSwatch;
     engine::Ref<ColorPicker> colorPicker;
     bool isSelected = false;
     engine::Event<StampModeButton*> OnStampModeButtonSelected;
@@ -42,6 +44,9 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     std::string typeName() const override { return "StampModeButton"; }
+
+private:
+    engine::Image* Swatch() const;
 };
 
 }  // namespace MasksBuilder

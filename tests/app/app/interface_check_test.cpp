@@ -95,6 +95,24 @@ TEST_F(InterfaceCheckTest, NamesEachFaultOfAScreen) {
              ui::Label("Title", sheet, 0.5f, 0.5f, "On the sheet");
          },
          {}},
+        {"a picture over a control's label",
+         [](GameObject& c) {
+             ui::MakeButton("Add", c, "Add", 0.5f, 0.5f);
+             ui::Place(ui::Ui("Picture", c), 0.55f, 0.52f, 300, 300).AddComponent<Image>().raycastTarget = false;
+         },
+         {"Canvas/Add: its label or icon is covered by Canvas/Canvas/Picture"}},
+        {"a picture under a control, a ring around its label and a faint shade over it",
+         [](GameObject& c) {
+             ui::Place(ui::Ui("Under", c), 0.5f, 0.5f, 600, 600).AddComponent<Image>().raycastTarget = false;
+             ui::MakeButton("Add", c, "Add", 0.5f, 0.5f);
+             auto& ring = ui::Place(ui::Ui("Ring", c), 0.5f, 0.5f, 320, 320).AddComponent<Image>();
+             ring.SetSprite(ui::style::RingSprite(320, 12));
+             ring.raycastTarget = false;
+             auto& shade = ui::Place(ui::Ui("Shade", c), 0.5f, 0.5f, 400, 400).AddComponent<Image>();
+             shade.color = Color{0, 0, 0, 0.4f};
+             shade.raycastTarget = false;
+         },
+         {}},
         {"a control under an opaque panel",
          [](GameObject& c) {
              ui::Place(ui::Ui("Blank", c), 0.5f, 0.5f, 300, 120).AddComponent<Button>();

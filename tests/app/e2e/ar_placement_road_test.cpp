@@ -36,13 +36,22 @@ using ar_road::Load;
 using ar_road::Picture;
 using ar_road::StandingCubeArchive;
 
-int Brightness(const std::array<int, 3>& c) { return c[0] + c[1] + c[2]; }
+// The buttons of the model in hand.
+const std::string kButtons = "ARInstantiateController/ARPlacementCanvas/Placing3DBtns";
 
-// The service offering the standing cube as model 5001.
-void OfferCube(devservice::ServiceRoutes& routes, const fs::path& work) {
-    routes.PutFile("archives/5001.zip", StandingCubeArchive(work), "application/zip");
-    routes.AddMedia({.id = 5001, .title = "Cube", .archive = "archives/5001.zip"});
-}
+// The loopback service offering the standing cube (packed in `work`) as model 5001; `error` says why
+// it did not start.
+struct CubeService {
+    explicit CubeService(const fs::path& work) {
+        routes.PutFile("archives/5001.zip", StandingCubeArchive(work), "application/zip");
+        routes.AddMedia({.id = 5001, .title = "Cube", .archive = "archives/5001.zip"});
+        started = service.Start(&error);
+    }
+    devservice::DevService service;
+    devservice::ServiceRoutes routes{service};
+    std::string error;
+    bool started = false;
+};
 
 // Plays the script on a device of that screen in `device` against the service; the run's log.
 std::string Play(const fs::path& device, const std::string& baseUrl, const std::string& script,
@@ -57,28 +66,24 @@ class ARStripRoadTest : public e2e::ScreenRoadTest {};
 // On the small screen: the pixels looked at are places in the bundled room as its view frames it.
 TEST(ARPlacementRoadTest, ModelFromTheServiceStandsOnTheFloorUnderTheCentre) {
     auto run = testing_support::MakeTempFolder("ar-run");
-    devservice::DevService service;
-    devservice::ServiceRoutes routes(service);
-    OfferCube(routes, run / "package");
-    std::string error;
-    ASSERT_TRUE(service.Start(&error)) << error;
+    CubeService cube(run / "package");
+    ASSERT_TRUE(cube.started) << cube.error;
 
-    const std::string buttons = "ARInstantiateController/ARPlacementCanvas/Placing3DBtns";
     const fs::path planes = run / "planes.png", held = run / "held.png", placed = run / "placed.png";
     const std::string script = "wait-frames 3\nopen-camera ar\nwait-seconds 1.5\nscreenshot ARCamera " +
                                planes.string() + "\nchoose-model 5001\n"
-                               "wait-for " + buttons + " 120\nwait-frames 3\nscreenshot ARCamera " + held.string() +
-                               "\ntap " + buttons + "/Place\nwait-frames 3\nscreenshot ARCamera " + placed.string() +
+                               "wait-for " + kButtons + " 120\nwait-frames 3\nscreenshot ARCamera " + held.string() +
+                               "\ntap " + kButtons + "/Place\nwait-frames 3\nscreenshot ARCamera " + placed.string() +
                                "\nchoose-model 999\nwait-for ErrorCanvas/ErrorMessage 120\nquit\n";
-    const std::string log = Play(run / "device", routes.BaseUrl(), script);
+    const std::string log = Play(run / "device", cube.routes.BaseUrl(), script);
     ASSERT_FALSE(::testing::Test::HasFailure());
 
     std::vector<std::string> asked;
-    for (const auto& r : service.requests()) asked.push_back(r.method + " " + r.path);
+    for (const auto& r : cube.service.requests()) asked.push_back(r.method + " " + r.path);
     EXPECT_THAT(asked, ::testing::Contains("GET /api/images/5001"));
     EXPECT_THAT(asked, ::testing::Contains("GET /files/archives/5001.zip"));
     EXPECT_THAT(asked, ::testing::Contains("GET /api/images/999"));
-    EXPECT_THAT(routes.violations(), ::testing::IsEmpty());
+    EXPECT_THAT(cube.routes.violations(), ::testing::IsEmpty());
     EXPECT_TRUE(fs::exists(run / "device/persistent/3DObjects/5001/object/StickerData.json"));
 
     // A third of the 180-pixel picture the AR camera draws (the 360-pixel screen at half scale).
@@ -114,21 +119,18 @@ TEST(ARPlacementRoadTest, ModelFromTheServiceStandsOnTheFloorUnderTheCentre) {
 // stored list that the next run loads.
 TEST_P(ARStripRoadTest, TheStripAndTheRecentlyUsedListsOverTwoRuns) {
     auto run = testing_support::MakeTempFolder("strip-run");
-    devservice::DevService service;
-    devservice::ServiceRoutes routes(service);
-    OfferCube(routes, run / "package");
-    std::string error;
-    ASSERT_TRUE(service.Start(&error)) << error;
+    CubeService cube(run / "package");
+    ASSERT_TRUE(cube.started) << cube.error;
     const fs::path persistent = run / "device/persistent";
     fs::create_directories(persistent / "LocalMasks/88");
     ASSERT_TRUE(engine::files::WriteFileAtomic(persistent / "LocalMasks/88/maskData.json", std::string_view("{}")));
 
     const std::string strip = "ComplexRecordingPanel/ContentStrip/";
-    auto play = [&](const std::string& script) { return Play(run / "device", routes.BaseUrl(), script, screen()); };
+    auto play = [&](const std::string& script) { return Play(run / "device", cube.routes.BaseUrl(), script, screen()); };
     const std::string log = play("wait-frames 3\ntap " + strip + "MainButtons/Masks\nwait-seconds 0.95\nlog masks shown?\n"
                                  "tap " + strip + "Back\nwait-seconds 1\nopen-camera ar\nwait-seconds 1.5\ntap " + strip +
-                                 "MainButtons/Objects\nwait-seconds 1\nchoose-model 5001\nwait-for "
-                                 "ARInstantiateController/ARPlacementCanvas/Placing3DBtns 30\nlog in hand\ntap " +
+                                 "MainButtons/Objects\nwait-seconds 1\nchoose-model 5001\nwait-for " + kButtons +
+                                 " 30\nlog in hand\ntap " +
                                  strip + "Back\nwait-frames 3\nquit\n");
     for (const char* folder : {"3DObjects/7001", "3DObjects/7003", "Avatars/Bodies/7102", "Avatars/Heads/7201",
                                "Avatars/Animations/7301", "LocalMasks/1001"})
@@ -160,22 +162,18 @@ namespace {
 void ExpectSavedPictureHoldsTheRoom(const std::string& name, const std::string& capture, const char* extension,
                                     int saveTaps, const char* at = nullptr) {
     auto run = testing_support::MakeTempFolder(name);
-    devservice::DevService service;
-    devservice::ServiceRoutes routes(service);
-    OfferCube(routes, run / "package");
-    std::string error;
-    ASSERT_TRUE(service.Start(&error)) << error;
+    CubeService cube(run / "package");
+    ASSERT_TRUE(cube.started) << cube.error;
 
-    const std::string buttons = "ARInstantiateController/ARPlacementCanvas/Placing3DBtns";
     const std::string editor = "PostprocessCanvas/PostprocessUI/ControlPanel";
     const fs::path screen = run / "screen.png";
     std::string script = "wait-frames 3\nopen-camera ar\nwait-seconds 1.5\nchoose-model 5001\nwait-for " +
-                         buttons + " 120\nwait-frames 3\ntap " + buttons + "/Place\nwait-gone " + buttons +
+                         kButtons + " 120\nwait-frames 3\ntap " + kButtons + "/Place\nwait-gone " + kButtons +
                          " 120\nwait-frames 3\nscreenshot ARCamera " + screen.string() + "\n" + capture +
                          "wait-for " + editor + " 120\n";
     for (int i = 0; i < saveTaps; ++i) script += "tap " + editor + "/Save/SaveButton\n";
     script += "wait-shared 120\nquit\n";
-    const std::string log = Play(run / "device", routes.BaseUrl(), script);
+    const std::string log = Play(run / "device", cube.routes.BaseUrl(), script);
     ASSERT_FALSE(::testing::Test::HasFailure()) << log;
 
     fs::path saved;

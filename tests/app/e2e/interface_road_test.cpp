@@ -127,8 +127,11 @@ TEST_P(InterfaceRoadTest, EveryScreenPassesTheInterfaceCheck) {
     fs::create_directories(kept.parent_path(), ec);
     fs::copy(run / "interface", kept, fs::copy_options::recursive, ec);
     // The saved photo, with the long text, beside them.
+    bool photoKept = false;
     for (const auto& entry : fs::directory_iterator(run / "gallery" / "Velmorant", ec))
-        if (entry.path().extension() == ".png") fs::copy_file(entry.path(), kept / "saved-photo.png", ec);
+        if (entry.path().extension() == ".jpg" || entry.path().extension() == ".png")
+            photoKept = fs::copy_file(entry.path(), kept / ("saved-photo" + entry.path().extension().string()), ec);
+    EXPECT_TRUE(photoKept) << "the sharing page's photo is in the album";
     for (const auto& s : screens) {
         const std::string lines = CheckLines(log, s.name);
         EXPECT_NE(lines.find("interface " + std::string(s.name) + ": passes"), std::string::npos)

@@ -32,19 +32,20 @@ class MaskBuilderRoadTest : public e2e::ScreenRoadTest {};
 
 // The builder opened from the masks column: a red stroke painted across the head and done, blue
 // lips stamped (red first, re-coloured, undone and redone) and done, previewed on the face, back to
-// the builder and closed to the camera screen. The working folder holds both layers; a second run
-// wears the same mask chosen from the local masks.
+// the builder and closed to the camera screen; the drawing and stamp screens pass the interface
+// check. The working folder holds both layers; a second run wears the same mask chosen from the
+// local masks.
 TEST_P(MaskBuilderRoadTest, PaintsOnTheHeadAndWearsIt) {
     const fs::path run = testing_support::MakeTempFolder("mask-builder");
     const std::string shots = (run / "shots").string() + "/";
     const std::string script =
         e2e::kOpenMaskBuilderAndPaint +
-        "screenshot-ui MaskBuilderCamera " + shots + "0-painting.png\n"
+        "screenshot-ui MaskBuilderCamera " + shots + "0-painting.png\ncheck-interface mask-drawing\n"
         "tap MaskBuilderCanvas/DrawingPanel/Done\n"
         "tap MaskBuilderCanvas/TabBar/Stamp\ntap MaskBuilderCanvas/StampPanel/Kinds/Lips\n"
         "tap MaskBuilderCanvas/ColorPanel/Sample-4\n"
         "tap MaskBuilderCanvas/UndoRedo/Undo\ntap MaskBuilderCanvas/UndoRedo/Redo\n"
-        "screenshot-ui MaskBuilderCamera " + shots + "0-stamping.png\n"
+        "screenshot-ui MaskBuilderCamera " + shots + "0-stamping.png\ncheck-interface mask-stamps\n"
         "tap MaskBuilderCanvas/StampPanel/Done\n"
         "screenshot MaskBuilderCamera " + shots + "1-head.png\n"
         "tap MaskBuilderCanvas/Main/Preview\nwait-seconds 3\n"
