@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "avatars/builder/makeup_changer.h"
 #include "avatars/builder/makeup_controller.h"
 #include "avatars/builder/makeup_layers.h"
 #include "avatars/builder/makeup_renderer.h"
@@ -17,6 +18,9 @@
 #include "engine/core/game_object.h"
 #include "engine/data/files.h"
 #include "engine/gfx/image_codec.h"
+#include "engine/gfx/material.h"
+#include "engine/gfx/skinned_mesh_renderer.h"
+#include "engine/gui/selectable.h"
 #include "engine/gfx/render_texture.h"
 #include "engine/gfx/texture2d.h"
 #include "support/engine_fixture.h"
@@ -306,6 +310,34 @@ TEST_F(MakeupTest, TheColourPanelOffersSlidersByTheOptionsImages) {
         EXPECT_EQ(offer.gloss, c.gloss) << c.base;
         EXPECT_EQ(offer.glow, c.glow) << c.base;
     }
+}
+
+TEST_F(MakeupTest, TheSwitcherStepsEveryHeadThroughItsTextures) {
+    std::vector<engine::Texture*> textures;
+    for (int i = 0; i < 3; ++i) textures.push_back(&engine::AssetStore::Create<engine::Texture2D>(1, 1));
+    auto& changerGo = engine::GameObject::Create("Switch");
+    auto& changer = changerGo.AddComponent<av::MakeupChanger>();
+    changer.button = &changerGo.AddComponent<engine::Button>();
+    changerGo.SetActive(false);  // bound while enabled
+    changerGo.SetActive(true);
+    std::vector<av::MakeupHeadController*> heads;
+    for (int start : {0, 2}) {
+        auto& go = engine::GameObject::Create("Head");
+        auto& smr = go.AddComponent<engine::SkinnedMeshRenderer>();
+        smr.SetSharedMaterial(&engine::AssetStore::Create<engine::Material>("Standard"));
+        auto& head = go.AddComponent<av::MakeupHeadController>();
+        head.smr = &smr;
+        head.textures.assign(textures.begin(), textures.end());
+        head.currentTexture = start;
+        heads.push_back(&head);
+    }
+    Frames(1);
+    auto shown = [&](int h) { return heads[h]->smr->material()->GetTexture("colorSampler"); };
+    EXPECT_EQ(shown(0), textures[0]);
+    EXPECT_EQ(shown(1), textures[2]);
+    changer.button->onClick.Raise();
+    EXPECT_EQ(shown(0), textures[1]);
+    EXPECT_EQ(shown(1), textures[0]) << "past the end it starts again";
 }
 
 // The editor with a cell template, a notice and a bare colour panel.
