@@ -11,10 +11,11 @@ namespace Velmorant::Avatars {
 struct MakeupLayerParameters {
     static constexpr int kColorCount = 4;
 
-    std::vector<engine::Color> colors = std::vector<engine::Color>(kColorCount, engine::Color::white);
+    // In this order, so {alpha, gloss, emission} still initialises the values.
     float alpha = 1;
     float gloss = 0;
     float emission = 0;
+    std::vector<engine::Color> colors = std::vector<engine::Color>(kColorCount, engine::Color::white);
 
     // Drops the colours; a cleared layer has none to edit.
     void Clear() { colors.clear(); }
