@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "app/scenes/head_builder_looks.h"
 #include "app/scenes/head_shapes.h"
+#include "ui/colours/color_picker_controller.h"
 #include "app/scenes/save_form_objects.h"
 #include "maskbuilder/ui/mask_save_panel.h"
 #include "app/scenes/ui_build.h"
@@ -314,6 +316,7 @@ av::AvatarBuilder& BuildHeadBuilder() {
         if (o) o->UpdateSelection(part, id);
     };
     tabs.faceBuilderPanel = &panel;
+    auto& colourPanel = BuildHeadBuilderLooks({host, canvasGo, panel, cell, sliderTemplate, faces, tabs, &CellGrid, &Column});
     tabs.faceBuilderPartsController = &parts;
     tabs.faceOptionsController = &options;
     tabs.faceBuilderAdwancedBSController = &sliders;
@@ -392,6 +395,8 @@ av::AvatarBuilder& BuildHeadBuilder() {
     auto& exitPanel = host.AddComponent<av::ExitPanel>();
     exitPanel.exitButton = &exit;
     exitPanel.exitPanel = &exitQuestion;
+    exitPanel.colorPicker = &colourPanel;
+    builder.colorPickerController = &colourPanel;
 
     // The texture packs' download panel.
     auto& downloadGo = Panel("HeadBuilderDownload", canvasGo);

@@ -8,6 +8,7 @@
 #include "avatars/builder/builder_screens.h"
 #include "avatars/builder/face_builder_controller.h"
 #include "avatars/builder/face_builder_shader.h"
+#include "avatars/builder/makeup_controller.h"
 #include "avatars/builder/texture_loader.h"
 #include "avatars/formats/head_streams.h"
 #include "backend/uploads/avatar_upload.h"
@@ -58,6 +59,10 @@ void AvatarBuilder::CloseAvatarBuilder() {
         faceBuilderMorphController->HidePanel();
     }
     if (history) history->Clear();
+    if (MakeupController* makeup = MakeupController::Instance()) {
+        makeup->ShowPanel(false);
+        makeup->ResetDefaults();
+    }
     DropPreview();
     ShowLoadingPanel(false);
     if (canvas) canvas->SetActive(false);

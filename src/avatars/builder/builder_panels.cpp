@@ -5,6 +5,7 @@
 #include "avatars/builder/builder_lists.h"
 #include "avatars/builder/builder_screens.h"
 #include "avatars/builder/face_builder_controller.h"
+#include "avatars/builder/makeup_controller.h"
 #include "avatars/builder/preset_list_item.h"
 #include "avatars/builder/texture_loader.h"
 #include "engine/core/log.h"
@@ -101,6 +102,8 @@ engine::Routine PresetLoader::Apply(int64_t id, bool isMorph) {
         co_return;
     }
     if (isMorph && morphController) morphController->RemoveMorph();
+    // The new face material gets the makeup back.
+    if (MakeupController* makeup = MakeupController::Instance()) makeup->TryApplyTextures();
     ShowPanel(false, false);
     ShowObject(builderPanel, true);
     if (faceBuilderPartsController) faceBuilderPartsController->ShowPanel(true);

@@ -5,6 +5,7 @@
 #include "avatars/builder/builder_lists.h"
 #include "avatars/builder/builder_panels.h"
 #include "avatars/builder/face_builder_controller.h"
+#include "avatars/builder/makeup_controller.h"
 #include "avatars/builder/preset_list_item.h"
 #include "engine/core/game_object.h"
 #include "engine/gui/selectable.h"
@@ -282,7 +283,10 @@ void AvatarHeadBuilderCategoryController::CategorySelected(int index) {
         if (faceBuilderAdwancedBSController)
             faceBuilderAdwancedBSController->ShowSlidersForOption(FacePart::None);
         ShowObject(hairPanel, false);
-        ShowObject(makeupPanel, false);
+        if (makeupController)
+            makeupController->ShowPanel(false);
+        else
+            ShowObject(makeupPanel, false);
     };
     switch (index) {
         case 0:
@@ -307,7 +311,10 @@ void AvatarHeadBuilderCategoryController::CategorySelected(int index) {
             ShowObject(faceBuilderPanel, true);
             if (faceBuilderPartsController) faceBuilderPartsController->ShowPanel(false);
             hideEditing();
-            ShowObject(index == 3 ? hairPanel : makeupPanel, true);
+            if (index == 4 && makeupController)
+                makeupController->ShowPanel(true);
+            else
+                ShowObject(index == 3 ? hairPanel : makeupPanel, true);
             break;
         }
     }

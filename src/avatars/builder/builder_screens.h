@@ -30,6 +30,7 @@ class BSSlider;
 class FaceBuilderController;
 class FaceBuilderHistory;
 class FaceBuilderMorphController;
+class MakeupController;
 class PresetListItem;
 class PresetLoader;
 
@@ -133,8 +134,9 @@ public:
     engine::Ref<FaceBuilderPartsController> faceBuilderPartsController;
     engine::Ref<FaceBuilderFaceOptionsController> faceOptionsController;
     engine::Ref<FaceBuilderAdwancedBSController> faceBuilderAdwancedBSController;
-    // The next issue's hair and makeup panels; until they exist the tabs are shown inactive.
+    // The hair and makeup panels; without one its tab is shown inactive.
     engine::Ref<engine::GameObject> hairPanel, makeupPanel;
+    engine::Ref<MakeupController> makeupController;
 
     std::vector<engine::Ref<SearchTabItem>> items;
 

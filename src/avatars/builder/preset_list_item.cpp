@@ -66,6 +66,18 @@ void PresetListItem::InitMorphOption(const std::string& morphName, const std::st
     ShowPicture(TextureLoader::LoadPreview(FacePart::Morphs, Lower(bsName)), true);
 }
 
+void PresetListItem::InitMakeupTypeOption(const std::string& name, int, const std::vector<engine::Color>&,
+                                          int64_t id, Selected onSelected) {
+    Begin(name, id, std::move(onSelected), true);
+    ShowPicture(nullptr, false);
+}
+
+void PresetListItem::InitMakeupOption(const std::string& name, int, const std::vector<engine::Color>&, int64_t id,
+                                      Selected onSelected) {
+    Begin(name, id, std::move(onSelected), true);
+    ShowPicture(nullptr, false);
+}
+
 void PresetListItem::OnTextureLoaded(engine::Texture* texture) {
     Clear();
     if (!image) {

@@ -7,9 +7,11 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "avatars/builder/face_parts.h"
 #include "engine/core/component.h"
+#include "engine/math/color.h"
 
 namespace engine {
 class Button;
@@ -41,6 +43,12 @@ public:
     // A morph: caption shown over its preview from the previews pack.
     void InitMorphOption(const std::string& morphName, const std::string& bsName, int64_t id,
                          Selected onSelected);
+    // A makeup type or option: captioned, transparent until OnTextureLoaded gives its picture.
+    // `colours` are the option's default colours for that picture.
+    void InitMakeupTypeOption(const std::string& name, int makeupType, const std::vector<engine::Color>& colours,
+                              int64_t id, Selected onSelected);
+    void InitMakeupOption(const std::string& name, int makeupType, const std::vector<engine::Color>& colours,
+                          int64_t id, Selected onSelected);
     // A picture for the cell; the cell owns it.
     void OnTextureLoaded(engine::Texture* texture);
     // Drops the picture, destroying it when the cell owns it.

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/e2e/avatar_pack_support.h"
 #include "app/e2e/e2e_support.h"
 #include "app/e2e/picture_checks.h"
 #include "devservice/dev_service.h"
@@ -25,30 +26,8 @@ namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 
-std::string Png(engine::Color color, int side = 8) {
-    auto& texture = engine::AssetStore::Create<engine::Texture2D>(side, side);
-    for (int y = 0; y < side; ++y)
-        for (int x = 0; x < side; ++x) texture.SetPixel(x, y, color);
-    texture.Apply();
-    const auto bytes = engine::EncodeToPNG(texture);
-    engine::Object::DestroyImmediate(&texture);
-    return std::string(bytes.begin(), bytes.end());
-}
-
-void PutPack(devservice::DevService& service, const fs::path& scratch, const std::string& name,
-             const std::vector<std::pair<std::string, std::string>>& files) {
-    const fs::path folder = scratch / ("pack-" + name);
-    for (const auto& [file, bytes] : files) {
-        fs::create_directories((folder / file).parent_path());
-        ASSERT_TRUE(
-            engine::files::WriteFileAtomic(folder / file, std::vector<uint8_t>(bytes.begin(), bytes.end())));
-    }
-    const fs::path zip = scratch / name;
-    ASSERT_TRUE(engine::ZipArchive::PackFolder(folder, zip));
-    const auto bytes = engine::files::ReadFile(zip);
-    ASSERT_TRUE(bytes);
-    service.PutBlob("avatars/" + name, std::string(bytes->begin(), bytes->end()), "application/zip");
-}
+using e2e::Png;
+using e2e::PutPack;
 
 bool SamePixels(const engine::DecodedImage& a, const engine::DecodedImage& b) {
     return a.ok && b.ok && a.width == b.width && a.height == b.height && a.pixels == b.pixels;
