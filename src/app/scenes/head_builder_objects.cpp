@@ -86,6 +86,7 @@ av::PresetListItem& CellTemplate(GameObject& templates) {
     cell.titleBackground = &band;
     cell.nameText = &style::AddText(band, "Name", "", style::Size::kCaption);
     cell.nameText->raycastTarget = false;
+    cell.nameText->ellipsis = true;
     auto& outline = Fill(Ui("Outline", go));
     const engine::Vector2 edges[4][2] = {
         {{0, 0}, {1, 0.03f}}, {{0, 0.97f}, {1, 1}}, {{0, 0}, {0.03f, 1}}, {{0.97f, 0}, {1, 1}}};
