@@ -44,13 +44,8 @@ std::vector<engine::Texture2D*> PatternTextures() {
 
 // A row item: its frame marks the selection, the colour or the texture shows inside.
 GameObject& Swatch(const char* name, GameObject& parent) {
-    auto& go = ui::Place(ui::Ui(name, parent), 0.5f, 0.5f, 92, 92);
-    auto& item = go.AddComponent<Velmorant::UI::ColorSample>();
-    item.bg = &ui::style::Background(go, ui::style::Palette::kControl);
-    item.activeColor = Color::white;
-    item.inactiveColor = ui::style::Palette::kControl;
-    item.sample = &ui::Area("Sample", go, {0.12f, 0.12f}, {0.88f, 0.88f}).AddComponent<engine::Image>();
-    item.sample->raycastTarget = false;
+    auto& item = SampleItem(name, parent);
+    auto& go = item.gameObject();
     auto& mask = ui::Area("Mask", go, {0.12f, 0.12f}, {0.88f, 0.88f});
     item.textureMask = &mask;
     item.tSample = &mask.AddComponent<engine::RawImage>();
@@ -78,6 +73,17 @@ GameObject& Palette(const char* name, GameObject& parent, engine::Ref<engine::Re
 }
 
 }  // namespace
+
+Velmorant::UI::ColorSample& SampleItem(const char* name, GameObject& parent) {
+    auto& go = ui::Place(ui::Ui(name, parent), 0.5f, 0.5f, 92, 92);
+    auto& item = go.AddComponent<Velmorant::UI::ColorSample>();
+    item.bg = &ui::style::Background(go, ui::style::Palette::kControl);
+    item.activeColor = Color::white;
+    item.inactiveColor = ui::style::Palette::kControl;
+    item.sample = &ui::Area("Sample", go, {0.12f, 0.12f}, {0.88f, 0.88f}).AddComponent<engine::Image>();
+    item.sample->raycastTarget = false;
+    return item;
+}
 
 ColorPickerController& BuildColourPanel(GameObject& canvas, const std::vector<Color>& colours) {
     // Stays active, so the picker starts with the builder and the row exists before it first shows.

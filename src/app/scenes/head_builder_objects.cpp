@@ -5,7 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "app/scenes/head_builder_colours.h"
+#include "app/scenes/head_builder_debug.h"
+#include "app/scenes/head_builder_morphs.h"
 #include "app/scenes/save_form_objects.h"
+#include "app/scenes/scene_settings.h"
 #include "maskbuilder/ui/mask_save_panel.h"
 #include "app/scenes/ui_build.h"
 #include "avatars/builder/avatar_builder.h"
@@ -289,12 +293,8 @@ av::AvatarBuilder& BuildHeadBuilder() {
     av::ConfigLoader::LoadConfig();
     auto& builder = host.AddComponent<av::AvatarBuilder>();
     auto& faces = host.AddComponent<av::FaceBuilderController>();
-    for (int m = 0; m < 9; ++m) {
-        faces.morphs.morphNmaes.push_back("Morph " + std::to_string(m + 1));
-        faces.morphs.morphBS.push_back("morph_" + std::to_string(m + 1));
-        faces.morphs.morphBSEyes.push_back("");
-        faces.morphs.morphBSEyelashes.push_back("");
-    }
+    auto& accessories = GameObject::Create("MorphAccessoryTemplates", &host.transform());
+    FillHeadBuilderMorphs(faces.morphs, accessories);
     auto& history = host.AddComponent<av::FaceBuilderHistory>();
     history.faceBuilderController = &faces;
     builder.faceBuilderController = &faces;
@@ -526,6 +526,7 @@ av::AvatarBuilder& BuildHeadBuilder() {
     auto& exitPanel = host.AddComponent<av::ExitPanel>();
     exitPanel.exitButton = &exit;
     exitPanel.exitPanel = &exitQuestion;
+    BuildHeadBuilderColours({host, canvasGo, bar, builder, faces, options, parts, exitPanel});
 
     // The texture packs' download panel.
     auto& downloadGo = Panel("HeadBuilderDownload", canvasGo);
@@ -562,6 +563,8 @@ av::AvatarBuilder& BuildHeadBuilder() {
     builder.savePanel = &BuildSaveForm(canvasGo);
     builder.emcConnectionError = &Popup("ConnectionError", canvasGo, "Connection error. Please try again.");
     builder.emcUploadStarted = &Popup("UploadStarted", canvasGo);
+    if (SceneSettings::Current().debugPanels)
+        BuildHeadBuilderDebugList(host, canvasGo, previewArea, faces, sliderTemplate);
     canvasGo.SetActive(false);
     host.SetActive(true);
     if (auto* account = GameObject::FindObjectOfType<Backend::AccountControll>(true))

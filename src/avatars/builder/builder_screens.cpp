@@ -5,6 +5,7 @@
 #include "avatars/builder/builder_lists.h"
 #include "avatars/builder/builder_panels.h"
 #include "avatars/builder/face_builder_controller.h"
+#include "avatars/builder/head_colour_controllers.h"
 #include "avatars/builder/preset_list_item.h"
 #include "engine/core/game_object.h"
 #include "engine/gui/selectable.h"
@@ -112,6 +113,7 @@ void FaceBuilderFaceOptionsController::ShowOptionPanel(bool show) {
         BindBack(Back::Parts);
     } else {
         ClearCells();
+        DeactivateAllColoring();
         BindBack(Back::None);
     }
     ShowObject(optionsPanel, show);
@@ -122,6 +124,12 @@ void FaceBuilderFaceOptionsController::ShowOptionPanel(bool show) {
 void FaceBuilderFaceOptionsController::SpawnOptions(FacePart part) {
     ClearCells();
     currentType = part;
+    DeactivateAllColoring();
+    if (part == FacePart::Face || part == FacePart::None) {
+        if (skinRecoloringController) skinRecoloringController->ActivateSkinColoring(true);
+    } else if (part == FacePart::Eyes) {
+        if (eyeColorController) eyeColorController->ActivateEyeColoring(true);
+    }
     if (!cellTemplate) return;
     const FaceOptions& options = ConfigLoader::currentConfig();
     const FaceConfig& config = FaceBuilderController::currentConfig();
@@ -162,6 +170,11 @@ void FaceBuilderFaceOptionsController::SpawnOptions(FacePart part) {
         default:
             break;
     }
+}
+
+void FaceBuilderFaceOptionsController::DeactivateAllColoring() {
+    if (eyeColorController) eyeColorController->ActivateEyeColoring(false);
+    if (skinRecoloringController) skinRecoloringController->ActivateSkinColoring(false);
 }
 
 void FaceBuilderFaceOptionsController::OptionSelected(int64_t option) {
@@ -237,7 +250,11 @@ void FaceBuilderPartsController::Start() {
     }
 }
 
-void FaceBuilderPartsController::ShowPanel(bool show) { ShowObject(panel, show); }
+void FaceBuilderPartsController::ShowPanel(bool show) {
+    if (!panel) return;
+    ShowObject(panel, show);
+    if (skinRecoloringController) skinRecoloringController->ActivateSkinColoring(show);
+}
 
 void FaceBuilderPartsController::PartSelected(int64_t part) {
     ShowPanel(false);
