@@ -81,6 +81,7 @@ Velmorant::UI::ColorSample& SampleItem(const char* name, GameObject& parent) {
     item.activeColor = Color::white;
     item.inactiveColor = ui::style::Palette::kControl;
     item.sample = &ui::Area("Sample", go, {0.12f, 0.12f}, {0.88f, 0.88f}).AddComponent<engine::Image>();
+    item.sample->SetSprite(ui::PlainSprite(Color::white));  // filled with the sample's colour
     item.sample->raycastTarget = false;
     return item;
 }

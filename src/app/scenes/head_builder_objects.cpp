@@ -561,8 +561,13 @@ av::AvatarBuilder& BuildHeadBuilder() {
     style::AddText(loading, "Text", "Loading…", style::Size::kTitle);
     builder.loadingPanel = &loading;
     builder.savePanel = &BuildSaveForm(canvasGo);
-    builder.emcConnectionError = &Popup("ConnectionError", canvasGo, "Connection error. Please try again.");
-    builder.emcUploadStarted = &Popup("UploadStarted", canvasGo);
+    // The messages outlive the builder's canvas: the connection error and "Upload started." come as it closes.
+    auto& messagesGo = engine::CreateUIObject("HeadBuilderMessages");
+    auto& messages = messagesGo.AddComponent<engine::Canvas>();
+    messages.sortingOrder = 12;
+    messages.insideSafeArea = true;
+    builder.emcConnectionError = &Popup("ConnectionError", messagesGo, "Connection error. Please try again.");
+    builder.emcUploadStarted = &Popup("UploadStarted", messagesGo);
     if (SceneSettings::Current().debugPanels)
         BuildHeadBuilderDebugList(host, canvasGo, previewArea, faces, sliderTemplate);
     canvasGo.SetActive(false);

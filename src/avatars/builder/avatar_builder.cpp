@@ -194,7 +194,9 @@ bool AvatarBuilder::SaveFace(std::string* error) {
     Backend::ObjectUploadingHandler::CreateInstance(data);
     const std::string title = data.title;
     CloseAvatarBuilder();
-    if (emcUploadStarted) emcUploadStarted->ShowMessage("\"" + title + "\" Upload started.", true);
+    const std::string started = "\"" + title + "\" Upload started.";
+    engine::Log::Info("Head builder: " + started);
+    if (emcUploadStarted) emcUploadStarted->ShowMessage(started, true);
     return true;
 }
 
