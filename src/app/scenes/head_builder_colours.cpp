@@ -29,6 +29,7 @@ const std::vector<Color> kEyes = {Hex("#5B3A1E"), Hex("#8A6136"), Hex("#3F7A3A")
 // A row item showing an icon: the panel's back and reset samples.
 GameObject& IconSample(const char* name, GameObject& templates, ui::Icon icon) {
     auto& item = SampleItem(name, templates);
+    item.activeColor = ui::style::Palette::kAccent;  // the white icon stays readable when selected
     item.sample->SetSprite(ui::style::IconSprite(icon, 128));
     return item.gameObject();
 }
