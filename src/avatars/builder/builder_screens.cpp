@@ -114,6 +114,7 @@ void FaceBuilderFaceOptionsController::ShowOptionPanel(bool show) {
     } else {
         ClearCells();
         DeactivateAllColoring();
+        if (skinRecoloringController) skinRecoloringController->HidePanel();
         BindBack(Back::None);
     }
     ShowObject(optionsPanel, show);

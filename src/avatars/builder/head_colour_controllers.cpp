@@ -20,7 +20,6 @@ void HeadColourController::Activate(bool activate) {
         if (!activate) {
             picker.OnColorPickedPreview.Remove(this, &HeadColourController::SetColorPreview);
             picker.OnColorPicked.Remove(this, &HeadColourController::SetColor);
-            picker.HideColorPanel(true);
         } else {
             picker.OnColorPickedPreview.AddUnique(this, &HeadColourController::SetColorPreview);
             picker.OnColorPicked.AddUnique(this, &HeadColourController::SetColor);
@@ -29,6 +28,10 @@ void HeadColourController::Activate(bool activate) {
         }
     }
     isActive = activate;
+}
+
+void HeadColourController::HidePanel() {
+    if (colorPicker) colorPicker->HideColorPanel(true);
 }
 
 void HeadColourController::SetColorPreview(engine::Color newColor, int) {

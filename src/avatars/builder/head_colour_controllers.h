@@ -38,6 +38,8 @@ public:
     void Activate(bool activate);
     void SetColorPreview(engine::Color newColor, int id);
     void SetColor(std::vector<std::optional<engine::Color>> newColors);
+    // Closes the colour panel without announcing its colours.
+    void HidePanel();
 
     void OnDisable() override { Activate(false); }
 

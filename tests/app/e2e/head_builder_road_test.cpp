@@ -367,7 +367,9 @@ TEST_P(HeadBuilderRoadTest, SavesUploadsAndComposesTheHead) {
     fs::copy(run / "shots", kept, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
     ASSERT_EQ(code, 0) << log;
     const auto composed = e2e::LoadPicture(shots + "2-composed.png");
-    EXPECT_GT(e2e::SpotOf(composed, [](int, int, const uint8_t* p) { return Green(p); }).count, 50u)
+    // Above the shoulders (rows from the top): the body's hands are green too.
+    const int shoulders = composed.height / 3;
+    EXPECT_GT(e2e::SpotOf(composed, [shoulders](int, int y, const uint8_t* p) { return y < shoulders && Green(p); }).count, 50u)
         << "the head in its preset's green on the body";
     EXPECT_THAT(log, HasSubstr("AvatarComposer: state avatarComplited"));
     EXPECT_EQ(Fetches(service, "versions.json", "/files/"), 1u);
