@@ -45,12 +45,8 @@ std::vector<engine::Texture2D*> PatternTextures() {
 // A row item: a swatch whose ring marks the selection in the accent colour; the colour's disc, or
 // the texture on a dark disc, shows inside.
 GameObject& Swatch(const char* name, GameObject& parent) {
-    auto& go = ui::Place(ui::Ui(name, parent), 0.5f, 0.5f, 92, 92);
-    auto& item = go.AddComponent<Velmorant::UI::ColorSample>();
-    item.sample = &ui::style::SwatchLook(go, Color::white);
-    item.bg = go.GetComponent<engine::Image>();
-    item.activeColor = ui::style::Palette::kAccent;
-    item.inactiveColor = ui::style::Palette::kText;
+    auto& item = SampleItem(name, parent);
+    auto& go = item.gameObject();
     // The texture's disc where the colour's is; the texture fills the square inside it.
     auto& mask = ui::Area("Mask", go, {0.13f, 0.13f}, {0.87f, 0.87f});
     auto& disc = mask.AddComponent<engine::Image>();
@@ -83,6 +79,16 @@ GameObject& Palette(const char* name, GameObject& parent, engine::Ref<engine::Re
 }
 
 }  // namespace
+
+Velmorant::UI::ColorSample& SampleItem(const char* name, GameObject& parent) {
+    auto& go = ui::Place(ui::Ui(name, parent), 0.5f, 0.5f, 92, 92);
+    auto& item = go.AddComponent<Velmorant::UI::ColorSample>();
+    item.sample = &ui::style::SwatchLook(go, Color::white);  // the disc, filled with the sample's colour
+    item.bg = go.GetComponent<engine::Image>();               // the ring
+    item.activeColor = ui::style::Palette::kAccent;
+    item.inactiveColor = ui::style::Palette::kText;
+    return item;
+}
 
 ColorPickerController& BuildColourPanel(GameObject& canvas, const std::vector<Color>& colours) {
     // Stays active, so the picker starts with the builder and the row exists before it first shows.

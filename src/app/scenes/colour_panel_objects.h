@@ -12,10 +12,13 @@ class GameObject;
 }
 namespace Velmorant::UI {
 class ColorPickerController;
+class ColorSample;
 }
 
 namespace app::scenes {
 
+// A row item of the panel: its ring marks the selection; the disc inside shows the colour.
+Velmorant::UI::ColorSample& SampleItem(const char* name, engine::GameObject& parent);
 Velmorant::UI::ColorPickerController& BuildColourPanel(engine::GameObject& canvas, const std::vector<engine::Color>& colours);
 
 }  // namespace app::scenes

@@ -42,6 +42,9 @@ Velmorant::UI::ColorPickerController& BuildHeadBuilderLooks(const HeadBuilderPie
     // The colour panel covers the makeup panel: the swatch row at its foot (drawn over it), the
     // material sliders above the row.
     auto& picker = BuildColourPanel(p.canvas, kMakeupSampleColours);
+    // Apart from the eye and skin colour panel on the same canvas.
+    picker.gameObject().SetName("MakeupColorPicker");
+    picker.container->gameObject().SetName("MakeupColorPanel");
     auto& sliders = Area("MakeupColourPanel", picker.gameObject(), {0, 0}, {1, 0.33f});
     style::Background(sliders, style::Palette::kScreen, 0);
     picker.wheelContainer =

@@ -5,10 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "app/scenes/head_builder_colours.h"
+#include "app/scenes/head_builder_debug.h"
 #include "app/scenes/head_builder_looks.h"
+#include "app/scenes/head_builder_morphs.h"
 #include "app/scenes/head_shapes.h"
 #include "ui/colours/color_picker_controller.h"
 #include "app/scenes/save_form_objects.h"
+#include "app/scenes/scene_settings.h"
 #include "maskbuilder/ui/mask_save_panel.h"
 #include "app/scenes/ui_build.h"
 #include "avatars/builder/avatar_builder.h"
@@ -163,7 +167,8 @@ av::AvatarBuilder& BuildHeadBuilder() {
     av::ConfigLoader::LoadConfig();
     auto& builder = host.AddComponent<av::AvatarBuilder>();
     auto& faces = host.AddComponent<av::FaceBuilderController>();
-    faces.morphs = HeadMorphTable();
+    auto& accessories = GameObject::Create("MorphAccessoryTemplates", &host.transform());
+    FillHeadBuilderMorphs(faces.morphs, accessories);
     auto& history = host.AddComponent<av::FaceBuilderHistory>();
     history.faceBuilderController = &faces;
     builder.faceBuilderController = &faces;
@@ -317,7 +322,7 @@ av::AvatarBuilder& BuildHeadBuilder() {
         if (o) o->UpdateSelection(part, id);
     };
     tabs.faceBuilderPanel = &panel;
-    auto& colourPanel = BuildHeadBuilderLooks({host, canvasGo, panel, cell, sliderTemplate, faces, tabs, &CellGrid, &Column});
+    BuildHeadBuilderLooks({host, canvasGo, panel, cell, sliderTemplate, faces, tabs, &CellGrid, &Column});
     tabs.faceBuilderPartsController = &parts;
     tabs.faceOptionsController = &options;
     tabs.faceBuilderAdwancedBSController = &sliders;
@@ -396,8 +401,7 @@ av::AvatarBuilder& BuildHeadBuilder() {
     auto& exitPanel = host.AddComponent<av::ExitPanel>();
     exitPanel.exitButton = &exit;
     exitPanel.exitPanel = &exitQuestion;
-    exitPanel.colorPicker = &colourPanel;
-    builder.colorPickerController = &colourPanel;
+    BuildHeadBuilderColours({host, canvasGo, bar, builder, faces, options, parts, exitPanel});
 
     // The texture packs' download panel.
     auto& downloadGo = Panel("HeadBuilderDownload", canvasGo);
@@ -432,8 +436,15 @@ av::AvatarBuilder& BuildHeadBuilder() {
     style::AddText(loading, "Text", "Loading…", style::Size::kTitle);
     builder.loadingPanel = &loading;
     builder.savePanel = &BuildSaveForm(canvasGo);
-    builder.emcConnectionError = &Popup("ConnectionError", canvasGo, "Connection error. Please try again.");
-    builder.emcUploadStarted = &Popup("UploadStarted", canvasGo);
+    // The messages outlive the builder's canvas: the connection error and "Upload started." come as it closes.
+    auto& messagesGo = engine::CreateUIObject("HeadBuilderMessages");
+    auto& messages = messagesGo.AddComponent<engine::Canvas>();
+    messages.sortingOrder = 12;
+    messages.insideSafeArea = true;
+    builder.emcConnectionError = &Popup("ConnectionError", messagesGo, "Connection error. Please try again.");
+    builder.emcUploadStarted = &Popup("UploadStarted", messagesGo);
+    if (SceneSettings::Current().debugPanels)
+        BuildHeadBuilderDebugList(host, canvasGo, previewArea, faces, sliderTemplate);
     canvasGo.SetActive(false);
     host.SetActive(true);
     if (auto* account = GameObject::FindObjectOfType<Backend::AccountControll>(true))

@@ -4,6 +4,7 @@
 // camera scene.
 
 #include "app/scenes/scenes.h"
+#include "app/scenes/scroll_column.h"
 #include "app/scenes/ui_build.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
@@ -47,28 +48,6 @@ engine::GameObject& RowTemplate(engine::GameObject& parent) {
     return row;
 }
 
-// A scrolling column: its list (returned) stacks children from the top at their own heights, in a
-// masked view named `name` that is dragged when they run past its end.
-engine::GameObject& Column(const char* name, engine::GameObject& parent, engine::Vector2 min, engine::Vector2 max) {
-    auto& view = Area(name, parent, min, max);
-    view.AddComponent<engine::RectMask2D>();
-    auto& scroll = view.AddComponent<engine::ScrollRect>();
-    scroll.horizontal = false;
-    auto& list = Ui("List", view);
-    auto& rect = *engine::AsRectTransform(list.transform());
-    rect.SetAnchorMin({0, 1});
-    rect.SetAnchorMax({1, 1});
-    rect.SetPivot({0.5f, 1});
-    rect.SetSizeDelta({0, 0});
-    auto& layout = list.AddComponent<engine::VerticalLayoutGroup>();
-    layout.SetSpacing(Units(8));
-    layout.SetChildControlHeight(false);
-    layout.SetChildForceExpandHeight(false);
-    layout.SetChildAlignment(engine::TextAnchor::UpperCenter);
-    list.AddComponent<engine::ContentSizeFitter>().SetVerticalFit(engine::ContentSizeFitter::FitMode::PreferredSize);
-    scroll.content = &rect;
-    return list;
-}
 }  // namespace
 
 void BuildHeadDeformScene(engine::Scene&) {
@@ -95,7 +74,7 @@ void BuildHeadDeformScene(engine::Scene&) {
     auto& deformer = deformerGo.AddComponent<TOOL_FaceBSControllerSlider>();
     deformer.BSSlider = &deformerSlider;
 
-    auto& rows = Column("Rows", canvasGo, {0.02f, 0.18f}, {0.47f, 0.84f});
+    auto& rows = ScrollColumn("Rows", canvasGo, {0.02f, 0.18f}, {0.47f, 0.84f});
     auto& rowsTool = rows.AddComponent<TOOL_NewBSTweek>();
     rowsTool.rowTemplate = &RowTemplate(canvasGo);
     rowsTool.container = &rows.transform();
@@ -108,7 +87,7 @@ void BuildHeadDeformScene(engine::Scene&) {
     tweaks.ShowTweeksBtn = &MakeButton("ShowTweeksBtn", tweaksGo, "tweaks", 0.75f, 0.86f, 230, 90);
     auto& holder = Area("TweaksHolder", tweaksGo, {0.04f, 0}, {0.96f, 0.81f});
     tweaks.TweaksHolder = &holder;
-    tweaks.container = &Column("Coefficients", holder, {0, 0}, {1, 1}).transform();
+    tweaks.container = &ScrollColumn("Coefficients", holder, {0, 0}, {1, 1}).transform();
     tweaks.rowTemplate = &RowTemplate(canvasGo);
 
     auto& back = MakeButton("Back", canvasGo, "back", 0.16f, 0.93f, 240, 100);

@@ -5,13 +5,34 @@
 namespace app::scenes {
 namespace av = Velmorant::Avatars;
 
+namespace {
+struct MorphRow {
+    const char* name;
+    const char* face;
+    const char* eyes;
+    const char* eyelashes;
+};
+
+constexpr MorphRow kMorphs[] = {
+    {"Alien", "morph_alien", "morph_alien_eyes", "morph_alien_eyelashes"},
+    {"Elf", "morph_elf", "", ""},
+    {"Orc", "morph_orc", "", ""},
+    {"Goblin", "morph_goblin", "morph_goblin_eyes", ""},
+    {"Cyborg", "morph_cyborg", "", ""},
+    {"Vampire", "morph_vampire", "morph_vampire_eyes", ""},
+    {"Zombie", "morph_zombie", "morph_zombie_eyes", "morph_zombie_eyelashes"},
+    {"Baby", "morph_baby", "morph_baby_eyes", "morph_baby_eyelashes"},
+    {"Elder", "morph_elder", "", "morph_elder_eyelashes"},
+};
+}  // namespace
+
 av::MorphTable HeadMorphTable() {
     av::MorphTable morphs;
-    for (int m = 0; m < 9; ++m) {
-        morphs.morphNmaes.push_back("Morph " + std::to_string(m + 1));
-        morphs.morphBS.push_back("morph_" + std::to_string(m + 1));
-        morphs.morphBSEyes.push_back("");
-        morphs.morphBSEyelashes.push_back("");
+    for (const MorphRow& row : kMorphs) {
+        morphs.morphNmaes.emplace_back(row.name);
+        morphs.morphBS.emplace_back(row.face);
+        morphs.morphBSEyes.emplace_back(row.eyes);
+        morphs.morphBSEyelashes.emplace_back(row.eyelashes);
     }
     return morphs;
 }

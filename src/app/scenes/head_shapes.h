@@ -11,7 +11,8 @@
 
 namespace app::scenes {
 
-// Nine morphs "Morph N", each on its blendshape "morph_N", without extra eye or eyelash shapes.
+// The nine morphs: each a whole-face blendshape and, for some, one of the eyes and of the
+// eyelashes; no accessories (the head builder adds its own).
 Velmorant::Avatars::MorphTable HeadMorphTable();
 
 // Every blendshape the face options and the morphs name, each once, in the options' order, then

@@ -8,6 +8,7 @@
 #include "avatars/builder/builder_screens.h"
 #include "avatars/builder/face_builder_controller.h"
 #include "avatars/builder/face_builder_shader.h"
+#include "avatars/builder/head_colour_controllers.h"
 #include "avatars/builder/makeup_controller.h"
 #include "avatars/builder/texture_loader.h"
 #include "avatars/formats/head_streams.h"
@@ -182,7 +183,7 @@ bool AvatarBuilder::SaveFace(std::string* error) {
     config.hairID = -1;
     config.accesoriesID = -1;
     config.hairColor = "000000";
-    config.eyesColor = "000000";
+    config.eyesColor = AvatarEyesColorController::GetCurrentColor().ToHex();
     if (!config.SaveConfig(folder / "object" / "head.vlhcfg", error)) return false;
 
     const fs::path archive = engine::Paths::temporaryCachePath() / (engine::NewGuid() + ".zip");
@@ -198,7 +199,9 @@ bool AvatarBuilder::SaveFace(std::string* error) {
     Backend::ObjectUploadingHandler::CreateInstance(data);
     const std::string title = data.title;
     CloseAvatarBuilder();
-    if (emcUploadStarted) emcUploadStarted->ShowMessage("\"" + title + "\" Upload started.", true);
+    const std::string started = "\"" + title + "\" Upload started.";
+    engine::Log::Info("Head builder: " + started);
+    if (emcUploadStarted) emcUploadStarted->ShowMessage(started, true);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "avatars/builder/builder_lists.h"
 #include "avatars/builder/builder_panels.h"
 #include "avatars/builder/face_builder_controller.h"
+#include "avatars/builder/head_colour_controllers.h"
 #include "avatars/builder/makeup_controller.h"
 #include "avatars/builder/preset_list_item.h"
 #include "engine/core/game_object.h"
@@ -113,6 +114,8 @@ void FaceBuilderFaceOptionsController::ShowOptionPanel(bool show) {
         BindBack(Back::Parts);
     } else {
         ClearCells();
+        DeactivateAllColoring();
+        if (skinRecoloringController) skinRecoloringController->HidePanel();
         BindBack(Back::None);
     }
     ShowObject(optionsPanel, show);
@@ -123,6 +126,12 @@ void FaceBuilderFaceOptionsController::ShowOptionPanel(bool show) {
 void FaceBuilderFaceOptionsController::SpawnOptions(FacePart part) {
     ClearCells();
     currentType = part;
+    DeactivateAllColoring();
+    if (part == FacePart::Face || part == FacePart::None) {
+        if (skinRecoloringController) skinRecoloringController->ActivateSkinColoring(true);
+    } else if (part == FacePart::Eyes) {
+        if (eyeColorController) eyeColorController->ActivateEyeColoring(true);
+    }
     if (!cellTemplate) return;
     const FaceOptions& options = ConfigLoader::currentConfig();
     const FaceConfig& config = FaceBuilderController::currentConfig();
@@ -163,6 +172,11 @@ void FaceBuilderFaceOptionsController::SpawnOptions(FacePart part) {
         default:
             break;
     }
+}
+
+void FaceBuilderFaceOptionsController::DeactivateAllColoring() {
+    if (eyeColorController) eyeColorController->ActivateEyeColoring(false);
+    if (skinRecoloringController) skinRecoloringController->ActivateSkinColoring(false);
 }
 
 void FaceBuilderFaceOptionsController::OptionSelected(int64_t option) {
@@ -238,7 +252,11 @@ void FaceBuilderPartsController::Start() {
     }
 }
 
-void FaceBuilderPartsController::ShowPanel(bool show) { ShowObject(panel, show); }
+void FaceBuilderPartsController::ShowPanel(bool show) {
+    if (!panel) return;
+    ShowObject(panel, show);
+    if (skinRecoloringController) skinRecoloringController->ActivateSkinColoring(show);
+}
 
 void FaceBuilderPartsController::PartSelected(int64_t part) {
     ShowPanel(false);

@@ -27,6 +27,8 @@ namespace Velmorant::Avatars {
 namespace UI {
 class BSSlider;
 }
+class AvatarEyesColorController;
+class AvatarSkinRecoloringController;
 class FaceBuilderController;
 class FaceBuilderHistory;
 class FaceBuilderMorphController;
@@ -71,6 +73,8 @@ public:
     engine::Ref<FaceBuilderAdwancedBSController> faceBuilderAdwancedBSController;
     engine::Ref<FaceBuilderHistory> history;
     engine::Ref<engine::GameObject> builderPanel;
+    engine::Ref<AvatarEyesColorController> eyeColorController;
+    engine::Ref<AvatarSkinRecoloringController> skinRecoloringController;
 
     FacePart currentType = FacePart::None;
     std::vector<engine::Ref<PresetListItem>> items;
@@ -86,6 +90,7 @@ public:
     void HideAdwanced();
     void BackToParts();
     void BackButtonAction();
+    void DeactivateAllColoring();
     bool visible() const;
 
     void OnEnable() override;
@@ -112,6 +117,7 @@ public:
     engine::Ref<engine::GameObject> panel;
     std::vector<engine::Ref<engine::Texture>> icons;  // by part number
     engine::Ref<FaceBuilderFaceOptionsController> faceBuilderFaceOptionsController;
+    engine::Ref<AvatarSkinRecoloringController> skinRecoloringController;
 
     std::vector<engine::Ref<PresetListItem>> items;
 

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "avatars/head/avatar_face_builder_controller.h"
 #include "engine/core/game_object.h"
 #include "engine/core/per_run.h"
 #include "engine/gfx/material.h"
@@ -32,6 +33,10 @@ NoFace noFace;
 FaceConfig& FaceBuilderController::currentConfig() { return config.get(); }
 
 bool FaceBuilderController::HasFace() const { return head_.object && head_.weights; }
+
+AvatarFaceBuilderController* FaceBuilderController::GetCurrentHead() const {
+    return HasFace() ? head_.object->GetComponent<AvatarFaceBuilderController>() : nullptr;
+}
 
 FaceShapes FaceBuilderController::Shapes() {
     return FaceShapes(ConfigLoader::currentConfig(), currentConfig(), HasFace() ? *head_.weights : noFace);

@@ -28,6 +28,8 @@ class Material;
 
 namespace Velmorant::Avatars {
 
+class AvatarFaceBuilderController;
+
 enum class PresetResult { Applied, Failed, Stale };
 
 class FaceBuilderController : public engine::Component {
@@ -54,6 +56,8 @@ public:
     void DestroyFace();
     bool HasFace() const;
     FaceWeights* GetCurrentFace() const { return HasFace() ? head_.weights : nullptr; }
+    // The head's own controller (materials, colours); none without a head.
+    AvatarFaceBuilderController* GetCurrentHead() const;
     engine::Material* GetFaceMaterial() const { return material_.currentFaceMat(); }
 
     engine::Task<PresetResult> SetPreset(int64_t presetID);

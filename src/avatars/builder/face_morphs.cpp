@@ -1,10 +1,17 @@
 #include "avatars/builder/face_morphs.h"
 
+#include "engine/core/game_object.h"
+
 namespace Velmorant::Avatars {
 
 const std::string& MorphTable::At(const std::vector<std::string>& list, int64_t id) {
     static const std::string kNone;
     return id >= 0 && id < static_cast<int64_t>(list.size()) ? list[static_cast<size_t>(id)] : kNone;
+}
+
+engine::GameObject* MorphTable::GetMorphAccessory(int64_t id) const {
+    return id >= 0 && id < static_cast<int64_t>(MorphAccessories.size()) ? MorphAccessories[static_cast<size_t>(id)].get()
+                                                                          : nullptr;
 }
 
 void FaceMorphs::SetPresetMorph(int64_t id, float weight) {

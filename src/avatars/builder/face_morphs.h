@@ -8,6 +8,11 @@
 
 #include "avatars/builder/face_config.h"
 #include "avatars/builder/face_weights.h"
+#include "engine/core/object.h"
+
+namespace engine {
+class GameObject;
+}
 
 namespace Velmorant::Avatars {
 
@@ -16,11 +21,14 @@ struct MorphTable {
     std::vector<std::string> morphBS;           // the morph's blendshape
     std::vector<std::string> morphBSEyes;       // an extra blendshape on the eye meshes, or empty
     std::vector<std::string> morphBSEyelashes;  // an extra blendshape on the eyelash mesh, or empty
+    std::vector<engine::Ref<engine::GameObject>> MorphAccessories;  // an accessory template, or none
 
     int GetMorphCount() const { return static_cast<int>(morphNmaes.size()); }
     bool Has(int64_t id) const { return id >= 0 && id < GetMorphCount(); }
     // Entry `id` of a list, empty outside it.
     static const std::string& At(const std::vector<std::string>& list, int64_t id);
+    // The morph's accessory template; none outside the table or without one.
+    engine::GameObject* GetMorphAccessory(int64_t id) const;
     // Morphs 7 and 8 take the face's morph textures away instead of blending their own.
     static bool DropsTextures(int64_t id) { return id == 7 || id == 8; }
 };

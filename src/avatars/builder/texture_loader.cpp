@@ -82,18 +82,27 @@ std::string TextureLoader::StorageBase() {
     return base.empty() ? base : base + "avatars/";
 }
 
-engine::Texture2D* TextureLoader::LoadPreview(FacePart part, const std::string& name) {
+fs::path TextureLoader::PreviewFolder(FacePart part) {
     static constexpr const char* kFolders[] = {"Face", "Eyes", "", "Nose", "Ears", "Lips", "Presets", "Morphs", "Hair"};
     const int index = static_cast<int>(part);
+    const fs::path base = GetPreviewsDirectory();
+    return index >= 0 && index < 9 ? base / kFolders[index] : base;
+}
+
+engine::Texture2D* TextureLoader::LoadPreview(FacePart part, const std::string& name) {
+    const int index = static_cast<int>(part);
     if (index < 0 || index >= 9 || !IsSafeSetName(name)) return nullptr;
-    const fs::path file = GetPreviewsDirectory() / kFolders[index] / (name + ".png");
+    return LoadPicture(PreviewFolder(part) / (name + ".png"), kPreviewSide);
+}
+
+engine::Texture2D* TextureLoader::LoadPicture(const fs::path& file, int maxSide) {
     std::error_code ec;
     if (!fs::is_regular_file(file, ec) || fs::file_size(file, ec) > kMostTextureFileBytes || ec) return nullptr;
     auto bytes = engine::files::ReadFile(file);
     if (!bytes) return nullptr;
     auto& texture = engine::AssetStore::Create<engine::Texture2D>(2, 2);
     texture.SetName(file.filename().string());
-    if (!texture.LoadImage(*bytes, kPreviewSide)) {
+    if (!texture.LoadImage(*bytes, maxSide)) {
         engine::Object::DestroyImmediate(&texture);
         return nullptr;
     }

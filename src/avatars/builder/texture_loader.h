@@ -80,6 +80,21 @@ public:
     // folder, at most kPreviewSide a side; none when missing or undecodable. The caller owns it.
     static engine::Texture2D* LoadPreview(FacePart part, const std::string& name);
     static constexpr int kPreviewSide = 2048;
+    // A picture file decoded at most `maxSide` a side; none when missing, too big or undecodable.
+    static engine::Texture2D* LoadPicture(const std::filesystem::path& file, int maxSide);
+
+    // An option's picture and masks from its part's preview folder: "<name>.png", then
+    // "<name>_LHEP.png" (the composite mask), or the four masks "<name>_eye_mask.png",
+    // "_lips_mask.png", "_pupil_mask.png", "_hair_mask.png". A missing or undecodable file is a 2 x 2
+    // placeholder. The textures belong to the caller.
+    static std::array<engine::Texture2D*, 2> GetTexturesAndCompositeMask(FacePart type, const std::string& name);
+    static std::array<engine::Texture2D*, 5> GetTexturesAndMasks(FacePart type, const std::string& name);
+    // A stored hair style's pictures: the first file (by path under the hair's folder, which is
+    // made when missing) whose relative path holds "preview" is place 0, "LHEP" place 1; places
+    // without a file and the last three are empty.
+    static std::array<engine::Texture2D*, 5> GetTexturesAndMasks(FacePart type, int64_t id);
+    // The part's folder under the previews folder ("Eyebrows" has none: the folder itself).
+    static std::filesystem::path PreviewFolder(FacePart part);
 
     static std::filesystem::path GetPreviewsDirectory();
     static std::filesystem::path GetPresetsDirectory();

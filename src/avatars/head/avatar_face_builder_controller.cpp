@@ -99,6 +99,10 @@ void AvatarFaceBuilderController::SetIrisColor(const engine::Color& color) {
     if (eyesMat) eyesMat->SetColor("_IrisColor", color);
 }
 
+void AvatarFaceBuilderController::SetSkinTone(const engine::Color& color) {
+    if (engine::Material* material = faceSMR ? faceSMR->sharedMaterial() : nullptr) material->SetColor("_ToneColor", color);
+}
+
 engine::Material* AvatarFaceBuilderController::SetSimplifiedFaceMaterial(const std::array<engine::Texture2D*, 6>& textures) {
     if (!faceSMR || !simplifiedFaceMaterial) return nullptr;
     static constexpr const char* kSlots[6] = {"_Diffuse", "_Normal", "_Metallic", "_Specular", "_Emissive", "_AO"};

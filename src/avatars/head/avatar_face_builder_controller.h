@@ -48,6 +48,8 @@ public:
     // The weight on the first mesh that has the shape (name trimmed of blanks); 0 when none has.
     float GetBSValue(std::string_view name) const;
     void SetIrisColor(const engine::Color& color);
+    // "_ToneColor" of the face's material.
+    void SetSkinTone(const engine::Color& color);
     // A new copy of `simplifiedFaceMaterial` with the six textures (diffuse, normal, metallic,
     // specular, emissive, ambient occlusion) on the face; the caller owns the copy. Null without
     // a face or material.

@@ -15,6 +15,7 @@
 #include "avatars/builder/face_builder_controller.h"
 #include "avatars/builder/face_builder_shader.h"
 #include "avatars/builder/face_options.h"
+#include "avatars/builder/head_colour_controllers.h"
 #include "avatars/formats/head_streams.h"
 #include "engine/archive/zip_archive.h"
 #include "engine/core/game_object.h"
@@ -99,6 +100,11 @@ protected:
 };
 
 TEST_F(HeadBuilderSaveTest, TheHeadFolderItsArchiveAndPreview) {
+    // The eyes' colour as its controller has it.
+    auto& eyesObject = GameObject::Create("EyesColour");
+    eyesObject.SetActive(false);
+    eyesObject.AddComponent<AvatarEyesColorController>().defaultColor = {0.2f, 0.4f, 1, 1};
+    eyesObject.SetActive(true);
     SaveFromTheForm();
     EXPECT_FALSE(builder->isOpen()) << "a save closes the builder";
     EXPECT_FALSE(builder->loadingPanel->activeSelf());
@@ -135,6 +141,7 @@ TEST_F(HeadBuilderSaveTest, TheHeadFolderItsArchiveAndPreview) {
     EXPECT_EQ(config->hairID, -1);
     EXPECT_EQ(config->accesoriesID, -1);
     EXPECT_EQ(config->hairColor, "000000");
+    EXPECT_EQ(config->eyesColor, "3366FF");
     EXPECT_EQ(config->skinColor.size(), 6u);
 }
 

@@ -28,19 +28,27 @@ inline std::string Png(engine::Color color, int side = 8) {
     return std::string(bytes.begin(), bytes.end());
 }
 
-inline void PutPack(devservice::DevService& service, const std::filesystem::path& scratch, const std::string& name,
-                    const std::vector<std::pair<std::string, std::string>>& files) {
+using Files = std::vector<std::pair<std::string, std::string>>;
+
+// The zip of a folder holding `files`, made under `scratch`; empty when it cannot be made.
+inline std::string Zip(const std::filesystem::path& scratch, const std::string& name, const Files& files) {
     const std::filesystem::path folder = scratch / ("pack-" + name);
     for (const auto& [file, bytes] : files) {
         std::filesystem::create_directories((folder / file).parent_path());
-        ASSERT_TRUE(
-            engine::files::WriteFileAtomic(folder / file, std::vector<uint8_t>(bytes.begin(), bytes.end())));
+        if (!engine::files::WriteFileAtomic(folder / file, std::vector<uint8_t>(bytes.begin(), bytes.end()))) return {};
     }
     const std::filesystem::path zip = scratch / name;
-    ASSERT_TRUE(engine::ZipArchive::PackFolder(folder, zip));
+    if (!engine::ZipArchive::PackFolder(folder, zip)) return {};
     const auto bytes = engine::files::ReadFile(zip);
-    ASSERT_TRUE(bytes);
-    service.PutBlob("avatars/" + name, std::string(bytes->begin(), bytes->end()), "application/zip");
+    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+}
+
+// The zip of `files` offered by the service's avatar storage as `name`.
+inline void PutPack(devservice::DevService& service, const std::filesystem::path& scratch, const std::string& name,
+                    const Files& files) {
+    const std::string zip = Zip(scratch, name, files);
+    ASSERT_FALSE(zip.empty()) << name;
+    service.PutBlob("avatars/" + name, zip, "application/zip");
 }
 
 }  // namespace e2e

@@ -81,7 +81,7 @@ TEST_P(HeadBuilderLooksRoadTest, PaintsLipstickAndLimitsEyeliners) {
         "tap " + cells + "Option-0\nwait-frames 2\ntap " + cells + "Option-1\nwait-frames 2\n"
         "tap " + cells + "Option-2\nwait-for " + canvas + "MakeupNotice 10\nwait-frames 2\n"
         "check-interface head-builder-makeup-notice\n"
-        "tap " + panel + "MakeupPanel/Colours\nwait-for " + canvas + "ColorPanel/Sample-0 10\nwait-frames 2\n"
+        "tap " + panel + "MakeupPanel/Colours\nwait-for " + canvas + "MakeupColorPanel/Sample-0 10\nwait-frames 2\n"
         "check-interface head-builder-makeup-colours\n"
         "screenshot-ui HeadBuilderCamera " + shots + "2-colours.png\nquit\n";
     const int code = e2e::RunScenario(run, service.baseUrl(), script, screen(), nullptr,

@@ -1,11 +1,13 @@
 // The head builder from the side panel: the packs fetched from the loopback storage, "She" and the
-// preset named with a blank dressed in its downloaded texture, a base form and a nose shape, an
+// preset named with a blank dressed in its downloaded texture, a skin colour from the colour panel,
+// a base form and a nose shape, an
 // advanced slider dragged, undone and redone pixel for pixel, and the exit question back to the
 // camera; a second opening fetches no pack and starts with nothing to undo.
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -14,28 +16,34 @@
 #include "app/e2e/avatar_pack_support.h"
 #include "app/e2e/e2e_support.h"
 #include "app/e2e/picture_checks.h"
+#include "avatars/formats/head_streams.h"
 #include "devservice/dev_service.h"
+#include "devservice/service_routes.h"
 #include "engine/archive/zip_archive.h"
 #include "engine/core/asset.h"
+#include "engine/core/engine.h"
 #include "engine/data/files.h"
 #include "engine/gfx/image_codec.h"
 #include "engine/gfx/texture2d.h"
+#include "support/avatar_compose_samples.h"
 #include "support/temp_folder.h"
 
 namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 
+using e2e::Files;
 using e2e::Png;
 using e2e::PutPack;
+using e2e::Zip;
 
 bool SamePixels(const engine::DecodedImage& a, const engine::DecodedImage& b) {
     return a.ok && b.ok && a.width == b.width && a.height == b.height && a.pixels == b.pixels;
 }
 
-size_t Fetches(const devservice::DevService& service, const std::string& name) {
+size_t Fetches(const devservice::DevService& service, const std::string& name, const std::string& base = "/storage/") {
     size_t n = 0;
-    for (const auto& r : service.requests()) n += r.path == "/storage/avatars/" + name;
+    for (const auto& r : service.requests()) n += r.path == base + "avatars/" + name;
     return n;
 }
 
@@ -81,6 +89,13 @@ TEST_P(HeadBuilderRoadTest, BuildsAHeadFromAPresetAndStepsThroughItsHistory) {
         "tap " +
         panel +
         "PartsPanel/Parts/Part-0\nwait-frames 2\ncheck-interface head-builder-options\n"
+        // The skin: the colour button opens the panel, a sample tints the face.
+        "screenshot HeadBuilderCamera " + shots + "0-skin-before.png\n"
+        "tap " + canvas + "TopBar/Colour\nwait-for " + canvas + "ColorPanel/Sample-3 10\nwait-frames 2\n"
+        "check-interface head-builder-colours\nscreenshot-ui HeadBuilderCamera " + shots + "0-colours.png\n"
+        "tap " + canvas + "ColorPanel/Sample-3\nwait-frames 2\n"
+        "screenshot HeadBuilderCamera " + shots + "0-skin-after.png\n"
+        "tap " + canvas + "TopBar/Colour\nwait-gone " + canvas + "ColorPanel 10\n"
         "tap " +
         panel + "OptionsPanel/Options/Option-1\ntap " + panel +
         "Back\n"
@@ -142,7 +157,7 @@ TEST_P(HeadBuilderRoadTest, BuildsAHeadFromAPresetAndStepsThroughItsHistory) {
     ASSERT_EQ(code, 0) << log;
 
     for (const char* name :
-         {"head-builder-types", "head-builder-presets", "head-builder-parts", "head-builder-options",
+         {"head-builder-types", "head-builder-presets", "head-builder-parts", "head-builder-options", "head-builder-colours",
           "head-builder-sliders", "head-builder-morphs", "head-builder-exit"})
         EXPECT_THAT(log, HasSubstr("interface " + std::string(name) + ": passes")) << name;
     // One version check per opening; the packs and the set once.
@@ -155,6 +170,8 @@ TEST_P(HeadBuilderRoadTest, BuildsAHeadFromAPresetAndStepsThroughItsHistory) {
     const auto preset = e2e::LoadPicture(shots + "0-preset.png");
     EXPECT_GT(e2e::SpotOf(preset, [](int, int, const uint8_t* p) { return Green(p); }).count, 200u)
         << "the preset's texture on the head";
+    EXPECT_FALSE(SamePixels(e2e::LoadPicture(shots + "0-skin-before.png"), e2e::LoadPicture(shots + "0-skin-after.png")))
+        << "the picked skin tints the face";
     const auto nose = e2e::LoadPicture(shots + "1-nose.png"),
                before = e2e::LoadPicture(shots + "2-before-drag.png");
     const auto dragged = e2e::LoadPicture(shots + "3-dragged.png");
@@ -164,6 +181,176 @@ TEST_P(HeadBuilderRoadTest, BuildsAHeadFromAPresetAndStepsThroughItsHistory) {
     EXPECT_FALSE(SamePixels(dragged, before)) << "the drag moves the head";
     EXPECT_TRUE(SamePixels(undone, before)) << "undo restores the head before the drag";
     EXPECT_TRUE(SamePixels(redone, dragged)) << "redo restores the dragged head";
+    if (!::testing::Test::HasFailure()) fs::remove_all(run);
+}
+
+// Signed in on an earlier run; a head made from the preset with a blank, saved through the form
+// and uploaded. The service sees the packs, the set, the preview, the archive link and its PUT, the
+// album and the head's record; the store files the head beside the pack's body. A later run puts
+// the head on that body, shows its tile and reopens the builder without fetching a pack.
+TEST_P(HeadBuilderRoadTest, SavesUploadsAndComposesTheHead) {
+    namespace compose = testing_support::avatar_compose;
+    const fs::path run = testing_support::MakeTempFolder("head-builder-save");
+    devservice::DevService service;
+    devservice::ServiceRoutes routes(service);
+    routes.PutFile("avatars/versions.json",
+                   R"({"PreviewsVersion": 3, "PresetTexturesVersion": 1, "MorphTexturesVersion": 1})", "application/json");
+    {
+        engine::Engine scratch;  // pictures need an engine
+        routes.PutFile("avatars/previewTextures.zip",
+                       Zip(run / "packs", "previewTextures.zip", {{"Presets/mira rose.png", Png({0.9f, 0.5f, 0.6f, 1})}}),
+                       "application/zip");
+        routes.PutFile("avatars/mira+rose.zip",
+                       Zip(run / "packs", "mira+rose.zip", {{"mira rose/Face_BaseColor.png", Png({0.2f, 0.8f, 0.25f, 1})}}),
+                       "application/zip");
+    }
+    // The avatars pack carries a headless body, as the store keeps it.
+    std::string why;
+    ASSERT_TRUE(compose::StoreHeadlessBody(run / "body", &why)) << why;
+    ASSERT_TRUE(engine::ZipArchive::PackFolder(run / "body" / "Avatars", run / "packs" / "Avatars.zip"));
+    routes.PutFile("avatars/Avatars.zip", e2e::Read(run / "packs" / "Avatars.zip"), "application/zip");
+    std::string error;
+    ASSERT_TRUE(service.Start(&error)) << error;
+    const std::vector<std::string> storage{"--storage", service.Url("/files/")};
+
+    const fs::path device = run / "device";
+    const fs::path persistent = device / "persistent";
+    ASSERT_EQ(e2e::RunScenario(device, routes.BaseUrl(),
+                               "wait-frames 3\ntap ComplexRecordingPanel/AccountButton\n" + e2e::EmailSignIn("secret") +
+                                   "wait-for AccountCanvas/SignedInNotice 120\nquit\n",
+                               screen(), nullptr, storage),
+              0)
+        << e2e::Read(device / "ostrel.log");
+    const auto seeded = routes.avatars();
+
+    const std::string shots = (run / "shots").string() + "/";
+    const std::string canvas = "HeadBuilderCanvas/";
+    const std::string types = canvas + "TypePanel/Types/";
+    const std::string panel = canvas + "FaceBuilderPanel/";
+    const std::string form = canvas + "SaveForm/";
+    const std::string open = "side-panel avatars\nwait-frames 2\ntap ComplexRecordingPanel/SidePanel/CreateHead\n";
+    const std::string save =
+        "wait-idle 60\n" + open + "wait-for " + types + "Gender-1 60\n"
+        "tap " + types + "Gender-1\nwait-frames 2\ntap " + types + "Preset-1\n"
+        "wait-for " + panel + "PartsPanel 60\nwait-gone " + canvas + "LoadingPanel 60\n"
+        "tap " + panel + "PartsPanel/Parts/Part-3\ntap " + panel + "OptionsPanel/Options/Option-1\n"
+        "tap " + panel + "Advanced\nwait-frames 2\ndrag " + panel + "SlidersPanel/Sliders/Nose width 120 0\n"
+        "wait-frames 2\ntap " + canvas + "TopBar/Save\n"
+        "wait-for " + form + "Title 60\n"
+        "tap " + form + "Title\ntype My head\nsubmit\n"
+        "wait-frames 2\ncheck-interface head-builder-save\n"
+        "tap " + form + "Save\nwait-for HeadBuilderMessages/UploadStarted 30\n"
+        "wait-gone " + canvas + "TopBar 30\nwait-for ComplexRecordingPanel 30\n"
+        "screenshot-ui ObjectsCamera " + shots + "1-camera.png\n"
+        "wait-for UploadCanvas/UploadSucceeded 120\nwait-idle 60\nquit\n";
+    int code = e2e::RunScenario(device, routes.BaseUrl(), save, screen(), nullptr, storage);
+    std::string log = e2e::Read(device / "ostrel.log");
+    std::error_code ec;
+    const fs::path kept = fs::current_path() / "head-builder-shots" / ("save-" + screen().Arg());
+    fs::remove_all(kept, ec);
+    fs::create_directories(kept, ec);
+    fs::copy(run / "shots", kept, fs::copy_options::recursive, ec);
+    fs::copy(device / "interface", kept, fs::copy_options::recursive, ec);
+    ASSERT_EQ(code, 0) << log;
+    EXPECT_THAT(routes.violations(), ::testing::IsEmpty());
+    EXPECT_THAT(log, HasSubstr("interface head-builder-save: passes"));
+    EXPECT_THAT(log, HasSubstr("\"My head\" Upload started."));
+    EXPECT_TRUE(e2e::LoadPicture(shots + "1-camera.png").ok) << "the camera screen back";
+
+    // The service: the packs and the set once, the preview, the archive link and its PUT, the
+    // album, and one new head record.
+    EXPECT_EQ(Fetches(service, "previewTextures.zip", "/files/"), 1u);
+    EXPECT_EQ(Fetches(service, "Avatars.zip", "/files/"), 1u);
+    EXPECT_EQ(Fetches(service, "mira+rose.zip", "/files/"), 1u);
+    std::vector<std::string> calls;
+    for (const auto& r : service.requests())
+        for (const char* path : {"/api/attachments", "/api/avatar_attachments", "/api/avatar"})
+            if (r.method == "POST" && r.path == path) calls.push_back(path);
+    EXPECT_EQ(calls, (std::vector<std::string>{"/api/attachments", "/api/avatar_attachments", "/api/avatar"}));
+    const auto avatars = routes.avatars();
+    ASSERT_EQ(avatars.size(), seeded.size() + 1);
+    const auto& head = avatars.back();
+    EXPECT_EQ(head.componentType, "head");
+    EXPECT_EQ(head.title, "My head");
+    const std::string id = std::to_string(head.id);
+
+    // The archive: object/ with six 1024-square pictures and the configuration, no preview.
+    std::vector<fs::path> archives;
+    for (const auto& entry : fs::directory_iterator(device / "cache", ec))
+        if (entry.path().extension() == ".zip") archives.push_back(entry.path());
+    ASSERT_EQ(archives.size(), 1u);
+    const auto listing = engine::ZipArchive::ListEntries(archives[0]);
+    ASSERT_TRUE(listing) << listing.error;
+    std::vector<std::string> names;
+    for (const auto& entry : listing.entries)
+        if (!entry.name.ends_with("/")) names.push_back(entry.name);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"object/ao.png", "object/diffuse.png", "object/emissive.png",
+                                               "object/head.vlhcfg", "object/metallic.png", "object/normal.png",
+                                               "object/specular.png"}));
+
+    // The store: the head beside the pack's body, with its preview; the configuration holds the
+    // face's weights, no morph and the mean skin of the diffuse picture.
+    EXPECT_TRUE(fs::exists(persistent / "Avatars" / "Bodies" / std::to_string(compose::kHeadlessBody) / "object" / "BodyData.json"));
+    EXPECT_TRUE(fs::is_directory(persistent / "AvatarsTextures" / "Presets"));
+    EXPECT_TRUE(fs::is_directory(persistent / "PresetTextures" / "mira rose"));
+    const fs::path stored = persistent / "Avatars" / "Heads" / id;
+    for (const char* file : {"object/diffuse.png", "object/normal.png", "object/metallic.png", "object/ao.png",
+                             "object/specular.png", "object/emissive.png", "object/head.vlhcfg", "preview.png"})
+        EXPECT_TRUE(fs::exists(stored / file)) << file;
+    for (const char* file : {"diffuse.png", "normal.png", "metallic.png", "ao.png", "specular.png", "emissive.png"}) {
+        const auto picture = e2e::LoadPicture(stored / "object" / file);
+        EXPECT_EQ(picture.width, 1024) << file;
+        EXPECT_EQ(picture.height, 1024) << file;
+    }
+    const auto config = Velmorant::Avatars::AvatarHeadConfig::LoadConfig(stored / "object" / "head.vlhcfg");
+    ASSERT_TRUE(config);
+    ASSERT_TRUE(config->faceBlendshapeValues);
+    EXPECT_TRUE(std::any_of(config->faceBlendshapeValues->begin(), config->faceBlendshapeValues->end(),
+                            [](float w) { return w != 0; }))
+        << "the face's weights";
+    EXPECT_TRUE(!config->morphUsed || config->morphUsed->empty());
+    EXPECT_EQ(config->hairID, -1);
+    {
+        engine::Engine scratch;
+        auto& diffuse = engine::AssetStore::Create<engine::Texture2D>(2, 2);
+        const auto bytes = engine::files::ReadFile(stored / "object" / "diffuse.png");
+        ASSERT_TRUE(bytes && diffuse.LoadImage(*bytes));
+        const engine::Color a = diffuse.GetPixelBilinear(0.1f, 0.95f), b = diffuse.GetPixelBilinear(0.1f, 0.05f);
+        const auto skin = engine::Color::FromHex("#" + config->skinColor);
+        ASSERT_TRUE(skin) << config->skinColor;
+        EXPECT_NEAR(skin->r, (a.r + b.r) / 2, 1.5f / 255);
+        EXPECT_NEAR(skin->g, (a.g + b.g) / 2, 1.5f / 255);
+        EXPECT_NEAR(skin->b, (a.b + b.b) / 2, 1.5f / 255);
+    }
+    const std::string prefs = e2e::Read(persistent / "prefs.json");
+    EXPECT_THAT(prefs, HasSubstr("PreviewsCurrentVersions"));
+    EXPECT_THAT(prefs, HasSubstr("AvatarsPackageLoaded"));
+
+    // The head on the pack's body and its tile; the builder once more, fetching no pack.
+    service.ClearRequests();
+    const std::string body = std::to_string(compose::kHeadlessBody);
+    const std::string wear =
+        "wait-idle 60\nside-panel avatars\nwait-frames 2\n"
+        "choose-avatar body " + body + "\nwait-for ComplexRecordingPanel/AvatarControllPanel 120\n"
+        "wait-for ComplexRecordingPanel/Carousel/Heads/" + id + " 120\n"
+        "choose-avatar head " + id + "\nwait-frames 10\n"
+        "screenshot AvatarsCamera " + shots + "2-composed.png\n"
+        + open + "wait-for " + types + "Gender-1 60\nwait-frames 2\nquit\n";
+    code = e2e::RunScenario(device, routes.BaseUrl(), wear, screen(), nullptr, storage);
+    log = e2e::Read(device / "ostrel.log");
+    fs::copy(run / "shots", kept, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+    ASSERT_EQ(code, 0) << log;
+    const auto composed = e2e::LoadPicture(shots + "2-composed.png");
+    // Above the shoulders (rows from the top): the body's hands are green too.
+    const int shoulders = composed.height / 3;
+    EXPECT_GT(e2e::SpotOf(composed, [shoulders](int, int y, const uint8_t* p) { return y < shoulders && Green(p); }).count, 50u)
+        << "the head in its preset's green on the body";
+    EXPECT_THAT(log, HasSubstr("AvatarComposer: state avatarComplited"));
+    EXPECT_EQ(Fetches(service, "versions.json", "/files/"), 1u);
+    EXPECT_EQ(Fetches(service, "previewTextures.zip", "/files/"), 0u);
+    EXPECT_EQ(Fetches(service, "Avatars.zip", "/files/"), 0u);
+    service.Stop();
     if (!::testing::Test::HasFailure()) fs::remove_all(run);
 }
 
