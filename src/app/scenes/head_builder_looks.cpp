@@ -57,8 +57,7 @@ Velmorant::UI::ColorPickerController& BuildHeadBuilderLooks(const HeadBuilderPie
         if (c) c->ToggleColorPanel();
     });
     makeup.colorPicker = &picker;
-    p.tabs.makeupPanel = &makeupPanel;
-    p.tabs.makeupController = &makeup;
+    // The Make-up tab stays inactive until the stamped maps show on the builder's head.
     return picker;
 }
 

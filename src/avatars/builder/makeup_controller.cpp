@@ -8,6 +8,8 @@
 #include "avatars/builder/preset_list_item.h"
 #include "engine/core/game_object.h"
 #include "engine/data/paths.h"
+#include "engine/gui/layout_rebuilder.h"
+#include "engine/gui/rect_transform.h"
 #include "engine/gfx/material.h"
 #include "engine/gfx/render_texture.h"
 #include "ui/colours/color_picker_controller.h"
@@ -112,7 +114,18 @@ void MakeupController::ShowPanel(bool show) {
     }
 }
 
-void MakeupController::ClearItems() { DestroyAll(items); }
+// The old cells leave the grid at once (destroying ends with the frame), so the new ones are laid
+// out where they show in the frame they are made.
+void MakeupController::ClearItems() {
+    for (auto& item : items)
+        if (item) item->gameObject().SetActive(false);
+    DestroyAll(items);
+}
+
+void MakeupController::LayOutItems() {
+    if (auto* rect = engine::AsRectTransform(container.get()))
+        engine::LayoutRebuilder::ForceRebuildLayoutImmediate(*rect);
+}
 
 void MakeupController::SpawnTypes() {
     ClearItems();
@@ -124,6 +137,7 @@ void MakeupController::SpawnTypes() {
                                   value, [this](int64_t id) { TypeSelected(id); });
         items.emplace_back(&cell);
     }
+    LayOutItems();
 }
 
 void MakeupController::TypeSelected(int64_t id) {
@@ -142,6 +156,7 @@ void MakeupController::SpawnOptions() {
                               [this](int64_t id) { OptionSelected(id); });
         items.emplace_back(&cell);
     }
+    LayOutItems();
     HighlightChosen();
 }
 

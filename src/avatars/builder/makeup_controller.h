@@ -107,6 +107,7 @@ public:
 
 private:
     void ClearItems();
+    void LayOutItems();
     void SpawnTypes();
     void SpawnOptions();
     void HighlightChosen();
