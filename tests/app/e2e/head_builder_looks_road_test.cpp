@@ -33,9 +33,9 @@ bool Blue(const uint8_t* p) { return p[2] > p[0] + 60 && p[2] > p[1] + 60; }
 
 class HeadBuilderLooksRoadTest : public e2e::ScreenRoadTest {};
 
-// Off until the stamped maps show on the builder's head (the face turns white where the lipstick
-// should show) and the Make-up tab is active again.
-TEST_P(HeadBuilderLooksRoadTest, DISABLED_PaintsLipstickAndLimitsEyeliners) {
+TEST_P(HeadBuilderLooksRoadTest, PaintsLipstickAndLimitsEyeliners) {
+    GTEST_SKIP() << "the stamped maps do not show on the builder's head yet (it turns white where the "
+                    "lipstick should show), so the Make-up tab is inactive";
     const fs::path run = testing_support::MakeTempFolder("head-builder-looks");
     devservice::DevService service;
     service.ServeBlobs("/storage");
