@@ -77,16 +77,17 @@ inline std::map<std::string, std::vector<uint8_t>> BuilderResources() {
     std::map<std::string, std::vector<uint8_t>> files;
     engine::Texture2D empty(512, 512);
     files["MaskBuilder/MaskTemplateEmpty.png"] = engine::EncodeToPNG(empty);
-    files["Masks/Stamps/Stamps/lips.png"] = ShapePicture(512, s::Lips);
-    files["Masks/Stamps/Stamps/eyelid.png"] = ShapePicture(512, s::Eyelid);
-    files["Masks/Stamps/Stamps/eyelash.png"] = ShapePicture(512, s::Eyelash);
+    files["Masks/StampKinds/lips.png"] = ShapePicture(512, s::Lips);
+    files["Masks/StampKinds/eyelid.png"] = ShapePicture(512, s::Eyelid);
+    files["Masks/StampKinds/eyelash.png"] = ShapePicture(512, s::Eyelash);
     files["Masks/Stamps/Stamps/star.png"] = ShapePicture(512, s::CheekStar);
     files["Masks/Stamps/Stamps/heart.png"] = ShapePicture(512, s::ForeheadHeart);
     files["Masks/Stamps/Previews/star.png"] = ShapePicture(128, [](float u, float v) { return s::Star(u, v, 0.5f, 0.5f, 0.45f); });
     files["Masks/Stamps/Previews/heart.png"] = ShapePicture(128, [](float u, float v) { return s::Heart(u, v, 0.5f, 0.5f, 0.4f); });
+    // The stamp list generator's output for the two tattoos above.
     const std::string list =
-        "{\"stamps\":[{\"name\":\"star\",\"previewPath\":\"star.png\",\"texturePath\":\"star.png\"},"
-        "{\"name\":\"heart\",\"previewPath\":\"heart.png\",\"texturePath\":\"heart.png\"}]}\n";
+        "{\"stamps\":[{\"name\":\"heart\",\"previewPath\":\"heart.png\",\"texturePath\":\"heart.png\"},"
+        "{\"name\":\"star\",\"previewPath\":\"star.png\",\"texturePath\":\"star.png\"}]}";
     files["Masks/Stamps/stamps.json"] = std::vector<uint8_t>(list.begin(), list.end());
     return files;
 }
