@@ -58,16 +58,12 @@ constexpr const char* kLayer = "AvatarFaceBuilder";
 
 // --- the editable head ---------------------------------------------------------------------------
 
-// The editable head: the application's one head, its face at the stage's origin.
+// The editable head: the composer's head template (the same model, face builder and materials),
+// its face at the stage's origin.
 GameObject& HeadTemplate(GameObject& parent, const av::MorphTable& morphs) {
-    auto& head = av::BuildHeadModel("EditableHeadTemplate", av::HeadModelShapes::application,
-                                    HeadShapeNames(av::ConfigLoader::currentConfig(), morphs));
+    auto& head = av::BuildHeadTemplate("EditableHeadTemplate", HeadShapeNames(av::ConfigLoader::currentConfig(), morphs));
     head.transform().SetParent(&parent.transform(), false);
     head.transform().SetLocalPosition({0, -1.68f, 0});
-    auto& controller = head.AddComponent<av::AvatarFaceBuilderController>();
-    controller.face = &head.transform();
-    controller.headBone = head.transform().Find("Root/Spine3/Neck/Head");
-    head.SetActive(false);
     return head;
 }
 

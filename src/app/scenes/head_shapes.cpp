@@ -37,11 +37,12 @@ av::MorphTable HeadMorphTable() {
     return morphs;
 }
 
-std::vector<std::string> HeadShapeNames(const av::FaceOptions& options, const av::MorphTable& morphs) {
-    std::vector<std::string> names;
-    auto add = [&](const std::string& n) {
+av::HeadShapeLists HeadShapeNames(const av::FaceOptions& options, const av::MorphTable& morphs) {
+    av::HeadShapeLists lists;
+    auto addTo = [](std::vector<std::string>& names, const std::string& n) {
         if (!n.empty() && std::find(names.begin(), names.end(), n) == names.end()) names.push_back(n);
     };
+    auto add = [&](const std::string& n) { addTo(lists.face, n); };
     auto forms = [&](const auto& list) {
         for (const auto& f : list)
             for (const auto& n : f.blendshapes) add(n);
@@ -59,7 +60,9 @@ std::vector<std::string> HeadShapeNames(const av::FaceOptions& options, const av
         forms(*list);
     for (const auto& n : morphs.morphBS) add(n);
     add("shape_ears_no_ears");
-    return names;
+    for (const auto& n : morphs.morphBSEyes) addTo(lists.eyes, n);
+    for (const auto& n : morphs.morphBSEyelashes) addTo(lists.eyelashes, n);
+    return lists;
 }
 
 }  // namespace app::scenes

@@ -8,6 +8,7 @@
 
 #include "avatars/builder/face_morphs.h"
 #include "avatars/builder/face_options.h"
+#include "avatars/head/head_model.h"
 
 namespace app::scenes {
 
@@ -15,9 +16,9 @@ namespace app::scenes {
 // eyelashes; no accessories (the head builder adds its own).
 Velmorant::Avatars::MorphTable HeadMorphTable();
 
-// Every blendshape the face options and the morphs name, each once, in the options' order, then
-// the morphs' and "shape_ears_no_ears".
-std::vector<std::string> HeadShapeNames(const Velmorant::Avatars::FaceOptions& options,
-                                        const Velmorant::Avatars::MorphTable& morphs);
+// Every blendshape the face options and the morphs name, each once: on the face in the options'
+// order, then the morphs' and "shape_ears_no_ears"; on the eyes and the lashes the morphs' own.
+Velmorant::Avatars::HeadShapeLists HeadShapeNames(const Velmorant::Avatars::FaceOptions& options,
+                                                  const Velmorant::Avatars::MorphTable& morphs);
 
 }  // namespace app::scenes

@@ -277,6 +277,21 @@ void AddFaceShapes(engine::Mesh& face, HeadModelShapes shapes, const std::vector
     }
 }
 
+// A morph's shape of an eye or of the lashes: the part scaled about its eye by an amount read from
+// the name (a fifth to a half larger, or a fifth smaller).
+Vector3 EyeShape(const std::string& name, const Vector3& v) {
+    const Vector3 eye = v.x >= 0 ? kLeftEye : kRightEye;
+    const size_t hash = std::hash<std::string>{}(name);
+    const float grow = hash & 1 ? 0.2f + static_cast<float>((hash >> 1) & 0xff) / 255.0f * 0.3f : -0.2f;
+    return (v - eye) * grow;
+}
+
+void AddEyeShapes(engine::Mesh& mesh, const std::vector<std::string>& names) {
+    for (const std::string& name : names)
+        if (!name.empty() && mesh.GetBlendShapeIndex(name) < 0)
+            AddShape(mesh, name, [&name](const Vector3& v) { return EyeShape(name, v); });
+}
+
 void AddMouthShapes(engine::Mesh& mouth, HeadModelShapes shapes) {
     if (shapes == HeadModelShapes::correctives) {
         AddShape(mouth, "morph_alien_jawopen", [](const Vector3& v) { return Vector3{0, v.y < kMouth.y ? -0.003f : 0.f, 0}; });
@@ -348,7 +363,7 @@ void RegisterHeadShaders() {
     engine::Shader::Register(std::move(eye));
 }
 
-engine::GameObject& BuildHeadModel(const std::string& name, HeadModelShapes shapes, const std::vector<std::string>& faceShapes) {
+engine::GameObject& BuildHeadModel(const std::string& name, HeadModelShapes shapes, const HeadShapeLists& extra) {
     RegisterHeadShaders();
     engine::GameObject& object = engine::GameObject::Create(name);
     engine::Transform& root = engine::GameObject::Create("Root", &object.transform()).transform();
@@ -371,7 +386,7 @@ engine::GameObject& BuildHeadModel(const std::string& name, HeadModelShapes shap
         face.weights.push_back(v.y >= kNeckTop ? Weight(0, 1) : Weight(0, Smooth(kNeckBottom + 0.04f, kNeckTop, v.y), 1));
     auto& faceMaterial = MakeMaterial("HeadFace", kSimplifiedFaceShader, Color::white);
     engine::SkinnedMeshRenderer& faceRenderer = MakePart(object, "BaseFace", std::move(face), {&head, &neck}, faceMaterial);
-    AddFaceShapes(*faceRenderer.sharedMesh, shapes, faceShapes);
+    AddFaceShapes(*faceRenderer.sharedMesh, shapes, extra.face);
 
     Part mouth;
     AddEllipsoid(mouth, kMouth, kMouthRadii, 16, 8, false);
@@ -384,7 +399,9 @@ engine::GameObject& BuildHeadModel(const std::string& name, HeadModelShapes shap
         Part eye;
         AddEllipsoid(eye, left ? kLeftEye : kRightEye, {kEyeRadius, kEyeRadius, kEyeRadius}, 16, 12, true);
         eye.weights.assign(eye.vertices.size(), Weight(0, 1));
-        MakePart(object, left ? "L_low_eye" : "R_low_eye", std::move(eye), {left ? &leftEye : &rightEye}, eyes);
+        AddEyeShapes(*MakePart(object, left ? "L_low_eye" : "R_low_eye", std::move(eye), {left ? &leftEye : &rightEye}, eyes)
+                          .sharedMesh,
+                     extra.eyes);
     }
 
     Part lashes;
@@ -392,12 +409,14 @@ engine::GameObject& BuildHeadModel(const std::string& name, HeadModelShapes shap
     AddLashes(lashes, kRightEye);
     lashes.weights.assign(lashes.vertices.size(), Weight(0, 1));
     auto& lashMaterial = MakeMaterial("HeadEyelashes", "Unlit/Color", Color(0.08f, 0.06f, 0.05f, 1));
-    AddLashShapes(*MakePart(object, "Eyelashes", std::move(lashes), {&head}, lashMaterial).sharedMesh, shapes);
+    engine::Mesh& lashMesh = *MakePart(object, "Eyelashes", std::move(lashes), {&head}, lashMaterial).sharedMesh;
+    AddLashShapes(lashMesh, shapes);
+    AddEyeShapes(lashMesh, extra.eyelashes);
     return object;
 }
 
-engine::GameObject& BuildHeadTemplate(const std::string& name, const std::vector<std::string>& faceShapes) {
-    engine::GameObject& head = BuildHeadModel(name, HeadModelShapes::application, faceShapes);
+engine::GameObject& BuildHeadTemplate(const std::string& name, const HeadShapeLists& extra) {
+    engine::GameObject& head = BuildHeadModel(name, HeadModelShapes::application, extra);
     head.SetActive(false);  // its parts wake in the copies
     auto& builder = head.AddComponent<AvatarFaceBuilderController>();
     builder.face = &head.transform();

@@ -29,16 +29,22 @@ inline constexpr const char* kEyeShader = "Avatars/Eye";
 // "_Specular", "_Emissive", "_AO") and the eye shader ("_IrisColor"); once.
 void RegisterHeadShaders();
 
+// The shapes a head can be built with beyond the model's own: on "BaseFace" the face options and
+// morphs (`face`), on both eyes the morphs' eye shapes (`eyes`), on "Eyelashes" their lash shapes.
+struct HeadShapeLists {
+    std::vector<std::string> face, eyes, eyelashes;
+};
+
 // A new, active head object named `name` at the origin; materials from the head shaders. On
-// "BaseFace", `faceShapes` (the face options and morphs a head can be built with) come first, in
-// that order: stored heads give their weights by shape index, so every head built with the same
-// list takes the same weights. Names without a shape of their own get one made from the name.
+// "BaseFace", `extra.face` comes first, in that order: stored heads give their weights by shape
+// index, so every head built with the same list takes the same weights. Names without a shape of
+// their own get one made from the name; the eyes' and lashes' grow or shrink about the eyes.
 engine::GameObject& BuildHeadModel(const std::string& name, HeadModelShapes shapes = HeadModelShapes::application,
-                                   const std::vector<std::string>& faceShapes = {});
+                                   const HeadShapeLists& extra = {});
 
 // The stand-alone head that stored heads are put back together on (copied per head): the model,
 // inactive, with its face builder (the face material as the simplified face) and VirtualBones.
-engine::GameObject& BuildHeadTemplate(const std::string& name = "HeadTemplate", const std::vector<std::string>& faceShapes = {});
+engine::GameObject& BuildHeadTemplate(const std::string& name = "HeadTemplate", const HeadShapeLists& extra = {});
 
 // A morph accessory made to fit the reference head, inactive: two pointed ears, each skinned to a
 // side bone of the shipped hair bone map ("Bone.1.2", "Bone.4.2"), authored for a mirrored follower

@@ -33,11 +33,13 @@ protected:
         std::string error;
         auto read = av::ConfigLoader::Read(folder / av::FaceOptions::kFileName, &error);
         ASSERT_TRUE(read) << error;
-        names = app::scenes::HeadShapeNames(*read, app::scenes::HeadMorphTable());
+        lists = app::scenes::HeadShapeNames(*read, app::scenes::HeadMorphTable());
+        names = lists.face;
     }
     static const engine::Mesh& Face(engine::GameObject& head) {
         return *head.transform().Find("BaseFace")->gameObject().GetComponent<engine::SkinnedMeshRenderer>()->sharedMesh;
     }
+    av::HeadShapeLists lists;
     std::vector<std::string> names;
 };
 
@@ -52,7 +54,7 @@ TEST_F(HeadShapesTest, TheComposersHeadTakesTheBuildersShapesInItsOrder) {
 }
 
 TEST_F(HeadShapesTest, EveryShapeMovesTheFaceAndNoOptionTheNeck) {
-    engine::GameObject& head = av::BuildHeadModel("Head", av::HeadModelShapes::application, names);
+    engine::GameObject& head = av::BuildHeadModel("Head", av::HeadModelShapes::application, lists);
     const engine::Mesh& face = Face(head);
     const auto& vertices = face.vertices();
     for (const std::string& name : names) {
@@ -69,6 +71,36 @@ TEST_F(HeadShapesTest, EveryShapeMovesTheFaceAndNoOptionTheNeck) {
         }
         EXPECT_GT(most, 5e-4f) << "a visible change";
         EXPECT_EQ(neck, 0) << "the neck is the body's";
+    }
+}
+
+// The morphs' eye and lash shapes sit on both eyes and the lashes of the builder's and the
+// composer's head, and each visibly reshapes them.
+TEST_F(HeadShapesTest, TheMorphsEyeAndLashShapesReshapeTheEyesAndLashes) {
+    ASSERT_FALSE(lists.eyes.empty());
+    ASSERT_FALSE(lists.eyelashes.empty());
+    av::AvatarComposer& composer = app::scenes::BuildAvatarObjects();
+    ASSERT_TRUE(composer.head);
+    for (engine::GameObject* head : {composer.head.get(), &av::BuildHeadModel("Head", av::HeadModelShapes::application, lists)}) {
+        SCOPED_TRACE(head->name());
+        struct Part {
+            const char* name;
+            const std::vector<std::string>* shapes;
+        };
+        for (const Part& part : {Part{"L_low_eye", &lists.eyes}, Part{"R_low_eye", &lists.eyes}, Part{"Eyelashes", &lists.eyelashes}}) {
+            const engine::Mesh& mesh = *head->transform().Find(part.name)->gameObject().GetComponent<engine::SkinnedMeshRenderer>()->sharedMesh;
+            for (const std::string& name : *part.shapes) {
+                SCOPED_TRACE(std::string(part.name) + " " + name);
+                const int index = mesh.GetBlendShapeIndex(name);
+                ASSERT_GE(index, 0);
+                std::vector<Vector3> deltas, normals;
+                std::vector<engine::Vector4> tangents;
+                mesh.GetBlendShapeFrameVertices(index, 0, deltas, normals, tangents);
+                float most = 0;
+                for (const Vector3& d : deltas) most = std::max(most, d.magnitude());
+                EXPECT_GT(most, 1e-3f) << "a visible change";
+            }
+        }
     }
 }
 

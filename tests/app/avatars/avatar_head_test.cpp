@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <string>
 
 #include "avatars/body/avatar_body.h"
 #include "avatars/formats/blendshape_offsets.h"
@@ -16,9 +18,12 @@
 #include "engine/core/log.h"
 #include "engine/data/files.h"
 #include "engine/data/paths.h"
+#include "engine/gfx/camera.h"
 #include "engine/gfx/image_codec.h"
+#include "engine/gfx/light.h"
 #include "engine/gfx/material.h"
 #include "engine/gfx/mesh.h"
+#include "engine/gfx/render_texture.h"
 #include "engine/gfx/skinned_mesh_renderer.h"
 #include "engine/gfx/sampler.h"
 #include "engine/gfx/shader.h"
@@ -261,6 +266,53 @@ TEST_F(AvatarHeadTest, TheFacesNormalMapBendsTheLightRoundTheHead) {
     EXPECT_GT(lit(towardsU, front), lit(nullptr, front) + 0.1f) << "on the front, +u turns towards the light";
     EXPECT_LT(lit(towardsU, side), lit(nullptr, side) - 0.1f) << "on the side, +u turns to the back";
     EXPECT_FLOAT_EQ(lit(towardsU, top), lit(nullptr, top)) << "no frame at the pole";
+}
+
+// The irises as the head is drawn: the eye colour a stored head carries and the one the head
+// builder picks both reach the eyes' material, on the one head model.
+TEST_F(AvatarHeadTest, TheIrisesShowTheHeadsEyeColour) {
+    auto& camera = GameObject::Create("Camera").AddComponent<Camera>();
+    camera.transform().SetPosition({0, 1.70f, 0.36f});
+    camera.transform().SetEulerAngles({0, 180, 0});
+    camera.fieldOfView = 16;
+    camera.nearClipPlane = 0.05f;
+    camera.farClipPlane = 2;
+    camera.clearFlags = CameraClearFlags::SolidColor;
+    camera.backgroundColor = Color(0, 0, 0, 1);
+    RenderTexture& target = AssetStore::Create<RenderTexture>(160, 160, 24);
+    ASSERT_TRUE(target.Create());
+    camera.targetTexture = &target;
+    GameObject::Create("Light", &camera.transform()).AddComponent<Light>();
+    auto bluePixels = [&] {
+        camera.Render();
+        size_t n = 0;
+        for (const Color32& p : target.GetPixels32()) n += p.b > p.r + 60 && p.b > p.g + 30;
+        return n;
+    };
+    const Color kBlue = *Color::FromHex("#3366FF");
+    struct Case {
+        const char* how;
+        std::function<void(GameObject&)> colour;
+    };
+    const Case cases[] = {
+        {"stored",
+         [&](GameObject& object) {
+             AvatarHeadConfig config;
+             config.eyesColor = "3366FF";
+             std::string error;
+             EXPECT_TRUE(object.AddComponent<AvatarHead>().LoadHead(StoreHead(config), nullptr, &error)) << error;
+         }},
+        {"picked", [&](GameObject& object) { object.GetComponent<AvatarFaceBuilderController>()->SetIrisColor(kBlue); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        GameObject& object = GameObject::Instantiate(BuildHeadTemplate());
+        object.SetActive(true);
+        EXPECT_EQ(bluePixels(), 0u) << "the default brown irises";
+        c.colour(object);
+        EXPECT_GT(bluePixels(), 20u) << "blue irises";
+        Object::DestroyImmediate(&object);
+    }
 }
 
 }  // namespace

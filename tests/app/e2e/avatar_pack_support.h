@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,12 +44,39 @@ inline std::string Zip(const std::filesystem::path& scratch, const std::string& 
     return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
 }
 
-// The zip of `files` offered by the service's avatar storage as `name`.
-inline void PutPack(devservice::DevService& service, const std::filesystem::path& scratch, const std::string& name,
-                    const Files& files) {
-    const std::string zip = Zip(scratch, name, files);
-    ASSERT_FALSE(zip.empty()) << name;
-    service.PutBlob("avatars/" + name, zip, "application/zip");
+// Colours of the served pictures: the preset's list picture and its set's face texture.
+inline const engine::Color kPresetPicture{0.9f, 0.5f, 0.6f, 1}, kPresetFace{0.2f, 0.8f, 0.25f, 1};
+
+// The loopback storage the head builder opens on, started, serving "/storage": versions.json
+// (previews 3, sets 1), the previews pack with the "mira rose" preset's picture and `previews`,
+// the avatars pack with one body, and the "mira rose" set with its green face. Null, with the
+// failure recorded, when it cannot be made.
+inline std::unique_ptr<devservice::DevService> StartPackService(const std::filesystem::path& scratch,
+                                                                Files previews = {}) {
+    auto service = std::make_unique<devservice::DevService>();
+    service->ServeBlobs("/storage");
+    service->PutBlob("avatars/versions.json",
+                     R"({"PreviewsVersion": 3, "PresetTexturesVersion": 1, "MorphTexturesVersion": 1})");
+    previews.emplace(previews.begin(), "Presets/mira rose.png", Png(kPresetPicture));
+    const std::pair<std::string, Files> packs[] = {
+        {"previewTextures.zip", std::move(previews)},
+        {"Avatars.zip", {{"Bodies/901/object/BodyData.json", "{}"}}},
+        {"mira+rose.zip", {{"mira rose/Face_BaseColor.png", Png(kPresetFace)}}},
+    };
+    for (const auto& [name, files] : packs) {
+        const std::string zip = Zip(scratch, name, files);
+        if (zip.empty()) {
+            ADD_FAILURE() << "cannot pack " << name;
+            return nullptr;
+        }
+        service->PutBlob("avatars/" + name, zip, "application/zip");
+    }
+    std::string error;
+    if (!service->Start(&error)) {
+        ADD_FAILURE() << "the loopback storage does not start: " << error;
+        return nullptr;
+    }
+    return service;
 }
 
 }  // namespace e2e

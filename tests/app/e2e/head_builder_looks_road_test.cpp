@@ -26,7 +26,6 @@ namespace fs = std::filesystem;
 using ::testing::HasSubstr;
 
 using e2e::Png;
-using e2e::PutPack;
 
 bool Red(const uint8_t* p) { return p[0] > p[1] + 60 && p[0] > p[2] + 60; }
 bool Blue(const uint8_t* p) { return p[2] > p[0] + 60 && p[2] > p[1] + 60; }
@@ -37,26 +36,17 @@ TEST_P(HeadBuilderLooksRoadTest, PaintsLipstickAndLimitsEyeliners) {
     GTEST_SKIP() << "the stamped maps do not show on the builder's head yet (it turns white where the "
                     "lipstick should show), so the Make-up tab is inactive";
     const fs::path run = testing_support::MakeTempFolder("head-builder-looks");
-    devservice::DevService service;
-    service.ServeBlobs("/storage");
-    service.PutBlob("avatars/versions.json",
-                    R"({"PreviewsVersion": 3, "PresetTexturesVersion": 1, "MorphTexturesVersion": 1})");
     const std::string stencil = Png({1, 1, 1, 1});
-    PutPack(service, run / "packs", "previewTextures.zip",
-            {{"Presets/mira rose.png", Png({0.9f, 0.5f, 0.6f, 1})},
-             {"Makeup/MakeupSettings.json",
-              R"({"Lipstick": [{"name": "Ruby", "color1": "E0 10 10"}, {"name": "Ink", "color1": "10 10 E0"}],
-                  "Eyeliners": [{"name": "Thin"}, {"name": "Wing"}, {"name": "Bold"}]})"},
-             {"Makeup/Lips/0/lips_base_color.png", stencil},
-             {"Makeup/Lips/1/lips_base_color.png", stencil},
-             {"Makeup/Eyeliners/0/liner_base_color.png", stencil},
-             {"Makeup/Eyeliners/1/liner_base_color.png", stencil},
-             {"Makeup/Eyeliners/2/liner_base_color.png", stencil}});
-    PutPack(service, run / "packs", "Avatars.zip", {{"Bodies/901/object/BodyData.json", "{}"}});
-    PutPack(service, run / "packs", "mira+rose.zip",
-            {{"mira rose/Face_BaseColor.png", Png({0.2f, 0.8f, 0.25f, 1})}});
-    std::string error;
-    ASSERT_TRUE(service.Start(&error)) << error;
+    const auto service = e2e::StartPackService(run / "packs",
+                                               {{"Makeup/MakeupSettings.json",
+                                                 R"({"Lipstick": [{"name": "Ruby", "color1": "E0 10 10"}, {"name": "Ink", "color1": "10 10 E0"}],
+                                                     "Eyeliners": [{"name": "Thin"}, {"name": "Wing"}, {"name": "Bold"}]})"},
+                                                {"Makeup/Lips/0/lips_base_color.png", stencil},
+                                                {"Makeup/Lips/1/lips_base_color.png", stencil},
+                                                {"Makeup/Eyeliners/0/liner_base_color.png", stencil},
+                                                {"Makeup/Eyeliners/1/liner_base_color.png", stencil},
+                                                {"Makeup/Eyeliners/2/liner_base_color.png", stencil}});
+    ASSERT_TRUE(service);
 
     const std::string shots = (run / "shots").string() + "/";
     const std::string canvas = "HeadBuilderCanvas/";
@@ -86,8 +76,8 @@ TEST_P(HeadBuilderLooksRoadTest, PaintsLipstickAndLimitsEyeliners) {
         "tap " + panel + "MakeupPanel/Colours\nwait-for " + canvas + "MakeupColorPanel/Sample-0 10\nwait-frames 2\n"
         "check-interface head-builder-makeup-colours\n"
         "screenshot-ui HeadBuilderCamera " + shots + "2-colours.png\nquit\n";
-    const int code = e2e::RunScenario(run, service.baseUrl(), script, screen(), nullptr,
-                                      {"--storage", service.Url("/storage/")});
+    const int code = e2e::RunScenario(run, service->baseUrl(), script, screen(), nullptr,
+                                      {"--storage", service->Url("/storage/")});
     const std::string log = e2e::Read(run / "ostrel.log");
     std::error_code ec;
     const fs::path kept = fs::current_path() / "head-builder-looks-shots" / screen().Arg();
