@@ -295,6 +295,8 @@ void ARFaceAccessoriesSpawner::SpawnModel(engine::GameObject* accessoryTemplate,
     if (!accessoryTemplate || !root) return;
     engine::GameObject& copy = engine::GameObject::Instantiate(*accessoryTemplate, root);
     copy.SetActive(true);
+    // Seen by the cameras that see the head.
+    StickerLoadingTool::recursiveChangeLayer(copy.transform(), root->gameObject().layer);
     FollowHead(copy, Bones(), currentColor, true, morphAccessory ? HeadItem::MorphAccessory : HeadItem::Hair);
 }
 

@@ -112,7 +112,7 @@ TEST_P(HeadBuilderHairRoadTest, HairAndTheCyborgsHeadsetGoOnTheSavedHead) {
         "wait-gone LibraryCanvas/SearchFrame/LibrarySearch 30\nwait-for " + head + "hair 60\nwait-frames 2\n"
         "screenshot-ui HeadBuilderCamera " + shots + "4-searched.png\n"
         // The Cyborg past 0.3 wears its headset.
-        "tap " + canvas + "Tabs/Tab-2\nwait-for " + canvas + "MorphPanel/Morphs/Morph-4 30\n"
+        "tap " + canvas + "Tabs/Tab-2\nwait-for " + canvas + "MorphPanel/Morphs/Morph-4 30\nwait-frames 2\n"
         "tap " + canvas + "MorphPanel/Morphs/Morph-4\nwait-gone " + canvas + "LoadingPanel 60\nwait-idle 60\n"
         "drag " + canvas + "MorphPanel/MorphSliderHolder/MorphSlider 200 0\n"
         "wait-for " + head + "CyborgHeadset(Clone) 30\nwait-frames 2\n"
