@@ -1,8 +1,10 @@
 #include "app/scenes/avatar_objects.h"
 
+#include "app/scenes/head_builder_morphs.h"
 #include "app/scenes/head_shapes.h"
 #include "app/scenes/ui_build.h"
 #include "arworld/avatar_hand_over.h"
+#include "avatars/builder/face_morphs.h"
 #include "avatars/compose/avatar_camera_pivot_controller.h"
 #include "avatars/compose/avatar_composer.h"
 #include "avatars/compose/avatar_ui_controll_panel.h"
@@ -65,7 +67,10 @@ Velmorant::Avatars::AvatarComposer& BuildAvatarObjects() {
     if (!options) engine::Log::Warning("Avatar head template: face options: " + error);
     composer.head = &Velmorant::Avatars::BuildHeadTemplate(
         "HeadTemplate", HeadShapeNames(options.value_or(Velmorant::Avatars::FaceOptions{}), HeadMorphTable()));
-    composer.morphAccessories.emplace_back(&Velmorant::Avatars::BuildEarsAccessoryTemplate());
+    // The morphs' accessories by morph id, as the head builder saves them.
+    Velmorant::Avatars::MorphTable morphs;
+    FillHeadBuilderMorphs(morphs, GameObject::Create("AvatarMorphAccessories", &avatar.transform()));
+    composer.morphAccessories = morphs.MorphAccessories;
     return composer;
 }
 

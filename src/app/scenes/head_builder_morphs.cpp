@@ -34,6 +34,7 @@ GameObject& Headset(GameObject& templates) {
     for (float side : {-1.0f, 1.0f})
         Piece(headset, side < 0 ? "CupRight" : "CupLeft", engine::Primitives::Sphere(12, 8), metal,
               {0.085f * side, 0.01f, -0.03f}, {0.03f, 0.055f, 0.055f});
+    headset.transform().SetLocalPosition({0, 1.68f, 0});  // the face's centre above the head's root
     headset.SetActive(false);
     return headset;
 }

@@ -7,6 +7,7 @@
 
 #include "app/scenes/head_builder_colours.h"
 #include "app/scenes/head_builder_debug.h"
+#include "app/scenes/head_builder_hair.h"
 #include "app/scenes/head_builder_looks.h"
 #include "app/scenes/head_builder_morphs.h"
 #include "app/scenes/head_shapes.h"
@@ -398,6 +399,7 @@ av::AvatarBuilder& BuildHeadBuilder() {
     exitPanel.exitButton = &exit;
     exitPanel.exitPanel = &exitQuestion;
     BuildHeadBuilderColours({host, canvasGo, bar, builder, faces, options, parts, exitPanel});
+    BuildHeadBuilderHair({host, panel, cell, faces, tabs, morphs, cameraControl, *builder.colorPickerController});
 
     // The texture packs' download panel.
     auto& downloadGo = Panel("HeadBuilderDownload", canvasGo);

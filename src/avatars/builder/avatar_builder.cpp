@@ -9,9 +9,11 @@
 #include "avatars/builder/face_builder_controller.h"
 #include "avatars/builder/face_builder_shader.h"
 #include "avatars/builder/head_colour_controllers.h"
+#include "avatars/builder/hair_accessories_spawner.h"
 #include "avatars/builder/makeup_controller.h"
 #include "avatars/builder/texture_loader.h"
 #include "avatars/formats/head_streams.h"
+#include "backend/store/object3d_loading_tool.h"
 #include "backend/uploads/avatar_upload.h"
 #include "backend/uploads/object_uploading_handler.h"
 #include "engine/archive/zip_archive.h"
@@ -63,6 +65,12 @@ void AvatarBuilder::CloseAvatarBuilder() {
     if (MakeupController* makeup = MakeupController::Instance()) {
         makeup->ShowPanel(false);
         makeup->ResetDefaults();
+    }
+    if (ARFaceAccessoriesSpawner* hair = ARFaceAccessoriesSpawner::Instance()) {
+        hair->ShowPanel(false);
+        hair->ResetColor();
+        hair->ResetHairSettings();
+        hair->currentMorphAccessoriesID = -1;
     }
     DropPreview();
     ShowLoadingPanel(false);
@@ -179,10 +187,20 @@ bool AvatarBuilder::SaveFace(std::string* error) {
         engine::Object::DestroyImmediate(&baked);
         if (!written) return false;
     }
-    // The hair panel comes later: no hair, no accessory.
+    // The hair panel's choice (none without one); a stored hairstyle goes along as "Hair/object".
     config.hairID = -1;
     config.accesoriesID = -1;
     config.hairColor = "000000";
+    if (const ARFaceAccessoriesSpawner* hair = ARFaceAccessoriesSpawner::Instance()) {
+        config.hairID = hair->GetCurrentHairID();
+        config.accesoriesID = hair->GetCurrentMorphAccessories();
+        config.hairColor = hair->GetCurrentHairColor().ToHex();
+    }
+    if (config.hairID > 0) {
+        const fs::path hairFolder = Backend::Object3DLoadingTool::GetAvatarHairDirectoryById(config.hairID);
+        if (fs::is_directory(hairFolder, ec) && !engine::files::CopyFolder(hairFolder, folder / "Hair", error))
+            return false;
+    }
     config.eyesColor = AvatarEyesColorController::GetCurrentColor().ToHex();
     if (!config.SaveConfig(folder / "object" / "head.vlhcfg", error)) return false;
 

@@ -186,6 +186,7 @@ void FaceBuilderMorphController::DropTextures() {
 
 void FaceBuilderMorphController::ResetDefaults() {
     lastMorph = -1;
+    accSpawned = false;
     DropTextures();
     if (slider) slider->SetValueWithoutNotify(0);
 }
@@ -193,6 +194,7 @@ void FaceBuilderMorphController::ResetDefaults() {
 void FaceBuilderMorphController::RemoveMorph() {
     if (faceBuilderController && lastMorph >= 0) faceBuilderController->SetMorphWeight(lastMorph, 0);
     lastMorph = -1;
+    accSpawned = false;
     resetVal = 0;
     resetMorphID = -1;
     DropTextures();
@@ -220,9 +222,9 @@ engine::Routine FaceBuilderMorphController::ChooseMorph(int64_t index) {
     for (size_t i = 2; i < set->size(); ++i)
         if ((*set)[i]) engine::Object::Destroy((*set)[i]);
     const float v = GetMorphValue();
-    if (lastMorph >= 0) faceBuilderController->SetMorphWeight(lastMorph, 0);
+    if (lastMorph >= 0) SetMorphWeight(lastMorph, 0);
     lastMorph = index;
-    faceBuilderController->SetMorphWeight(index, v);
+    SetMorphWeight(index, v);
     engine::Material* material = faceBuilderController->GetFaceMaterial();
     if (MorphTable::DropsTextures(index)) {
         DropTextures();
@@ -244,7 +246,7 @@ engine::Routine FaceBuilderMorphController::ChooseMorph(int64_t index) {
 
 void FaceBuilderMorphController::OnSliderValueChanged(float value) {
     if (lastMorph < 0 || !faceBuilderController) return;
-    faceBuilderController->SetMorphWeight(lastMorph, value);
+    SetMorphWeight(lastMorph, value);
     if (diffuse_)
         if (engine::Material* material = faceBuilderController->GetFaceMaterial())
             material->SetFloat("_morphValue", value);

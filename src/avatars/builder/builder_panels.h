@@ -23,6 +23,7 @@ namespace UI {
 class BSSlider;
 }
 class AvatarBuilder;
+class ARFaceAccessoriesSpawner;
 class AvatarHeadBuilderCategoryController;
 class FaceBuilderController;
 class FaceBuilderPartsController;
@@ -77,8 +78,10 @@ public:
     engine::Ref<AvatarFaceBuilderCameraController> cameraController;
     engine::Ref<AvatarBuilder> avatarBuilder;
     engine::Ref<FaceBuilderController> faceBuilderController;
+    engine::Ref<ARFaceAccessoriesSpawner> accessoriesController;
 
     int64_t lastMorph = -1;
+    bool accSpawned = false;  // the accessory of lastMorph is attached
     engine::Ref<UI::BSSlider> slider;
     std::vector<engine::Ref<PresetListItem>> items;
     float resetVal = 0;
@@ -92,6 +95,12 @@ public:
     void ResetDefaults();
     void RemoveMorph();
     float GetMorphValue() const;
+    // The morph at v on the head; past 0.3 its accessory comes on, below 0.3 it goes (the preset
+    // morph's coming back). Exactly 0.3 changes no accessory.
+    void SetMorphWeight(int64_t index, float v);
+    // A morph preset's accessory while the slider is absent or below 0.3: true when one is on.
+    bool SpawnMorphPresetAcc(int64_t id);
+    void DestroyMorphPresetAcc();
 
     void OnDestroy() override { ResetDefaults(); }
     std::string typeName() const override { return "FaceBuilderMorphController"; }

@@ -6,6 +6,7 @@
 #include "avatars/builder/builder_panels.h"
 #include "avatars/builder/face_builder_controller.h"
 #include "avatars/builder/head_colour_controllers.h"
+#include "avatars/builder/hair_accessories_spawner.h"
 #include "avatars/builder/makeup_controller.h"
 #include "avatars/builder/preset_list_item.h"
 #include "engine/core/game_object.h"
@@ -300,7 +301,10 @@ void AvatarHeadBuilderCategoryController::CategorySelected(int index) {
         if (faceOptionsController) faceOptionsController->ShowOptionPanel(false);
         if (faceBuilderAdwancedBSController)
             faceBuilderAdwancedBSController->ShowSlidersForOption(FacePart::None);
-        ShowObject(hairPanel, false);
+        if (hairController)
+            hairController->ShowPanel(false);
+        else
+            ShowObject(hairPanel, false);
         if (makeupController)
             makeupController->ShowPanel(false);
         else
@@ -331,6 +335,8 @@ void AvatarHeadBuilderCategoryController::CategorySelected(int index) {
             hideEditing();
             if (index == 4 && makeupController)
                 makeupController->ShowPanel(true);
+            else if (index == 3 && hairController)
+                hairController->ShowPanel(true);
             else
                 ShowObject(index == 3 ? hairPanel : makeupPanel, true);
             break;

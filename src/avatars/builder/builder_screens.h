@@ -33,6 +33,7 @@ class FaceBuilderController;
 class FaceBuilderHistory;
 class FaceBuilderMorphController;
 class MakeupController;
+class ARFaceAccessoriesSpawner;
 class PresetListItem;
 class PresetLoader;
 
@@ -143,6 +144,7 @@ public:
     // The hair and makeup panels; without one its tab is shown inactive.
     engine::Ref<engine::GameObject> hairPanel, makeupPanel;
     engine::Ref<MakeupController> makeupController;
+    engine::Ref<ARFaceAccessoriesSpawner> hairController;
 
     std::vector<engine::Ref<SearchTabItem>> items;
 

@@ -11,7 +11,6 @@ namespace Velmorant::Avatars {
 
 namespace {
 engine::PerRun<FaceConfig> config;
-constexpr const char* kNoEars = "shape_ears_no_ears";
 
 std::string Lower(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -74,6 +73,7 @@ engine::Task<PresetResult> FaceBuilderController::SetPreset(int64_t presetID) {
     FaceConfig& c = currentConfig();
     c.presetIsMorph = false;
     c.preset = presetID;
+    if (destroyMorphPresetAcc) destroyMorphPresetAcc();
     SetBSValue(kNoEars, 0);
     co_return co_await FinishPreset(presetID, false);
 }
@@ -83,7 +83,7 @@ engine::Task<PresetResult> FaceBuilderController::SetMorphAsPreset(int64_t morph
     UndoCurrentPreset();
     if (morphs.Has(morphID)) {
         Morphs().ApplyMorphPreset(morphID, morphSliderValue ? morphSliderValue() : 0.0f);
-        SetBSValue(kNoEars, 0);  // morph accessories come with the hair and accessories panel
+        SetBSValue(kNoEars, spawnMorphPresetAcc && spawnMorphPresetAcc(morphID) ? 1 : 0);
     }
     FaceConfig& c = currentConfig();
     c.presetIsMorph = true;

@@ -49,6 +49,12 @@ public:
     std::function<float()> morphSliderValue;
     // A new head was made (its history starts from its weights).
     std::function<void(FaceWeights&)> onFaceCreated;
+    // The morphs panel: a morph preset's accessory on (true when one is), or the accessory off.
+    std::function<bool(int64_t)> spawnMorphPresetAcc;
+    std::function<void()> destroyMorphPresetAcc;
+
+    // The head's blendshape that takes its ears away, for an accessory that covers them.
+    static constexpr const char* kNoEars = "shape_ears_no_ears";
 
     static FaceConfig& currentConfig();
 

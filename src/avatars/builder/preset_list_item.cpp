@@ -1,5 +1,6 @@
 #include "avatars/builder/preset_list_item.h"
 
+#include <array>
 #include <cctype>
 
 #include "avatars/builder/texture_loader.h"
@@ -64,6 +65,22 @@ void PresetListItem::InitMorphOption(const std::string& morphName, const std::st
                                      Selected onSelected) {
     Begin(morphName, id, std::move(onSelected), true);
     ShowPicture(TextureLoader::LoadPreview(FacePart::Morphs, Lower(bsName)), true);
+}
+
+void PresetListItem::InitHairOption(const std::string& name, FacePart, int64_t id, const engine::Color& hairColor,
+                                    Selected onSelected) {
+    std::array<engine::Texture2D*, 5> pictures{};
+    if (id > 0) pictures = TextureLoader::GetTexturesAndMasks(FacePart::Hair, id);
+    for (size_t i = 1; i < pictures.size(); ++i)
+        if (pictures[i]) engine::Object::Destroy(pictures[i]);
+    Begin(name, id, std::move(onSelected), pictures[0] == nullptr);
+    ShowPicture(pictures[0], true);
+    if (image && pictures[0]) image->color = engine::Color{hairColor.r, hairColor.g, hairColor.b, 1};
+}
+
+void PresetListItem::InitMoreOption(const std::string& name, Selected onSelected) {
+    Begin(name, -1, std::move(onSelected), true);
+    ShowPicture(nullptr, true);
 }
 
 void PresetListItem::InitMakeupTypeOption(const std::string& name, int, const std::vector<engine::Color>&,

@@ -43,6 +43,12 @@ public:
     // A morph: caption shown over its preview from the previews pack.
     void InitMorphOption(const std::string& morphName, const std::string& bsName, int64_t id,
                          Selected onSelected);
+    // A hairstyle (id -1: no hair) in the hair colour: the stored style's preview picture tinted
+    // by the colour until a generated picture arrives; the caption shows while there is none.
+    void InitHairOption(const std::string& name, FacePart part, int64_t id, const engine::Color& hairColor,
+                        Selected onSelected);
+    // The search cell: caption shown, no picture, id -1.
+    void InitMoreOption(const std::string& name, Selected onSelected);
     // A makeup type or option: captioned, transparent until OnTextureLoaded gives its picture.
     // `colours` are the option's default colours for that picture.
     void InitMakeupTypeOption(const std::string& name, int makeupType, const std::vector<engine::Color>& colours,

@@ -11,6 +11,7 @@
 #include "avatars/compose/body_assets.h"
 #include "avatars/formats/working_copy.h"
 #include "avatars/head/accessories_physics_controller.h"
+#include "avatars/head/accessory_follow.h"
 #include "avatars/head/ar_face_accesories_bones_controller.h"
 #include "avatars/head/avatar_head.h"
 #include "avatars/head/virtual_bones.h"
@@ -220,14 +221,9 @@ void AvatarComposer::SpawnAccessory(int64_t accessoryID) {
     AvatarHead& owner = *currentHead;
     engine::GameObject& accessory = engine::GameObject::Instantiate(*accessoryTemplate, &owner.transform());
     accessory.SetActive(true);
-    auto* existing = accessory.GetComponent<ARFaceAccesoriesBonesController>();
-    auto& follower = existing ? *existing : accessory.AddComponent<ARFaceAccesoriesBonesController>();
-    VirtualBones* bones = owner.vBones();
-    follower.Init(bones && bones->GetMapping() ? *bones->GetMapping() : AccBoneMapping{}, true);
-    follower.SetColor(engine::Color::FromHex("#" + currentHeadConfig->hairColor).value_or(engine::Color::white));
-    if (bones) bones->AddMorphAccessorie(follower);
-    accessory.transform().SetLocalRotation(engine::Quaternion::identity);
-    for (auto* renderer : accessory.GetComponentsInChildren<engine::SkinnedMeshRenderer>(true)) renderer->updateWhenOffscreen = true;
+    FollowHead(accessory, owner.vBones(),
+               engine::Color::FromHex("#" + currentHeadConfig->hairColor).value_or(engine::Color::white), true,
+               HeadItem::MorphAccessory);
 }
 
 void AvatarComposer::SpawnHair(int64_t id, uint64_t ticket) {
@@ -250,14 +246,8 @@ void AvatarComposer::SpawnHair(int64_t id, uint64_t ticket) {
         hair.transform().SetPosition(owner.transform().position());
         hair.transform().SetParent(&owner.transform(), true);
         hair.AddComponent<AccessoriesPhysicsController>();
-        auto& follower = hair.AddComponent<ARFaceAccesoriesBonesController>();
-        VirtualBones* bones = owner.vBones();
-        follower.Init(bones && bones->GetMapping() ? *bones->GetMapping() : AccBoneMapping{}, false);
         const auto tint = engine::Color::FromHex("#" + self->currentHeadConfig->hairColor);
-        follower.SetColor(tint.value_or(engine::Color::black));
-        if (bones) bones->AddHair(follower);
-        hair.transform().SetLocalRotation(engine::Quaternion::identity);
-        for (auto* renderer : hair.GetComponentsInChildren<engine::SkinnedMeshRenderer>(true)) renderer->updateWhenOffscreen = true;
+        FollowHead(hair, owner.vBones(), tint.value_or(engine::Color::black), false, HeadItem::Hair);
         const int layer = engine::LayerMask::NameToLayer("AvatarFaceBuilder");
         if (layer >= 0) StickerLoadingTool::recursiveChangeLayer(hair.transform(), layer);
     });

@@ -57,6 +57,12 @@ void SearchPanelController::HideSearchPanel() {
     if (auto* panel = SearchPanel.get()) panel->gameObject().SetActive(false);
     if (auto* side = SidePanel.get()) side->SetActive(true);
     if (auto* bottom = BottomPanel.get()) bottom->SetActive(true);
+    OnHidden.Raise();
+}
+
+bool SearchPanelController::searchShown() const {
+    const auto* panel = SearchPanel.get();
+    return panel && panel->gameObject().activeSelf();
 }
 
 void SearchPanelController::ChangeTab(int index, Backend::SearchTypes sType) {

@@ -8,6 +8,7 @@
 
 #include "backend/search/search_types.h"
 #include "engine/core/component.h"
+#include "engine/core/event.h"
 
 namespace engine {
 class Button;
@@ -26,6 +27,8 @@ public:
     engine::Ref<Sticker3dSearchPanel> SearchPanel;
     engine::Ref<engine::GameObject> SidePanel;
     engine::Ref<engine::GameObject> BottomPanel;
+    // Raised when the search has been hidden, by its close button or by a caller.
+    engine::Event<> OnHidden;
 
     void Awake() override;
 
@@ -35,6 +38,7 @@ public:
                          const std::vector<Backend::SearchTypes>& specialTabs,
                          const std::vector<std::function<void()>>& specialActions);
     void HideSearchPanel();
+    bool searchShown() const;
     void ChangeTab(int index, Backend::SearchTypes sType);
     void ActivateTabByType(Backend::SearchTypes sType);
 

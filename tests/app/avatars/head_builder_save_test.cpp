@@ -15,6 +15,7 @@
 #include "avatars/builder/face_builder_controller.h"
 #include "avatars/builder/face_builder_shader.h"
 #include "avatars/builder/face_options.h"
+#include "avatars/builder/hair_accessories_spawner.h"
 #include "avatars/builder/head_colour_controllers.h"
 #include "avatars/formats/head_streams.h"
 #include "engine/archive/zip_archive.h"
@@ -26,6 +27,7 @@
 #include "engine/gfx/texture2d.h"
 #include "engine/gui/text.h"
 #include "support/engine_fixture.h"
+#include "support/avatar_hair_samples.h"
 #include "support/fake_face.h"
 #include "support/head_builder_samples.h"
 #include "ui/popups/error_message_controller.h"
@@ -211,6 +213,34 @@ TEST_F(HeadBuilderSaveTest, AFailingStepKeepsTheBuilderOpenAndAPendingSaveIgnore
     std::string error;
     EXPECT_FALSE(builder->SaveFace(&error));
     EXPECT_EQ(error, "there is no head");
+}
+
+// The hair panel's choice: the stored style goes along, the configuration names it, its colour and
+// the morph whose accessory is on; closing starts the next head with default hair.
+TEST_F(HeadBuilderSaveTest, TheHairPanelsChoiceGoesAlongAndClosingResetsIt) {
+    namespace hair = testing_support::avatar_hair;
+    std::string error;
+    ASSERT_TRUE(hair::StoreHairstyle(persistent() / "Avatars", hair::kPackHair[0], &error)) << error;
+    auto& hairHost = GameObject::Create("Hair");
+    auto& spawner = hairHost.AddComponent<ARFaceAccessoriesSpawner>();
+    spawner.defaultHairColors = {{0.1f, 0.1f, 0.1f, 1}};
+    spawner.currentHairID = hair::kPackHair[0];
+    spawner.currentColor = engine::Color::FromHex("#A8442A").value();
+    spawner.currentMorphAccessoriesID = 2;
+    SaveFromTheForm();
+    const auto config = AvatarHeadConfig::LoadConfig(CurrentFace() / "object" / "head.vlhcfg");
+    ASSERT_TRUE(config);
+    EXPECT_EQ(config->hairID, hair::kPackHair[0]);
+    EXPECT_EQ(config->accesoriesID, 2);
+    EXPECT_EQ(config->hairColor, "A8442A");
+    const auto zips = Archives();
+    ASSERT_EQ(zips.size(), 1u);
+    std::vector<std::string> entries;
+    for (const auto& entry : engine::ZipArchive::ListEntries(zips[0]).entries) entries.push_back(entry.name);
+    EXPECT_THAT(entries, ::testing::Contains("Hair/object/hair.glb"));
+    EXPECT_EQ(spawner.currentHairID, -1);
+    EXPECT_EQ(spawner.currentMorphAccessoriesID, -1);
+    EXPECT_EQ(spawner.currentColor, spawner.defaultHairColors.front());
 }
 
 }  // namespace

@@ -1,0 +1,192 @@
+// The head builder's hair and the Cyborg's headset, signed in on an earlier run: the hair row
+// (no hair, the avatars pack's two styles, the search cell), a style put on and recoloured, the
+// service's style found through the library's search and opened into the row, the Cyborg blended
+// past 0.3 wearing its headset; saved and uploaded, then composed on the pack's body with its hair
+// and headset; the builder reopened with no hair.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/e2e/avatar_pack_support.h"
+#include "app/e2e/e2e_support.h"
+#include "app/e2e/picture_checks.h"
+#include "avatars/formats/head_streams.h"
+#include "devservice/dev_service.h"
+#include "devservice/service_routes.h"
+#include "engine/archive/zip_archive.h"
+#include "engine/core/engine.h"
+#include "engine/data/files.h"
+#include "engine/gfx/image_codec.h"
+#include "support/avatar_compose_samples.h"
+#include "support/avatar_hair_samples.h"
+#include "support/temp_folder.h"
+
+namespace {
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+namespace compose = testing_support::avatar_compose;
+namespace hair = testing_support::avatar_hair;
+
+// The fourth hair sample, "#D8B26E": blond.
+bool Blond(const uint8_t* p) { return p[0] > 110 && p[1] > 80 && p[0] > p[2] + 40 && p[1] > p[2] + 20 && p[0] >= p[1]; }
+
+class HeadBuilderHairRoadTest : public e2e::ScreenRoadTest {};
+
+TEST_P(HeadBuilderHairRoadTest, HairAndTheCyborgsHeadsetGoOnTheSavedHead) {
+    const fs::path run = testing_support::MakeTempFolder("head-builder-hair");
+    devservice::DevService service;
+    devservice::ServiceRoutes routes(service);
+    routes.PutFile("avatars/versions.json",
+                   R"({"PreviewsVersion": 3, "PresetTexturesVersion": 1, "MorphTexturesVersion": 1})", "application/json");
+    std::string why;
+    {
+        engine::Engine scratch;  // pictures need an engine
+        routes.PutFile("avatars/previewTextures.zip",
+                       e2e::Zip(run / "packs", "previewTextures.zip", {{"Presets/mira rose.png", e2e::Png({0.9f, 0.5f, 0.6f, 1})}}),
+                       "application/zip");
+        routes.PutFile("avatars/mira+rose.zip",
+                       e2e::Zip(run / "packs", "mira+rose.zip", {{"mira rose/Face_BaseColor.png", e2e::Png({0.2f, 0.8f, 0.25f, 1})}}),
+                       "application/zip");
+        routes.PutFile("avatars/Cyborg.zip",
+                       e2e::Zip(run / "packs", "Cyborg.zip", {{"Cyborg/Face_BaseColor.png", e2e::Png({0.6f, 0.6f, 0.7f, 1})}}),
+                       "application/zip");
+        // The avatars pack: a headless body and two hairstyles; the service's hairstyle apart.
+        ASSERT_TRUE(compose::StoreHeadlessBody(run / "body", &why)) << why;
+        for (int64_t id : hair::kPackHair) ASSERT_TRUE(hair::StoreHairstyle(run / "body" / "Avatars", id, &why)) << why;
+        ASSERT_TRUE(hair::StoreHairstyle(run / "served" / "Avatars", hair::kSearchedHair, &why)) << why;
+    }
+    ASSERT_TRUE(engine::ZipArchive::PackFolder(run / "body" / "Avatars", run / "packs" / "Avatars.zip"));
+    routes.PutFile("avatars/Avatars.zip", e2e::Read(run / "packs" / "Avatars.zip"), "application/zip");
+    const std::string searched = std::to_string(hair::kSearchedHair);
+    ASSERT_TRUE(engine::ZipArchive::PackFolder(run / "served" / "Avatars" / "Hair" / searched, run / "packs" / "hair.zip"));
+    routes.PutFile("archives/" + searched + ".zip", e2e::Read(run / "packs" / "hair.zip"), "application/zip");
+    routes.AddAvatar({.id = hair::kSearchedHair, .title = "Waves by Ann", .componentType = "hair",
+                      .archive = "archives/" + searched + ".zip"});
+    std::string error;
+    ASSERT_TRUE(service.Start(&error)) << error;
+    const std::vector<std::string> storage{"--storage", service.Url("/files/")};
+
+    const fs::path device = run / "device";
+    const fs::path persistent = device / "persistent";
+    ASSERT_EQ(e2e::RunScenario(device, routes.BaseUrl(),
+                               "wait-frames 3\ntap ComplexRecordingPanel/AccountButton\n" + e2e::EmailSignIn("secret") +
+                                   "wait-for AccountCanvas/SignedInNotice 120\nquit\n",
+                               screen(), nullptr, storage),
+              0)
+        << e2e::Read(device / "ostrel.log");
+
+    const std::string shots = (run / "shots").string() + "/";
+    const std::string canvas = "HeadBuilderCanvas/";
+    const std::string types = canvas + "TypePanel/Types/";
+    const std::string row = canvas + "FaceBuilderPanel/HairPanel/HairCells/";
+    const std::string head = "AvatarBuilderCameraSetup/HeadBuilderStage/EditableHead/";
+    const std::string result = "LibraryCanvas/SearchFrame/LibrarySearch/Results/Grid/Content/ResultCell(Clone)";
+    const std::string card = "LibraryCanvas/ItemPreview/Card";
+    const std::string form = canvas + "SaveForm/";
+    const std::string open = "side-panel avatars\nwait-frames 2\ntap ComplexRecordingPanel/SidePanel/CreateHead\n";
+    const std::string preset = open + "wait-for " + types + "Gender-1 60\ntap " + types + "Gender-1\nwait-frames 2\n"
+                               "tap " + types + "Preset-1\nwait-for " + canvas + "FaceBuilderPanel/PartsPanel 60\n"
+                               "wait-gone " + canvas + "LoadingPanel 60\n";
+    const std::string build =
+        "wait-idle 60\n" + preset +
+        // The row: no hair outlined, the pack's styles, the search cell.
+        "tap " + canvas + "Tabs/Tab-3\nwait-for " + row + "Hair-7102 60\nwait-for " + row + "NoHair/Outline 10\n"
+        "wait-frames 2\ncheck-interface head-builder-hair\nscreenshot-ui HeadBuilderCamera " + shots + "1-row.png\n"
+        // A style on the head, then the blond sample.
+        "tap " + row + "Hair-7101\nwait-for " + head + "hair 60\nwait-for " + row + "Hair-7101/Outline 10\n"
+        "wait-frames 2\nscreenshot HeadBuilderCamera " + shots + "2-hair.png\n"
+        "tap " + canvas + "FaceBuilderPanel/HairPanel/HairColour\nwait-for " + canvas + "ColorPanel/Sample-3 10\n"
+        "tap " + canvas + "ColorPanel/Sample-3\nwait-frames 2\ncheck-interface head-builder-hair-colours\n"
+        "screenshot HeadBuilderCamera " + shots + "3-blond.png\n"
+        "screenshot-ui HeadBuilderCamera " + shots + "3-row-blond.png\n"
+        "tap " + canvas + "FaceBuilderPanel/HairPanel/HairColour\nwait-gone " + canvas + "ColorPanel 10\n"
+        // The service's style through the library's search, second in the row and on the head.
+        "tap " + row + "SearchMore\nwait-for " + result + " 120\nwait-idle 60\nwait-frames 2\n"
+        "check-interface head-builder-hair-search\ntap " + result + "\nwait-for " + card + " 60\n"
+        "tap " + card + "/Open\nwait-file " + (persistent / "Avatars/Hair" / searched / "object/hair.glb").string() +
+        " 120\nwait-idle 60\ntap " + card + "/Open\nwait-for " + row + "Hair-" + searched + "/Outline 60\n"
+        "wait-gone LibraryCanvas/SearchFrame/LibrarySearch 30\nwait-for " + head + "hair 60\nwait-frames 2\n"
+        "screenshot-ui HeadBuilderCamera " + shots + "4-searched.png\n"
+        // The Cyborg past 0.3 wears its headset.
+        "tap " + canvas + "Tabs/Tab-2\nwait-for " + canvas + "MorphPanel/Morphs/Morph-4 30\nwait-frames 2\n"
+        "tap " + canvas + "MorphPanel/Morphs/Morph-4\nwait-gone " + canvas + "LoadingPanel 60\nwait-idle 60\n"
+        "drag " + canvas + "MorphPanel/MorphSliderHolder/MorphSlider 200 0\n"
+        "wait-for " + head + "CyborgHeadset(Clone) 30\nwait-frames 2\n"
+        "screenshot HeadBuilderCamera " + shots + "5-cyborg.png\n"
+        "tap " + canvas + "MorphPanel/MorphDone\n"
+        // Saved with a title and uploaded.
+        "tap " + canvas + "TopBar/Save\nwait-for " + form + "Title 60\ntap " + form + "Title\ntype Waves\nsubmit\n"
+        "wait-frames 2\ntap " + form + "Save\nwait-for HeadBuilderMessages/UploadStarted 30\n"
+        "wait-gone " + canvas + "TopBar 30\nwait-for UploadCanvas/UploadSucceeded 120\nwait-idle 60\nquit\n";
+    int code = e2e::RunScenario(device, routes.BaseUrl(), build, screen(), nullptr, storage);
+    std::string log = e2e::Read(device / "ostrel.log");
+    std::error_code ec;
+    const fs::path kept = fs::current_path() / "head-builder-shots" / ("hair-" + screen().Arg());
+    fs::remove_all(kept, ec);
+    fs::create_directories(kept, ec);
+    fs::copy(run / "shots", kept, fs::copy_options::recursive, ec);
+    fs::copy(device / "interface", kept, fs::copy_options::recursive, ec);
+    ASSERT_EQ(code, 0) << log;
+    for (const char* name : {"head-builder-hair", "head-builder-hair-colours", "head-builder-hair-search"})
+        EXPECT_THAT(log, HasSubstr("interface " + std::string(name) + ": passes")) << name;
+
+    // The hair in the picked blond on the head, and the row's pictures redrawn in it.
+    const auto dark = e2e::LoadPicture(shots + "2-hair.png"), blond = e2e::LoadPicture(shots + "3-blond.png");
+    auto blondSpots = [](const engine::DecodedImage& p) { return e2e::SpotOf(p, [](int, int, const uint8_t* px) { return Blond(px); }).count; };
+    EXPECT_LT(blondSpots(dark), 20u);
+    EXPECT_GT(blondSpots(blond), 100u) << "the hair takes the picked colour";
+    EXPECT_GT(blondSpots(e2e::LoadPicture(shots + "3-row-blond.png")), blondSpots(e2e::LoadPicture(shots + "1-row.png")))
+        << "the row's cells in the picked colour";
+
+    // The service (the default query "by"): the hair search, the hairstyle's record and archive.
+    bool searchedHair = false, record = false, archive = false;
+    for (const auto& r : service.requests()) {
+        searchedHair |= r.path == "/api/avatar/" && r.Query("component_type") == "hair";
+        record |= r.path == "/api/avatar/" + searched;
+        archive |= r.path == "/files/archives/" + searched + ".zip";
+    }
+    EXPECT_TRUE(searchedHair && record && archive) << searchedHair << record << archive;
+
+    // The archive carries the hairstyle; the configuration names it, its colour and the Cyborg.
+    std::vector<fs::path> archives;
+    for (const auto& entry : fs::directory_iterator(device / "cache", ec))
+        if (entry.path().extension() == ".zip") archives.push_back(entry.path());
+    ASSERT_EQ(archives.size(), 1u);
+    std::vector<std::string> names;
+    for (const auto& entry : engine::ZipArchive::ListEntries(archives[0]).entries) names.push_back(entry.name);
+    EXPECT_THAT(names, ::testing::Contains("Hair/object/hair.glb"));
+    const auto avatars = routes.avatars();
+    ASSERT_FALSE(avatars.empty());
+    const std::string id = std::to_string(avatars.back().id);
+    const fs::path stored = persistent / "Avatars" / "Heads" / id;
+    const auto config = Velmorant::Avatars::AvatarHeadConfig::LoadConfig(stored / "object" / "head.vlhcfg");
+    ASSERT_TRUE(config);
+    EXPECT_EQ(config->hairID, hair::kSearchedHair);
+    EXPECT_EQ(config->accesoriesID, 4) << "the Cyborg";
+    EXPECT_EQ(config->hairColor, "D8B26E");
+    EXPECT_TRUE(fs::exists(stored / "Hair" / "object" / "hair.glb"));
+    EXPECT_THAT(e2e::Read(persistent / "prefs.json"), HasSubstr("{\\\"ids\\\":[" + searched + ",7101,7102]}"));
+
+    // Composed on the pack's body with its hair and headset; the builder again starts with no hair.
+    const std::string composed = "AvatarStageTemplate(Clone)/HeadTemplate(Clone)/";
+    const std::string wear =
+        "wait-idle 60\nside-panel avatars\nwait-frames 2\n"
+        "choose-avatar body " + std::to_string(compose::kHeadlessBody) + "\nwait-for ComplexRecordingPanel/AvatarControllPanel 120\n"
+        "choose-avatar head " + id + "\nwait-for " + composed + "hair 120\nwait-for " + composed + "CyborgHeadset(Clone) 30\n"
+        "wait-frames 3\nscreenshot AvatarsCamera " + shots + "6-composed.png\n" + preset +
+        "tap " + canvas + "Tabs/Tab-3\nwait-for " + row + "NoHair/Outline 60\nwait-gone " + head + "hair 10\nquit\n";
+    code = e2e::RunScenario(device, routes.BaseUrl(), wear, screen(), nullptr, storage);
+    log = e2e::Read(device / "ostrel.log");
+    fs::copy(run / "shots", kept, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+    ASSERT_EQ(code, 0) << log;
+    EXPECT_GT(blondSpots(e2e::LoadPicture(shots + "6-composed.png")), 50u) << "the composed hair in its colour";
+    service.Stop();
+    if (!::testing::Test::HasFailure()) fs::remove_all(run);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, HeadBuilderHairRoadTest, ::testing::ValuesIn(e2e::kPortraitScreens), e2e::ScreenName);
+}  // namespace
