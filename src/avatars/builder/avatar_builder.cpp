@@ -10,6 +10,7 @@
 #include "avatars/builder/face_builder_shader.h"
 #include "avatars/builder/head_colour_controllers.h"
 #include "avatars/builder/makeup_controller.h"
+#include "avatars/builder/preview_generator.h"
 #include "avatars/builder/texture_loader.h"
 #include "avatars/formats/head_streams.h"
 #include "backend/uploads/avatar_upload.h"
@@ -64,6 +65,7 @@ void AvatarBuilder::CloseAvatarBuilder() {
         makeup->ShowPanel(false);
         makeup->ResetDefaults();
     }
+    if (auto* previews = AvatarPreviewGeneratorController::Instance()) previews->Destroy();
     DropPreview();
     ShowLoadingPanel(false);
     if (canvas) canvas->SetActive(false);

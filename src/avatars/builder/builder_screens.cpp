@@ -8,6 +8,7 @@
 #include "avatars/builder/head_colour_controllers.h"
 #include "avatars/builder/makeup_controller.h"
 #include "avatars/builder/preset_list_item.h"
+#include "avatars/builder/preview_generator.h"
 #include "engine/core/game_object.h"
 #include "engine/gui/selectable.h"
 #include "library/search/search_tab_item.h"
@@ -113,6 +114,7 @@ void FaceBuilderFaceOptionsController::ShowOptionPanel(bool show) {
     if (show) {
         BindBack(Back::Parts);
     } else {
+        if (auto* previews = AvatarPreviewGeneratorController::Instance()) previews->CancelCurrentTasks();
         ClearCells();
         DeactivateAllColoring();
         if (skinRecoloringController) skinRecoloringController->HidePanel();

@@ -2,9 +2,12 @@
 
 #include <cctype>
 
+#include "avatars/builder/preview_generator.h"
 #include "avatars/builder/texture_loader.h"
 #include "engine/core/clone_map.h"
 #include "engine/core/game_object.h"
+#include "engine/gfx/material.h"
+#include "engine/gfx/render_texture.h"
 #include "engine/gfx/texture2d.h"
 #include "engine/gui/image.h"
 #include "engine/gui/selectable.h"
@@ -19,8 +22,19 @@ std::string Lower(std::string text) {
 }
 }  // namespace
 
+// The generator's picture for this filling; one for an earlier filling or a gone cell is destroyed.
+std::function<void(engine::RenderTexture*)> PresetListItem::Receiver() {
+    return [self = engine::Ref<PresetListItem>(this), filling = filling_](engine::RenderTexture* picture) {
+        if (self && self->filling_ == filling)
+            self->OnTextureLoaded(picture);
+        else if (picture)
+            engine::Object::Destroy(picture);
+    };
+}
+
 void PresetListItem::Begin(const std::string& name, int64_t id, Selected onSelected, bool showCaption) {
     Clear();
+    ++filling_;
     onSelected_ = std::move(onSelected);
     id_ = id;
     name_ = name;
@@ -41,11 +55,14 @@ void PresetListItem::ShowPicture(engine::Texture* texture, bool owned) {
     if (loader) loader->SetActive(false);
 }
 
-void PresetListItem::InitOption(const std::string& name, FacePart, int64_t id, Selected onSelected) {
-    // The caption stands in for the picture until one arrives.
-    Begin(name, id, std::move(onSelected), true);
+void PresetListItem::InitOption(const std::string& name, FacePart part, int64_t id, Selected onSelected) {
+    // Without a generator the caption stands in for the picture.
+    auto* previews = AvatarPreviewGeneratorController::Instance();
+    const bool generated = previews && previews->generator;
+    Begin(name, id, std::move(onSelected), !generated);
     if (image) image->color = engine::Color::clear;
     if (loader) loader->SetActive(true);
+    if (generated) previews->GeneratePreview(part, id, {}, Receiver());
 }
 
 void PresetListItem::InitOption(const std::string& name, engine::Texture* icon, int64_t id,
@@ -66,16 +83,20 @@ void PresetListItem::InitMorphOption(const std::string& morphName, const std::st
     ShowPicture(TextureLoader::LoadPreview(FacePart::Morphs, Lower(bsName)), true);
 }
 
-void PresetListItem::InitMakeupTypeOption(const std::string& name, int, const std::vector<engine::Color>&,
-                                          int64_t id, Selected onSelected) {
+void PresetListItem::InitMakeupTypeOption(const std::string& name, int makeupType,
+                                          const std::vector<engine::Color>& colours, int64_t id, Selected onSelected) {
     Begin(name, id, std::move(onSelected), true);
     ShowPicture(nullptr, false);
+    if (auto* previews = AvatarPreviewGeneratorController::Instance())
+        previews->GeneratePreview(static_cast<MakeupLayerType>(makeupType), 0, colours, Receiver());
 }
 
-void PresetListItem::InitMakeupOption(const std::string& name, int, const std::vector<engine::Color>&, int64_t id,
-                                      Selected onSelected) {
+void PresetListItem::InitMakeupOption(const std::string& name, int makeupType, const std::vector<engine::Color>& colours,
+                                      int64_t id, Selected onSelected) {
     Begin(name, id, std::move(onSelected), true);
     ShowPicture(nullptr, false);
+    if (auto* previews = AvatarPreviewGeneratorController::Instance())
+        previews->GeneratePreview(static_cast<MakeupLayerType>(makeupType), id, colours, Receiver());
 }
 
 void PresetListItem::OnTextureLoaded(engine::Texture* texture) {
@@ -85,8 +106,6 @@ void PresetListItem::OnTextureLoaded(engine::Texture* texture) {
         return;
     }
     ShowPicture(texture, true);
-    if (texture && nameText) nameText->gameObject().SetActive(false);
-    if (texture && titleBackground) titleBackground->SetActive(false);
 }
 
 void PresetListItem::Clear() {

@@ -447,4 +447,21 @@ TEST_F(MakeupEditorTest, ColourEventsReachTheLayerOnlyWhileThePanelShows) {
     EXPECT_EQ(editor->lManager.layers[0].parameters.colors[0], pink);
 }
 
+// The previews pack (with the settings) is unpacked after the builder's scene is made.
+TEST_F(MakeupEditorTest, SettingsUnpackedAfterTheSceneWasMadeColourTheLayer) {
+    WriteSettings(R"({"Lipstick": [{"name": "Ruby", "color1": "E0 10 10"}]})");
+    editor->ShowPanel(true);
+    editor->TypeSelected(static_cast<int>(MakeupLayerType::Lips));
+    EXPECT_EQ(editor->items.front()->GetName(), "Ruby");
+    editor->OptionSelected(0);
+    Frames(2);
+    const Color ruby = av::MakeupSettingsManager::ParseColor("E01010");
+    ASSERT_EQ(editor->lManager.layers.size(), 1u);
+    EXPECT_EQ(editor->lManager.layers[0].parameters.colors[0], ruby);
+    const Color painted = editor->renderer().result()[av::kMakeupColour]->GetPixel(1, 1);  // option 0 covers x < 8 of 64
+    EXPECT_NEAR(painted.r, ruby.r, kTolerance);
+    EXPECT_NEAR(painted.g, ruby.g, kTolerance);
+    EXPECT_NEAR(painted.b, ruby.b, kTolerance);
+}
+
 }  // namespace

@@ -34,8 +34,6 @@ bool Blue(const uint8_t* p) { return p[2] > p[0] + 60 && p[2] > p[1] + 60; }
 class HeadBuilderLooksRoadTest : public e2e::ScreenRoadTest {};
 
 TEST_P(HeadBuilderLooksRoadTest, PaintsLipstickAndLimitsEyeliners) {
-    GTEST_SKIP() << "the stamped maps do not show on the builder's head yet (it turns white where the "
-                    "lipstick should show), so the Make-up tab is inactive";
     const fs::path run = testing_support::MakeTempFolder("head-builder-looks");
     devservice::DevService service;
     service.ServeBlobs("/storage");
@@ -83,7 +81,7 @@ TEST_P(HeadBuilderLooksRoadTest, PaintsLipstickAndLimitsEyeliners) {
         "tap " + cells + "Option-0\nwait-frames 2\ntap " + cells + "Option-1\nwait-frames 2\n"
         "tap " + cells + "Option-2\nwait-for " + canvas + "MakeupNotice 10\nwait-frames 2\n"
         "check-interface head-builder-makeup-notice\n"
-        "tap " + panel + "MakeupPanel/Colours\nwait-for " + canvas + "MakeupColorPanel/Sample-0 10\nwait-frames 2\n"
+        "tap " + panel + "MakeupPanel/Colours\nwait-for " + canvas + "ColorPanel/Sample-0 10\nwait-frames 2\n"
         "check-interface head-builder-makeup-colours\n"
         "screenshot-ui HeadBuilderCamera " + shots + "2-colours.png\nquit\n";
     const int code = e2e::RunScenario(run, service.baseUrl(), script, screen(), nullptr,
