@@ -107,25 +107,22 @@ void AvatarPreviewGenerator::OnDestroy() {
 
 void AvatarPreviewGenerator::RequestPreview(FacePart facePart, int64_t id, std::vector<engine::Color> colors,
                                             PreviewGenerationTask::Rendered onRendered) {
-    auto task = std::make_unique<PreviewGenerationTask>();
-    task->facePart = facePart;
-    task->id = id;
-    task->colors = std::move(colors);
-    task->onRendered = std::move(onRendered);
-    Request(std::move(task));
+    Request(facePart, MakeupLayerType::none, id, std::move(colors), std::move(onRendered));
 }
 
 void AvatarPreviewGenerator::RequestPreview(MakeupLayerType type, int64_t id, std::vector<engine::Color> colors,
                                             PreviewGenerationTask::Rendered onRendered) {
+    Request(FacePart::None, type, id, std::move(colors), std::move(onRendered));
+}
+
+void AvatarPreviewGenerator::Request(FacePart facePart, MakeupLayerType type, int64_t id,
+                                     std::vector<engine::Color> colors, PreviewGenerationTask::Rendered onRendered) {
     auto task = std::make_unique<PreviewGenerationTask>();
+    task->facePart = facePart;
     task->makeupType = type;
     task->id = id;
     task->colors = std::move(colors);
     task->onRendered = std::move(onRendered);
-    Request(std::move(task));
-}
-
-void AvatarPreviewGenerator::Request(std::unique_ptr<PreviewGenerationTask> task) {
     renderingTasks.push_back(std::move(task));
     if (!running_) {
         running_ = true;

@@ -105,7 +105,8 @@ public:
     std::string typeName() const override { return "AvatarPreviewGenerator"; }
 
 private:
-    void Request(std::unique_ptr<PreviewGenerationTask> task);
+    void Request(FacePart facePart, MakeupLayerType type, int64_t id, std::vector<engine::Color> colors,
+                 PreviewGenerationTask::Rendered onRendered);
     engine::Routine Worker();
     void Prepare(PreviewGenerationTask& task);
     void CopyUserWeights();
