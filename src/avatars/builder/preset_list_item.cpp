@@ -56,13 +56,12 @@ void PresetListItem::ShowPicture(engine::Texture* texture, bool owned) {
 }
 
 void PresetListItem::InitOption(const std::string& name, FacePart part, int64_t id, Selected onSelected) {
-    // Without a generator the caption stands in for the picture.
-    auto* previews = AvatarPreviewGeneratorController::Instance();
-    const bool generated = previews && previews->generator;
-    Begin(name, id, std::move(onSelected), !generated);
+    // The caption stays on its band: the cell shows its name while the picture is made.
+    Begin(name, id, std::move(onSelected), true);
     if (image) image->color = engine::Color::clear;
     if (loader) loader->SetActive(true);
-    if (generated) previews->GeneratePreview(part, id, {}, Receiver());
+    if (auto* previews = AvatarPreviewGeneratorController::Instance())
+        previews->GeneratePreview(part, id, {}, Receiver());
 }
 
 void PresetListItem::InitOption(const std::string& name, engine::Texture* icon, int64_t id,

@@ -15,6 +15,7 @@
 #include "avatars/builder/face_builder_shader.h"
 #include "avatars/builder/head_weights.h"
 #include "avatars/builder/makeup_controller.h"
+#include "avatars/builder/preset_list_item.h"
 #include "avatars/builder/preview_generator.h"
 #include "avatars/head/avatar_face_builder_controller.h"
 #include "engine/core/asset.h"
@@ -27,6 +28,7 @@
 #include "engine/gfx/render_texture.h"
 #include "engine/gfx/skinned_mesh_renderer.h"
 #include "engine/gfx/texture2d.h"
+#include "engine/gui/image.h"
 #include "support/engine_fixture.h"
 #include "support/head_builder_samples.h"
 
@@ -310,6 +312,28 @@ TEST_F(PreviewGeneratorTest, AMakeupPreviewChangesOnlyThePreviewHeadsOwnMaterial
     EXPECT_EQ(generator().previewFaceMaterial()->GetFloat("_HasMakeup"), 0) << "the user's look back";
     EXPECT_EQ(userMaterial.GetFloat("_HasMakeup"), 0);
     EXPECT_EQ(userMaterial.GetTexture("_MakeupDiffuse"), nullptr);
+}
+
+TEST_F(PreviewGeneratorTest, ACellKeepsOnlyThePictureOfItsLastFilling) {
+    auto cell = [](const char* name) -> PresetListItem& {
+        auto& go = GameObject::Create(name);
+        auto& item = go.AddComponent<PresetListItem>();
+        item.image = &GameObject::Create("Picture", &go.transform()).AddComponent<engine::RawImage>();
+        return item;
+    };
+    PresetListItem& refilled = cell("Refilled");
+    PresetListItem& gone = cell("Gone");
+    const size_t before = engine::AssetStore::Count();
+    refilled.InitOption("Almond", FacePart::Eyes, 0, nullptr);
+    refilled.InitOption("Round", FacePart::Eyes, 1, nullptr);
+    gone.InitOption("Straight", FacePart::Nose, 0, nullptr);
+    engine::Object::Destroy(&gone.gameObject());
+    ASSERT_TRUE(FramesUntil([&] { return !generator().running(); }));
+    Frames(1);
+    ASSERT_NE(refilled.image->texture, nullptr);
+    EXPECT_TRUE(refilled.ownsTexture());
+    EXPECT_EQ(refilled.image->texture->width(), kPreviewSide);
+    EXPECT_EQ(engine::AssetStore::Count(), before + 1) << "the earlier filling's and the gone cell's pictures destroyed";
 }
 
 }  // namespace
