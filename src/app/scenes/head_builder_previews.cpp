@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <optional>
 #include <string>
 
 #include "avatars/builder/preview_generator.h"
@@ -22,16 +24,16 @@ using engine::GameObject;
 using engine::Vector3;
 namespace av = Velmorant::Avatars;
 
-// The face mesh's box in the template's space (the template sits at the origin).
-engine::Bounds FaceBounds(GameObject& head) {
+// The centre of the first mesh whose lower-case name holds `word`, in the template's space (the
+// template sits at the origin).
+std::optional<Vector3> MeshCentre(GameObject& head, const char* word) {
     for (auto* smr : head.GetComponentsInChildren<engine::SkinnedMeshRenderer>(true)) {
         std::string name = smr->gameObject().name();
         std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
-        if (name.find("baseface") == std::string::npos || !smr->sharedMesh) continue;
-        const engine::Bounds& local = smr->sharedMesh->bounds();
-        return {smr->transform().TransformPoint(local.center), local.extents * 2};
+        if (name.find(word) != std::string::npos && smr->sharedMesh)
+            return smr->transform().TransformPoint(smr->sharedMesh->bounds().center);
     }
-    return {{0, 0, 0}, {0.16f, 0.22f, 0.2f}};
+    return std::nullopt;
 }
 
 engine::Transform& Anchor(const char* name, GameObject& root, Vector3 position, float yaw) {
@@ -90,16 +92,21 @@ void BuildHeadBuilderPreviews(GameObject& host, GameObject& headTemplate, int la
     camera.cullingMask = 1 << layer;
     generator.previewCam = &camera;
 
-    // Cameras look back along -z at the face; the ears' from the head's left side.
-    const engine::Bounds box = FaceBounds(headTemplate);
-    const Vector3 c = box.center, e = box.extents;
-    const float front = c.z + e.z;
-    generator.facePreviewCameraPosition = &Anchor("FaceAnchor", root, {c.x, c.y, front + 3.2f * e.y}, 180);
-    generator.eyesPreviewCameraPosition = &Anchor("EyesAnchor", root, {c.x, c.y + 0.2f * e.y, front + 1.3f * e.y}, 180);
-    generator.mouthPreviewCameraPosition =
-        &Anchor("MouthAnchor", root, {c.x, c.y - 0.45f * e.y, front + 1.1f * e.y}, 180);
-    generator.nosePreviewCameraPosition = &Anchor("NoseAnchor", root, {c.x, c.y, front + 1.1f * e.y}, 180);
-    generator.earsPreviewCameraPosition = &Anchor("EarsAnchor", root, {c.x + e.x + 1.6f * e.y, c.y, c.z}, -90);
+    // From the eyes and the mouth (the face mesh's own scale is set only as it starts): cameras
+    // look back along -z at the face, the ears' from the head's right side.
+    const Vector3 left = MeshCentre(headTemplate, "l_low_eye").value_or(Vector3{-0.035f, 0.025f, 0.08f});
+    const Vector3 right = MeshCentre(headTemplate, "r_low_eye").value_or(Vector3{0.035f, 0.025f, 0.08f});
+    const Vector3 mouth = MeshCentre(headTemplate, "mouth").value_or(Vector3{0, -0.07f, 0.08f});
+    const Vector3 eyes = (left + right) * 0.5f;
+    const float span = std::max(std::abs(eyes.y - mouth.y), 0.01f), apart = std::max(std::abs(right.x - left.x), 0.01f);
+    const float front = std::max(eyes.z, mouth.z), middle = (eyes.y + mouth.y) * 0.5f;
+    generator.facePreviewCameraPosition =
+        &Anchor("FaceAnchor", root, {eyes.x, middle + 0.35f * span, front + 3.6f * span}, 180);
+    generator.eyesPreviewCameraPosition = &Anchor("EyesAnchor", root, {eyes.x, eyes.y, front + 2.6f * apart}, 180);
+    generator.mouthPreviewCameraPosition = &Anchor("MouthAnchor", root, {mouth.x, mouth.y, front + 1.8f * span}, 180);
+    generator.nosePreviewCameraPosition = &Anchor("NoseAnchor", root, {eyes.x, middle, front + 1.8f * span}, 180);
+    generator.earsPreviewCameraPosition =
+        &Anchor("EarsAnchor", root, {right.x + 3.6f * span, middle, eyes.z - 0.6f * span}, -90);
 
     auto& controller = host.AddComponent<av::AvatarPreviewGeneratorController>();
     controller.generatorTemplate = &root;

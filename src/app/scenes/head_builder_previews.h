@@ -1,7 +1,7 @@
 #pragma once
 // The option preview generator's object template: a copy of the editable head as preview head,
 // "PreviewCamera" (renders only when asked, opaque clear colour) and the five camera anchors
-// placed from the head's bounds (face, eyes, mouth, ears, nose). The controller on `host` makes
+// placed from the eye and mouth meshes (face, eyes, mouth, ears, nose). The controller on `host` makes
 // the generator from it when the builder makes the user's head.
 
 namespace engine {

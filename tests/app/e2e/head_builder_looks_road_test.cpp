@@ -28,8 +28,9 @@ using ::testing::HasSubstr;
 using e2e::Png;
 using e2e::PutPack;
 
-bool Red(const uint8_t* p) { return p[0] > p[1] + 60 && p[0] > p[2] + 60; }
-bool Blue(const uint8_t* p) { return p[2] > p[0] + 60 && p[2] > p[1] + 60; }
+// The lipsticks' own colours as lit: one strong channel (the pink mouth mesh is neither).
+bool Red(const uint8_t* p) { return p[0] > 120 && p[1] < 60 && p[2] < 60; }
+bool Blue(const uint8_t* p) { return p[2] > 120 && p[0] < 60 && p[1] < 60; }
 
 class HeadBuilderLooksRoadTest : public e2e::ScreenRoadTest {};
 
@@ -71,7 +72,8 @@ TEST_P(HeadBuilderLooksRoadTest, PaintsLipstickAndLimitsEyeliners) {
         "tap " + canvas + "Tabs/Tab-4\nwait-for " + cells + "Type-8 10\nwait-frames 2\n"
         "check-interface head-builder-makeup-types\n"
         "tap " + cells + "Type-1\nwait-for " + cells + "Option-1 10\nwait-frames 2\n"
-        "check-interface head-builder-makeup-options\n"
+        "check-interface head-builder-makeup-options\nwait-frames 40\n"
+        "screenshot-ui HeadBuilderCamera " + shots + "options.png\n"
         "tap " + cells + "Option-0\nwait-frames 3\n"
         "screenshot HeadBuilderCamera " + shots + "0-lipstick.png\n"
         "tap " + cells + "Option-1\nwait-frames 3\n"
@@ -100,8 +102,10 @@ TEST_P(HeadBuilderLooksRoadTest, PaintsLipstickAndLimitsEyeliners) {
         EXPECT_THAT(log, HasSubstr("interface " + std::string(name) + ": passes")) << name;
     const auto first = e2e::LoadPicture(shots + "0-lipstick.png");
     const auto second = e2e::LoadPicture(shots + "1-lipstick.png");
+    // Over the forehead, which only the face covers.
     auto count = [](const engine::DecodedImage& picture, bool (*pick)(const uint8_t*)) {
-        return e2e::SpotOf(picture, [pick](int, int, const uint8_t* p) { return pick(p); }).count;
+        const int band = picture.height * 35 / 100;
+        return e2e::SpotOf(picture, [pick, band](int, int y, const uint8_t* p) { return y < band && pick(p); }).count;
     };
     EXPECT_GT(count(first, Red), 200u) << "the first lipstick's colour on the face";
     EXPECT_GT(count(second, Blue), 200u) << "the second lipstick's colour on the face";
