@@ -101,10 +101,10 @@ void BuildHeadBuilderPreviews(GameObject& host, GameObject& headTemplate, int la
     const float span = std::max(std::abs(eyes.y - mouth.y), 0.01f), apart = std::max(std::abs(right.x - left.x), 0.01f);
     const float front = std::max(eyes.z, mouth.z), middle = (eyes.y + mouth.y) * 0.5f;
     generator.facePreviewCameraPosition =
-        &Anchor("FaceAnchor", root, {eyes.x, middle + 0.35f * span, front + 3.6f * span}, 180);
+        &Anchor("FaceAnchor", root, {eyes.x, middle + 0.25f * span, front + 2.8f * span}, 180);
     generator.eyesPreviewCameraPosition = &Anchor("EyesAnchor", root, {eyes.x, eyes.y, front + 2.6f * apart}, 180);
-    generator.mouthPreviewCameraPosition = &Anchor("MouthAnchor", root, {mouth.x, mouth.y, front + 1.8f * span}, 180);
-    generator.nosePreviewCameraPosition = &Anchor("NoseAnchor", root, {eyes.x, middle, front + 1.8f * span}, 180);
+    generator.mouthPreviewCameraPosition = &Anchor("MouthAnchor", root, {mouth.x, mouth.y, front + 1.3f * span}, 180);
+    generator.nosePreviewCameraPosition = &Anchor("NoseAnchor", root, {eyes.x, middle, front + 1.4f * span}, 180);
     generator.earsPreviewCameraPosition =
         &Anchor("EarsAnchor", root, {right.x + 3.6f * span, middle, eyes.z - 0.6f * span}, -90);
 
