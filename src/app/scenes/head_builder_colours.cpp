@@ -35,7 +35,7 @@ GameObject& IconSample(const char* name, GameObject& templates, ui::Icon icon) {
 }
 }  // namespace
 
-void BuildHeadBuilderColours(const HeadBuilderColourParts& p) {
+Velmorant::UI::ColorPickerController& BuildHeadBuilderColours(const HeadBuilderColourParts& p) {
     auto& picker = BuildColourPanel(p.canvas, kSkins);
     auto& templates = ui::Ui("ColourTemplates", p.canvas);
     templates.SetActive(false);
@@ -68,6 +68,7 @@ void BuildHeadBuilderColours(const HeadBuilderColourParts& p) {
     p.options.eyeColorController = &eyes;
     p.options.skinRecoloringController = &skin;
     p.parts.skinRecoloringController = &skin;
+    return picker;
 }
 
 }  // namespace app::scenes

@@ -13,6 +13,9 @@ class FaceBuilderController;
 class FaceBuilderFaceOptionsController;
 class FaceBuilderPartsController;
 }  // namespace Velmorant::Avatars
+namespace Velmorant::UI {
+class ColorPickerController;
+}
 
 namespace app::scenes {
 
@@ -27,6 +30,7 @@ struct HeadBuilderColourParts {
     Velmorant::Avatars::ExitPanel& exit;
 };
 
-void BuildHeadBuilderColours(const HeadBuilderColourParts& parts);
+// Answers the colour panel, which the makeup panel shares.
+Velmorant::UI::ColorPickerController& BuildHeadBuilderColours(const HeadBuilderColourParts& parts);
 
 }  // namespace app::scenes

@@ -9,6 +9,7 @@
 #include "avatars/builder/face_builder_controller.h"
 #include "avatars/builder/hair_accessories_spawner.h"
 #include "avatars/builder/preset_list_item.h"
+#include "avatars/builder/preview_generator.h"
 #include "engine/core/game_object.h"
 #include "engine/gui/grid_layout_group.h"
 #include "engine/gui/selectable.h"
@@ -70,6 +71,16 @@ void BuildHeadBuilderHair(const HeadBuilderHairPieces& p) {
     spawner.faceBuilderController = &p.faces;
     spawner.DefaultHairstilesID = kPackHairstyles;
     spawner.cameraController = &p.camera;
+    // The option previews wear the user's hairstyle in its colour.
+    if (auto* previews = p.host.GetComponent<av::AvatarPreviewGeneratorController>()) {
+        engine::Ref<av::ARFaceAccessoriesSpawner> hair(&spawner);
+        previews->hair.currentHairID = [hair] { return hair && hair->currentHairID > 0 ? hair->currentHairID : -1; };
+        previews->hair.currentColor = [hair] { return hair ? hair->currentColor : engine::Color::black; };
+        engine::Ref<av::AvatarPreviewGeneratorController> generator(previews);
+        spawner.spawnPreviewHair = [generator] { if (generator) generator->SpawnPreviewHair(); };
+        spawner.updatePreviewHairColor = [generator] { if (generator) generator->UpdateHairColor(); };
+        spawner.cancelPreviews = [generator] { if (generator) generator->CancelCurrentTasks(); };
+    }
     p.tabs.hairPanel = &panel;
     p.tabs.hairController = &spawner;
 

@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "app/scenes/colour_panel_objects.h"
 #include "app/scenes/ui_build.h"
 #include "avatars/builder/builder_screens.h"
 #include "avatars/builder/face_builder_controller.h"
@@ -25,7 +24,7 @@ const std::vector<Color> kMakeupSampleColours = {
 };
 }  // namespace
 
-Velmorant::UI::ColorPickerController& BuildHeadBuilderLooks(const HeadBuilderPieces& p) {
+void BuildHeadBuilderLooks(const HeadBuilderPieces& p) {
     auto& makeupPanel = Area("MakeupPanel", p.builderPanel, {0, 0}, {1, 1});
     makeupPanel.SetActive(false);
     auto& makeup = p.host.AddComponent<av::MakeupController>();
@@ -39,26 +38,23 @@ Velmorant::UI::ColorPickerController& BuildHeadBuilderLooks(const HeadBuilderPie
     makeup.multiTapNotification =
         &Popup("MakeupNotice", p.canvas, "This kind is full: tap a chosen one to take it off first.");
 
-    // The colour panel covers the makeup panel: the swatch row at its foot (drawn over it), the
-    // material sliders above the row.
-    auto& picker = BuildColourPanel(p.canvas, kMakeupSampleColours);
-    // Apart from the eye and skin colour panel on the same canvas.
-    picker.gameObject().SetName("MakeupColorPicker");
-    picker.container->gameObject().SetName("MakeupColorPanel");
-    auto& sliders = Area("MakeupColourPanel", picker.gameObject(), {0, 0}, {1, 0.33f});
+    // The layer's material sliders above the swatch row (which draws over their area); the area
+    // shows with the panel while it holds sliders.
+    Velmorant::UI::ColorPickerController& picker = p.colours;
+    auto& sliders = Area("MaterialSlidersPanel", picker.gameObject(), {0, 0}, {1, 0.33f});
     style::Background(sliders, style::Palette::kScreen, 0);
     picker.wheelContainer =
         engine::AsRectTransform(p.column("MaterialSliders", sliders, {0.05f, 0.32f}, {0.95f, 1}));
     picker.sliderPrefab = &p.slider.gameObject();
     picker.colorWheelPanel = &sliders;
-    picker.useBars = true;  // showing the panel shows the sliders
+    picker.useBars = true;
     sliders.SetActive(false);
     colours.onClick.Add([c = engine::Ref<Velmorant::UI::ColorPickerController>(&picker)] {
         if (c) c->ToggleColorPanel();
     });
     makeup.colorPicker = &picker;
-    // The Make-up tab stays inactive until the stamped maps show on the builder's head.
-    return picker;
+    p.tabs.makeupPanel = &makeupPanel;
+    p.tabs.makeupController = &makeup;
 }
 
 }  // namespace app::scenes

@@ -1,7 +1,8 @@
 #pragma once
 // The head builder's looks: the makeup panel "MakeupPanel" (type cells "Type-<value>", option
-// cells "Option-<n>", the colour button "Colours" and the notice of a full type) and the colour
-// panel it edits layers with (swatches "Sample-<i>", the "Blend", "Gloss" and "Glow" sliders).
+// cells "Option-<n>", the colour button "Colours" and the notice of a full type). Layers are
+// edited on the builder's one colour panel (swatches "Sample-<i>"), which gains the area of the
+// "Blend", "Gloss" and "Glow" sliders.
 
 #include "engine/math/vector.h"
 
@@ -35,11 +36,11 @@ struct HeadBuilderPieces {
     Velmorant::Avatars::UI::BSSlider& slider;
     Velmorant::Avatars::FaceBuilderController& faces;
     Velmorant::Avatars::AvatarHeadBuilderCategoryController& tabs;
+    Velmorant::UI::ColorPickerController& colours;  // the builder's colour panel
     Grid grid;
     Stack column;
 };
 
-// Answers the colour panel, which the exit button and the builder's close hide.
-Velmorant::UI::ColorPickerController& BuildHeadBuilderLooks(const HeadBuilderPieces& pieces);
+void BuildHeadBuilderLooks(const HeadBuilderPieces& pieces);
 
 }  // namespace app::scenes

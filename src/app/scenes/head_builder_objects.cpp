@@ -10,6 +10,7 @@
 #include "app/scenes/head_builder_hair.h"
 #include "app/scenes/head_builder_looks.h"
 #include "app/scenes/head_builder_morphs.h"
+#include "app/scenes/head_builder_previews.h"
 #include "app/scenes/head_shapes.h"
 #include "ui/colours/color_picker_controller.h"
 #include "app/scenes/save_form_objects.h"
@@ -194,6 +195,7 @@ av::AvatarBuilder& BuildHeadBuilder() {
     light.AddComponent<engine::Light>().intensity = 1.0f;
     auto& stage = GameObject::Create("HeadBuilderStage", &setup.transform());
     GameObject& headTemplate = HeadTemplate(setup, faces.morphs);
+    BuildHeadBuilderPreviews(host, headTemplate, layer);
     auto& cameraControl = setup.AddComponent<av::AvatarFaceBuilderCameraController>();
     cameraControl.Cam = &cameraGo.transform();
     cameraControl.cameraPivot = &pivot.transform();
@@ -319,7 +321,6 @@ av::AvatarBuilder& BuildHeadBuilder() {
         if (o) o->UpdateSelection(part, id);
     };
     tabs.faceBuilderPanel = &panel;
-    BuildHeadBuilderLooks({host, canvasGo, panel, cell, sliderTemplate, faces, tabs, &CellGrid, &Column});
     tabs.faceBuilderPartsController = &parts;
     tabs.faceOptionsController = &options;
     tabs.faceBuilderAdwancedBSController = &sliders;
@@ -398,7 +399,8 @@ av::AvatarBuilder& BuildHeadBuilder() {
     auto& exitPanel = host.AddComponent<av::ExitPanel>();
     exitPanel.exitButton = &exit;
     exitPanel.exitPanel = &exitQuestion;
-    BuildHeadBuilderColours({host, canvasGo, bar, builder, faces, options, parts, exitPanel});
+    auto& colourPanel = BuildHeadBuilderColours({host, canvasGo, bar, builder, faces, options, parts, exitPanel});
+    BuildHeadBuilderLooks({host, canvasGo, panel, cell, sliderTemplate, faces, tabs, colourPanel, &CellGrid, &Column});
     BuildHeadBuilderHair({host, panel, cell, faces, tabs, morphs, cameraControl, *builder.colorPickerController});
 
     // The texture packs' download panel.

@@ -11,6 +11,7 @@
 #include "avatars/builder/head_colour_controllers.h"
 #include "avatars/builder/hair_accessories_spawner.h"
 #include "avatars/builder/makeup_controller.h"
+#include "avatars/builder/preview_generator.h"
 #include "avatars/builder/texture_loader.h"
 #include "avatars/formats/head_streams.h"
 #include "backend/store/object3d_loading_tool.h"
@@ -72,6 +73,7 @@ void AvatarBuilder::CloseAvatarBuilder() {
         hair->ResetHairSettings();
         hair->currentMorphAccessoriesID = -1;
     }
+    if (auto* previews = AvatarPreviewGeneratorController::Instance()) previews->Destroy();
     DropPreview();
     ShowLoadingPanel(false);
     if (canvas) canvas->SetActive(false);

@@ -9,6 +9,7 @@
 #include "avatars/builder/hair_accessories_spawner.h"
 #include "avatars/builder/makeup_controller.h"
 #include "avatars/builder/preset_list_item.h"
+#include "avatars/builder/preview_generator.h"
 #include "engine/core/game_object.h"
 #include "engine/gui/selectable.h"
 #include "library/search/search_tab_item.h"
@@ -114,6 +115,7 @@ void FaceBuilderFaceOptionsController::ShowOptionPanel(bool show) {
     if (show) {
         BindBack(Back::Parts);
     } else {
+        if (auto* previews = AvatarPreviewGeneratorController::Instance()) previews->CancelCurrentTasks();
         ClearCells();
         DeactivateAllColoring();
         if (skinRecoloringController) skinRecoloringController->HidePanel();

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "avatars/builder/preview_generator.h"
 #include "avatars/head/avatar_face_builder_controller.h"
 #include "engine/core/game_object.h"
 #include "engine/core/per_run.h"
@@ -51,6 +52,8 @@ void FaceBuilderController::CreateFace() {
     ++opening_;
     if (makeHead) head_ = makeHead();
     if (HasFace() && onFaceCreated) onFaceCreated(*head_.weights);
+    if (HasFace())
+        if (auto* previews = AvatarPreviewGeneratorController::Instance()) previews->Initialize(this);
 }
 
 void FaceBuilderController::DestroyFace() {
@@ -102,6 +105,7 @@ engine::Task<PresetResult> FaceBuilderController::FinishPreset(int64_t id, bool 
     auto wanted = [this, request, opening, head] { return head && request == request_ && opening == opening_; };
     auto apply = [this](engine::Material* m) {
         if (head_.setFaceMaterial) head_.setFaceMaterial(m);
+        if (auto* previews = AvatarPreviewGeneratorController::Instance()) previews->UpdateFaceMaterials(m);
     };
     const bool made = co_await material_.GenereateMaterial(name, isMorph, materialPreset, wanted, apply);
     if (made) co_return PresetResult::Applied;

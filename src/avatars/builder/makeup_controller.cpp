@@ -6,6 +6,7 @@
 #include "avatars/builder/builder_lists.h"
 #include "avatars/builder/face_builder_controller.h"
 #include "avatars/builder/preset_list_item.h"
+#include "avatars/builder/preview_generator.h"
 #include "engine/core/game_object.h"
 #include "engine/data/paths.h"
 #include "engine/gui/layout_rebuilder.h"
@@ -93,6 +94,8 @@ void MakeupController::ShowPanel(bool show) {
     ShowObject(panel, show);
     ShowObject(colorBnt, show);
     if (show) {
+        // The previews pack, with the settings, may have been unpacked since the last showing.
+        LoadSettings();
         SpawnTypes();
         if (panel && panel->activeInHierarchy() && colorPicker) {
             colorPicker->SpawnColors(true, false, false, false, defaultMakeupColors, engine::Color::white);
@@ -102,11 +105,15 @@ void MakeupController::ShowPanel(bool show) {
                 colorPicker->OnColorPickedPreview.Add(this, &MakeupController::UpdateCurrentLayerColor);
                 listening_ = true;
             }
+            // The colour panel is shared: the current layer gets its sliders back.
+            if (const MakeupLayer* layer = lManager.CurrentLayer(); layer && renderer_)
+                InitColorPanel(*layer, renderer_->currentImages());
         }
         return;
     }
-    if (cancelPreviews) cancelPreviews();
+    if (auto* previews = AvatarPreviewGeneratorController::Instance()) previews->CancelCurrentTasks();
     ClearItems();
+    if (listening_ && colorPicker) colorPicker->HideColorPanel(true);
     if (listening_ && colorPicker && !(panel && panel->activeInHierarchy())) {
         colorPicker->OnColorPicked.Remove(this, &MakeupController::UpdateCurrentLayerColors);
         colorPicker->OnColorPickedPreview.Remove(this, &MakeupController::UpdateCurrentLayerColor);
@@ -286,7 +293,7 @@ void MakeupController::ApplyTextures() {
     const MakeupTextureSet& result = renderer_->result();
     ChangeFaceMakeupTextures(*face, result[kMakeupColour].get(), result[kMakeupOpacity].get(),
                              result[kMakeupGlow].get(), result[kMakeupGloss].get());
-    if (onFaceMaterial) onFaceMaterial(face);
+    if (auto* previews = AvatarPreviewGeneratorController::Instance()) previews->UpdateFaceMaterials(face);
 }
 
 }  // namespace Velmorant::Avatars

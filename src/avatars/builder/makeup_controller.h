@@ -64,10 +64,6 @@ public:
     int makeupTextureSize = 1024;
     // "AvatarsTextures/Makeup" in the persistent data folder when empty.
     std::filesystem::path makeupFolder;
-    // The face material for the preview generator, after the maps were applied.
-    std::function<void(engine::Material*)> onFaceMaterial;
-    // Pending preview tasks dropped when the panel hides.
-    std::function<void()> cancelPreviews;
 
     static MakeupController* Instance();
 

@@ -3,9 +3,12 @@
 #include <array>
 #include <cctype>
 
+#include "avatars/builder/preview_generator.h"
 #include "avatars/builder/texture_loader.h"
 #include "engine/core/clone_map.h"
 #include "engine/core/game_object.h"
+#include "engine/gfx/material.h"
+#include "engine/gfx/render_texture.h"
 #include "engine/gfx/texture2d.h"
 #include "engine/gui/image.h"
 #include "engine/gui/selectable.h"
@@ -20,8 +23,19 @@ std::string Lower(std::string text) {
 }
 }  // namespace
 
+// The generator's picture for this filling; one for an earlier filling or a gone cell is destroyed.
+std::function<void(engine::RenderTexture*)> PresetListItem::Receiver() {
+    return [self = engine::Ref<PresetListItem>(this), filling = filling_](engine::RenderTexture* picture) {
+        if (self && self->filling_ == filling)
+            self->OnTextureLoaded(picture);
+        else if (picture)
+            engine::Object::Destroy(picture);
+    };
+}
+
 void PresetListItem::Begin(const std::string& name, int64_t id, Selected onSelected, bool showCaption) {
     Clear();
+    ++filling_;
     onSelected_ = std::move(onSelected);
     id_ = id;
     name_ = name;
@@ -42,11 +56,13 @@ void PresetListItem::ShowPicture(engine::Texture* texture, bool owned) {
     if (loader) loader->SetActive(false);
 }
 
-void PresetListItem::InitOption(const std::string& name, FacePart, int64_t id, Selected onSelected) {
-    // The caption stands in for the picture until one arrives.
+void PresetListItem::InitOption(const std::string& name, FacePart part, int64_t id, Selected onSelected) {
+    // The caption stays on its band: the cell shows its name while the picture is made.
     Begin(name, id, std::move(onSelected), true);
     if (image) image->color = engine::Color::clear;
     if (loader) loader->SetActive(true);
+    if (auto* previews = AvatarPreviewGeneratorController::Instance())
+        previews->GeneratePreview(part, id, {}, Receiver());
 }
 
 void PresetListItem::InitOption(const std::string& name, engine::Texture* icon, int64_t id,
@@ -83,16 +99,20 @@ void PresetListItem::InitMoreOption(const std::string& name, Selected onSelected
     ShowPicture(nullptr, true);
 }
 
-void PresetListItem::InitMakeupTypeOption(const std::string& name, int, const std::vector<engine::Color>&,
-                                          int64_t id, Selected onSelected) {
+void PresetListItem::InitMakeupTypeOption(const std::string& name, int makeupType,
+                                          const std::vector<engine::Color>& colours, int64_t id, Selected onSelected) {
     Begin(name, id, std::move(onSelected), true);
     ShowPicture(nullptr, false);
+    if (auto* previews = AvatarPreviewGeneratorController::Instance())
+        previews->GeneratePreview(static_cast<MakeupLayerType>(makeupType), 0, colours, Receiver());
 }
 
-void PresetListItem::InitMakeupOption(const std::string& name, int, const std::vector<engine::Color>&, int64_t id,
-                                      Selected onSelected) {
+void PresetListItem::InitMakeupOption(const std::string& name, int makeupType, const std::vector<engine::Color>& colours,
+                                      int64_t id, Selected onSelected) {
     Begin(name, id, std::move(onSelected), true);
     ShowPicture(nullptr, false);
+    if (auto* previews = AvatarPreviewGeneratorController::Instance())
+        previews->GeneratePreview(static_cast<MakeupLayerType>(makeupType), id, colours, Receiver());
 }
 
 void PresetListItem::OnTextureLoaded(engine::Texture* texture) {
@@ -102,8 +122,6 @@ void PresetListItem::OnTextureLoaded(engine::Texture* texture) {
         return;
     }
     ShowPicture(texture, true);
-    if (texture && nameText) nameText->gameObject().SetActive(false);
-    if (texture && titleBackground) titleBackground->SetActive(false);
 }
 
 void PresetListItem::Clear() {

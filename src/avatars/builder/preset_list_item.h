@@ -17,6 +17,7 @@ namespace engine {
 class Button;
 class GameObject;
 class RawImage;
+class RenderTexture;
 class Text;
 class Texture;
 }  // namespace engine
@@ -75,6 +76,7 @@ public:
 
 private:
     void Begin(const std::string& name, int64_t id, Selected onSelected, bool showCaption);
+    std::function<void(engine::RenderTexture*)> Receiver();
     void ShowPicture(engine::Texture* texture, bool owned);
 
     Selected onSelected_;
@@ -82,6 +84,7 @@ private:
     std::string name_;
     bool canDestroyTexture_ = false;
     bool bound_ = false;
+    uint64_t filling_ = 0;
 };
 
 }  // namespace Velmorant::Avatars

@@ -308,7 +308,8 @@ void ColorPickerController::ShowColorPanel(bool withAlpha, bool withTexture) {
 
 void ColorPickerController::ShowColorPanel() {
     if (container) container->gameObject().SetActive(true);
-    if (useBars) ShowColorWheelPanel();
+    // The bars' area shows only with something in it (a panel shared by callers with and without).
+    if (useBars && !(sliders.empty() && colorSamplesAdjustable.empty())) ShowColorWheelPanel();
     if (container) engine::LayoutRebuilder::ForceRebuildLayoutImmediate(*container);
 }
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "avatars/builder/face_builder_shader.h"
 #include "avatars/builder/makeup_changer.h"
 #include "avatars/builder/makeup_controller.h"
 #include "avatars/builder/makeup_layers.h"
@@ -445,6 +446,49 @@ TEST_F(MakeupEditorTest, ColourEventsReachTheLayerOnlyWhileThePanelShows) {
     picker->OnColorPickedPreview(teal, 0);
     picker->OnColorPicked({std::optional<Color>(teal)});
     EXPECT_EQ(editor->lManager.layers[0].parameters.colors[0], pink);
+}
+
+// The previews pack (with the settings) is unpacked after the builder's scene is made.
+TEST_F(MakeupEditorTest, SettingsUnpackedAfterTheSceneWasMadeColourTheLayer) {
+    WriteSettings(R"({"Lipstick": [{"name": "Ruby", "color1": "E0 10 10"}]})");
+    editor->ShowPanel(true);
+    editor->TypeSelected(static_cast<int>(MakeupLayerType::Lips));
+    EXPECT_EQ(editor->items.front()->GetName(), "Ruby");
+    editor->OptionSelected(0);
+    Frames(2);
+    const Color ruby = av::MakeupSettingsManager::ParseColor("E01010");
+    ASSERT_EQ(editor->lManager.layers.size(), 1u);
+    EXPECT_EQ(editor->lManager.layers[0].parameters.colors[0], ruby);
+    const Color painted = editor->renderer().result()[av::kMakeupColour]->GetPixel(1, 1);  // option 0 covers x < 8 of 64
+    EXPECT_NEAR(painted.r, ruby.r, kTolerance);
+    EXPECT_NEAR(painted.g, ruby.g, kTolerance);
+    EXPECT_NEAR(painted.b, ruby.b, kTolerance);
+}
+
+// What a save writes: the baked diffuse holds the lipstick over its texels and the face elsewhere;
+// the baked glow is black without a glow option.
+TEST_F(MakeupEditorTest, TheSavedFaceBakesCarryTheLipstickAndNoGlow) {
+    WriteSettings(R"({"Lipstick": [{"name": "Ruby", "color1": "E01010"}]})");
+    editor->ShowPanel(true);
+    editor->TypeSelected(static_cast<int>(MakeupLayerType::Lips));
+    editor->OptionSelected(0);
+    Frames(2);
+    av::RegisterFaceBuilderShaders();
+    auto& skin = engine::AssetStore::Create<engine::Texture2D>(4, 4);
+    skin.SetPixels(std::vector<Color>(16, Color{0.1f, 0.8f, 0.2f, 1}));
+    auto& face = engine::AssetStore::Create<engine::Material>(av::kFaceBuilderShader);
+    face.SetTexture("_Diffuse", &skin);
+    const av::MakeupTextureSet& maps = editor->renderer().result();
+    av::ChangeFaceMakeupTextures(face, maps[av::kMakeupColour].get(), maps[av::kMakeupOpacity].get(),
+                                 maps[av::kMakeupGlow].get(), maps[av::kMakeupGloss].get());
+    engine::Texture2D& diffuse = av::BakeFaceTexture(av::FaceBake::Diffuse, face);
+    engine::Texture2D& glow = av::BakeFaceTexture(av::FaceBake::Emissive, face);
+    const int side = av::kFaceBakeSide;
+    const Color lips = diffuse.GetPixel(side / 32, side / 2), cheek = diffuse.GetPixel(side * 3 / 4, side / 2);
+    EXPECT_GT(lips.r, 0.8f);
+    EXPECT_LT(lips.g, 0.15f);
+    EXPECT_NEAR(cheek.g, 0.8f, kTolerance) << "the face's own colour outside the lipstick";
+    for (int x : {side / 32, side / 2, side - 1}) EXPECT_EQ(glow.GetPixel(x, side / 2), Color::black);
 }
 
 }  // namespace

@@ -27,14 +27,13 @@ using ::testing::HasSubstr;
 
 using e2e::Png;
 
-bool Red(const uint8_t* p) { return p[0] > p[1] + 60 && p[0] > p[2] + 60; }
-bool Blue(const uint8_t* p) { return p[2] > p[0] + 60 && p[2] > p[1] + 60; }
+// The lipsticks' own colours as lit: one strong channel (the pink mouth mesh is neither).
+bool Red(const uint8_t* p) { return p[0] > 120 && p[1] < 60 && p[2] < 60; }
+bool Blue(const uint8_t* p) { return p[2] > 120 && p[0] < 60 && p[1] < 60; }
 
 class HeadBuilderLooksRoadTest : public e2e::ScreenRoadTest {};
 
 TEST_P(HeadBuilderLooksRoadTest, PaintsLipstickAndLimitsEyeliners) {
-    GTEST_SKIP() << "the stamped maps do not show on the builder's head yet (it turns white where the "
-                    "lipstick should show), so the Make-up tab is inactive";
     const fs::path run = testing_support::MakeTempFolder("head-builder-looks");
     const std::string stencil = Png({1, 1, 1, 1});
     const auto service = e2e::StartPackService(run / "packs",
@@ -63,7 +62,8 @@ TEST_P(HeadBuilderLooksRoadTest, PaintsLipstickAndLimitsEyeliners) {
         "tap " + canvas + "Tabs/Tab-4\nwait-for " + cells + "Type-8 10\nwait-frames 2\n"
         "check-interface head-builder-makeup-types\n"
         "tap " + cells + "Type-1\nwait-for " + cells + "Option-1 10\nwait-frames 2\n"
-        "check-interface head-builder-makeup-options\n"
+        "check-interface head-builder-makeup-options\nwait-frames 40\n"
+        "screenshot-ui HeadBuilderCamera " + shots + "options.png\n"
         "tap " + cells + "Option-0\nwait-frames 3\n"
         "screenshot HeadBuilderCamera " + shots + "0-lipstick.png\n"
         "tap " + cells + "Option-1\nwait-frames 3\n"
@@ -73,7 +73,7 @@ TEST_P(HeadBuilderLooksRoadTest, PaintsLipstickAndLimitsEyeliners) {
         "tap " + cells + "Option-0\nwait-frames 2\ntap " + cells + "Option-1\nwait-frames 2\n"
         "tap " + cells + "Option-2\nwait-for " + canvas + "MakeupNotice 10\nwait-frames 2\n"
         "check-interface head-builder-makeup-notice\n"
-        "tap " + panel + "MakeupPanel/Colours\nwait-for " + canvas + "MakeupColorPanel/Sample-0 10\nwait-frames 2\n"
+        "tap " + panel + "MakeupPanel/Colours\nwait-for " + canvas + "ColorPanel/Sample-0 10\nwait-frames 2\n"
         "check-interface head-builder-makeup-colours\n"
         "screenshot-ui HeadBuilderCamera " + shots + "2-colours.png\nquit\n";
     const int code = e2e::RunScenario(run, service->baseUrl(), script, screen(), nullptr,
@@ -92,8 +92,10 @@ TEST_P(HeadBuilderLooksRoadTest, PaintsLipstickAndLimitsEyeliners) {
         EXPECT_THAT(log, HasSubstr("interface " + std::string(name) + ": passes")) << name;
     const auto first = e2e::LoadPicture(shots + "0-lipstick.png");
     const auto second = e2e::LoadPicture(shots + "1-lipstick.png");
+    // Over the forehead, which only the face covers.
     auto count = [](const engine::DecodedImage& picture, bool (*pick)(const uint8_t*)) {
-        return e2e::SpotOf(picture, [pick](int, int, const uint8_t* p) { return pick(p); }).count;
+        const int band = picture.height * 35 / 100;
+        return e2e::SpotOf(picture, [pick, band](int, int y, const uint8_t* p) { return y < band && pick(p); }).count;
     };
     EXPECT_GT(count(first, Red), 200u) << "the first lipstick's colour on the face";
     EXPECT_GT(count(second, Blue), 200u) << "the second lipstick's colour on the face";
