@@ -1,6 +1,7 @@
 #include "avatars/head/avatar_head.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "avatars/body/avatar_body.h"
 #include "avatars/body/bone_tools.h"
@@ -184,6 +185,11 @@ bool AvatarHead::AttachToBody(AvatarBody& body, const std::function<void()>& don
         Constrain(*spine, *plug, false);
     }
     Constrain(*head, *bodyHead, false);
+    const engine::Vector3 ours = head->position(), theirs = bodyHead->position();
+    char line[200];
+    std::snprintf(line, sizeof line, "Avatar head: attached, head bone (%.6f, %.6f, %.6f), body head bone (%.6f, %.6f, %.6f)",
+                  ours.x, ours.y, ours.z, theirs.x, theirs.y, theirs.z);
+    engine::Log::Info(line);
     if (done) done();
     return true;
 }
