@@ -1,5 +1,7 @@
 #include "arworld/object_placing_in_2d_manager.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "arworld/avatar_hand_over.h"
@@ -232,6 +234,12 @@ void ObjectPlacingIn2DManager::PlaceAvatar(engine::GameObject* avatar) {
     t.SetParent(&ObjectsParent(), false);
     t.SetLocalPosition({0, 0, 0.3f});
     t.SetLocalScale(t.localScale() * StickerLoadingTool::getFitRatio(t, 0.03f, 0.08f, boundingB.get(), true));
+    const engine::Vector3 at = t.localPosition(), size = StickerLoadingTool::GetBoundsOfObject(t).size();
+    char line[160];
+    std::snprintf(line, sizeof line, "Flat placement: avatar under %s at (%.3g, %.3g, %.3g), largest side %.1f cm",
+                  t.parent() ? t.parent()->gameObject().name().c_str() : "nothing", at.x, at.y, at.z,
+                  100 * std::max({size.x, size.y, size.z}));
+    engine::Log::Info(line);
     StartPlacingGo(avatar);
 }
 

@@ -1,6 +1,7 @@
 #include "avatars/head/avatar_head.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "avatars/body/avatar_body.h"
 #include "avatars/body/bone_tools.h"
@@ -25,7 +26,7 @@ namespace {
 
 // Holds `follower` on `source` where it is now: the offsets are taken from the current poses, so
 // the constraint starts without a jump whatever the turn between them.
-void Constrain(engine::Transform& follower, engine::Transform& source, bool withTranslation) {
+engine::ParentConstraint& Constrain(engine::Transform& follower, engine::Transform& source, bool withTranslation) {
     auto* constraint = follower.gameObject().GetComponent<engine::ParentConstraint>();
     if (!constraint) constraint = &follower.gameObject().AddComponent<engine::ParentConstraint>();
     constraint->source = &source;
@@ -34,6 +35,7 @@ void Constrain(engine::Transform& follower, engine::Transform& source, bool with
     constraint->translationOffset =
         withTranslation ? source.InverseTransformPoint(follower.position()) * source.lossyScale().x : engine::Vector3::zero;
     constraint->constraintActive = true;
+    return *constraint;
 }
 
 // The last skinned mesh whose lower-case name contains `part`.
@@ -183,7 +185,13 @@ bool AvatarHead::AttachToBody(AvatarBody& body, const std::function<void()>& don
         spine->SetPosition(plug->position());
         Constrain(*spine, *plug, false);
     }
-    Constrain(*head, *bodyHead, false);
+    // On the body's head bone now, as every frame after.
+    Constrain(*head, *bodyHead, false).Apply();
+    const engine::Vector3 ours = head->position(), theirs = bodyHead->position();
+    char line[200];
+    std::snprintf(line, sizeof line, "Avatar head: attached, head bone (%.6f, %.6f, %.6f), body head bone (%.6f, %.6f, %.6f)",
+                  ours.x, ours.y, ours.z, theirs.x, theirs.y, theirs.z);
+    engine::Log::Info(line);
     if (done) done();
     return true;
 }

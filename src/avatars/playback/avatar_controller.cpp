@@ -44,6 +44,7 @@ std::array<fs::path, 2> AvatarController::IdlePaths() {
 
 bool AvatarController::SetAnimationByID(int64_t id, const std::vector<std::string>* bases,
                                         const std::vector<float>* weights, float scale) {
+    engine::Log::Info("AvatarController: playing " + (id == kIdleAnimation ? std::string("idle") : "animation " + std::to_string(id)));
     std::array<fs::path, 2> paths;
     if (id == kIdleAnimation) {
         paths = IdlePaths();

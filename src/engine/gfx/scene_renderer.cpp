@@ -189,6 +189,8 @@ void RunCallbacks(const std::vector<Ref<Component>>& callbacks, Call call) {
 }
 
 void DrawCamera(Camera& camera, RenderTexture* texture);
+
+const PerRun<std::vector<std::function<void()>>> beforeDraw;
 }  // namespace
 
 void SceneRenderer::EnsureInstalled() {
@@ -196,7 +198,16 @@ void SceneRenderer::EnsureInstalled() {
     Engine* engine = Engine::Current();
     if (!engine || installed.get()) return;
     installed.get() = true;
-    engine->AddPhaseHook(FramePhase::Render, [] { RenderAll(); });
+    engine->AddPhaseHook(FramePhase::Render, [] {
+        // By index: a step may add steps.
+        for (size_t i = 0; i < beforeDraw->size(); ++i) beforeDraw.get()[i]();
+        RenderAll();
+    });
+}
+
+void SceneRenderer::AddBeforeDraw(std::function<void()> step) {
+    EnsureInstalled();
+    beforeDraw->push_back(std::move(step));
 }
 
 void SceneRenderer::RenderAll() {

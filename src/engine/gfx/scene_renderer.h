@@ -35,6 +35,9 @@ public:
 
     // Adds the per-frame render pass to the running engine, once per engine.
     static void EnsureInstalled();
+    // A step the render pass runs first each frame, after LateUpdate and before any camera draws
+    // (pose corrections); installs the pass.
+    static void AddBeforeDraw(std::function<void()> step);
     // Every enabled camera on an active object with a target texture, lower depth first.
     static void RenderAll();
     static void RenderCamera(Camera& camera);

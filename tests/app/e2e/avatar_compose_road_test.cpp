@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -31,6 +32,10 @@ using ::testing::HasSubstr;
 bool Iris(const uint8_t* p) { return p[2] > p[0] + 60 && p[2] > p[1] + 30; }
 bool Skin(const uint8_t* p) { return p[0] > p[2] + 40 && p[0] > p[1] + 15 && p[1] > p[2] + 10; }
 
+// The stored head's tile in the carousel's row of heads, and the head on the stage.
+const std::string kHeadTile = "ComplexRecordingPanel/Carousel/Heads/7001";
+const std::string kHead = "AvatarStageTemplate(Clone)/HeadTemplate(Clone)";
+
 class AvatarComposeRoadTest : public e2e::ScreenRoadTest {};
 
 TEST_P(AvatarComposeRoadTest, AHeadlessBodyTakesAStoredHeadAndIsHandedToThePlacer) {
@@ -41,9 +46,10 @@ TEST_P(AvatarComposeRoadTest, AHeadlessBodyTakesAStoredHeadAndIsHandedToThePlace
     ASSERT_TRUE(compose::StoreHead(persistent, &error)) << error;
     const std::string panel = "ComplexRecordingPanel/AvatarControllPanel";
     const fs::path composed = run / "composed.png", overlay = run / "screen.png";
-    const std::string script = "open-camera front\nside-panel avatars\nchoose-avatar body 9101\nwait-for " + panel +
+    const std::string script = "open-camera front\nwait-seconds 2.5\nside-panel avatars\nchoose-avatar body 9101\nwait-for " + panel +
                                " 120\ntap " + panel + "/AvatarButtons/PlaceAvatar\nwait-for ErrorCanvas/ErrorMessage 30\n"  // "Attach head to continue."
-                               "choose-avatar head 7001\nwait-seconds 1\nscreenshot AvatarsCamera " + composed.string() +
+                               "wait-for " + kHeadTile + " 30\ntap " + kHeadTile + "\nwait-for " + kHead + "/hair 120\nwait-frames 3\n"
+                               "screenshot AvatarsCamera " + composed.string() +
                                "\nscreenshot-ui ObjectsCamera " + overlay.string() + "\ncheck-interface avatar-compose\ntap " + panel +
                                "/AvatarButtons/PlaceAvatar\nwait-frames 3\nquit\n";
     ASSERT_EQ(e2e::RunScenario(device, "", script, screen()), 0) << e2e::Read(device / "ostrel.log");
@@ -84,8 +90,8 @@ void PrintTo(const PlacingMode& mode, std::ostream* out) { *out << mode.name; }
 
 class AvatarServiceRoadTest : public ::testing::TestWithParam<PlacingMode> {};
 
-// Parts from the service: body 9101 and animation 8001 downloaded, stored head 7001 attached,
-// animated from the side panel and placed; a head archive without its configuration (7002)
+// Parts from the service: body 9101 and animation 8001 downloaded and opened from the library,
+// stored head 7001 attached from the row of heads, animated from the side panel and placed; a head archive without its configuration (7002)
 // is refused, and an animation still downloading when the avatar is placed (8002) is dropped.
 TEST_P(AvatarServiceRoadTest, DownloadedPartsAreComposedAnimatedAndPlaced) {
     const PlacingMode& mode = GetParam();
@@ -119,24 +125,40 @@ TEST_P(AvatarServiceRoadTest, DownloadedPartsAreComposedAnimatedAndPlaced) {
     ASSERT_TRUE(service.Start(&error)) << error;
 
     const std::string panel = "ComplexRecordingPanel/AvatarControllPanel", place = panel + "/AvatarButtons/PlaceAvatar";
-    const std::string head = "AvatarStageTemplate(Clone)/HeadTemplate(Clone)";
+    const std::string head = kHead;
     const std::string loading = "ComplexRecordingController/LoadingPanel", popup = "ErrorCanvas/ErrorMessage";
     const std::string buttons = mode.buttons;
     const fs::path shots = run / "shots", stalled = run / "stalled", released = shots / "late-placed.png";
     auto shot = [&](const char* camera, const char* name) {
         return std::string("wait-frames 3\nscreenshot ") + camera + " " + (shots / name).string() + "\n";
     };
+    // The library: a result cell, the item's card and its one button (Download, then Open).
+    const std::string search = "LibraryCanvas/SearchFrame/LibrarySearch", cell = search + "/Results/Grid/Content/ResultCell(Clone)";
+    const std::string card = "LibraryCanvas/ItemPreview/Card";
+    // The carousel's pages, Filters first: three swipes up bring the Avatars page and its more button.
+    const std::string pages = "ComplexRecordingPanel/Carousel/ResizablePart/Pages", more = pages + "/Avatars/SV/Container/More(Clone)";
+    const std::string pagesDown = "drag " + pages + " 0 " + std::to_string(-e2e::kScreens[1].height / 9) + "\nwait-seconds 1\n";
+    auto downloadAndOpen = [&](const fs::path& stored) {
+        return "wait-for " + cell + " 120\nwait-idle 120\ntap " + cell + "\nwait-for " + card + " 120\nwait-idle 120\n"
+               "tap " + card + "/Open\nwait-file " + stored.string() + " 120\nwait-idle 120\ntap " + card + "/Open\n"
+               "wait-gone " + card + " 120\n";
+    };
     const std::string script =
-        std::string("open-camera ") + mode.camera + "\nwait-seconds 1.5\nside-panel avatars\nwait-frames 2\n"
-        // Downloaded, composed, waiting for a head.
-        "choose-avatar body 9101\nwait-for " + panel + " 120\nwait-idle 120\nwait-gone " + loading + " 120\n"
+        std::string("open-camera ") + mode.camera + "\nwait-seconds 1.5\nside-panel avatars\nwait-frames 2\n" +
+        // Downloaded from the library, composed, waiting for a head.
+        pagesDown + pagesDown + pagesDown + "wait-for " + more + " 30\ntap " + more + "\n" +
+        downloadAndOpen(persistent / "Avatars/Bodies/9101/object/BodyData.json") +
+        "wait-for " + panel + " 120\nwait-idle 120\nwait-gone " + loading + " 120\n"
         "tap " + place + "\nwait-for " + popup + " 30\nlog road: refused headless\n"
-        // The stored head, with its hair.
-        "choose-avatar head 7001\nwait-for " + head + "/hair 120\nwait-frames 3\n" + shot("AvatarsCamera", "composed.png") +
-        // Animated from the side panel.
+        // The stored head from the row of heads, with its hair.
+        "wait-for " + kHeadTile + " 30\ntap " + kHeadTile + "\nwait-for " + head + "/hair 120\nwait-frames 3\n" +
+        shot("AvatarsCamera", "composed.png") +
+        // Animated from the side panel, the animation from the library.
         "tap ComplexRecordingPanel/SidePanel/Animate\nwait-for ComplexRecordingPanel/Carousel/AnimationsPanel 30\n"
-        "choose-avatar animation 8001\nwait-file " + (persistent / "Avatars/Animations/8001/armup.vlfanim").string() +
-        " 120\nwait-idle 120\nwait-gone " + loading + " 120\nwait-seconds 1.5\n" + shot("AvatarsCamera", "animated.png") +
+        "wait-frames 2\ntap ComplexRecordingPanel/SidePanel/Explore\nwait-for " + search + "/Field 120\nwait-idle 120\n"
+        "tap " + search + "/Field\nwait-frames 1\ntype 8001\nwait-seconds 1.5\nwait-idle 120\n" +
+        downloadAndOpen(persistent / "Avatars/Animations/8001/armup.vlfanim") +
+        "wait-idle 120\nwait-gone " + loading + " 120\nwait-seconds 1.5\n" + shot("AvatarsCamera", "animated.png") +
         // Handed to the placer, then placed.
         "tap " + place + "\nwait-for " + buttons + " 120\n" + shot(mode.view, "held.png") +
         "tap " + buttons + "/" + mode.place + "\nwait-gone " + buttons + " 120\n" + shot(mode.view, "placed.png") +
@@ -192,8 +214,28 @@ TEST_P(AvatarServiceRoadTest, DownloadedPartsAreComposedAnimatedAndPlaced) {
     EXPECT_LT(log.find("road: refused 7002"), log.find("road: stalling"));
     EXPECT_GT(second, log.find("road: stalling")) << "not on the tap refused without head 7002";
     EXPECT_LT(second, log.find("road: early placed"));
-    // The late animation plays nowhere: nothing starts playing after the early placing.
-    EXPECT_EQ(After(log, "road: early placed", "] Loaded: "), std::string::npos) << log;
+    // The late animation plays nowhere: the avatar placed early keeps its idle.
+    const std::string playing = "AvatarController: playing ";
+    const size_t lastPlay = log.rfind(playing, log.find("road: early placed"));
+    ASSERT_NE(lastPlay, std::string::npos);
+    EXPECT_EQ(log.compare(lastPlay + playing.size(), 4, "idle"), 0) << log.substr(lastPlay, 60);
+    EXPECT_EQ(After(log, "road: early placed", playing), std::string::npos) << log;
+    EXPECT_EQ(After(log, "road: early placed", "Loaded: "), std::string::npos);
+    // The stored head's bone on the body's, each time it went on.
+    const std::regex attached(R"(head bone \(([-\d.]+), ([-\d.]+), ([-\d.]+)\), body head bone \(([-\d.]+), ([-\d.]+), ([-\d.]+)\))");
+    int attaches = 0;
+    for (std::sregex_iterator at(log.begin(), log.end(), attached), end; at != end; ++at, ++attaches)
+        for (int axis = 1; axis <= 3; ++axis)
+            EXPECT_NEAR(std::stod((*at)[axis]), std::stod((*at)[axis + 3]), 1e-4) << at->str();
+    EXPECT_GE(attaches, 2);
+    if (std::string(mode.camera) != "ar") {
+        // On the flat view: under the placed objects, 0.3 in front, brought to 3 to 8 cm.
+        const std::regex flat(R"(Flat placement: avatar under PlacedObjects at \(0, 0, 0\.3\), largest side ([\d.]+) cm)");
+        std::smatch found;
+        ASSERT_TRUE(std::regex_search(log, found, flat)) << log;
+        EXPECT_GE(std::stod(found[1]), 3 - 0.05);
+        EXPECT_LE(std::stod(found[1]), 8 + 0.05);
+    }
 
     const auto composed = e2e::LoadPicture(shots / "composed.png");
     EXPECT_GT(e2e::SpotOf(composed, [](int, int, const uint8_t* p) { return Iris(p); }).count, 4u);
