@@ -3,7 +3,8 @@
 //
 //   wait-frames 30
 //   wait-seconds 2.5
-//   tap Canvas/Panel/Button
+//   tap Canvas/Panel/Button    (a widget still coming onto the screen, such as a sliding row, is
+//                               tapped once it is on the screen and at rest, within 10 s)
 //   back
 //   log some text
 //   open-camera front          (or rear; the face tracker's camera, frames processed)

@@ -83,6 +83,22 @@ struct ScrollPlace {
     bool horizontal = false, vertical = false;
 };
 
+// The screen centre of the shown interface object at path.
+std::optional<engine::Vector2> ScreenCentreOf(const std::string& path) {
+    engine::GameObject* item = engine::UiDriver::Find(path);
+    auto* rect = item && item->activeInHierarchy() ? engine::AsRectTransform(item->transform()) : nullptr;
+    if (!rect) return std::nullopt;
+    return rect->ScreenRect().center();
+}
+
+bool OnScreen(engine::Vector2 p) {
+    return p.x >= 0 && p.y >= 0 && p.x < static_cast<float>(engine::Screen::width()) &&
+           p.y < static_cast<float>(engine::Screen::height());
+}
+
+// How long a tap waits for its widget to come onto the screen.
+constexpr double kSettleSeconds = 10;
+
 std::optional<ScrollPlace> ScrollPlaceOf(const std::string& path, std::string* error) {
     engine::GameObject* item = engine::UiDriver::Find(path);
     auto* itemRect = item && item->activeInHierarchy() ? engine::AsRectTransform(item->transform()) : nullptr;
@@ -602,6 +618,16 @@ engine::Routine ScenarioRunner::Play() {
             }
             co_await engine::NextFrame{};
         } else if (step.verb == "tap") {
+            // A widget still coming onto the screen (a sliding row) is tapped once it is on it and at rest.
+            if (auto centre = ScreenCentreOf(step.argument); centre && !OnScreen(*centre)) {
+                const WaitBound bound(kSettleSeconds);
+                std::optional<engine::Vector2> last;
+                while (centre && !(OnScreen(*centre) && last && (*centre - *last).magnitude() < 0.5f) && !bound.over()) {
+                    last = centre;
+                    co_await engine::NextFrame{};
+                    centre = ScreenCentreOf(step.argument);
+                }
+            }
             if (!engine::UiDriver::Tap(step.argument)) {
                 Fail(step, "cannot tap '" + step.argument + "'");
                 break;

@@ -12,6 +12,7 @@
 #include "library/object_controller.h"
 #include "library/strip/recording_content_panel_controller.h"
 #include "library/strip/recording_content_scroll_view.h"
+#include "shell/events/complex_recording_controller.h"
 #include "shell/modes/mode_controller.h"
 #include "shell/modes/picking_controller.h"
 #include "ui/popups/question_panel.h"
@@ -87,6 +88,10 @@ void BuildContentObjects(ModeController& modes) {
     strip.recordingButton = GameObject::FindObjectOfType<RecordingButton>(true);
     strip.fmUIController = GameObject::FindObjectOfType<FaceTracker::FaceMasksUIController>(true);
     strip.recordingContentScrollView = &row;
+    // A tapped tile is handed to the hub, as the carousel's are: a mask worn (or taken off when it is
+    // on), a model placed, a filter applied.
+    RecordingContentPanelController::OnContentSelected.Create().Add(
+        [](const RecordingContent& content) { ComplexRecordingController::RaiseSelectionFor(content); }, &strip);
 
     auto& buttons = Place(Ui("MainButtons", root), 0.5f, 0.225f, 1000, 140);
     strip.mainButtons = engine::AsRectTransform(buttons.transform());

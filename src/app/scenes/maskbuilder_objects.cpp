@@ -243,7 +243,8 @@ MasksBuilder::StickersPanelController& StickersPanel(GameObject& canvas, GameObj
 
 // The layer list: "Main/Layers" opens it over the middle of the screen; each row shows the layer's
 // picture and kind, Edit and Delete; a delete asks first.
-void LayerList(GameObject& canvas, GameObject& main, GameObject& templates, MaskBuilder::MaskBuilderInstanceController& document) {
+MaskBuilder::masksLayerPanelControll& LayerList(GameObject& canvas, GameObject& main, GameObject& templates,
+                                                MaskBuilder::MaskBuilderInstanceController& document) {
     auto& list = canvas.AddComponent<MaskBuilder::masksLayerPanelControll>();
     list.maskBuilderInstanceC = &document;
     list.toggleButton = &Captioned("Layers", main, 0.35f, 0.95f, 220, 120, "Layers");
@@ -286,6 +287,7 @@ void LayerList(GameObject& canvas, GameObject& main, GameObject& templates, Mask
     deletePanel.deleteBtn = &Captioned("Delete", question, 0.3f, 0.45f, 300, 120, "Delete");
     deletePanel.cancelBtn = &Captioned("Cancel", question, 0.7f, 0.45f, 300, 120, "Cancel");
     list.deletePanel = &deletePanel;
+    return list;
 }
 
 const std::vector<engine::Color>& kSampleColors = SampleColors();
@@ -526,7 +528,7 @@ MaskBuilder::MaskBuilderController& BuildMaskBuilder(ModeController& modes, engi
     auto& stay = Captioned("Stay", quitPanel, 0.7f, 0.45f, 300, 120, "Stay");
     auto& previewPanel = ui::Panel("PreviewPanel", canvasObject);
     auto& exit = Captioned("Exit", previewPanel, 0.12f, 0.95f, 200, 120, "Back");
-    LayerList(canvasObject, main, uiTemplates, document);
+    auto& layerList = LayerList(canvasObject, main, uiTemplates, document);
     auto& colourDialog = BuildColorDialog(canvasObject);
     for (auto* swatch : stampSwatches) swatch->colorPicker = &colourDialog;
     auto& saveForm = BuildSaveForm(canvasObject);
@@ -540,6 +542,7 @@ MaskBuilder::MaskBuilderController& BuildMaskBuilder(ModeController& modes, engi
     flow.previewPanel = &previewPanel;
     flow.previewMaskBtn = &preview;
     flow.skinButton = &skin;
+    flow.LayersButton = layerList.toggleButton;
     auto& modeController = controllers.AddComponent<MasksBuilder::BuilderModeController>();
     modeController.tabBar = &tabBar;
     auto& activator = controllers.AddComponent<MasksBuilder::PanelsActivatorController>();

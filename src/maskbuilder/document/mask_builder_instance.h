@@ -36,6 +36,9 @@ public:
     std::function<void(int)> editObjectLayer, editTextureLayer;
     // Every object layer's renderers (both lists) to their own materials (true) or see-through (false).
     void SwitchAllMats(bool toDefault);
+    // While a layer is edited (a new object layer, a texture panel) the object layers are see-through.
+    void StartLayerEditor() { SwitchAllMats(false); }
+    void ExitEditMode() { SwitchAllMats(true); }
     // The record written by a save: the document's fields and a copy of each layer.
     newMaskData currMaskData() const;
 

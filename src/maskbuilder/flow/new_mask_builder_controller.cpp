@@ -118,6 +118,8 @@ void newMaskBuilderController::ShowMainState() {
     Show(previewPanel, false);
     if (bottonController) bottonController->HidePanel();
     Show(skinButton, true);
+    // No layer is edited on the main screen.
+    if (maskBuilderInstance) maskBuilderInstance->ExitEditMode();
     UpdateSaveMaskState();
 }
 
@@ -125,6 +127,7 @@ void newMaskBuilderController::UpdateSaveMaskState() {
     const bool any = maskBuilderInstance && !maskBuilderInstance->GetLayers().empty();
     Show(previewMaskBtn, any);
     Show(saveMaskBtn, any);
+    Show(LayersButton, any);
 }
 
 void newMaskBuilderController::OpenTexturePanel(BuilderMode mode) {
@@ -143,6 +146,7 @@ void newMaskBuilderController::SetTextureEditState(BuilderMode mode) {
     // The stamp panel shows the colours itself, without the texture sample.
     if (colorPickerController && mode == BuilderMode::Stickers) colorPickerController->HideColorPanel();
     Show(undoRedo, true);
+    if (maskBuilderInstance) maskBuilderInstance->StartLayerEditor();
     if (bottonController) bottonController->SetTextureEditorState(mode);
     Show(skinButton, false);
     DrawViewChanger* view = drawingC ? drawingC->CurrDrawViewChanger() : nullptr;

@@ -52,6 +52,8 @@ public:
     engine::Ref<engine::GameObject> mainPanel, tabBar, drawingPanel, undoRedo, previewPanel;
     // doneButton: the drawing panel's done, the texture-editing bar's Save (bound while drawing).
     engine::Ref<engine::Button> previewMaskBtn, skinButton, doneButton, exitPreviewBtn;
+    // The layer list's button; like save and preview, shown only while the mask has a layer.
+    engine::Ref<engine::Button> LayersButton;
     engine::Ref<layerEditorBottomPanelUIcontroller> bottonController;
     engine::Ref<MasksBuilder::StampPanelController> stampPanel;
     engine::Ref<MasksBuilder::TabBar> tabBarC;

@@ -178,6 +178,7 @@ void objectLayerWizard::CreateNew3DLayer() {
     stage = ObjectStage::Placing;
     selectedGesture = 0;
     Text("");
+    if (document) document->StartLayerEditor();
     Show(mainPanel.get(), false);
     Show(tabBar.get(), false);
     if (openObjectSearch) openObjectSearch();
@@ -351,6 +352,7 @@ void objectLayerWizard::HideWizardPanels() {
     for (auto* panel : {bar.get(), animationPanel.get(), gestureQuestion.get(), gesturePanel.get(),
                         finalPanel.get(), exitPanel.get(), loadingPanel.get()})
         Show(panel, false);
+    if (auto* tip = lockTip.get()) Show(&tip->gameObject(), false);
     if (auto* m = messageText.get()) m->gameObject().SetActive(false);
     Text("");
 }
@@ -370,19 +372,18 @@ void objectLayerWizard::ExitModelMode() {
 void objectLayerWizard::RepickAnchor() {
     if (!editor) return;
     editor->BackToModelPositioning();
-    Show(finalPanel.get(), false);
+    LeaveSummary();
     ShowEditorControls(true);
-    Shown(nextButton, true);
-    Shown(saveButton, false);
     ShowExitAndBack(true, false);
-    Interactable(nextButton, true);
-    Text("Tap and Drag to Adjust Position");
+    Text("Tap and Pinch to Adjust");
     if (stage != ObjectStage::Placing) stage = ObjectStage::PlacingAgain;
 }
 
-// The summary hides with its preview loop; the face goes to rest and Next comes back.
+// The summary hides with its preview loop and the trigger-once tip; the face goes to rest and Next
+// comes back.
 void objectLayerWizard::LeaveSummary() {
     Show(finalPanel.get(), false);
+    if (auto* tip = lockTip.get()) Show(&tip->gameObject(), false);
     Shown(saveButton, false);
     Shown(nextButton, true);
     Interactable(nextButton, true);

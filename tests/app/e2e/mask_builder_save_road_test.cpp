@@ -1,8 +1,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -262,19 +265,121 @@ TEST_P(MaskBuilderSaveRoadTest, PlacesAStickerSavesAndUploads) {
     const auto items = routes.media();
     ASSERT_EQ(items.size(), 1u);
 
-    // Worn: on the next run the strip's masks row shows the uploaded mask first; chosen (as its tile
-    // does), the face wears the sticker.
+    // Worn: on the next run the strip's masks row shows the uploaded mask first; its tile tapped, the
+    // mask is set up and the scripted face, tracked for a second of the application's clock, wears
+    // the sticker.
     const std::string id = std::to_string(items[0].id);
     const std::string row = "ComplexRecordingPanel/ContentStrip/Row/Content/";
-    const std::string again = "wait-seconds 1\nopen-camera front\nwait-seconds 1\n"
+    // Tiles act from two seconds after a camera change.
+    const std::string again = "wait-seconds 1\nopen-camera front\nwait-seconds 2\n"
                               "tap ComplexRecordingPanel/ContentStrip/MainButtons/Masks\nwait-for " + row + "Tile-" + id + " 60\n"
-                              "wait-idle 60\nchoose " + id + "\nwait-seconds 3\n"
-                              "screenshot ObjectsCamera " + shots + "3-worn.png\nquit\n";
+                              "wait-idle 60\ntap " + row + "Tile-" + id + "\n"
+                              "wait-for FaceMasks/UserMask(Clone) 60\nwait-gone ComplexRecordingController/LoadingPanel 60\n"
+                              "wait-seconds 1\nscreenshot ObjectsCamera " + shots + "3-worn.png\nquit\n";
     ASSERT_EQ(e2e::RunScenario(run, routes.BaseUrl(), again, screen()), 0) << e2e::Read(run / "ostrel.log");
     EXPECT_THAT(e2e::Read(run / "ostrel.log"), HasSubstr("RC shown: " + id));
     EXPECT_GT(e2e::SpotOf(e2e::LoadPicture(shots + "3-worn.png"), [](int, int, const uint8_t* p) { return Green(p); }).count, 5u);
     service.Stop();
     if (!::testing::Test::HasFailure()) fs::remove_all(run);
+}
+
+// The short runs of the save form on the default screen: a painted mask, Save, the sign-in, then the
+// form; `tail` goes on from there.
+struct FormRun {
+    fs::path run = testing_support::MakeTempFolder("mask-builder-form");
+    devservice::DevService service;
+    devservice::ServiceRoutes routes{service};
+    std::string form = "MaskBuilderCanvas/SaveForm/";
+
+    std::string Script(const std::string& tail) const {
+        return e2e::kOpenMaskBuilderAndPaint + "tap MaskBuilderCanvas/DrawingPanel/Done\ntap MaskBuilderCanvas/Main/Save\n" +
+               e2e::EmailSignIn("secret") + "wait-for " + form + "Title 60\nwait-idle 60\n" + tail + "quit\n";
+    }
+    int Count(const std::string& method, const std::string& path) const {
+        int n = 0;
+        for (const auto& r : service.requests()) n += r.method == method && r.path == path;
+        return n;
+    }
+    std::vector<fs::path> Cached(const std::string& extension) const {
+        std::vector<fs::path> found;
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(run / "cache", ec))
+            if (entry.path().extension() == extension) found.push_back(entry.path());
+        return found;
+    }
+};
+
+// An empty title keeps the form with its notice for ten seconds of the application's clock; with a
+// title, an account no longer active (since the sign-in) opens the activation panel, and nothing is
+// packed or sent.
+TEST(MaskBuilderSaveFormRoadTest, AnEmptyTitleOrAnInactiveAccountKeepsTheForm) {
+    FormRun f;
+    std::string error;
+    ASSERT_TRUE(f.service.Start(&error)) << error;
+    const std::string notice = f.form + "TitleMissing";
+    const fs::path titled = f.run / "shots" / "titled.png", inactive = f.run / "inactive";
+    const std::string script = f.Script(
+        "tap " + f.form + "Save\nwait-for " + notice + " 10\n"
+        "wait-seconds 9.5\nwait-for " + notice + " 0\nwait-gone " + notice + " 1\nwait-for MaskBuilderCanvas/SaveForm 0\n"
+        "tap " + f.form + "Title\nwait-frames 1\ntype My mask\nsubmit\n"
+        "screenshot-ui ObjectsCamera " + titled.string() + "\nwait-file " + inactive.string() + " 60\n"
+        "tap " + f.form + "Save\nwait-for AccountCanvas/AccountActivationPanel 60\nwait-idle 60\n"
+        "wait-for MaskBuilderCanvas/SaveForm 0\n");
+    // The account turns inactive once the form holds a title.
+    std::atomic<bool> ended = false;
+    std::thread turn([&] {
+        while (!ended && !fs::exists(titled)) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        f.routes.SetAccount({.status = "inactive"});
+        std::string ignored;
+        engine::files::WriteFileAtomic(inactive, std::string_view("inactive"), &ignored);
+    });
+    const int exit = e2e::RunScenario(f.run, f.routes.BaseUrl(), script, e2e::kScreens[1]);
+    ended = true;
+    turn.join();
+    ASSERT_EQ(exit, 0) << e2e::Read(f.run / "ostrel.log");
+    EXPECT_THAT(f.routes.violations(), ::testing::IsEmpty());
+    EXPECT_GE(f.Count("GET", "/api/profile"), 1);
+    EXPECT_EQ(f.Count("POST", "/api/attachments"), 0);
+    EXPECT_EQ(f.Count("POST", "/api/media"), 0);
+    EXPECT_THAT(f.Cached(".zip"), ::testing::IsEmpty());
+    f.service.Stop();
+    if (!::testing::Test::HasFailure()) fs::remove_all(f.run);
+}
+
+// Save pressed twice while the account check is held: one archive, one upload.
+TEST(MaskBuilderSaveFormRoadTest, SavePressedTwiceUploadsOnce) {
+    FormRun f;
+    std::string error;
+    ASSERT_TRUE(f.service.Start(&error)) << error;
+    const fs::path held = f.run / "held", pressed = f.run / "shots" / "pressed.png";
+    const std::string script = f.Script(
+        "tap " + f.form + "Title\ntype My mask\nsubmit\n"
+        "screenshot-ui ObjectsCamera " + (f.run / "shots" / "form.png").string() + "\nwait-file " + held.string() + " 60\n"
+        "tap " + f.form + "Save\ntap " + f.form + "Save\nscreenshot-ui ObjectsCamera " + pressed.string() + "\n"
+        "wait-for UploadCanvas/UploadSucceeded 120\nwait-idle 60\n");
+    // The profile answer is held from the form's screenshot until both presses are made.
+    std::atomic<bool> ended = false;
+    std::thread release([&] {
+        while (!ended && !fs::exists(f.run / "shots" / "form.png")) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        f.routes.SetFault("GET", "api/profile", devservice::Fault::Stall());
+        std::string ignored;
+        engine::files::WriteFileAtomic(held, std::string_view("held"), &ignored);
+        while (!ended && !fs::exists(pressed)) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        f.routes.SetFault("GET", "api/profile", devservice::Fault{});
+        f.service.ReleaseStalls();
+    });
+    const int exit = e2e::RunScenario(f.run, f.routes.BaseUrl(), script, e2e::kScreens[1]);
+    ended = true;
+    release.join();
+    ASSERT_EQ(exit, 0) << e2e::Read(f.run / "ostrel.log");
+    EXPECT_THAT(f.routes.violations(), ::testing::IsEmpty());
+    EXPECT_EQ(f.Cached(".zip").size(), 1u);
+    EXPECT_EQ(f.Cached(".png").size(), 1u);
+    EXPECT_EQ(f.Count("POST", "/api/attachments"), 1);
+    EXPECT_EQ(f.Count("POST", "/api/media"), 1);
+    EXPECT_EQ(f.routes.media().size(), 1u);
+    f.service.Stop();
+    if (!::testing::Test::HasFailure()) fs::remove_all(f.run);
 }
 
 // The landscape screen is left out: the builder's canvas is laid out for an upright screen (the

@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "app/scenario/scenario_runner.h"
 #include "app/scenes/scenes.h"
+#include "backend/store/object3d_loading_tool.h"
+#include "engine/data/json.h"
 #include "engine/core/game_object.h"
 #include "engine/data/files.h"
 #include "engine/data/paths.h"
@@ -24,13 +30,18 @@
 #include "engine/core/asset.h"
 #include "maskbuilder/flow/new_mask_builder_controller.h"
 #include "maskbuilder/head/draw_view_changer.h"
+#include "maskbuilder/objects/mask_objects_layer_controller.h"
+#include "maskbuilder/objects/obj_materials_controll.h"
+#include "maskbuilder/objects/object_layer_wizard.h"
 #include "maskbuilder/stamps/stamp_panel_controller.h"
 #include "ui/colours/color_picker_controller.h"
 #include "platform/ar/ar_availability.h"
 #include "shell/modes/mode_controller.h"
 #include "ui/popups/error_message_controller.h"
 #include "shell/side_panel/side_panel_controller.h"
+#include "sticker3d/sticker_data.h"
 #include "support/engine_fixture.h"
+#include "support/gltf_samples.h"
 
 using namespace engine;
 using platform::ar::ARAvailability;
@@ -396,4 +407,122 @@ TEST_F(MaskBuilderFlowTest, TheStickerSearchKeepsTheTabsAndShowsTheDoneHint) {
     EXPECT_FALSE(hint->activeInHierarchy()) << "the hint is the stickers' own";
 }
 
+
+// The object wizard stage by stage, going forward and back, for a new layer and for one reopened
+// from the layer list: at each step exactly the listed panels, bar buttons and tips show, with the
+// step's stage and instruction. A new layer's wizard turns the other object layers see-through.
+TEST_F(MaskBuilderFlowTest, ObjectWizardStagesShowTheirControls) {
+    namespace fs = std::filesystem;
+    std::string error;
+    ASSERT_TRUE(testing_support::gltf_samples::WriteSamples(root() / "samples", &error)) << error;
+    const fs::path stored = Backend::Object3DLoadingTool::Instance()->ObjectsPersistentPath() / "5002" / "object";
+    fs::create_directories(stored);
+    fs::copy_file(root() / "samples" / "cube_glb" / "cube.glb", stored / "cube.glb");
+    ASSERT_TRUE(files::WriteFileAtomic(stored / Sticker3D::StickerData::kFileName, json::ToJson(Sticker3D::StickerData{})));
+    auto* wizard = GameObject::FindObjectOfType<MaskBuilder::objectLayerWizard>();
+    ASSERT_TRUE(wizard && wizard->editor);
+    MaskBuilder::maskObjectsLayerController& editor = *wizard->editor;
+
+    auto tap = [this](std::vector<std::string> paths) {
+        return [this, paths] {
+            for (const auto& path : paths)
+                if (!UiDriver::Tap(eng(), kCanvas + path)) return false;
+            Frames(1);
+            return true;
+        };
+    };
+    // As the search's Open does; the import runs on a worker, so real time bounds it.
+    auto load = [this, &editor] {
+        editor.LoadModel(5002);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+        while (editor.loading() && std::chrono::steady_clock::now() < deadline) {
+            Frames(1);
+            std::this_thread::yield();
+        }
+        Frames(1);
+        return !editor.loading();
+    };
+    auto touchHead = [this] {
+        std::string why;
+        auto at = app::ScenarioRunner::HeadScreenPoint({0.778f, 0.45f}, &why);
+        return at && UiDriver::TouchAt(eng(), *at);
+    };
+    const std::vector<std::string> controls = {
+        "Main", "Main/Save", "Main/Preview", "Main/Layers", "TabBar", "EditorBar", "LayersPanel", "Bar", "Bar/Exit",
+        "Bar/Back", "Bar/Next", "Bar/Save", "Editor", "AnimationPanel", "GestureQuestion", "GesturePanel", "FinalPanel",
+        "ExitModelPanel", "LoadingPanel", "ModelMoveTip", "LockTip", "/LibraryCanvas/SearchFrame/LibrarySearch"};
+    const std::set<std::string> bar = {"Bar"}, summary = {"Bar", "Bar/Exit", "Bar/Save", "FinalPanel"},
+                                mainScreen = {"Main", "Main/Save", "Main/Preview", "Main/Layers", "TabBar"};
+    auto with = [](std::set<std::string> set, std::initializer_list<const char*> more) {
+        set.insert(more.begin(), more.end());
+        return set;
+    };
+    const std::set<std::string> adjusting = with(bar, {"Bar/Exit", "Bar/Next", "Editor"});
+    struct Step {
+        const char* what;
+        std::function<bool()> act;
+        int stage;
+        const char* text;
+        std::set<std::string> shown;
+    };
+    const Step steps[] = {
+        {"opened", [] { return true; }, -1, "", {"Main", "TabBar"}},
+        {"add 3D model", tap({"Main/Add3DModel"}), 0, "", {"/LibraryCanvas/SearchFrame/LibrarySearch"}},
+        {"loaded", load, 0, "Tap on Face to Place Model", with(bar, {"Bar/Exit", "Bar/Next"})},
+        {"placed", touchHead, 0, "Tap and Pinch to Adjust", with(adjusting, {"ModelMoveTip"})},
+        {"animations", tap({"Bar/Next"}), 2, "Pick Animation", with(bar, {"Bar/Back", "Bar/Next", "AnimationPanel"})},
+        {"back", tap({"Bar/Back"}), 0, "Tap and Drag to Adjust Position", adjusting},
+        {"animations again", tap({"Bar/Next", "AnimationPanel/Rows/Spin"}), 2, "Pick Animation",
+         with(bar, {"Bar/Back", "Bar/Next", "AnimationPanel"})},
+        {"gesture question", tap({"Bar/Next"}), 2, "Pick Animation",
+         with(bar, {"Bar/Back", "Bar/Next", "AnimationPanel", "GestureQuestion"})},
+        {"gestures", tap({"GestureQuestion/Yes"}), 3, "", with(bar, {"Bar/Next", "GesturePanel"})},
+        {"summary", tap({"GesturePanel/OpenMouth", "Bar/Next"}), 3, "Custom Animation Preview", summary},
+        {"trigger once", tap({"FinalPanel/Once"}), 3, "Custom Animation Preview", with(summary, {"LockTip"})},
+        {"start again", tap({"FinalPanel/Start"}), 4, "Pick Animation", with(bar, {"Bar/Next", "AnimationPanel"})},
+        {"summary from start", tap({"Bar/Next"}), 4, "Custom Animation Preview", summary},
+        {"result again", tap({"FinalPanel/Result"}), 5, "Pick Animation", with(bar, {"Bar/Next", "AnimationPanel"})},
+        {"summary from result", tap({"Bar/Next"}), 5, "Custom Animation Preview", summary},
+        {"gesture again", tap({"FinalPanel/Gesture"}), 6, "", with(bar, {"Bar/Next", "GesturePanel"})},
+        {"summary from gesture", tap({"Bar/Next"}), 6, "Custom Animation Preview", summary},
+        {"anchor again", tap({"FinalPanel/ResetAnchor"}), 7, "Tap and Pinch to Adjust", adjusting},
+        {"summary from anchor", tap({"Bar/Next"}), 7, "Custom Animation Preview", summary},
+        {"done", tap({"Bar/Save"}), -1, "", mainScreen},
+        {"layer list", tap({"Main/Layers"}), -1, "", with(mainScreen, {"LayersPanel"})},
+        {"reopened", tap({"LayersPanel/Box/Rows/Layer-0/Edit"}), 7, "Custom Animation Preview", summary},
+        {"reopened anchor", tap({"FinalPanel/ResetAnchor"}), 7, "Tap and Pinch to Adjust", adjusting},
+        {"reopened summary", tap({"Bar/Next"}), 7, "Custom Animation Preview", summary},
+        {"leave question", tap({"Bar/Exit"}), 7, "Custom Animation Preview", with(summary, {"ExitModelPanel"})},
+        {"left", tap({"ExitModelPanel/Leave"}), -1, "", mainScreen},
+    };
+    auto shown = [](const std::string& control) {
+        GameObject* go = UiDriver::Find(control.starts_with("/") ? control.substr(1) : kCanvas + control);
+        return go && go->activeInHierarchy();
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        ASSERT_TRUE(step.act());
+        EXPECT_EQ(static_cast<int>(wizard->stage), step.stage);
+        EXPECT_EQ(wizard->stageText->text(), step.text);
+        for (const auto& control : controls) EXPECT_EQ(shown(control), step.shown.count(control) == 1) << control;
+        if (step.shown.count("Bar/Next"))
+            EXPECT_EQ(wizard->nextButton->interactable(), std::string(step.what) != "loaded") << "Next waits for the first tap";
+    }
+    ASSERT_EQ(document->GetLayers().size(), 1u) << "the reopened layer is kept";
+
+    // Another object layer started, then left: the saved one is see-through meanwhile, then itself again.
+    const auto& looks = document->GetLayers()[0]->matControlls;
+    ASSERT_FALSE(looks.empty());
+    auto seeThrough = [&looks] {
+        const Material* m = looks.front().r ? looks.front().r->sharedMaterial() : nullptr;
+        return m && m->shader() && m->shader()->name() == MaskBuilder::objMaterialsControll::kSeeThroughShader;
+    };
+    EXPECT_FALSE(seeThrough());
+    ASSERT_TRUE(tap({"Main/Add3DModel"})());
+    EXPECT_TRUE(seeThrough());
+    ASSERT_TRUE(load());
+    ASSERT_TRUE(tap({"Bar/Exit", "ExitModelPanel/Leave"})());
+    EXPECT_FALSE(seeThrough());
+    EXPECT_EQ(document->GetLayers().size(), 1u);
+}
 }  // namespace
