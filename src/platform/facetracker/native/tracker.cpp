@@ -143,7 +143,8 @@ void Tracker::TrackDetected() {
     // The whole frame is searched for faces down to the smallest every kFullSearchEvery frames, when
     // the frame's size changes and when a face missed once more would be dropped (so only a full
     // search drops a face); in between only for larger faces, while the faces already tracked are
-    // looked for around their last places at their own size.
+    // looked for around their last places at their own size. A full search confirms every face again,
+    // so something else that takes a tracked face's place is dropped within a few frames.
     const bool sameSize = frame_.width == searchedWidth_ && frame_.height == searchedHeight_;
     bool full = !sameSize || frameIndex_ - lastFullSearch_ >= kFullSearchEvery;
     for (int i = 0; i < maxFaces_; ++i)
@@ -155,7 +156,7 @@ void Tracker::TrackDetected() {
     for (int i = 0; i < maxFaces_; ++i) {
         const FaceSlot& slot = slots_.slot(i);
         if (slot.tracked && !full) near.push_back(slot.face.box);
-        if (slot.tracked && slot.missedFrames == 0) seen.push_back(slot.face.box);
+        if (slot.tracked && slot.missedFrames == 0 && !full) seen.push_back(slot.face.box);
     }
     const int minSide = static_cast<int>(full ? smallest : smallest * kLargerFaces);
     slots_.Update(detector_->Detect(frame_, maxFaces_, static_cast<int>(smallest), minSide, near, seen), maxFaces_,
