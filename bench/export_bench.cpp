@@ -88,10 +88,11 @@ void BM_ExportThroughBridge(benchmark::State& state) {
         bridge->ExecuteCommands(
             args, out,
             [&](const std::string&) { done = ok = true; }, {}, [&](const std::string&) { done = true; }, false);
-        // The application's frame loop while it waits: one frame each 1/60 s, as `ostrel` paces it.
-        auto next = std::chrono::steady_clock::now();
-        while (!done) {
+        // The application's frame loop while it waits: one frame each 1/60 s, as `ostrel` paces it;
+        // the export has ended in the frame that delivers its answer.
+        for (auto next = std::chrono::steady_clock::now();;) {
             eng.Step(1.0 / 60.0);
+            if (done) break;
             next += std::chrono::microseconds(16667);
             std::this_thread::sleep_until(next);
         }

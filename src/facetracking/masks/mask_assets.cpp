@@ -40,27 +40,33 @@ engine::Texture2D& PaintTexture(MaskLook look) {
         return tex;
     }
     std::vector<Color32> px(static_cast<size_t>(kTextureSize) * kTextureSize);
+    const Color32 stripe(Color{0.08f, 0.05f, 0.02f, 0.9f}), fur(Color{0.95f, 0.55f, 0.1f, 0.85f});
     auto paintRows = [&](int firstRow, int lastRow) {
-        for (int y = firstRow; y <= lastRow; ++y)
-            for (int x = 0; x < kTextureSize; ++x) {
-                float u = (x + 0.5f) / kTextureSize, v = (y + 0.5f) / kTextureSize;
-                Color c;
-                switch (look) {
-                    case MaskLook::FacePaint: c = Color{0.2f + 0.7f * u, 0.3f, 0.9f - 0.6f * v, 0.85f}; break;
-                    case MaskLook::Tiger: {
-                        bool stripe = std::fmod(std::abs(u - 0.5f) * 9 + v * 3, 1.0f) < 0.35f;
-                        c = stripe ? Color{0.08f, 0.05f, 0.02f, 0.9f} : Color{0.95f, 0.55f, 0.1f, 0.85f};
-                        break;
+        for (int y = firstRow; y <= lastRow; ++y) {
+            const float v = (y + 0.5f) / kTextureSize;
+            Color32* row = &px[static_cast<size_t>(y) * kTextureSize];
+            switch (look) {
+                case MaskLook::FacePaint:
+                    for (int x = 0; x < kTextureSize; ++x) {
+                        const float u = (x + 0.5f) / kTextureSize;
+                        row[x] = Color32(Color{0.2f + 0.7f * u, 0.3f, 0.9f - 0.6f * v, 0.85f});
                     }
-                    case MaskLook::Silver: {
-                        float shade = 0.6f + 0.35f * std::sin(v * 12.0f);
-                        c = Color{shade, shade, shade * 1.05f, 0.9f};
-                        break;
+                    break;
+                case MaskLook::Tiger:
+                    for (int x = 0; x < kTextureSize; ++x) {
+                        const float u = (x + 0.5f) / kTextureSize;
+                        row[x] = std::fmod(std::abs(u - 0.5f) * 9 + v * 3, 1.0f) < 0.35f ? stripe : fur;
                     }
-                    case MaskLook::UserLayers: break;
+                    break;
+                case MaskLook::Silver: {
+                    // The shade changes along v alone.
+                    const float shade = 0.6f + 0.35f * std::sin(v * 12.0f);
+                    std::fill(row, row + kTextureSize, Color32(Color{shade, shade, shade * 1.05f, 0.9f}));
+                    break;
                 }
-                px[static_cast<size_t>(y) * kTextureSize + x] = Color32(c);
+                case MaskLook::UserLayers: break;
             }
+        }
     };
     engine::ForEachBand(kTextureSize, engine::BandRows(kTextureSize), paintRows);
     tex.SetPixels32(px);

@@ -114,9 +114,9 @@ struct CandidateCascades {
             std::clamp((height - kMouthClosedHeight) / (kMouthOpenHeight - kMouthClosedHeight), 0.0f, 1.0f);
     }
 
-    // The candidate (inside the frame) as a face, or nothing when it shows no eye or the confirming
-    // cascade does not find it.
-    std::optional<Detection> Check(const cv::Mat& grey, const cv::Rect& f) {
+    // The candidate (inside the frame) as a face, or nothing when it shows no eye or (unless `known`)
+    // the confirming cascade does not find it.
+    std::optional<Detection> Check(const cv::Mat& grey, const cv::Rect& f, bool known) {
         Detection d;
         d.box = {static_cast<float>(f.x), static_cast<float>(f.y), static_cast<float>(f.width),
                  static_cast<float>(f.height)};
@@ -124,11 +124,22 @@ struct CandidateCascades {
         cv::resize(grey(f), face, cv::Size(kFaceSide, kFaceSide), 0, 0,
                    f.width > kFaceSide ? cv::INTER_AREA : cv::INTER_LINEAR);
         cv::equalizeHist(face, face);
-        if (FindEyes(face, d) == 0 || !Confirmed(grey, f)) return std::nullopt;
+        if (FindEyes(face, d) == 0 || (!known && !Confirmed(grey, f))) return std::nullopt;
         FindMouth(face, d);
         return d;
     }
 };
+
+// Whether the candidate is where a face confirmed in the frame before was, at about its size: the
+// confirming cascade's own tolerances, taken from that face's box.
+bool SeenBefore(const cv::Rect& f, const std::vector<FaceBox>& seen) {
+    return std::any_of(seen.begin(), seen.end(), [&](const FaceBox& b) {
+        const double ratio = f.width / static_cast<double>(b.width);
+        const double shift = kConfirmShift * b.width;
+        return ratio > kConfirmSmallest && ratio < kConfirmLargest &&
+               std::abs(f.x + f.width * 0.5 - b.centreX()) < shift && std::abs(f.y + f.height * 0.5 - b.centreY()) < shift;
+    });
+}
 
 bool LoadCascade(cv::CascadeClassifier& cascade, const std::string& path, std::string& error) {
     std::error_code ec;
@@ -172,7 +183,7 @@ bool CascadeDetector::Load(const DetectorSettings& settings, std::string& error)
 }
 
 std::vector<Detection> CascadeDetector::Detect(const GreyFrame& frame, int maxFaces, int smallest, int minSide,
-                                               const std::vector<FaceBox>& near) {
+                                               const std::vector<FaceBox>& near, const std::vector<FaceBox>& seen) {
     std::vector<Detection> out;
     if (frame.empty() || maxFaces <= 0) return out;
     const DetectorSettings& s = impl_->settings;
@@ -233,7 +244,8 @@ std::vector<Detection> CascadeDetector::Detect(const GreyFrame& frame, int maxFa
                 for (int set = sets.start; set < sets.end; ++set) {
                     for (size_t i = set; i < faces.size(); i += kParallelChecks) {
                         try {
-                            checked[i] = impl_->checks[set].Check(grey, faces[i] & whole);
+                            const cv::Rect f = faces[i] & whole;
+                            checked[i] = impl_->checks[set].Check(grey, f, SeenBefore(f, seen));
                         } catch (const cv::Exception&) {
                             failed = true;
                         }

@@ -18,8 +18,8 @@ struct GreyFrame {
 // Largest side accepted.
 inline constexpr int kMaxFrameSide = 16384;
 
-// Copies a bottom-row-first one-channel picture and turns it clockwise (seen top row up) by
-// quarterTurns * 90 degrees (0..3); 90 and 270 swap width and height.
-GreyFrame UprightFrame(const uint8_t* bottomFirst, int width, int height, int quarterTurns);
+// Copies a bottom-row-first one-channel picture into `out` (its storage reused) and turns it clockwise
+// (seen top row up) by quarterTurns * 90 degrees (0..3); 90 and 270 swap width and height.
+void UprightFrame(const uint8_t* bottomFirst, int width, int height, int quarterTurns, GreyFrame& out);
 
 }  // namespace platform::native_tracker

@@ -82,7 +82,8 @@ void Tracker::ProcessFrame(const void* pixels, int width, int height, int format
     if (!ready()) return;
     ++frameIndex_;
     frameTracked_ = false;
-    frame_ = {};
+    frame_.width = frame_.height = 0;
+    frame_.pixels.clear();  // its storage serves the next frame
     if (format != facetracker::kFrameFormatR8) {
         WarnOnce(warnedFormat_, "frame format " + std::to_string(format) + " refused (expected " +
                                     std::to_string(facetracker::kFrameFormatR8) +
@@ -103,7 +104,7 @@ void Tracker::ProcessFrame(const void* pixels, int width, int height, int format
     }
     // Detection only needs pixels; scripted faces ignore them.
     if (config_->mode == TrackerConfig::Mode::Detector)
-        frame_ = UprightFrame(static_cast<const uint8_t*>(pixels), width, height, turns);
+        UprightFrame(static_cast<const uint8_t*>(pixels), width, height, turns, frame_);
 }
 
 void Tracker::Track() {
@@ -142,7 +143,8 @@ void Tracker::TrackDetected() {
     // The whole frame is searched for faces down to the smallest every kFullSearchEvery frames, when
     // the frame's size changes and when a face missed once more would be dropped (so only a full
     // search drops a face); in between only for larger faces, while the faces already tracked are
-    // looked for around their last places at their own size.
+    // looked for around their last places at their own size. A full search confirms every face again,
+    // so something else that takes a tracked face's place is dropped within a few frames.
     const bool sameSize = frame_.width == searchedWidth_ && frame_.height == searchedHeight_;
     bool full = !sameSize || frameIndex_ - lastFullSearch_ >= kFullSearchEvery;
     for (int i = 0; i < maxFaces_; ++i)
@@ -150,13 +152,14 @@ void Tracker::TrackDetected() {
     if (full) lastFullSearch_ = frameIndex_;
     searchedWidth_ = frame_.width, searchedHeight_ = frame_.height;
     const double smallest = s.minFaceFraction * std::min(frame_.width, frame_.height);
-    std::vector<FaceBox> near;
-    if (!full) {
-        for (int i = 0; i < maxFaces_; ++i)
-            if (slots_.slot(i).tracked) near.push_back(slots_.slot(i).face.box);
+    std::vector<FaceBox> near, seen;
+    for (int i = 0; i < maxFaces_; ++i) {
+        const FaceSlot& slot = slots_.slot(i);
+        if (slot.tracked && !full) near.push_back(slot.face.box);
+        if (slot.tracked && slot.missedFrames == 0 && !full) seen.push_back(slot.face.box);
     }
     const int minSide = static_cast<int>(full ? smallest : smallest * kLargerFaces);
-    slots_.Update(detector_->Detect(frame_, maxFaces_, static_cast<int>(smallest), minSide, near), maxFaces_,
+    slots_.Update(detector_->Detect(frame_, maxFaces_, static_cast<int>(smallest), minSide, near, seen), maxFaces_,
                   s.maxMissedFrames);
     // Focal length of the assumed camera in pixels, from the frame's shorter side: a camera's own, the
     // same whichever way the frame was turned. A slot that missed this frame keeps the pose of the
