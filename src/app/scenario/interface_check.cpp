@@ -252,9 +252,10 @@ float PictureAlphaAt(const engine::Graphic& g, engine::Vector2 point) {
     return 0;
 }
 
-// The first picture drawn over the control's label or icon, opaque at a point of it: pictures that
-// take no taps and are no control (a tap goes through them, so the check of the centre does not see
-// them) and are not a toast (toasts have their own check).
+// The first picture drawn over the control's label or icon, opaque at a point of it: pictures of no
+// control and no toast (toasts have their own check). One that takes no taps lets a tap through, and
+// a card that takes taps may leave the control's centre free, so the check of the centre sees
+// neither; a panel over the whole centre hides the control instead.
 const engine::Graphic* PictureOver(GameObject& control, const engine::Graphic* background, const std::vector<Drawn>& drawn) {
     std::vector<const Drawn*> content, pictures;
     for (const Drawn& d : drawn) {
@@ -262,8 +263,7 @@ const engine::Graphic* PictureOver(GameObject& control, const engine::Graphic* b
         if (!d.graphic->isActiveAndEnabled()) continue;
         if (IsBelow(at, control)) {
             if (d.graphic != background && Shows(*d.graphic)) content.push_back(&d);
-        } else if ((dynamic_cast<engine::Image*>(d.graphic) || dynamic_cast<engine::RawImage*>(d.graphic)) &&
-                   !d.graphic->raycastTarget && !Receiver(&at) &&
+        } else if ((dynamic_cast<engine::Image*>(d.graphic) || dynamic_cast<engine::RawImage*>(d.graphic)) && !Receiver(&at) &&
                    !IsBelow(control, at) && UnderEnabledCanvas(at)) {
             bool toast = false;
             for (const engine::Transform* t = &at.transform(); t && !toast; t = t->parent())

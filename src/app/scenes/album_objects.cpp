@@ -62,6 +62,11 @@ void CellPicture(Cell& cell, GameObject& go, engine::Ref<engine::RawImage>& pict
     style::Background(go, engine::Color{1, 1, 1, 0.08f});
     go.AddComponent<engine::RectMask2D>();
     cell.mainRect = engine::AsRectTransform(go.transform());
+    // An album without a cover shows the album's sign where its picture would be.
+    auto& sign = Place(Ui("NoCover", go), 0.5f, 0.5f, 80, 80).AddComponent<engine::Image>();
+    sign.SetSprite(style::IconSprite(Icon::Album, static_cast<int>(Units(80))));
+    sign.color = style::Palette::kTextDim;
+    sign.raycastTarget = false;
     // The picture fills the frame until its own size is known.
     auto& image = Fill(Ui("Cover", go)).template AddComponent<engine::RawImage>();
     image.raycastTarget = false;

@@ -306,7 +306,10 @@ void BuildARPlacement(ARKitSessionManaher& manager, GameObject& origin, GameObje
     promptText.color = ui::style::Palette::kText;
     promptText.alignment = engine::TextAnchor::MiddleCenter;
     promptText.raycastTarget = false;
-    prompt.AddComponent<engine::Outline>().effectDistance = {2, -2};  // readable over a bright wall
+    // Readable over a bright wall.
+    auto& promptOutline = prompt.AddComponent<engine::Outline>();
+    promptOutline.effectColor = engine::Color{0, 0, 0, 0.9f};
+    promptOutline.effectDistance = {ui::Units(3), -ui::Units(3)};
     prompt.SetActive(false);
     placer.lookingForSurfaceText = &promptText;
     // The rotation hint: arrows shown when the gizmo's rotation starts, for a while.

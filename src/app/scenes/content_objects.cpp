@@ -105,17 +105,17 @@ void BuildContentObjects(ModeController& modes) {
     strip.modesSwitchMasksButton->gameObject().SetActive(false);
     strip.modesSwitchObjectsButton->gameObject().SetActive(false);
 
-    // Over the whole strip and on its own canvas, so the carousel built later does not cover its buttons.
-    auto& question = Fill(Ui("FromArQuestion", root));
+    // A card above the strip's row, clear of its buttons, on its own canvas so the carousel built later
+    // does not cover it.
+    auto& question = Place(Ui("FromArQuestion", root), 0.5f, 0.62f, 900, 320);
     auto& questionLayer = question.AddComponent<engine::Canvas>();
     questionLayer.overrideSorting = true;
     questionLayer.sortingOrder = 1;
+    style::PanelLook(question);
     auto& ask = question.AddComponent<QuestionPanel>();
-    auto& questionCard = Place(Ui("Card", question), 0.5f, 0.5f, 900, 300);
-    style::PanelLook(questionCard);
-    questionCard.transform().SetAsFirstSibling();
-    ask.okButton = &MakeButton("Ok", question, "OK", 0.35f, 0.48f, 300, 120, Tone::Accent);
-    ask.cancelButton = &MakeButton("Cancel", question, "Cancel", 0.65f, 0.48f, 300, 120);
+    Label("Text", question, 0.5f, 0.75f, "Leave AR mode?").alignment = engine::TextAnchor::MiddleCenter;
+    ask.okButton = &MakeButton("Ok", question, "OK", 0.3f, 0.3f, 300, 120, Tone::Accent);
+    ask.cancelButton = &MakeButton("Cancel", question, "Cancel", 0.7f, 0.3f, 300, 120);
     question.SetActive(false);
     strip.fromArPanel = &ask;
 

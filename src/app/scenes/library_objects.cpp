@@ -87,6 +87,10 @@ PreviewPanleController& BuildPreview(GameObject& canvas, GameObject& templates) 
     preview.backButton = &IconButton("Back", card, Icon::Back, 0.1f, 0.95f, 112, Tone::Control);
     preview.title = &AreaLabel("Title", card, {0.2f, 0.92f}, {0.78f, 0.99f});
     preview.title->SetFontSize(style::TextPixels(style::Size::kTitle));
+    // Until the picture comes, its place shows a model's sign.
+    auto& frame = Area("PictureFrame", card, {0.1f, 0.45f}, {0.9f, 0.9f});
+    style::Background(frame, style::Palette::kPanel).raycastTarget = false;
+    style::AddIcon(frame, Icon::Models, 0.3f, style::Palette::kTextDim).raycastTarget = false;
     preview.preview = &Area("Picture", card, {0.1f, 0.45f}, {0.9f, 0.9f}).AddComponent<engine::RawImage>();
     preview.preview->raycastTarget = false;
 

@@ -260,8 +260,9 @@ void BuildMaskObjectLayer(const MaskObjectLayerSetup& s) {
         *arrowSlots[i] = &direction;
     }
     wizard.onceButton = &Button("Once", final, 0.3f, 0.3f, 340, "Once: off");
-    // Over the summary, for a few seconds after each switch.
-    auto& lock = ui::Place(ui::Ui("LockTip", canvas), 0.5f, 0.34f, ui::style::Size::kToastWidth, 150);
+    // Above the summary, for a few seconds after each switch; it goes with the summary, so a re-pick's
+    // rows are not under it.
+    auto& lock = ui::Place(ui::Ui("LockTip", final), 0.5f, (0.34f - 0.12f) / 0.18f, ui::style::Size::kToastWidth, 150);
     ui::style::Background(lock, ui::style::Palette::kToast);
     auto& lockTip = lock.AddComponent<MaskBuilder::LockTip>();
     lockTip.TipText = &ui::style::AddText(lock, "Text", "", ui::style::Size::kBody, engine::TextAnchor::MiddleCenter,

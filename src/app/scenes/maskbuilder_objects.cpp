@@ -507,9 +507,11 @@ MaskBuilder::MaskBuilderController& BuildMaskBuilder(ModeController& modes, engi
     stickers.searchRequestController = &controllers.AddComponent<Backend::SearchRequestController>();
     auto& colourPicker = BuildColourPanel(canvasObject, kSampleColors);
     auto& colorPanel = colourPicker.container->gameObject();
-    // The first showings of the colour panel point at the swatches: above the tabs, under the stamp
-    // kinds' row.
-    auto& colorTipObject = ui::Place(ui::Ui("ColorTip", colorPanel), 0.5f, 2.67f, ui::style::Size::kToastWidth, 90);
+    // The first showings of the colour panel ask for a colour: in the free band between the opacity
+    // slider and the top of the head (the panel's row spans 0.02 to 0.1 of the screen's height), clear
+    // of the tools, the stamp kinds and the turning bar under the chin.
+    constexpr float kColorTipY = (0.775f - 0.02f) / 0.08f;
+    auto& colorTipObject = ui::Place(ui::Ui("ColorTip", colorPanel), 0.5f, kColorTipY, ui::style::Size::kToastWidth, 90);
     colorTipObject.AddComponent<engine::LayoutElement>().SetIgnoreLayout(true);
     ui::style::Background(colorTipObject, ui::style::Palette::kToast).raycastTarget = false;
     ui::style::AddText(colorTipObject, "Text", "Pick a colour", ui::style::Size::kBody, engine::TextAnchor::MiddleCenter,

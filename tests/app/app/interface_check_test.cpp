@@ -113,6 +113,24 @@ TEST_F(InterfaceCheckTest, NamesEachFaultOfAScreen) {
              shade.raycastTarget = false;
          },
          {}},
+        {"a card that takes taps over half a control's icon",
+         [](GameObject& c) {
+             ui::IconButton("Back", c, ui::Icon::Back, 0.07f, 0.5f, 112);
+             auto& card = ui::Place(ui::Ui("Card", c), 0.5f, 0.5f, 900, 300);
+             ui::style::PanelLook(card);
+             ui::MakeButton("Ok", card, "OK", 0.5f, 0.5f, 300, 120);
+         },
+         {"Canvas/Back: its label or icon is covered by Canvas/Canvas/Card"}},
+        {"a modal card over a screen-wide shade that takes the taps",
+         [](GameObject& c) {
+             ui::IconButton("Back", c, ui::Icon::Back, 0.07f, 0.5f, 112);
+             auto& shade = ui::Fill(ui::Ui("Shade", c));
+             shade.AddComponent<Image>().color = Color{0, 0, 0, 0.5f};
+             auto& card = ui::Place(ui::Ui("Card", shade), 0.5f, 0.5f, 900, 300);
+             ui::style::PanelLook(card);
+             ui::MakeButton("Ok", card, "OK", 0.5f, 0.5f, 300, 120);
+         },
+         {}},
         {"a control under an opaque panel",
          [](GameObject& c) {
              ui::Place(ui::Ui("Blank", c), 0.5f, 0.5f, 300, 120).AddComponent<Button>();
