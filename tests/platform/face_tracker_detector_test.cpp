@@ -324,6 +324,78 @@ TEST_F(DetectorTracker, FacesKeepTheirSlotsAndAreDroppedAfterMissedFrames) {
     EXPECT_EQ(Status(), (std::array<int, 4>{0, 0, 0, 0}));
 }
 
+TEST_F(DetectorTracker, ALookAlikeInAFacesPlaceLosesItWhileAFaceThatStaysIsFoundInEveryFrame) {
+    // Two copies of the photograph; then the right one's face is covered by something the detector
+    // does not take for a face. Between full searches (every fourth frame) a candidate where a face
+    // was found the frame before is not confirmed again, so a look-alike may hold the slot until the
+    // next full search, and is dropped after the default 3 missed frames from it. The left face moves
+    // to and fro by more than the place tolerance, so a pose held over a missed frame shows.
+    constexpr int kWidth = 1040, kHeight = 512, kRight = 528, kStep = 16;
+    constexpr int kSide = 135, kLeft = 157, kTop = 46;  // the covered square around the face, from the top
+    constexpr int kCoveredFrames = 7, kGoneBy = 6;  // a full search within 4 frames, then 2 more missed
+    // A square of the photograph from (x, y), from the top.
+    const auto crop = [&](int x, int y) {
+        Grey g = Filled(kSide, kSide, 0);
+        for (int row = 0; row < kSide; ++row)
+            for (int c = 0; c < kSide; ++c)
+                g.at(c, kSide - 1 - row) = astronaut_.at(x + c, astronaut_.height - 1 - y - row);
+        return g;
+    };
+    // The face at a twelfth of its contrast: its first checks pass now and then, the whole detector
+    // never takes it.
+    Grey faint = crop(kLeft, kTop);
+    for (uint8_t& p : faint.pixels) p = static_cast<uint8_t>(128 + (p - 128) / 12);
+    const struct {
+        const char* name;
+        Grey patch;
+        std::vector<int> coveredAfter;  // frames; a full search in the first, fifth and every fourth
+    } lookAlikes[] = {
+        {"flat", Filled(kSide, kSide, 128), {5}},
+        {"suit", crop(150, 330), {6}},
+        {"faint face", faint, {4, 5, 6, 7}},
+    };
+    const auto frame = [&](int index, const Grey* cover) {
+        Grey g = Filled(kWidth, kHeight, 128);
+        Paste(g, astronaut_, index % 2 * kStep);
+        Paste(g, astronaut_, kRight);
+        if (cover)
+            for (int row = 0; row < kSide; ++row)
+                for (int c = 0; c < kSide; ++c)
+                    g.at(kRight + kLeft + c, kHeight - kTop - kSide + row) = cover->at(c, row);
+        return g;
+    };
+    for (const auto& lookAlike : lookAlikes) {
+        SCOPED_TRACE(lookAlike.name);
+        Init();
+        for (int f = 0; f < 3; ++f) {
+            Grey g = frame(f, &lookAlike.patch);
+            Track(g);
+            ASSERT_EQ(Status(), (std::array<int, 4>{1, 0, 0, 0})) << "the detector takes it for a face";
+        }
+        for (int before : lookAlike.coveredAfter) {
+            SCOPED_TRACE("covered after " + std::to_string(before) + " frames");
+            Init();
+            int index = 0;
+            for (; index < before; ++index) {
+                Grey g = frame(index, nullptr);
+                Track(g);
+                ASSERT_EQ(Status(), (std::array<int, 4>{1, 1, 0, 0})) << "frame " << index;
+            }
+            int gone = 0;
+            for (int covered = 1; covered <= kCoveredFrames; ++covered, ++index) {
+                Grey g = frame(index, &lookAlike.patch);
+                Track(g);
+                ASSERT_EQ(Status()[0], 1) << "covered frame " << covered;
+                ExpectAstronautFace(0, kWidth, kHeight, static_cast<float>(index % 2 * kStep));
+                if (gone == 0 && Status()[1] == 0) gone = covered;
+                EXPECT_TRUE(gone == 0 || Status()[1] == 0) << "back at covered frame " << covered;
+            }
+            EXPECT_NE(gone, 0) << "held past " << kCoveredFrames << " frames";
+            EXPECT_LE(gone, kGoneBy);
+        }
+    }
+}
+
 TEST_F(DetectorTracker, MaxFacesLimitsTheSlots) {
     Init(json::object(), 1);
     Grey both = Filled(1024, 512, 128);
