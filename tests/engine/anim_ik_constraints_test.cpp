@@ -5,6 +5,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "support/engine_fixture.h"
+#include "support/leg_rig.h"
 
 namespace {
 
@@ -14,28 +15,9 @@ class IKConstraintTest : public testing_support::EngineTest {};
 
 float Gap(const Vector3& a, const Vector3& b) { return (a - b).magnitude(); }
 
-// A leg standing at the origin's height 1: hip, knee 0.5 below, ankle 1 below, toe 0.1 ahead.
-struct Leg {
-    GameObject& hip = GameObject::Create("UpperLeg");
-    GameObject& knee = GameObject::Create("Leg");
-    GameObject& ankle = GameObject::Create("Foot");
-    GameObject& toe = GameObject::Create("Toe");
-    GameObject& goal = GameObject::Create("LegTarget");
-    TwoBoneIKConstraint& solver = GameObject::Create("LegIK").AddComponent<TwoBoneIKConstraint>();
-    Leg() {
-        hip.transform().SetPosition({0, 1, 0});
-        knee.transform().SetParent(&hip.transform());
-        knee.transform().SetLocalPosition({0, -0.5f, 0});
-        ankle.transform().SetParent(&knee.transform());
-        ankle.transform().SetLocalPosition({0, -0.5f, 0});
-        toe.transform().SetParent(&ankle.transform());
-        toe.transform().SetLocalPosition({0, 0, 0.1f});
-        solver.upperLeg = &hip.transform();
-        solver.leg = &knee.transform();
-        solver.foot = &ankle.transform();
-        solver.toe = &toe.transform();
-        solver.target = &goal.transform();
-    }
+// A leg standing at the origin's height 1, its solver on an object of its own.
+struct Leg : testing_support::LegRig {
+    Leg() : LegRig(1, false) {}
 };
 
 // Sets the leg solver's weight in LateUpdate, as a foot-on-floor behaviour does.
@@ -63,7 +45,7 @@ TEST_F(IKConstraintTest, LegSolverPutsTheToeOnItsTargetByThePositionWeight) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.weight);
         Leg leg;
-        leg.goal.transform().SetPosition(c.target);
+        leg.target.transform().SetPosition(c.target);
         leg.solver.positionWeight = c.weight;
         leg.solver.rotationWeight = 0;
         eng().StepFrames(1);
@@ -72,20 +54,20 @@ TEST_F(IKConstraintTest, LegSolverPutsTheToeOnItsTargetByThePositionWeight) {
         EXPECT_NEAR(Gap(leg.hip.transform().position(), leg.knee.transform().position()), 0.5f, 1e-4f);
         EXPECT_NEAR(Gap(leg.knee.transform().position(), leg.ankle.transform().position()), 0.5f, 1e-4f);
         EXPECT_EQ(leg.solver.lastSolve().positionWeight, std::min(c.weight, 1.f));
-        for (auto* go : {&leg.hip, &leg.goal, &leg.solver.gameObject()}) Object::DestroyImmediate(go);
+        for (auto* go : {&leg.hip, &leg.target, &leg.solver.gameObject()}) Object::DestroyImmediate(go);
     }
 }
 
 TEST_F(IKConstraintTest, LegSolverBendsTheKneeForwardStretchesOutOfReachAndTurnsTheFoot) {
     Leg leg;
-    leg.goal.transform().SetPosition({0, 0.4f, 0.1f});
-    leg.goal.transform().SetEulerAngles({20, 0, 0});
+    leg.target.transform().SetPosition({0, 0.4f, 0.1f});
+    leg.target.transform().SetEulerAngles({20, 0, 0});
     leg.solver.rotationWeight = 0;
     eng().StepFrames(1);
     EXPECT_GT(leg.knee.transform().position().z, 0.05f) << "the knee goes forward, the foot back";
     EXPECT_EQ(leg.solver.lastSolve().solves, 1);
 
-    leg.goal.transform().SetPosition({0, -2, 0});
+    leg.target.transform().SetPosition({0, -2, 0});
     eng().StepFrames(1);
     EXPECT_LT(leg.ankle.transform().position().y, 0.01f) << "stretched down towards the target";
     EXPECT_GT(leg.ankle.transform().position().y, -0.01f);
@@ -99,7 +81,7 @@ TEST_F(IKConstraintTest, LegSolverBendsTheKneeForwardStretchesOutOfReachAndTurns
 
 TEST_F(IKConstraintTest, WeightsSetInLateUpdateApplyThatFrame) {
     Leg leg;
-    leg.goal.transform().SetPosition({0, 0.3f, 0.3f});
+    leg.target.transform().SetPosition({0, 0.3f, 0.3f});
     leg.solver.positionWeight = 0;
     leg.solver.rotationWeight = 0;
     auto& late = leg.hip.AddComponent<LateWeight>();
@@ -108,7 +90,7 @@ TEST_F(IKConstraintTest, WeightsSetInLateUpdateApplyThatFrame) {
     eng().StepFrames(1);
     EXPECT_LT(Gap(leg.toe.transform().position(), {0, 0.3f, 0.3f}), 2e-3f);
     leg.solver.SetEnabled(false);
-    leg.goal.transform().SetPosition({0, 0.2f, 0.1f});
+    leg.target.transform().SetPosition({0, 0.2f, 0.1f});
     eng().StepFrames(1);
     EXPECT_EQ(leg.solver.lastSolve().solves, 1) << "a disabled solver is not solved";
 }

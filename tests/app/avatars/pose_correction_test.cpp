@@ -13,6 +13,7 @@
 #include "engine/physics/layer_mask.h"
 #include "engine/physics/sphere_collider.h"
 #include "support/engine_fixture.h"
+#include "support/leg_rig.h"
 
 namespace {
 
@@ -29,34 +30,16 @@ protected:
 };
 
 // A leg whose toe stands at `toeHeight` over a floor whose top is at y = 0 (when there is one).
-struct FootOnFloor {
-    GameObject& hip = GameObject::Create("UpperLeg");
-    GameObject& knee = GameObject::Create("Leg");
-    GameObject& ankle = GameObject::Create("Foot");
-    GameObject& toe = GameObject::Create("Toe");
-    GameObject& target = GameObject::Create("LegTarget");
-    TwoBoneIKConstraint& solver = hip.AddComponent<TwoBoneIKConstraint>();
+struct FootOnFloor : testing_support::LegRig {
     LegIKControllerLegacy* controller = nullptr;
 
-    FootOnFloor(float toeHeight, bool floor) {
+    FootOnFloor(float toeHeight, bool floor) : LegRig(toeHeight + 1, true) {
         if (floor) {
             GameObject& ground = GameObject::Create("Ground");
             ground.layer = LayerMask::NameToLayer("Floor");
             ground.transform().SetPosition({0, -0.0005f, 0});  // a thin slab: its top at 0
             ground.AddComponent<BoxCollider>().size = {10, 0.001f, 10};
         }
-        hip.transform().SetPosition({0, toeHeight + 1, 0});
-        knee.transform().SetParent(&hip.transform());
-        knee.transform().SetLocalPosition({0, -0.5f, 0});
-        ankle.transform().SetParent(&knee.transform());
-        ankle.transform().SetLocalPosition({0, -0.5f, 0});
-        toe.transform().SetParent(&ankle.transform());
-        toe.transform().SetLocalPosition({0, 0, 0.1f});
-        solver.upperLeg = &hip.transform();
-        solver.leg = &knee.transform();
-        solver.foot = &ankle.transform();
-        solver.toe = &toe.transform();
-        solver.target = &target.transform();
         solver.positionWeight = 0.3f;  // what was last set, kept when no floor is found
         solver.rotationWeight = 0.4f;
         controller = &hip.AddComponent<LegIKControllerLegacy>();

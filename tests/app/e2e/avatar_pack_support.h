@@ -5,13 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "app/e2e/e2e_support.h"
 #include "devservice/dev_service.h"
+#include "devservice/service_routes.h"
 #include "engine/archive/zip_archive.h"
+#include "engine/core/engine.h"
 #include "engine/core/asset.h"
 #include "engine/data/files.h"
 #include "engine/gfx/image_codec.h"
@@ -77,6 +81,47 @@ inline std::unique_ptr<devservice::DevService> StartPackService(const std::files
         return nullptr;
     }
     return service;
+}
+
+// The head builder's storage through `routes`, for runs that sign in: versions.json, the previews
+// pack with the "mira rose" preset's picture, its set, `sets` more, and the avatars pack made of the
+// folder `avatars`. `fill` runs first, with an engine, to store what the packs carry. False, with the
+// failure recorded, when a pack cannot be made.
+inline bool PutPacks(devservice::ServiceRoutes& routes, const std::filesystem::path& scratch,
+                     const std::filesystem::path& avatars, std::vector<std::pair<std::string, Files>> sets = {},
+                     const std::function<bool()>& fill = nullptr) {
+    routes.PutFile("avatars/versions.json",
+                   R"({"PreviewsVersion": 3, "PresetTexturesVersion": 1, "MorphTexturesVersion": 1})", "application/json");
+    {
+        engine::Engine pictures;  // pictures need an engine
+        if (fill && !fill()) return false;
+        sets.insert(sets.begin(), {{"previewTextures.zip", {{"Presets/mira rose.png", Png(kPresetPicture)}}},
+                                   {"mira+rose.zip", {{"mira rose/Face_BaseColor.png", Png(kPresetFace)}}}});
+        for (const auto& [name, files] : sets) {
+            const std::string zip = Zip(scratch, name, files);
+            if (zip.empty()) {
+                ADD_FAILURE() << "cannot pack " << name;
+                return false;
+            }
+            routes.PutFile("avatars/" + name, zip, "application/zip");
+        }
+    }
+    if (!engine::ZipArchive::PackFolder(avatars, scratch / "Avatars.zip")) {
+        ADD_FAILURE() << "cannot pack " << avatars;
+        return false;
+    }
+    routes.PutFile("avatars/Avatars.zip", Read(scratch / "Avatars.zip"), "application/zip");
+    return true;
+}
+
+// Signs the e-mail user in on the device folder `device`; later runs there start with the stored
+// token. The run's exit code.
+inline int SignInOnDevice(const std::filesystem::path& device, const std::string& baseUrl, const ScreenSize& screen,
+                          const std::vector<std::string>& extra) {
+    return RunScenario(device, baseUrl,
+                       "wait-frames 3\ntap ComplexRecordingPanel/AccountButton\n" + EmailSignIn("secret") +
+                           "wait-for AccountCanvas/SignedInNotice 120\nquit\n",
+                       screen, nullptr, extra);
 }
 
 }  // namespace e2e

@@ -40,27 +40,16 @@ TEST_P(HeadBuilderHairRoadTest, HairAndTheCyborgsHeadsetGoOnTheSavedHead) {
     const fs::path run = testing_support::MakeTempFolder("head-builder-hair");
     devservice::DevService service;
     devservice::ServiceRoutes routes(service);
-    routes.PutFile("avatars/versions.json",
-                   R"({"PreviewsVersion": 3, "PresetTexturesVersion": 1, "MorphTexturesVersion": 1})", "application/json");
     std::string why;
-    {
-        engine::Engine scratch;  // pictures need an engine
-        routes.PutFile("avatars/previewTextures.zip",
-                       e2e::Zip(run / "packs", "previewTextures.zip", {{"Presets/mira rose.png", e2e::Png({0.9f, 0.5f, 0.6f, 1})}}),
-                       "application/zip");
-        routes.PutFile("avatars/mira+rose.zip",
-                       e2e::Zip(run / "packs", "mira+rose.zip", {{"mira rose/Face_BaseColor.png", e2e::Png({0.2f, 0.8f, 0.25f, 1})}}),
-                       "application/zip");
-        routes.PutFile("avatars/Cyborg.zip",
-                       e2e::Zip(run / "packs", "Cyborg.zip", {{"Cyborg/Face_BaseColor.png", e2e::Png({0.6f, 0.6f, 0.7f, 1})}}),
-                       "application/zip");
-        // The avatars pack: a headless body and two hairstyles; the service's hairstyle apart.
-        ASSERT_TRUE(compose::StoreHeadlessBody(run / "body", &why)) << why;
-        for (int64_t id : hair::kPackHair) ASSERT_TRUE(hair::StoreHairstyle(run / "body" / "Avatars", id, &why)) << why;
-        ASSERT_TRUE(hair::StoreHairstyle(run / "served" / "Avatars", hair::kSearchedHair, &why)) << why;
-    }
-    ASSERT_TRUE(engine::ZipArchive::PackFolder(run / "body" / "Avatars", run / "packs" / "Avatars.zip"));
-    routes.PutFile("avatars/Avatars.zip", e2e::Read(run / "packs" / "Avatars.zip"), "application/zip");
+    // The avatars pack: a headless body and two hairstyles; the service's hairstyle apart.
+    ASSERT_TRUE(e2e::PutPacks(routes, run / "packs", run / "body" / "Avatars",
+                              {{"Cyborg.zip", {{"Cyborg/Face_BaseColor.png", e2e::Png({0.6f, 0.6f, 0.7f, 1})}}}}, [&] {
+                                  bool stored = compose::StoreHeadlessBody(run / "body", &why);
+                                  for (int64_t id : hair::kPackHair)
+                                      stored = stored && hair::StoreHairstyle(run / "body" / "Avatars", id, &why);
+                                  return stored && hair::StoreHairstyle(run / "served" / "Avatars", hair::kSearchedHair, &why);
+                              }))
+        << why;
     const std::string searched = std::to_string(hair::kSearchedHair);
     ASSERT_TRUE(engine::ZipArchive::PackFolder(run / "served" / "Avatars" / "Hair" / searched, run / "packs" / "hair.zip"));
     routes.PutFile("archives/" + searched + ".zip", e2e::Read(run / "packs" / "hair.zip"), "application/zip");
@@ -72,12 +61,7 @@ TEST_P(HeadBuilderHairRoadTest, HairAndTheCyborgsHeadsetGoOnTheSavedHead) {
 
     const fs::path device = run / "device";
     const fs::path persistent = device / "persistent";
-    ASSERT_EQ(e2e::RunScenario(device, routes.BaseUrl(),
-                               "wait-frames 3\ntap ComplexRecordingPanel/AccountButton\n" + e2e::EmailSignIn("secret") +
-                                   "wait-for AccountCanvas/SignedInNotice 120\nquit\n",
-                               screen(), nullptr, storage),
-              0)
-        << e2e::Read(device / "ostrel.log");
+    ASSERT_EQ(e2e::SignInOnDevice(device, routes.BaseUrl(), screen(), storage), 0) << e2e::Read(device / "ostrel.log");
 
     const std::string shots = (run / "shots").string() + "/";
     const std::string canvas = "HeadBuilderCanvas/";

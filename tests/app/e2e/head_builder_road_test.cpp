@@ -211,34 +211,18 @@ TEST_P(HeadBuilderRoadTest, SavesUploadsAndComposesTheHead) {
     const fs::path run = testing_support::MakeTempFolder("head-builder-save");
     devservice::DevService service;
     devservice::ServiceRoutes routes(service);
-    routes.PutFile("avatars/versions.json",
-                   R"({"PreviewsVersion": 3, "PresetTexturesVersion": 1, "MorphTexturesVersion": 1})", "application/json");
-    {
-        engine::Engine scratch;  // pictures need an engine
-        routes.PutFile("avatars/previewTextures.zip",
-                       Zip(run / "packs", "previewTextures.zip", {{"Presets/mira rose.png", Png(e2e::kPresetPicture)}}),
-                       "application/zip");
-        routes.PutFile("avatars/mira+rose.zip",
-                       Zip(run / "packs", "mira+rose.zip", {{"mira rose/Face_BaseColor.png", Png(e2e::kPresetFace)}}),
-                       "application/zip");
-    }
     // The avatars pack carries a headless body, as the store keeps it.
     std::string why;
-    ASSERT_TRUE(compose::StoreHeadlessBody(run / "body", &why)) << why;
-    ASSERT_TRUE(engine::ZipArchive::PackFolder(run / "body" / "Avatars", run / "packs" / "Avatars.zip"));
-    routes.PutFile("avatars/Avatars.zip", e2e::Read(run / "packs" / "Avatars.zip"), "application/zip");
+    ASSERT_TRUE(e2e::PutPacks(routes, run / "packs", run / "body" / "Avatars", {},
+                              [&] { return compose::StoreHeadlessBody(run / "body", &why); }))
+        << why;
     std::string error;
     ASSERT_TRUE(service.Start(&error)) << error;
     const std::vector<std::string> storage{"--storage", service.Url("/files/")};
 
     const fs::path device = run / "device";
     const fs::path persistent = device / "persistent";
-    ASSERT_EQ(e2e::RunScenario(device, routes.BaseUrl(),
-                               "wait-frames 3\ntap ComplexRecordingPanel/AccountButton\n" + e2e::EmailSignIn("secret") +
-                                   "wait-for AccountCanvas/SignedInNotice 120\nquit\n",
-                               screen(), nullptr, storage),
-              0)
-        << e2e::Read(device / "ostrel.log");
+    ASSERT_EQ(e2e::SignInOnDevice(device, routes.BaseUrl(), screen(), storage), 0) << e2e::Read(device / "ostrel.log");
     const auto seeded = routes.avatars();
 
     const std::string shots = (run / "shots").string() + "/";
