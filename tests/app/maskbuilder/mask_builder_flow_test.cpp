@@ -450,7 +450,7 @@ TEST_F(MaskBuilderFlowTest, ObjectWizardStagesShowTheirControls) {
     const std::vector<std::string> controls = {
         "Main", "Main/Save", "Main/Preview", "Main/Layers", "TabBar", "EditorBar", "LayersPanel", "Bar", "Bar/Exit",
         "Bar/Back", "Bar/Next", "Bar/Save", "Editor", "AnimationPanel", "GestureQuestion", "GesturePanel", "FinalPanel",
-        "ExitModelPanel", "LoadingPanel", "ModelMoveTip", "LockTip", "/LibraryCanvas/SearchFrame/LibrarySearch"};
+        "ExitModelPanel", "LoadingPanel", "ModelMoveTip", "FinalPanel/LockTip", "/LibraryCanvas/SearchFrame/LibrarySearch"};
     const std::set<std::string> bar = {"Bar"}, summary = {"Bar", "Bar/Exit", "Bar/Save", "FinalPanel"},
                                 mainScreen = {"Main", "Main/Save", "Main/Preview", "Main/Layers", "TabBar"};
     auto with = [](std::set<std::string> set, std::initializer_list<const char*> more) {
@@ -478,7 +478,7 @@ TEST_F(MaskBuilderFlowTest, ObjectWizardStagesShowTheirControls) {
          with(bar, {"Bar/Back", "Bar/Next", "AnimationPanel", "GestureQuestion"})},
         {"gestures", tap({"GestureQuestion/Yes"}), 3, "", with(bar, {"Bar/Next", "GesturePanel"})},
         {"summary", tap({"GesturePanel/OpenMouth", "Bar/Next"}), 3, "Custom Animation Preview", summary},
-        {"trigger once", tap({"FinalPanel/Once"}), 3, "Custom Animation Preview", with(summary, {"LockTip"})},
+        {"trigger once", tap({"FinalPanel/Once"}), 3, "Custom Animation Preview", with(summary, {"FinalPanel/LockTip"})},
         {"start again", tap({"FinalPanel/Start"}), 4, "Pick Animation", with(bar, {"Bar/Next", "AnimationPanel"})},
         {"summary from start", tap({"Bar/Next"}), 4, "Custom Animation Preview", summary},
         {"result again", tap({"FinalPanel/Result"}), 5, "Pick Animation", with(bar, {"Bar/Next", "AnimationPanel"})},
