@@ -138,26 +138,28 @@ void AvatarPreviewGenerator::CancelCurrentTasks() {
 }
 
 engine::Routine AvatarPreviewGenerator::Worker() {
+    // The task in hand is reached through `currentTask`, and its waits are single WaitUntil steps:
+    // clang 14's optimiser crashes splitting this routine with a reference and frame-wait loops.
     bool restoreHair = false;
     while (!renderingTasks.empty()) {
         currentTask = std::move(renderingTasks.front());
         renderingTasks.pop_front();
-        PreviewGenerationTask& task = *currentTask;
-        if (task.facePart == FacePart::Hair) RemoveHair();
-        if (task.facePart == FacePart::Hair || task.facePart == FacePart::Ears) restoreHair = true;
-        Prepare(task);
-        while (!task.prepared) co_await engine::NextFrame{};
+        const FacePart part = currentTask->facePart;
+        if (part == FacePart::Hair) RemoveHair();
+        if (part == FacePart::Hair || part == FacePart::Ears) restoreHair = true;
+        Prepare(*currentTask);
+        if (!currentTask->prepared) co_await engine::WaitUntil{[this] { return currentTask->prepared; }};
         co_await engine::NextFrame{};
         if (!interupt) Render(nullptr);
         co_await engine::NextFrame{};
-        if (!interupt) Render(&task);
-        task.FreeMakeupMaps();
+        if (!interupt) Render(currentTask.get());
+        currentTask->FreeMakeupMaps();
         if (interupt) {
             // The task in hand is dropped; the preview head gets the user's look back.
-            task.prepared = false;
+            currentTask->prepared = false;
             if (restoreHair) {
                 SpawnPreviewHair();
-                while (!task.prepared) co_await engine::NextFrame{};
+                if (!currentTask->prepared) co_await engine::WaitUntil{[this] { return currentTask->prepared; }};
                 restoreHair = false;
             }
             UpdateFaceMaterial(userFaceMaterial_.get());
