@@ -110,10 +110,7 @@ TEST_P(HeadBuilderHairRoadTest, HairAndTheCyborgsHeadsetGoOnTheSavedHead) {
     std::string log = e2e::Read(device / "ostrel.log");
     std::error_code ec;
     const fs::path kept = fs::current_path() / "head-builder-shots" / ("hair-" + screen().Arg());
-    fs::remove_all(kept, ec);
-    fs::create_directories(kept, ec);
-    fs::copy(run / "shots", kept, fs::copy_options::recursive, ec);
-    fs::copy(device / "interface", kept, fs::copy_options::recursive, ec);
+    e2e::KeepPictures(kept, {run / "shots", device / "interface"});
     ASSERT_EQ(code, 0) << log;
     for (const char* name : {"head-builder-hair", "head-builder-hair-colours", "head-builder-hair-search"})
         EXPECT_THAT(log, HasSubstr("interface " + std::string(name) + ": passes")) << name;

@@ -79,12 +79,7 @@ TEST_P(HeadBuilderLooksRoadTest, PaintsLipstickAndLimitsEyeliners) {
     const int code = e2e::RunScenario(run, service->baseUrl(), script, screen(), nullptr,
                                       {"--storage", service->Url("/storage/")});
     const std::string log = e2e::Read(run / "ostrel.log");
-    std::error_code ec;
-    const fs::path kept = fs::current_path() / "head-builder-looks-shots" / screen().Arg();
-    fs::remove_all(kept, ec);
-    fs::create_directories(kept, ec);
-    fs::copy(run / "shots", kept, fs::copy_options::recursive, ec);
-    fs::copy(run / "interface", kept, fs::copy_options::recursive, ec);
+    e2e::KeepPictures(fs::current_path() / "head-builder-looks-shots" / screen().Arg(), {run / "shots", run / "interface"});
     ASSERT_EQ(code, 0) << log;
 
     for (const char* name : {"head-builder-makeup-types", "head-builder-makeup-options",

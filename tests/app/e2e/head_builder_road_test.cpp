@@ -171,12 +171,7 @@ TEST_P(HeadBuilderRoadTest, BuildsAHeadFromAPresetAndStepsThroughItsHistory) {
                                       {"--storage", service->Url("/storage/")});
     const std::string log = e2e::Read(run / "ostrel.log");
     // The pictures outlive the run folder, beside the tests, for anyone to look at.
-    std::error_code ec;
-    const fs::path kept = fs::current_path() / "head-builder-shots" / screen().Arg();
-    fs::remove_all(kept, ec);
-    fs::create_directories(kept, ec);
-    fs::copy(run / "shots", kept, fs::copy_options::recursive, ec);
-    fs::copy(run / "interface", kept, fs::copy_options::recursive, ec);
+    e2e::KeepPictures(fs::current_path() / "head-builder-shots" / screen().Arg(), {run / "shots", run / "interface"});
     ASSERT_EQ(code, 0) << log;
 
     for (const char* name :
@@ -259,10 +254,7 @@ TEST_P(HeadBuilderRoadTest, SavesUploadsAndComposesTheHead) {
     std::string log = e2e::Read(device / "ostrel.log");
     std::error_code ec;
     const fs::path kept = fs::current_path() / "head-builder-shots" / ("save-" + screen().Arg());
-    fs::remove_all(kept, ec);
-    fs::create_directories(kept, ec);
-    fs::copy(run / "shots", kept, fs::copy_options::recursive, ec);
-    fs::copy(device / "interface", kept, fs::copy_options::recursive, ec);
+    e2e::KeepPictures(kept, {run / "shots", device / "interface"});
     ASSERT_EQ(code, 0) << log;
     EXPECT_THAT(routes.violations(), ::testing::IsEmpty());
     EXPECT_THAT(log, HasSubstr("interface head-builder-save: passes"));

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 
 #include "engine/data/files.h"
 #include "engine/gfx/image_codec.h"
@@ -76,6 +77,15 @@ inline PixelSpot ChangedSpot(const engine::DecodedImage& before, const engine::D
         const uint8_t* q = &before.pixels[(static_cast<size_t>(before.height - 1 - y) * before.width + x) * channels];
         return std::abs(p[0] - q[0]) + std::abs(p[1] - q[1]) + std::abs(p[2] - q[2]) > threshold;
     });
+}
+
+// Copies the run's picture folders into `kept` (emptied first), beside the tests, where they outlive
+// the run folder for anyone to look at. Best effort: a folder that is missing is skipped.
+inline void KeepPictures(const std::filesystem::path& kept, std::initializer_list<std::filesystem::path> folders) {
+    std::error_code ec;
+    std::filesystem::remove_all(kept, ec);
+    std::filesystem::create_directories(kept, ec);
+    for (const auto& folder : folders) std::filesystem::copy(folder, kept, std::filesystem::copy_options::recursive, ec);
 }
 
 }  // namespace e2e
