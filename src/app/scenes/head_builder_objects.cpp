@@ -179,13 +179,7 @@ av::AvatarBuilder& BuildHeadBuilder() {
     auto& cameraGo = GameObject::Create("HeadBuilderCamera", &pivot.transform());
     cameraGo.transform().SetLocalPosition({0, 0.01f, 0.42f});
     cameraGo.transform().SetLocalEulerAngles({0, 180, 0});
-    auto& camera = cameraGo.AddComponent<engine::Camera>();
-    camera.clearFlags = engine::CameraClearFlags::SolidColor;
-    camera.backgroundColor = {0.2f, 0.2f, 0.24f, 1};
-    camera.fieldOfView = 34;
-    camera.nearClipPlane = 0.05f;
-    camera.farClipPlane = 5;
-    camera.cullingMask = 1 << layer;
+    auto& camera = AddHeadCamera(cameraGo, layer, 0.05f, 5);
     auto& picture = engine::AssetStore::Create<engine::RenderTexture>(768, 768, 24);
     picture.SetName("HeadBuilderCameraTexture");
     picture.Create();

@@ -66,6 +66,17 @@ void LoadStoredHair(int64_t id, std::function<void(GameObject*)> done) {
 }
 }  // namespace
 
+engine::Camera& AddHeadCamera(GameObject& go, int layer, float nearClip, float farClip) {
+    auto& camera = go.AddComponent<engine::Camera>();
+    camera.clearFlags = engine::CameraClearFlags::SolidColor;
+    camera.backgroundColor = {0.2f, 0.2f, 0.24f, 1};
+    camera.fieldOfView = 34;
+    camera.nearClipPlane = nearClip;
+    camera.farClipPlane = farClip;
+    camera.cullingMask = 1 << layer;
+    return camera;
+}
+
 void BuildHeadBuilderPreviews(GameObject& host, GameObject& headTemplate, int layer) {
     auto& root = GameObject::Create("PreviewGeneratorTemplate");
     root.SetActive(false);
@@ -82,14 +93,8 @@ void BuildHeadBuilderPreviews(GameObject& host, GameObject& headTemplate, int la
     generator.avatarfaceBuilderController = head.GetComponent<av::AvatarFaceBuilderController>();
 
     auto& cameraGo = GameObject::Create("PreviewCamera", &root.transform());
-    auto& camera = cameraGo.AddComponent<engine::Camera>();
+    auto& camera = AddHeadCamera(cameraGo, layer, 0.02f, 3);
     camera.SetEnabled(false);  // renders only when asked
-    camera.clearFlags = engine::CameraClearFlags::SolidColor;
-    camera.backgroundColor = {0.2f, 0.2f, 0.24f, 1};
-    camera.fieldOfView = 34;
-    camera.nearClipPlane = 0.02f;
-    camera.farClipPlane = 3;
-    camera.cullingMask = 1 << layer;
     generator.previewCam = &camera;
 
     // From the eyes and the mouth (the face mesh's own scale is set only as it starts): cameras

@@ -5,10 +5,14 @@
 // the generator from it when the builder makes the user's head.
 
 namespace engine {
+class Camera;
 class GameObject;
 }
 
 namespace app::scenes {
+
+// A camera of the builder's look (opaque clear colour, narrow field) that sees only `layer`.
+engine::Camera& AddHeadCamera(engine::GameObject& go, int layer, float nearClip, float farClip);
 
 void BuildHeadBuilderPreviews(engine::GameObject& host, engine::GameObject& headTemplate, int layer);
 
