@@ -33,10 +33,10 @@
 #include "engine/gui/selectable.h"
 #include "engine/gui/text.h"
 #include "engine/math/vector.h"
-#include "library/recording_content.h"
+#include "backend/records/recording_content.h"
 #include "platform/ar/ar_plane.h"
 #include "platform/ar/ar_plane_manager.h"
-#include "shell/gestures/global_events.h"
+#include "ui/input/global_events.h"
 #include "sticker3d/sticker_data.h"
 
 namespace engine {

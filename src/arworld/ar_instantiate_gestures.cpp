@@ -24,8 +24,8 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/layer_mask.h"
 #include "engine/physics/physics.h"
-#include "shell/events/complex_recording_controller.h"
-#include "shell/gestures/global_events.h"
+#include "hub/complex_recording_controller.h"
+#include "ui/input/global_events.h"
 #include "shell/side_panel/side_panel_controller.h"
 #include "tools/debug/debug_configuration_switcher.h"
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "capture/orientation/orientation_notifier.h"
+#include "ui/layout/orientation_notifier.h"
 #include "engine/core/component.h"
 #include "engine/core/routine.h"
 #include "engine/gfx/camera.h"

@@ -1,6 +1,6 @@
 #include "arworld/gyro_camera.h"
 
-#include "capture/orientation/orientation_notifier.h"
+#include "ui/layout/orientation_notifier.h"
 #include "engine/core/input.h"
 #include "engine/gfx/camera.h"
 #include "facetracking/tracker/tracker_basic.h"

@@ -8,7 +8,7 @@
 #include "arworld/object_placing_in_2d_ui_controller.h"
 #include "arworld/screen_pointer.h"
 #include "backend/sticker_loading_tool.h"
-#include "capture/orientation/orientation_notifier.h"
+#include "ui/layout/orientation_notifier.h"
 #include "engine/core/application.h"
 #include "engine/core/input.h"
 #include "engine/core/log.h"
@@ -17,7 +17,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/layer_mask.h"
 #include "engine/physics/physics.h"
-#include "shell/gestures/global_events.h"
+#include "ui/input/global_events.h"
 #include "shell/modes/mode_controller.h"
 
 using ObjectPlacing2D::PlacingIn2DTransformMode;

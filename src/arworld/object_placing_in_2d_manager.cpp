@@ -22,8 +22,8 @@
 #include "engine/gltf/gltf_importer.h"
 #include "engine/physics/layer_mask.h"
 #include "backend/records/content_id.h"
-#include "shell/analytics/facebook_initializer.h"
-#include "shell/events/complex_recording_controller.h"
+#include "backend/analytics/facebook_initializer.h"
+#include "hub/complex_recording_controller.h"
 #include "shell/modes/mode_controller.h"
 #include "shell/side_panel/side_panel_controller.h"
 

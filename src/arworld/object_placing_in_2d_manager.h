@@ -22,7 +22,7 @@
 #include "engine/gfx/camera.h"
 #include "engine/math/quaternion.h"
 #include "engine/math/vector.h"
-#include "library/recording_content.h"
+#include "backend/records/recording_content.h"
 #include "sticker3d/sticker_data.h"
 
 namespace engine {

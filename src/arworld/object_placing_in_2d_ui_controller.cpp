@@ -3,7 +3,7 @@
 #include "arworld/animation/animation_picker_controller.h"
 #include "arworld/animation/model_controll_button.h"
 #include "library/strip/recording_content_panel_controller.h"
-#include "shell/gestures/global_events.h"
+#include "ui/input/global_events.h"
 
 namespace ObjectPlacing2D {
 namespace {

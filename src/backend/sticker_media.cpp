@@ -25,7 +25,7 @@
 #include "engine/media/gif_decoder.h"
 #include "engine/media/video_decoder.h"
 #include "engine/net/web_form.h"
-#include "shell/analytics/facebook_initializer.h"
+#include "backend/analytics/facebook_initializer.h"
 
 namespace fs = std::filesystem;
 using Backend::ServiceRequest;

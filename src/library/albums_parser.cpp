@@ -6,7 +6,7 @@
 #include "engine/core/log.h"
 #include "library/album_content_panel.h"
 #include "library/album_p_ui.h"
-#include "shell/analytics/facebook_initializer.h"
+#include "backend/analytics/facebook_initializer.h"
 #include "ui/grids/new_pullable_grid_controller.h"
 
 void AlbumsParser::OnEnable() {

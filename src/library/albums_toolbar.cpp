@@ -7,8 +7,8 @@
 #include "engine/gui/text.h"
 #include "library/album_p_ui.h"
 #include "library/albums_parser.h"
-#include "shell/analytics/facebook_initializer.h"
-#include "shell/events/complex_recording_controller.h"
+#include "backend/analytics/facebook_initializer.h"
+#include "hub/complex_recording_controller.h"
 #include "ui/popups/error_message_controller.h"
 #include "ui/popups/question_panel.h"
 

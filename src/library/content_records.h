@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "library/recording_content.h"
+#include "backend/records/recording_content.h"
 
 namespace Backend {
 class Sticker3DRequestController;

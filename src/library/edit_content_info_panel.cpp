@@ -31,7 +31,7 @@
 #include "library/upload_file_check.h"
 #include "maskbuilder/ui/msak_tag.h"
 #include "maskbuilder/ui/public_private_choice.h"
-#include "shell/analytics/facebook_initializer.h"
+#include "backend/analytics/facebook_initializer.h"
 #include "shell/links/firebase_services_controll.h"
 #include "shell/sharing/sharing_page_controller.h"
 #include "ui/popups/error_message_controller.h"

@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "backend/store/object3d_loading_tool.h"
-#include "shell/events/complex_recording_controller.h"
+#include "hub/complex_recording_controller.h"
 
 namespace Library {
 

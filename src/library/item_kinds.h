@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "backend/records/content_records.h"
-#include "library/recording_content.h"
+#include "backend/records/recording_content.h"
 
 namespace Library {
 

@@ -15,7 +15,7 @@
 #include "library/content_records.h"
 #include "library/last_use.h"
 #include "library/stored_content_list.h"
-#include "shell/events/complex_recording_controller.h"
+#include "hub/complex_recording_controller.h"
 
 namespace {
 using Kind = RecordingContentType;

@@ -9,7 +9,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/event.h"
-#include "library/recording_content.h"
+#include "backend/records/recording_content.h"
 
 namespace Backend {
 class Sticker3DRequestController;

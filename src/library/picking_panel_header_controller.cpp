@@ -7,7 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/gui/slider.h"
 #include "library/item_kinds.h"
-#include "shell/analytics/facebook_initializer.h"
+#include "backend/analytics/facebook_initializer.h"
 
 void PickingPanelHeaderController::OnEnable() {
     UpdateUploader();

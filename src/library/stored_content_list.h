@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "library/recording_content.h"
+#include "backend/records/recording_content.h"
 
 struct StoredContentItem {
     int64_t id = 0;

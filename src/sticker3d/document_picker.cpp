@@ -6,7 +6,7 @@
 #include "engine/data/json.h"
 #include "platform/android/activity.h"
 #include "platform/android/document_picker.h"
-#include "shell/android/android_string_callback.h"
+#include "platform/android/android_string_callback.h"
 
 namespace NativeDocumentPicker {
 namespace {

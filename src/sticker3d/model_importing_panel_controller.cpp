@@ -14,7 +14,7 @@
 #include "engine/gltf/gltf_links.h"
 #include "platform/android/received_files.h"
 #include "platform/permissions/runtime_permissions.h"
-#include "shell/startup/scene_indices.h"
+#include "hub/scene_indices.h"
 #include "sticker3d/document_picker.h"
 
 namespace Sticker3D {

@@ -17,7 +17,7 @@
 #include "engine/data/prefs.h"
 #include "engine/gfx/image_codec.h"
 #include "maskbuilder/ui/mask_save_panel.h"
-#include "shell/gestures/global_events.h"
+#include "ui/input/global_events.h"
 #include "sticker3d/grid_controller.h"
 #include "sticker3d/import_panels.h"
 #include "sticker3d/model_importing_panel_controller.h"

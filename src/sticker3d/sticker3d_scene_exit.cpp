@@ -4,7 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/gui/selectable.h"
-#include "shell/startup/scene_indices.h"
+#include "hub/scene_indices.h"
 #include "sticker3d/stickers_state_controller.h"
 
 namespace Sticker3D {

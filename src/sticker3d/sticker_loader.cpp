@@ -7,7 +7,7 @@
 #include "engine/core/routine.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/material.h"
-#include "shell/executor/coroutine_executor.h"
+#include "hub/coroutine_executor.h"
 #include "sticker3d/sticker_data.h"
 
 namespace Sticker3D {

@@ -5,7 +5,7 @@
 #include <numbers>
 
 #include "engine/core/time.h"
-#include "shell/gestures/global_events.h"
+#include "ui/input/global_events.h"
 #include "sticker3d/grid_controller.h"
 #include "sticker3d/sticker_data.h"
 

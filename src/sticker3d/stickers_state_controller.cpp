@@ -5,7 +5,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/data/json.h"
-#include "shell/startup/scene_indices.h"
+#include "hub/scene_indices.h"
 #include "sticker3d/grid_controller.h"
 #include "sticker3d/import_panels.h"
 #include "sticker3d/model_importing_panel_controller.h"

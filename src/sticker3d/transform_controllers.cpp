@@ -7,7 +7,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/gfx/camera.h"
-#include "shell/gestures/global_events.h"
+#include "ui/input/global_events.h"
 #include "sticker3d/sticker_data.h"
 
 namespace Sticker3D {

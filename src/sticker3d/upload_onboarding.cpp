@@ -4,7 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/data/prefs.h"
 #include "platform/gallery/gallery_permission.h"
-#include "shell/services/application_settings_tool.h"
+#include "hub/application_settings_tool.h"
 #include "shell/state/state_loader.h"
 
 namespace Sticker3D {

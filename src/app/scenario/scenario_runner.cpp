@@ -41,7 +41,7 @@
 #include "capture/gif/pro_gif_conroller.h"
 #include "platform/cropper/image_cropper.h"
 #include "facetracking/tracker/tracker_basic.h"
-#include "shell/events/complex_recording_controller.h"
+#include "hub/complex_recording_controller.h"
 #include "shell/links/firebase_services_controll.h"
 #include "shell/modes/mode_controller.h"
 #include "shell/side_panel/side_panel_controller.h"

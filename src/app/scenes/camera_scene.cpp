@@ -22,7 +22,7 @@
 #include "app/scenes/maskbuilder_objects.h"
 #include "app/scenes/ui_build.h"
 #include "capture/camera_view/video_plane_controller.h"
-#include "capture/orientation/orientation_notifier.h"
+#include "ui/layout/orientation_notifier.h"
 #include "engine/core/application.h"
 #include "engine/core/asset.h"
 #include "engine/core/log.h"
@@ -47,9 +47,9 @@
 #include <algorithm>
 #include <optional>
 #include "engine/gfx/camera.h"
-#include "shell/analytics/facebook_initializer.h"
-#include "shell/events/complex_recording_controller.h"
-#include "shell/gestures/global_events.h"
+#include "backend/analytics/facebook_initializer.h"
+#include "hub/complex_recording_controller.h"
+#include "ui/input/global_events.h"
 #include "shell/intents/native_bridge_controller.h"
 #include "shell/links/firebase_services_controll.h"
 #include "shell/modes/mode_controller.h"

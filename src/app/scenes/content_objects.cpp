@@ -12,7 +12,7 @@
 #include "library/object_controller.h"
 #include "library/strip/recording_content_panel_controller.h"
 #include "library/strip/recording_content_scroll_view.h"
-#include "shell/events/complex_recording_controller.h"
+#include "hub/complex_recording_controller.h"
 #include "shell/modes/mode_controller.h"
 #include "shell/modes/picking_controller.h"
 #include "ui/popups/question_panel.h"

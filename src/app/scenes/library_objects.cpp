@@ -12,7 +12,7 @@
 #include "library/links/external_open_panel.h"
 #include "library/account_controll_panel.h"
 #include "library/album_content_panel.h"
-#include "shell/events/complex_recording_controller.h"
+#include "hub/complex_recording_controller.h"
 #include "shell/links/firebase_services_controll.h"
 #include "shell/side_panel/side_panel_controller.h"
 #include "library/preview/preview_panle_controller.h"

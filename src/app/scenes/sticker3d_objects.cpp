@@ -19,7 +19,7 @@
 #include "engine/gui/dropdown.h"
 #include "engine/gui/font.h"
 #include "engine/gui/layout_group.h"
-#include "shell/gestures/global_events.h"
+#include "ui/input/global_events.h"
 #include "sticker3d/bound_cube_white_ctrl.h"
 #include "sticker3d/grid_controller.h"
 #include "sticker3d/import_panels.h"

@@ -3,8 +3,8 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/gui/rect_transform.h"
-#include "shell/gestures/global_events.h"
-#include "shell/gestures/opening_tap.h"
+#include "ui/input/global_events.h"
+#include "ui/input/opening_tap.h"
 
 using Sticker3D::AnimationItem;
 

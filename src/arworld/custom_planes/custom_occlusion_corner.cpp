@@ -6,7 +6,7 @@
 #include "engine/core/log.h"
 #include "engine/core/transform.h"
 #include "engine/math/plane.h"
-#include "shell/gestures/global_events.h"
+#include "ui/input/global_events.h"
 
 namespace Velmorant {
 

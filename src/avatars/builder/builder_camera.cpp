@@ -10,7 +10,7 @@
 #include "engine/gfx/render_texture.h"
 #include "engine/gfx/texture2d.h"
 #include "engine/gui/rect_transform.h"
-#include "shell/gestures/global_events.h"
+#include "ui/input/global_events.h"
 
 namespace Velmorant::Avatars {
 

@@ -20,9 +20,9 @@
 #include "engine/gui/layout_rebuilder.h"
 #include "engine/gui/rect_transform.h"
 #include "engine/physics/layer_mask.h"
-#include "library/recording_content.h"
+#include "backend/records/recording_content.h"
 #include "library/search/search_panel_controller.h"
-#include "shell/events/complex_recording_controller.h"
+#include "hub/complex_recording_controller.h"
 #include "ui/colours/color_picker_controller.h"
 
 namespace Velmorant::Avatars {

@@ -4,7 +4,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/application.h"
-#include "shell/gestures/global_events.h"
+#include "ui/input/global_events.h"
 
 namespace Velmorant::Avatars {
 

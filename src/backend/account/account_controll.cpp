@@ -13,7 +13,7 @@
 #include "engine/gui/selectable.h"
 #include "engine/gui/text.h"
 #include "library/account_controll_panel.h"
-#include "shell/analytics/facebook_initializer.h"
+#include "backend/analytics/facebook_initializer.h"
 
 namespace Backend {
 namespace {

@@ -9,7 +9,7 @@
 #include "engine/core/game_object.h"
 #include "engine/gui/input_field.h"
 #include "engine/gui/selectable.h"
-#include "shell/analytics/facebook_initializer.h"
+#include "backend/analytics/facebook_initializer.h"
 #include "ui/popups/error_message_controller.h"
 
 using Backend::CallIfSet;

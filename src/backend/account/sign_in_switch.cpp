@@ -9,7 +9,7 @@
 #include "engine/data/prefs.h"
 #include "engine/gui/selectable.h"
 #include "engine/gui/text.h"
-#include "shell/analytics/facebook_initializer.h"
+#include "backend/analytics/facebook_initializer.h"
 
 using Backend::CallIfSet;
 

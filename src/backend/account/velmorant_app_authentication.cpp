@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "platform/android/velmorant_auth.h"
-#include "shell/android/android_string_callback.h"
+#include "platform/android/android_string_callback.h"
 
 namespace Authentication {
 

@@ -17,7 +17,7 @@
 #include "engine/data/paths.h"
 #include "engine/gfx/texture2d.h"
 #include "engine/net/web_request.h"
-#include "shell/analytics/facebook_initializer.h"
+#include "backend/analytics/facebook_initializer.h"
 
 namespace Backend {
 namespace fs = std::filesystem;

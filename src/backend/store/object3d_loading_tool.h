@@ -38,7 +38,7 @@
 #include "engine/core/routine.h"
 #include "engine/gltf/gltf_importer.h"
 #include "engine/math/bounds.h"
-#include "library/recording_content.h"
+#include "backend/records/recording_content.h"
 #include "sticker3d/sticker_data.h"
 #include "ui/core/singleton.h"
 

@@ -13,7 +13,7 @@
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/per_run.h"
-#include "shell/analytics/facebook_initializer.h"
+#include "backend/analytics/facebook_initializer.h"
 
 namespace Backend::Avatars {
 struct AvatarUploadData;

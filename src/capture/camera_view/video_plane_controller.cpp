@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "capture/orientation/orientation_notifier.h"
+#include "ui/layout/orientation_notifier.h"
 #include "engine/core/asset.h"
 #include "engine/core/game_object.h"
 #include "engine/gfx/mesh_filter.h"

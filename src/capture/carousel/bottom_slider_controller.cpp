@@ -3,8 +3,8 @@
 #include "capture/carousel/mode_picking_item.h"
 #include "engine/core/log.h"
 #include "library/object_controller.h"
-#include "shell/events/complex_recording_controller.h"
-#include "shell/gestures/global_events.h"
+#include "hub/complex_recording_controller.h"
+#include "ui/input/global_events.h"
 #include "shell/modes/mode_controller.h"
 #include "shell/side_panel/side_panel_controller.h"
 

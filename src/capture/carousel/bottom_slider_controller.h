@@ -15,7 +15,7 @@
 #include "engine/gui/rect_transform.h"
 #include "engine/gui/scroll_snap.h"
 #include "engine/gui/text.h"
-#include "library/recording_content.h"
+#include "backend/records/recording_content.h"
 #include "library/strip/recording_content_ui.h"
 
 namespace NewUI {

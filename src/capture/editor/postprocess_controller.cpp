@@ -33,7 +33,7 @@
 #include "platform/android/received_files.h"
 #include "engine/media/video_player.h"
 #include "platform/gallery/gallery.h"
-#include "shell/events/complex_recording_controller.h"
+#include "hub/complex_recording_controller.h"
 #include "shell/modes/mode_controller.h"
 #include "ui/utils/texture_utils.h"
 

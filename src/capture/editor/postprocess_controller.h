@@ -16,7 +16,7 @@
 #include "engine/core/event.h"
 #include "engine/core/game_object.h"
 #include "engine/core/routine.h"
-#include "shell/analytics/facebook_initializer.h"
+#include "backend/analytics/facebook_initializer.h"
 #include "ui/core/singleton.h"
 
 namespace engine {

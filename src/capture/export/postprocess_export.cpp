@@ -38,7 +38,7 @@
 #include "engine/media/video_clip.h"
 #include "engine/media/video_player.h"
 #include "platform/gallery/gallery.h"
-#include "shell/events/complex_recording_controller.h"
+#include "hub/complex_recording_controller.h"
 #include "shell/modes/mode_controller.h"
 #include "shell/sharing/sharing_page_controller.h"
 #include "ui/utils/texture_utils.h"

@@ -3,7 +3,7 @@
 #include "capture/editor/postprocess_controller.h"
 #include "engine/core/log.h"
 #include "engine/gui/selectable.h"
-#include "shell/events/complex_recording_controller.h"
+#include "hub/complex_recording_controller.h"
 
 void SaveButton::Start() {
     if (saveButton) saveButton->onClick.Add(this, &SaveButton::OnClickSaveButton);

@@ -3,8 +3,8 @@
 #include "capture/filters/filter_controller.h"
 #include "engine/core/log.h"
 #include "facetracking/catalogue/mask_data.h"
-#include "library/recording_content.h"
-#include "shell/events/complex_recording_controller.h"
+#include "backend/records/recording_content.h"
+#include "hub/complex_recording_controller.h"
 #include "shell/modes/mode_controller.h"
 
 void CameraFiltersController::OnEnable() {

@@ -7,7 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/data/prefs.h"
 #include "platform/gallery/gallery.h"
-#include "shell/events/complex_recording_controller.h"
+#include "hub/complex_recording_controller.h"
 
 using engine::Log;
 

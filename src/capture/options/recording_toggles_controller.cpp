@@ -2,7 +2,7 @@
 
 #include "arworld/gyro_camera.h"
 #include "facetracking/tracker/tracker_basic.h"
-#include "library/recording_content.h"
+#include "backend/records/recording_content.h"
 
 void RecordingTogglesController::OnEnable() {
     if (mirroringToggle) mirroringToggle->onValueChanged.Add(this, &RecordingTogglesController::MirroringToggleValueChangedHandler);

@@ -5,8 +5,8 @@
 
 #include "engine/core/application.h"
 #include "engine/core/time.h"
-#include "shell/gestures/global_events.h"
-#include "shell/gestures/opening_tap.h"
+#include "ui/input/global_events.h"
+#include "ui/input/opening_tap.h"
 
 using namespace engine;
 

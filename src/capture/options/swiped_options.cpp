@@ -7,7 +7,7 @@
 #include "engine/core/input.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
-#include "shell/gestures/global_events.h"
+#include "ui/input/global_events.h"
 
 using namespace engine;
 

@@ -1,12 +1,12 @@
 #include "capture/photo/photo_taking_controller.h"
 
 #include "capture/editor/postprocess_controller.h"
-#include "capture/orientation/orientation_notifier.h"
+#include "ui/layout/orientation_notifier.h"
 #include "capture/shutter/recording_button.h"
 #include "capture/video/recording_panel_activator.h"
 #include "engine/core/log.h"
 #include "engine/gfx/texture.h"
-#include "shell/analytics/facebook_initializer.h"
+#include "backend/analytics/facebook_initializer.h"
 #include "shell/modes/mode_controller.h"
 #include "ui/utils/texture_utils.h"
 

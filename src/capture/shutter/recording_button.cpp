@@ -10,7 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "platform/haptics/haptics.h"
-#include "shell/events/complex_recording_controller.h"
+#include "hub/complex_recording_controller.h"
 
 using namespace engine;
 

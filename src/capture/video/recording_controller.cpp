@@ -5,10 +5,10 @@
 #include "capture/editor/postprocess_controller.h"
 #include "capture/export/export_files.h"
 #include "capture/export/ffmpeg_bridge.h"
-#include "capture/orientation/orientation_notifier.h"
+#include "ui/layout/orientation_notifier.h"
 #include "engine/core/log.h"
-#include "shell/analytics/facebook_initializer.h"
-#include "shell/events/complex_recording_controller.h"
+#include "backend/analytics/facebook_initializer.h"
+#include "hub/complex_recording_controller.h"
 #include "shell/modes/mode_controller.h"
 
 using namespace engine;

@@ -1,7 +1,7 @@
 #pragma once
 // Keeps a particle system's start rotation upright on screen as the device turns.
 
-#include "capture/orientation/orientation_notifier.h"
+#include "ui/layout/orientation_notifier.h"
 #include "engine/core/component.h"
 #include "engine/gfx/particle_system.h"
 

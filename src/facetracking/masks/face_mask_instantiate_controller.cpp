@@ -27,9 +27,9 @@
 #include "facetracking/masks/mask_assets.h"
 #include "facetracking/masks/mask_model_components.h"
 #include "facetracking/masks/package/mask_package.h"
-#include "shell/analytics/facebook_initializer.h"
-#include "shell/events/complex_recording_controller.h"
-#include "shell/executor/coroutine_executor.h"
+#include "backend/analytics/facebook_initializer.h"
+#include "hub/complex_recording_controller.h"
+#include "hub/coroutine_executor.h"
 #include "shell/modes/mode_controller.h"
 
 using CRC = ComplexRecordingController;

@@ -14,7 +14,7 @@
 #include "facetracking/catalogue/mask_data.h"
 #include "facetracking/masks/mask_events.h"
 #include "facetracking/tracker/tracker_basic.h"
-#include "library/recording_content.h"
+#include "backend/records/recording_content.h"
 
 namespace Backend {
 class Sticker3DRequestController;

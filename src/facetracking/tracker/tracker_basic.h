@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "capture/orientation/orientation_notifier.h"
+#include "ui/layout/orientation_notifier.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/gfx/camera.h"

@@ -20,7 +20,7 @@
 #include "backend/search/search_types.h"
 #include "engine/core/component.h"
 #include "engine/core/routine.h"
-#include "shell/analytics/facebook_initializer.h"
+#include "backend/analytics/facebook_initializer.h"
 
 namespace engine {
 class GameObject;

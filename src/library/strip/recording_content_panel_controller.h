@@ -12,7 +12,7 @@
 #include "engine/core/routine.h"
 #include "engine/gui/rect_transform.h"
 #include "engine/gui/selectable.h"
-#include "library/recording_content.h"
+#include "backend/records/recording_content.h"
 
 namespace Backend {
 class Sticker3DRequestController;

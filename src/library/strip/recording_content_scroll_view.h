@@ -9,7 +9,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/routine.h"
 #include "engine/gui/rect_transform.h"
-#include "library/recording_content.h"
+#include "backend/records/recording_content.h"
 #include "library/strip/recording_content_ui.h"
 
 namespace Backend {

@@ -12,7 +12,7 @@
 #include "engine/gui/image.h"
 #include "engine/gui/selectable.h"
 #include "engine/gui/text.h"
-#include "library/recording_content.h"
+#include "backend/records/recording_content.h"
 
 namespace Backend {
 class Sticker3DRequestController;

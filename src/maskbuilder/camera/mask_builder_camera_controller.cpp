@@ -14,7 +14,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "maskbuilder/host/mask_builder_controller.h"
-#include "shell/gestures/global_events.h"
+#include "ui/input/global_events.h"
 #include "sticker3d/grid_controller.h"
 
 namespace MaskBuilder {

@@ -11,7 +11,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics.h"
 #include "maskbuilder/drawing/drawing_controller.h"
-#include "shell/gestures/global_events.h"
+#include "ui/input/global_events.h"
 
 namespace MaskBuilder {
 namespace {

@@ -9,7 +9,7 @@
 #include "maskbuilder/drawing/brush_preview.h"
 #include "maskbuilder/drawing/decal_hit_screen.h"
 #include "maskbuilder/stickers/stickers_panel_controller.h"
-#include "shell/gestures/global_events.h"
+#include "ui/input/global_events.h"
 #include "maskbuilder/head/draw_view_changer.h"
 #include "maskbuilder/host/mask_builder_controller.h"
 #include "maskbuilder/stamps/stamp_controller.h"

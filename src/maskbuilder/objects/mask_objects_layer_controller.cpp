@@ -22,7 +22,7 @@
 #include "maskbuilder/head/head_template.h"
 #include "maskbuilder/objects/editor_controls.h"
 #include "maskbuilder/objects/model_move_tip.h"
-#include "shell/gestures/global_events.h"
+#include "ui/input/global_events.h"
 
 namespace MaskBuilder {
 namespace {

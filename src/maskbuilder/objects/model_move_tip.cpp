@@ -6,7 +6,7 @@
 #include "engine/core/time.h"
 #include "engine/data/prefs.h"
 #include "engine/math/quaternion.h"
-#include "shell/gestures/global_events.h"
+#include "ui/input/global_events.h"
 
 namespace MaskBuilder {
 

@@ -16,7 +16,7 @@
 #include "engine/gui/rect_transform.h"
 #include "engine/gui/scroll_rect.h"
 #include "engine/gui/selectable.h"
-#include "shell/analytics/facebook_initializer.h"
+#include "backend/analytics/facebook_initializer.h"
 
 class CustomInputField;
 namespace Backend {

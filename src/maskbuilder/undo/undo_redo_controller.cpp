@@ -1,7 +1,7 @@
 #include "maskbuilder/undo/undo_redo_controller.h"
 
 #include "engine/core/game_object.h"
-#include "shell/gestures/global_events.h"
+#include "ui/input/global_events.h"
 #include "ui/tips/undo_tip.h"
 
 namespace MaskBuilder {

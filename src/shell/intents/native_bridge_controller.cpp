@@ -10,7 +10,7 @@
 #include "engine/data/json.h"
 #include "engine/gfx/texture.h"
 #include "platform/android/activity.h"
-#include "shell/events/complex_recording_controller.h"
+#include "hub/complex_recording_controller.h"
 #include "shell/modes/mode_controller.h"
 #include "shell/onboarding/after_loading_panel.h"
 #include "shell/onboarding/onbording_videos.h"

@@ -3,7 +3,7 @@
 // ImageOrientation, the tracker's clockwise angle for it, the size a still is scaled to, and the
 // angle a video's reported rotation is tracked at.
 
-#include "shell/modes/image_orientation.h"
+#include "hub/image_orientation.h"
 
 namespace GalleryMedia {
 

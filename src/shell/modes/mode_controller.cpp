@@ -14,7 +14,7 @@
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/data/prefs.h"
-#include "shell/events/complex_recording_controller.h"
+#include "hub/complex_recording_controller.h"
 #include "shell/modes/mode_objects.h"
 #include "ui/popups/universal_question_panel.h"
 

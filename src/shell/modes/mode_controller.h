@@ -17,8 +17,8 @@
 #include "engine/core/per_run.h"
 #include "engine/gui/selectable.h"
 #include "facetracking/tracker/tracker_basic.h"
-#include "library/recording_content.h"
-#include "shell/modes/image_orientation.h"
+#include "backend/records/recording_content.h"
+#include "hub/image_orientation.h"
 
 class ErrorMessageController;
 class bottomSLiderController;

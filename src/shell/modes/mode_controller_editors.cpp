@@ -7,7 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/gfx/texture2d.h"
 #include "platform/android/received_files.h"
-#include "shell/events/complex_recording_controller.h"
+#include "hub/complex_recording_controller.h"
 #include "shell/modes/mode_controller.h"
 #include "shell/modes/mode_objects.h"
 #include "shell/services/test_exif.h"

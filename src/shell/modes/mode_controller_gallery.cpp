@@ -15,7 +15,7 @@
 #include "platform/gallery/gallery.h"
 #include "platform/gallery/image_properties.h"
 #include "platform/gallery/media_picker.h"
-#include "shell/events/complex_recording_controller.h"
+#include "hub/complex_recording_controller.h"
 #include "shell/modes/gallery_media.h"
 #include "shell/modes/mode_controller.h"
 #include "shell/modes/mode_objects.h"

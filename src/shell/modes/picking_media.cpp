@@ -10,7 +10,7 @@
 #include "engine/data/files.h"
 #include "platform/android/received_files.h"
 #include "platform/camera/device_capture.h"
-#include "shell/events/complex_recording_controller.h"
+#include "hub/complex_recording_controller.h"
 #include "shell/modes/picking_controller.h"
 #include "shell/services/test_exif.h"
 #include "ui/utils/texture_utils.h"

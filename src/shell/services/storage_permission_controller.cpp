@@ -2,7 +2,7 @@
 
 #include "engine/core/clone_map.h"
 #include "platform/gallery/gallery_permission.h"
-#include "shell/services/application_settings_tool.h"
+#include "hub/application_settings_tool.h"
 #include "shell/state/state_loader.h"
 
 namespace {

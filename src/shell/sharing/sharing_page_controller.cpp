@@ -15,7 +15,7 @@
 #include "platform/android/phone_services.h"
 #include "platform/gallery/gallery.h"
 #include "platform/gallery/gallery_permission.h"
-#include "shell/events/complex_recording_controller.h"
+#include "hub/complex_recording_controller.h"
 #include "shell/intents/native_bridge_controller.h"
 #include "shell/modes/mode_controller.h"
 #include "shell/state/state_loader.h"

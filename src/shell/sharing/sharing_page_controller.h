@@ -11,7 +11,7 @@
 
 #include "backend/uploads/upload_records.h"
 #include "engine/core/game_object.h"
-#include "shell/analytics/facebook_initializer.h"
+#include "backend/analytics/facebook_initializer.h"
 #include "ui/core/singleton.h"
 
 namespace Backend {

@@ -6,7 +6,7 @@
 #include "engine/gfx/texture2d.h"
 #include "engine/media/gif_player.h"
 #include "platform/gallery/gallery_permission.h"
-#include "shell/services/application_settings_tool.h"
+#include "hub/application_settings_tool.h"
 #include "shell/sharing/sharing_page_controller.h"
 #include "shell/state/state_loader.h"
 

@@ -12,10 +12,10 @@
 #include "engine/gui/selectable.h"
 #include "facetracking/masks/face_mask_instantiate_controller.h"
 #include "library/search/search_panel_controller.h"
-#include "shell/analytics/facebook_initializer.h"
-#include "shell/events/complex_recording_controller.h"
+#include "backend/analytics/facebook_initializer.h"
+#include "hub/complex_recording_controller.h"
 #include "shell/modes/mode_controller.h"
-#include "shell/startup/scene_indices.h"
+#include "hub/scene_indices.h"
 
 namespace NewUI {
 namespace {

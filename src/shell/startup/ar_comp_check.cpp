@@ -4,7 +4,7 @@
 #include "engine/core/scene.h"
 #include "engine/data/prefs.h"
 #include "platform/ar/ar_availability.h"
-#include "shell/startup/scene_indices.h"
+#include "hub/scene_indices.h"
 
 using platform::ar::ARAvailability;
 using platform::ar::ARSessionState;

@@ -4,7 +4,7 @@
 
 #include "engine/core/log.h"
 #include "engine/data/prefs.h"
-#include "shell/events/complex_recording_controller.h"
+#include "hub/complex_recording_controller.h"
 #include "shell/modes/mode_controller.h"
 #include "shell/sharing/sharing_page_controller.h"
 #include "shell/side_panel/side_panel_controller.h"

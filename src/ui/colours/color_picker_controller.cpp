@@ -10,7 +10,7 @@
 #include "engine/core/routine.h"
 #include "engine/gui/grid_layout_group.h"
 #include "engine/gui/layout_rebuilder.h"
-#include "shell/gestures/global_events.h"
+#include "ui/input/global_events.h"
 #include "ui/colours/color_bar.h"
 
 namespace Velmorant::UI {

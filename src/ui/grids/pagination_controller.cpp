@@ -2,7 +2,7 @@
 
 #include "engine/core/clone_map.h"
 #include "engine/core/game_object.h"
-#include "shell/gestures/global_events.h"
+#include "ui/input/global_events.h"
 
 void PaginationController::Remap(const engine::CloneMap& map) {
     map.Remap(nextPageButton);

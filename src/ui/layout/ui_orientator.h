@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "capture/orientation/orientation_notifier.h"
+#include "ui/layout/orientation_notifier.h"
 #include "engine/core/component.h"
 #include "engine/gui/rect_transform.h"
 

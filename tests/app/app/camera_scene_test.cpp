@@ -14,7 +14,7 @@
 #include "engine/gui/ui_driver.h"
 #include "facetracking/masks/face_mask_instantiate_controller.h"
 #include "platform/ar/ar_availability.h"
-#include "shell/events/complex_recording_controller.h"
+#include "hub/complex_recording_controller.h"
 #include "shell/modes/ar_masks_toogle.h"
 #include "shell/modes/mode_controller.h"
 #include "shell/modes/picking_controller.h"

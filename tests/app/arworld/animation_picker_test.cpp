@@ -16,7 +16,7 @@
 #include "engine/gui/image.h"
 #include "engine/gui/rect_transform.h"
 #include "engine/gui/ui_driver.h"
-#include "shell/gestures/global_events.h"
+#include "ui/input/global_events.h"
 #include "support/engine_fixture.h"
 
 using engine::GameObject;

@@ -30,7 +30,7 @@
 #include "engine/physics/box_collider.h"
 #include "engine/physics/layer_mask.h"
 #include "platform/ar/ar_anchor_manager.h"
-#include "shell/gestures/global_events.h"
+#include "ui/input/global_events.h"
 #include "support/engine_fixture.h"
 
 using namespace platform::ar;

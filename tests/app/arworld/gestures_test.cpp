@@ -14,7 +14,7 @@
 #include "arworld/ar_instantiate_controller.h"
 #include "arworld/ar_objects_data.h"
 #include "arworld/custom_planes/draggable.h"
-#include "shell/events/complex_recording_controller.h"
+#include "hub/complex_recording_controller.h"
 #include "engine/anim/animation.h"
 #include "engine/anim/animation_clip.h"
 #include "engine/core/application.h"
@@ -33,7 +33,7 @@
 #include "engine/physics/box_collider.h"
 #include "engine/physics/layer_mask.h"
 #include "platform/ar/ar_anchor_manager.h"
-#include "shell/gestures/global_events.h"
+#include "ui/input/global_events.h"
 #include "support/engine_fixture.h"
 #include "support/near_vector.h"
 

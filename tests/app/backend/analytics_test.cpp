@@ -13,7 +13,7 @@
 #include "backend/endpoint/sticker_loading_data.h"
 #include "engine/core/game_object.h"
 #include "engine/data/files.h"
-#include "shell/analytics/facebook_initializer.h"
+#include "backend/analytics/facebook_initializer.h"
 #include "support/engine_fixture.h"
 
 namespace {

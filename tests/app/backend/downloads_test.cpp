@@ -15,7 +15,7 @@
 #include "engine/core/game_object.h"
 #include "engine/gltf/gltf_importer.h"
 #include "platform/services/analytics.h"
-#include "shell/analytics/facebook_initializer.h"
+#include "backend/analytics/facebook_initializer.h"
 
 using namespace Backend;
 using backend_testing::Packages;

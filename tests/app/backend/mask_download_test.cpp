@@ -10,8 +10,8 @@
 #include "facetracking/masks/face_mask_controller.h"
 #include "facetracking/masks/face_mask_instantiate_controller.h"
 #include "facetracking/masks/mask_assets.h"
-#include "shell/analytics/facebook_initializer.h"
-#include "shell/events/complex_recording_controller.h"
+#include "backend/analytics/facebook_initializer.h"
+#include "hub/complex_recording_controller.h"
 
 using CRC = ComplexRecordingController;
 

@@ -10,7 +10,7 @@
 #include "engine/core/main_thread_queue.h"
 #include "engine/data/paths.h"
 #include "engine/gfx/texture2d.h"
-#include "shell/analytics/facebook_initializer.h"
+#include "backend/analytics/facebook_initializer.h"
 #include "support/run_program.h"
 
 using namespace Backend;

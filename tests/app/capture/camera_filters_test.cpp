@@ -12,8 +12,8 @@
 #include "engine/gfx/material.h"
 #include "engine/gfx/renderer_features.h"
 #include "facetracking/catalogue/mask_data.h"
-#include "library/recording_content.h"
-#include "shell/events/complex_recording_controller.h"
+#include "backend/records/recording_content.h"
+#include "hub/complex_recording_controller.h"
 #include "shell/modes/mode_controller.h"
 #include "support/engine_fixture.h"
 

@@ -11,7 +11,7 @@
 #include "engine/gui/scroll_snap.h"
 #include "engine/gui/toggle.h"
 #include "facetracking/tracker/tracker_basic.h"
-#include "shell/gestures/global_events.h"
+#include "ui/input/global_events.h"
 #include "support/engine_fixture.h"
 
 using namespace engine;

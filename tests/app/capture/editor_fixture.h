@@ -33,7 +33,7 @@
 #include "engine/gui/text.h"
 #include "engine/media/video_player.h"
 #include "platform/gallery/gallery.h"
-#include "shell/events/complex_recording_controller.h"
+#include "hub/complex_recording_controller.h"
 #include "shell/modes/mode_controller.h"
 #include "shell/sharing/sharing_page_controller.h"
 #include "support/engine_fixture.h"

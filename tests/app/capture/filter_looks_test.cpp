@@ -19,8 +19,8 @@
 #include "engine/gfx/material.h"
 #include "engine/gfx/render_texture.h"
 #include "engine/gfx/texture2d.h"
-#include "library/recording_content.h"
-#include "shell/events/complex_recording_controller.h"
+#include "backend/records/recording_content.h"
+#include "hub/complex_recording_controller.h"
 #include "support/engine_fixture.h"
 
 using namespace engine;

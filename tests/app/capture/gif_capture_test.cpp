@@ -15,7 +15,7 @@
 #include "engine/gfx/render_texture.h"
 #include "engine/gui/canvas.h"
 #include "engine/media/gif_decoder.h"
-#include "shell/events/complex_recording_controller.h"
+#include "hub/complex_recording_controller.h"
 #include "capture/editor/postprocess_controller.h"
 #include "support/engine_fixture.h"
 #include "support/step_until.h"

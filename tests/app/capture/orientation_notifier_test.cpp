@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "capture/orientation/orientation_notifier.h"
+#include "ui/layout/orientation_notifier.h"
 #include "engine/core/input.h"
 #include "support/engine_fixture.h"
 

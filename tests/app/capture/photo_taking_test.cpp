@@ -18,7 +18,7 @@
 #include "engine/gfx/texture2d.h"
 #include "engine/gui/canvas.h"
 #include "engine/gui/rect_transform.h"
-#include "shell/analytics/facebook_initializer.h"
+#include "backend/analytics/facebook_initializer.h"
 #include "shell/modes/mode_controller.h"
 #include "support/engine_fixture.h"
 

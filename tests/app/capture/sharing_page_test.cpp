@@ -5,7 +5,7 @@
 #include "engine/data/files.h"
 #include "platform/android/android_device.h"
 #include "platform/gallery/gallery.h"
-#include "shell/events/complex_recording_controller.h"
+#include "hub/complex_recording_controller.h"
 #include "shell/sharing/sharing_page_controller.h"
 #include "support/engine_fixture.h"
 

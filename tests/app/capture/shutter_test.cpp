@@ -16,7 +16,7 @@
 #include "engine/gui/image.h"
 #include "engine/gui/rect_transform.h"
 #include "platform/haptics/haptics.h"
-#include "shell/events/complex_recording_controller.h"
+#include "hub/complex_recording_controller.h"
 #include "support/engine_fixture.h"
 
 using namespace engine;

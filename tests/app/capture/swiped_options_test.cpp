@@ -7,7 +7,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/input.h"
 #include "engine/gui/rect_transform.h"
-#include "shell/gestures/global_events.h"
+#include "ui/input/global_events.h"
 #include "support/engine_fixture.h"
 
 using namespace engine;

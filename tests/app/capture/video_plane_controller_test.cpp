@@ -10,7 +10,7 @@
 
 #include "capture/camera_view/video_plane_controller.h"
 #include "capture/photo/photo_taking_controller.h"
-#include "capture/orientation/orientation_notifier.h"
+#include "ui/layout/orientation_notifier.h"
 #include "engine/core/application.h"
 #include "engine/core/asset.h"
 #include "engine/core/game_object.h"

@@ -23,7 +23,7 @@
 #include "engine/media/realtime_clock.h"
 #include "engine/media/video_decoder.h"
 #include "facetracking/tracker/tracker_basic.h"
-#include "shell/events/complex_recording_controller.h"
+#include "hub/complex_recording_controller.h"
 #include "support/engine_fixture.h"
 #include "support/step_until.h"
 

@@ -36,7 +36,7 @@
 #include "platform/ar/ar_world.h"
 #include "platform/ar/ar_world_file.h"
 #include "platform/camera/camera_system.h"
-#include "shell/events/complex_recording_controller.h"
+#include "hub/complex_recording_controller.h"
 #include "shell/modes/mode_controller.h"
 #include "sticker3d/sticker_data.h"
 #include "support/engine_fixture.h"

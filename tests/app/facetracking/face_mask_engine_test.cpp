@@ -10,7 +10,7 @@
 #include "engine/gui/selectable.h"
 #include <fstream>
 #include "facetracking/masks/mask_assets.h"
-#include "shell/events/complex_recording_controller.h"
+#include "hub/complex_recording_controller.h"
 #include "shell/modes/mode_controller.h"
 #include "support/step_until.h"
 #include "support/tracker_fixture.h"

@@ -16,7 +16,7 @@
 #include "facetracking/masks/face_mask_controller.h"
 #include "facetracking/masks/face_mask_instantiate_controller.h"
 #include "facetracking/masks/package/mask_package.h"
-#include "shell/events/complex_recording_controller.h"
+#include "hub/complex_recording_controller.h"
 #include "shell/modes/mode_controller.h"
 #include "support/mask_package_samples.h"
 #include "support/step_until.h"

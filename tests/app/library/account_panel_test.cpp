@@ -7,7 +7,7 @@
 #include "backend/account/account_activation_panel.h"
 #include "engine/gfx/texture2d.h"
 #include "engine/gui/image.h"
-#include "shell/analytics/facebook_initializer.h"
+#include "backend/analytics/facebook_initializer.h"
 #include "shell/modes/mode_controller.h"
 
 using devservice::Fault;

@@ -5,14 +5,14 @@
 #include "backend/sticker_loading_tool.h"
 #include "engine/core/log.h"
 #include "engine/gui/input_field.h"
-#include "library/recording_content.h"
+#include "backend/records/recording_content.h"
 #include "maskbuilder/ui/msak_tag.h"
-#include "shell/events/complex_recording_controller.h"
+#include "hub/complex_recording_controller.h"
 #include "shell/modes/mode_controller.h"
 #include "platform/android/android_call_log.h"
 #include "platform/android/phone_services.h"
 #include "platform/android/short_links.h"
-#include "shell/analytics/facebook_initializer.h"
+#include "backend/analytics/facebook_initializer.h"
 #include "shell/links/firebase_services_controll.h"
 
 using ::testing::ElementsAre;

@@ -9,7 +9,7 @@
 #include "engine/gui/touch_screen_keyboard.h"
 #include "engine/media/video_player.h"
 #include "library/preview_fit.h"
-#include "shell/analytics/facebook_initializer.h"
+#include "backend/analytics/facebook_initializer.h"
 
 using ::testing::ElementsAre;
 using devservice::Fault;

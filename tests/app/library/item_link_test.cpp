@@ -10,7 +10,7 @@
 #include "engine/gui/selectable.h"
 #include "engine/gui/text.h"
 #include "library/links/external_open_panel.h"
-#include "shell/events/complex_recording_controller.h"
+#include "hub/complex_recording_controller.h"
 #include "shell/links/firebase_services_controll.h"
 
 namespace {

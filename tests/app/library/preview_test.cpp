@@ -18,7 +18,7 @@
 #include "library/preview/picture_fit.h"
 #include "library/preview/preview_panle_controller.h"
 #include "library/preview/preview_tag.h"
-#include "shell/events/complex_recording_controller.h"
+#include "hub/complex_recording_controller.h"
 
 using Backend::Object3d::Object3d;
 using ::testing::ElementsAre;

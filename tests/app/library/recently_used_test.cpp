@@ -18,7 +18,7 @@
 #include "library/last_use.h"
 #include "library/object_controller.h"
 #include "library/stored_content_list.h"
-#include "shell/events/complex_recording_controller.h"
+#include "hub/complex_recording_controller.h"
 #include "support/engine_fixture.h"
 
 namespace {

@@ -18,7 +18,7 @@
 #include "maskbuilder/camera/mask_builder_camera_controller.h"
 #include "maskbuilder/camera/view_mode_selector.h"
 #include "maskbuilder/objects/model_move_tip.h"
-#include "shell/gestures/global_events.h"
+#include "ui/input/global_events.h"
 #include "sticker3d/grid_controller.h"
 #include "support/engine_fixture.h"
 

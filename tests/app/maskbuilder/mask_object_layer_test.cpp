@@ -39,7 +39,7 @@
 #include "maskbuilder/objects/model_move_tip.h"
 #include "maskbuilder/objects/object_layer_wizard.h"
 #include "platform/facetracker/face_model.h"
-#include "shell/gestures/global_events.h"
+#include "ui/input/global_events.h"
 #include "support/engine_fixture.h"
 #include "support/gltf_samples.h"
 

@@ -11,7 +11,7 @@
 #include "engine/gfx/renderer.h"
 #include "engine/paint/paint_fill.h"
 #include "maskbuilder/undo/undo_redo_controller.h"
-#include "shell/gestures/global_events.h"
+#include "ui/input/global_events.h"
 #include "support/engine_fixture.h"
 
 using namespace engine;

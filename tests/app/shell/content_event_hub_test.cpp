@@ -3,7 +3,7 @@
 #include "engine/core/game_object.h"
 #include "engine/gui/rect_transform.h"
 #include "engine/gui/text.h"
-#include "shell/events/complex_recording_controller.h"
+#include "hub/complex_recording_controller.h"
 #include "support/engine_fixture.h"
 #include "ui/popups/error_message_controller.h"
 

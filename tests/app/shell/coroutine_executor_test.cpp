@@ -4,7 +4,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
-#include "shell/executor/coroutine_executor.h"
+#include "hub/coroutine_executor.h"
 #include "support/engine_fixture.h"
 
 using namespace engine;

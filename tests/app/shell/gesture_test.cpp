@@ -11,7 +11,7 @@
 #include "engine/core/application.h"
 #include "engine/core/engine.h"
 #include "engine/core/input.h"
-#include "shell/gestures/global_events.h"
+#include "ui/input/global_events.h"
 #include "support/engine_fixture.h"
 
 using namespace engine;

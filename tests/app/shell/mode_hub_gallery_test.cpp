@@ -17,7 +17,7 @@
 #include "capture/editor/postprocess_controller.h"
 #include "platform/android/received_files.h"
 #include "platform/gallery/media_picker.h"
-#include "shell/events/complex_recording_controller.h"
+#include "hub/complex_recording_controller.h"
 #include "shell/modes/gallery_media.h"
 #include "shell/modes/mode_controller.h"
 #include "support/exif_jpeg.h"

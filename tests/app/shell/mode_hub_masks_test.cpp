@@ -11,7 +11,7 @@
 #include "engine/data/prefs.h"
 #include "engine/gui/text.h"
 #include "facetracking/masks/face_mask_instantiate_controller.h"
-#include "shell/events/complex_recording_controller.h"
+#include "hub/complex_recording_controller.h"
 #include "shell/modes/mode_controller.h"
 #include "support/engine_fixture.h"
 #include "ui/popups/universal_question_panel.h"

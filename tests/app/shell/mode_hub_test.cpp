@@ -9,7 +9,7 @@
 #include "engine/core/time.h"
 #include "engine/data/prefs.h"
 #include "engine/gui/text.h"
-#include "shell/events/complex_recording_controller.h"
+#include "hub/complex_recording_controller.h"
 #include "shell/modes/mode_controller.h"
 #include "support/engine_fixture.h"
 #include "ui/popups/universal_question_panel.h"

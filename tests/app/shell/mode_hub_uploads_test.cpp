@@ -12,7 +12,7 @@
 #include "engine/data/prefs.h"
 #include "engine/gui/text.h"
 #include "library/object_controller.h"
-#include "shell/analytics/facebook_initializer.h"
+#include "backend/analytics/facebook_initializer.h"
 #include "shell/modes/mode_controller.h"
 #include "ui/popups/error_message_controller.h"
 

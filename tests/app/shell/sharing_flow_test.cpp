@@ -11,7 +11,7 @@
 #include "platform/android/android_device.h"
 #include "platform/gallery/gallery.h"
 #include "platform/permissions/runtime_permissions.h"
-#include "shell/events/complex_recording_controller.h"
+#include "hub/complex_recording_controller.h"
 #include "shell/intents/native_bridge_controller.h"
 #include "shell/sharing/sharing_page_controller.h"
 #include "shell/sharing/sharing_tabs.h"

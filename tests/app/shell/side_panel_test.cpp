@@ -13,7 +13,7 @@
 #include "engine/gui/image.h"
 #include "engine/gui/selectable.h"
 #include "engine/gui/text.h"
-#include "shell/analytics/facebook_initializer.h"
+#include "backend/analytics/facebook_initializer.h"
 #include "shell/modes/mode_controller.h"
 #include "shell/side_panel/side_panel_controller.h"
 #include "avatars/compose/avatar_composer.h"

@@ -15,7 +15,7 @@
 #include "engine/data/prefs.h"
 #include "engine/gui/selectable.h"
 #include "platform/android/android_device.h"
-#include "shell/services/application_settings_tool.h"
+#include "hub/application_settings_tool.h"
 #include "shell/services/test_exif.h"
 #include "support/engine_fixture.h"
 #include "support/exif_jpeg.h"

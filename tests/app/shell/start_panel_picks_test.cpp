@@ -8,7 +8,7 @@
 #include "engine/data/files.h"
 #include "engine/gfx/image_codec.h"
 #include "platform/camera/device_capture.h"
-#include "shell/events/complex_recording_controller.h"
+#include "hub/complex_recording_controller.h"
 #include "shell/modes/picking_controller.h"
 #include "support/engine_fixture.h"
 #include "ui/utils/texture_utils.h"

@@ -14,7 +14,7 @@
 #include "engine/data/prefs.h"
 #include "engine/physics/layer_mask.h"
 #include "platform/ar/ar_availability.h"
-#include "shell/events/complex_recording_controller.h"
+#include "hub/complex_recording_controller.h"
 #include "shell/modes/mode_controller.h"
 #include "shell/onboarding/onbording_videos.h"
 #include "shell/sharing/sharing_page_controller.h"

@@ -7,7 +7,7 @@
 
 #include "engine/data/json.h"
 #include "engine/gui/text.h"
-#include "shell/gestures/global_events.h"
+#include "ui/input/global_events.h"
 #include "sticker3d/import_settings_panel.h"
 #include "sticker3d/panel_mover.h"
 #include "sticker3d/sticker_loader.h"

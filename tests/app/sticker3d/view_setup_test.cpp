@@ -18,7 +18,7 @@
 #include "engine/gui/input_field.h"
 #include "engine/gui/rect_transform.h"
 #include "maskbuilder/ui/mask_save_panel.h"
-#include "shell/gestures/global_events.h"
+#include "ui/input/global_events.h"
 #include "sticker3d/material_panels.h"
 #include "sticker3d/preview_creating_panel.h"
 #include "sticker3d/sticker_animations_panel.h"

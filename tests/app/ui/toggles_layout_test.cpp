@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "capture/orientation/orientation_notifier.h"
+#include "ui/layout/orientation_notifier.h"
 #include "engine/core/game_object.h"
 #include "engine/gui/image.h"
 #include "engine/gui/layout_element.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/core/component.h"
-#include "shell/analytics/facebook_initializer.h"
+#include "backend/analytics/facebook_initializer.h"
 #include "ui/input/custom_input_field.h"
 
 class StickersPoolManager;

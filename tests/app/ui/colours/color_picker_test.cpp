@@ -8,7 +8,7 @@
 #include "colour_picker_scene.h"
 #include "engine/core/engine.h"
 #include "engine/gui/ui_driver.h"
-#include "shell/gestures/global_events.h"
+#include "ui/input/global_events.h"
 #include "support/engine_fixture.h"
 #include "ui/colours/color_bar.h"
 

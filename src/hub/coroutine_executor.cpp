@@ -1,4 +1,4 @@
-#include "shell/executor/coroutine_executor.h"
+#include "hub/coroutine_executor.h"
 
 namespace Executor {
 

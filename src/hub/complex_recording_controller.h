@@ -8,7 +8,7 @@
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/game_object.h"
-#include "library/recording_content.h"
+#include "backend/records/recording_content.h"
 
 class ErrorMessageController;
 

@@ -4,7 +4,7 @@
 // the tap that opened it.
 
 #include "engine/core/time.h"
-#include "shell/gestures/global_events.h"
+#include "ui/input/global_events.h"
 
 inline bool IsOpeningTap(double openedAt) {
     auto* gestures = GlobalEvents::Instance();

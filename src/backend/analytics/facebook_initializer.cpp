@@ -1,4 +1,4 @@
-#include "shell/analytics/facebook_initializer.h"
+#include "backend/analytics/facebook_initializer.h"
 
 #include <charconv>
 

@@ -1,4 +1,4 @@
-#include "capture/orientation/orientation_notifier.h"
+#include "ui/layout/orientation_notifier.h"
 
 #include "engine/core/input.h"
 

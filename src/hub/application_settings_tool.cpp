@@ -1,4 +1,4 @@
-#include "shell/services/application_settings_tool.h"
+#include "hub/application_settings_tool.h"
 
 #include <exception>
 

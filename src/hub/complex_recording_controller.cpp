@@ -1,4 +1,4 @@
-#include "shell/events/complex_recording_controller.h"
+#include "hub/complex_recording_controller.h"
 
 #include "ui/popups/error_message_controller.h"
 

@@ -1,4 +1,4 @@
-#include "shell/gestures/global_events.h"
+#include "ui/input/global_events.h"
 
 #include <cmath>
 #include <string>
