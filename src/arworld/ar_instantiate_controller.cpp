@@ -31,7 +31,7 @@
 #include "backend/analytics/facebook_initializer.h"
 #include "hub/complex_recording_controller.h"
 #include "hub/coroutine_executor.h"
-#include "shell/side_panel/side_panel_controller.h"
+#include "hub/side_panel_hub.h"
 #include "tools/debug/debug_configuration_switcher.h"
 #include "ui/utils/ui_utils.h"
 
@@ -548,7 +548,7 @@ void ARInstantiateController::EditEnviroment() {
         ExitEnviromentEditModeB->onClick.Remove(this, &ARInstantiateController::ExitEnviromentEditMode);
         ExitEnviromentEditModeB->onClick.Add(this, &ARInstantiateController::ExitEnviromentEditMode);
     }
-    NewUI::SIdePanelController::HideSideButtons.RaiseIfExists();
+    NewUI::SidePanelHub::HideSideButtons.RaiseIfExists();
     SetActive(BottomPanel, false);
     if (planeStateManager) planeStateManager->SetPlanesMode(PlanesStateManager::ARMode::editPlanes);
 }
@@ -558,7 +558,7 @@ void ARInstantiateController::ExitEnviromentEditMode() {
     SetActive(EnviromentEditPanel, false);
     if (ExitEnviromentEditModeB)
         ExitEnviromentEditModeB->onClick.Remove(this, &ARInstantiateController::ExitEnviromentEditMode);
-    NewUI::SIdePanelController::ShowSideButtons.RaiseIfExists();
+    NewUI::SidePanelHub::ShowSideButtons.RaiseIfExists();
     SetActive(BottomPanel, true);
     if (planeStateManager) planeStateManager->SetPlanesMode(PlanesStateManager::ARMode::visualize);
 }

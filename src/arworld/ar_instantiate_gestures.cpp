@@ -26,7 +26,7 @@
 #include "engine/physics/physics.h"
 #include "hub/complex_recording_controller.h"
 #include "ui/input/global_events.h"
-#include "shell/side_panel/side_panel_controller.h"
+#include "hub/side_panel_hub.h"
 #include "tools/debug/debug_configuration_switcher.h"
 
 using ARTracking::PlanesStateManager;

@@ -18,7 +18,7 @@
 #include "engine/physics/layer_mask.h"
 #include "engine/physics/physics.h"
 #include "ui/input/global_events.h"
-#include "shell/modes/mode_controller.h"
+#include "hub/mode_hub.h"
 
 using ObjectPlacing2D::PlacingIn2DTransformMode;
 using Orientation = FaceTracker::VisageDeviceOrientation;
@@ -197,7 +197,7 @@ void ObjectPlacingIn2DManager::FreeRotationH(engine::Vector3 v) {
 
 void ObjectPlacingIn2DManager::PinchHandler(float change) {
     if (RecordingLock.get() || !placingGo) return;
-    const ModeController* modes = ModeController::Instance.get();
+    const ModeHub* modes = ModeHub::Instance.get();
     const float k = scalingSpeed * change * (modes && modes->IsFrontCamera() ? 1.2f : 1);
     auto& t = placingGo->transform();
     t.SetLocalScale(t.localScale() + engine::Vector3::one * k);

@@ -24,8 +24,8 @@
 #include "backend/records/content_id.h"
 #include "backend/analytics/facebook_initializer.h"
 #include "hub/complex_recording_controller.h"
-#include "shell/modes/mode_controller.h"
-#include "shell/side_panel/side_panel_controller.h"
+#include "hub/mode_hub.h"
+#include "hub/side_panel_hub.h"
 
 using CRC = ComplexRecordingController;
 using ObjectPlacing2D::ObjectPlacingIn2DUIController;
@@ -37,12 +37,12 @@ void SetActive(const engine::Ref<engine::GameObject>& go, bool on) {
 }  // namespace
 
 void ObjectPlacingIn2DManager::Awake() {
-    ModeController::DestroyAllARModels.Create().Add(this, &ObjectPlacingIn2DManager::DestroyAllModels);
+    ModeHub::DestroyAllARModels.Create().Add(this, &ObjectPlacingIn2DManager::DestroyAllModels);
     ForcePlaceObject.Create().Add(this, &ObjectPlacingIn2DManager::PlaceGo);
 }
 
 void ObjectPlacingIn2DManager::OnDestroy() {
-    if (auto* e = ModeController::DestroyAllARModels.get()) e->Remove(this, &ObjectPlacingIn2DManager::DestroyAllModels);
+    if (auto* e = ModeHub::DestroyAllARModels.get()) e->Remove(this, &ObjectPlacingIn2DManager::DestroyAllModels);
     if (auto* e = ForcePlaceObject.get()) e->Remove(this, &ObjectPlacingIn2DManager::PlaceGo);
     Subscribe(false);
 }
@@ -63,7 +63,7 @@ void ObjectPlacingIn2DManager::OnDisable() {
     ++ticket_;  // an import still running is dropped when it arrives
     Loading(false);
     CancelPlacingGo();
-    NewUI::SIdePanelController::ShowSideButtons.RaiseIfExists();
+    NewUI::SidePanelHub::ShowSideButtons.RaiseIfExists();
     if (listening_) {
         if (auto* e = CRC::ModelSelectedForSpawn.get()) e->Remove(this, &ObjectPlacingIn2DManager::ContentSelectedHandler);
         if (auto* e = CRC::PlaceAvatar.get()) e->Remove(this, &ObjectPlacingIn2DManager::PlaceAvatar);
@@ -88,7 +88,7 @@ engine::Transform& ObjectPlacingIn2DManager::ObjectsParent() {
 }
 
 bool ObjectPlacingIn2DManager::ARFaceSession() const {
-    const ModeController* modes = ModeController::Instance.get();
+    const ModeHub* modes = ModeHub::Instance.get();
     return modes && modes->IsFrontCamera() && modes->IsARKitFaceSupported();
 }
 
@@ -141,7 +141,7 @@ void ObjectPlacingIn2DManager::ContentSelectedHandler(const RecordingContent& co
 
 void ObjectPlacingIn2DManager::LoadModel(const RecordingContent& content) {
     if (content.contentType != RecordingContentType::Object) return;
-    if (const ModeController* modes = ModeController::Instance.get(); modes && !modes->CanSpawnModelInNonAR()) return;
+    if (const ModeHub* modes = ModeHub::Instance.get(); modes && !modes->CanSpawnModelInNonAR()) return;
     const uint64_t ticket = ++ticket_;
     lastID = -1;
     const auto id = ParseContentId(content.id);
@@ -279,7 +279,7 @@ void ObjectPlacingIn2DManager::StartPlacingGo(engine::GameObject* go) {
         rotationAxis->gameObject().SetActive(false);
     }
     liftMode = false;
-    NewUI::SIdePanelController::HideSideButtons.RaiseIfExists();
+    NewUI::SidePanelHub::HideSideButtons.RaiseIfExists();
 }
 
 void ObjectPlacingIn2DManager::FinalizePlacing() { Subscribe(false); }
@@ -300,7 +300,7 @@ void ObjectPlacingIn2DManager::PlaceGo() {
     ARTracking::AvatarPlaced(*placingGo);
     placingGo = nullptr;
     HideHandles();
-    NewUI::SIdePanelController::ShowSideButtons.RaiseIfExists();
+    NewUI::SidePanelHub::ShowSideButtons.RaiseIfExists();
 }
 
 void ObjectPlacingIn2DManager::CancelPlacingGo() {
@@ -311,7 +311,7 @@ void ObjectPlacingIn2DManager::CancelPlacingGo() {
     placingGo = nullptr;
     HideHandles();
     CRC::ModelRemoved.RaiseIfExists();
-    NewUI::SIdePanelController::ShowSideButtons.RaiseIfExists();
+    NewUI::SidePanelHub::ShowSideButtons.RaiseIfExists();
 }
 
 void ObjectPlacingIn2DManager::RemoveObjectIfPresent() {

@@ -11,7 +11,7 @@
 #include "engine/gui/selectable.h"
 #include "engine/gui/text.h"
 #include "library/albums_parser.h"
-#include "shell/modes/mode_controller.h"
+#include "hub/mode_hub.h"
 
 void AccountControllPanel::Start() {
     engine::Ref<Backend::AccountControll> owner = aControll;
@@ -22,9 +22,9 @@ void AccountControllPanel::Start() {
     if (closePanelB) closePanelB->onClick.Add(this, &AccountControllPanel::ClosePanel);
 }
 
-void AccountControllPanel::OnEnable() { ModeController::TrySetEnableARSession.RaiseIfExists(false); }
+void AccountControllPanel::OnEnable() { ModeHub::TrySetEnableARSession.RaiseIfExists(false); }
 
-void AccountControllPanel::OnDisable() { ModeController::TrySetEnableARSession.RaiseIfExists(true); }
+void AccountControllPanel::OnDisable() { ModeHub::TrySetEnableARSession.RaiseIfExists(true); }
 
 void AccountControllPanel::OnDestroy() {
     if (picture_) engine::Object::DestroyImmediate(picture_.get());

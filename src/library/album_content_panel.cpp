@@ -15,7 +15,7 @@
 #include "library/object3d_ui_extended.h"
 #include "backend/records/recording_content.h"
 #include "hub/complex_recording_controller.h"
-#include "shell/modes/mode_controller.h"
+#include "hub/mode_hub.h"
 #include "ui/grids/new_pullable_grid_controller.h"
 #include "ui/popups/error_message_controller.h"
 
@@ -117,8 +117,8 @@ void AlbumContentPanel::StickerSelected(const Backend::BaseContent& item) {
     } else if (type == "mask") {
         content.contentType = RecordingContentType::Mask;
         if (store) content.previewImage = store->getMaskSpriteByID(item.id);
-        ModeController::ExternalOpenRecordingPanel.RaiseIfExists(true, true, false, true);
-        if (auto* modes = ModeController::Instance.get())
+        ModeHub::ExternalOpenRecordingPanel.RaiseIfExists(true, true, false, true);
+        if (auto* modes = ModeHub::Instance.get())
             modes->WhenMasksOn([content] { ComplexRecordingController::MaskSelectedForSpawn.RaiseIfExists(content); });
         else
             ComplexRecordingController::MaskSelectedForSpawn.RaiseIfExists(content);

@@ -9,7 +9,7 @@
 #include "library/edit_content_info_panel.h"
 #include "backend/analytics/facebook_initializer.h"
 #include "hub/complex_recording_controller.h"
-#include "shell/links/firebase_services_controll.h"
+#include "hub/link_hub.h"
 #include "ui/popups/error_message_controller.h"
 #include "ui/popups/question_panel.h"
 
@@ -38,7 +38,7 @@ void ContentItemToolbar::HideToolbar() {
 
 void ContentItemToolbar::ShareLink() {
     if (currentContent.web_page_url.empty()) currentContent.web_page_url = siteRootUrl;
-    if (auto* links = FireBaseServicesControll::Instance.get()) links->CopyLink(currentContent);
+    if (auto* links = LinkHub::Instance.get()) links->CopyLink(currentContent);
     HideToolbar();
 }
 

@@ -32,7 +32,7 @@
 #include "maskbuilder/ui/msak_tag.h"
 #include "maskbuilder/ui/public_private_choice.h"
 #include "backend/analytics/facebook_initializer.h"
-#include "shell/links/firebase_services_controll.h"
+#include "hub/link_hub.h"
 #include "shell/sharing/sharing_page_controller.h"
 #include "ui/popups/error_message_controller.h"
 
@@ -374,7 +374,7 @@ void EditContentInfoPanel::HideMorePanel() { ShowObject(morePanel, false); }
 void EditContentInfoPanel::CopyLink() {
     if (currContent) {
         if (currContent->web_page_url.empty()) currContent->web_page_url = siteRootUrl;
-        if (auto* links = FireBaseServicesControll::Instance.get()) links->CopyLink(*currContent);
+        if (auto* links = LinkHub::Instance.get()) links->CopyLink(*currContent);
     }
     HideMorePanel();
 }

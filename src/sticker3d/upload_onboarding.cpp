@@ -5,7 +5,7 @@
 #include "engine/data/prefs.h"
 #include "platform/gallery/gallery_permission.h"
 #include "hub/application_settings_tool.h"
-#include "shell/state/state_loader.h"
+#include "hub/saved_state.h"
 
 namespace Sticker3D {
 namespace {
@@ -64,13 +64,13 @@ void OnboardingStageSettings::HidePanel() {
 }
 
 void OnboardingStageSettings::OpenSettings() {
-    StateLoader::SaveState("ModelUpload");
+    SavedState::SaveState("ModelUpload");
     ApplicationSettingsTool::OpenAppSettings();
 }
 
 void OnboardingStageSettings::OnApplicationFocus(bool focused) {
     if (!focused || !gameObject().activeInHierarchy()) return;
-    StateLoader::ClearState();
+    SavedState::ClearState();
     if (GalleryRead() == PermissionState::Granted)
         HidePanel();
     else

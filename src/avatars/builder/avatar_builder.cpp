@@ -29,7 +29,7 @@
 #include "engine/gfx/texture2d.h"
 #include "engine/gui/selectable.h"
 #include "maskbuilder/ui/mask_save_panel.h"
-#include "shell/modes/mode_controller.h"
+#include "hub/mode_hub.h"
 #include "ui/colours/color_picker_controller.h"
 #include "ui/popups/error_message_controller.h"
 
@@ -79,7 +79,7 @@ void AvatarBuilder::CloseAvatarBuilder() {
     if (canvas) canvas->SetActive(false);
     const bool wasOpen = open_;
     open_ = false;
-    if (wasOpen) ModeController::ExternalOpenPecordingPanelPrevirosState.RaiseIfExists();
+    if (wasOpen) ModeHub::ExternalOpenPecordingPanelPrevirosState.RaiseIfExists();
 }
 
 void AvatarBuilder::ShowLoadingPanel(bool show) {

@@ -4,7 +4,7 @@
 #include "capture/carousel/bottom_slider_controller.h"
 #include "engine/core/game_object.h"
 #include "engine/gui/selectable.h"
-#include "shell/side_panel/side_panel_controller.h"
+#include "hub/side_panel_hub.h"
 #include "ui/popups/error_message_controller.h"
 
 namespace Velmorant::Avatars {
@@ -70,7 +70,7 @@ void AvatarUIControllPanel::Place() {
         ShowCustomMessage(kAttachHead);
         return;
     }
-    NewUI::SIdePanelController::CloseAnimationPanel.RaiseIfExists();
+    NewUI::SidePanelHub::CloseAnimationPanel.RaiseIfExists();
     composer->PlaceAvatarToScene();
 }
 

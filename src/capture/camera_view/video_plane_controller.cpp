@@ -9,7 +9,7 @@
 #include "engine/core/game_object.h"
 #include "engine/gfx/mesh_filter.h"
 #include "engine/math/quaternion.h"
-#include "shell/modes/mode_controller.h"
+#include "hub/mode_hub.h"
 
 using FaceTracker::VisageDeviceOrientation;
 
@@ -107,7 +107,7 @@ void VideoPlaneController::LateUpdate() {
     }
 
     const float r = static_cast<float>(tracker->Data.ImageWidth) / static_cast<float>(tracker->Data.ImageHeight);
-    scale_ = QuadScale(r, landscape, ModeController::TrackingFromExternalMedia.get(), tracker->Data.rotationAngle);
+    scale_ = QuadScale(r, landscape, ModeHub::TrackingFromExternalMedia.get(), tracker->Data.rotationAngle);
     landscape_ = landscape;
     sized_ = true;
     transform().SetLocalScale(scale_);

@@ -4,11 +4,11 @@
 #include "capture/carousel/mode_picking_item.h"
 #include "engine/core/application.h"
 #include "engine/core/time.h"
-#include "shell/side_panel/side_panel_controller.h"
+#include "hub/side_panel_hub.h"
 #include "ui/tips/tip_counter.h"
 
 namespace {
-using Mode = NewUI::SIdePanelController::PanelMode;
+using Mode = NewUI::SidePanelHub::PanelMode;
 
 // Tips show while their counter is at most this.
 constexpr int kLastTipShowing = 2;

@@ -5,8 +5,8 @@
 #include "library/object_controller.h"
 #include "hub/complex_recording_controller.h"
 #include "ui/input/global_events.h"
-#include "shell/modes/mode_controller.h"
-#include "shell/side_panel/side_panel_controller.h"
+#include "hub/mode_hub.h"
+#include "hub/side_panel_hub.h"
 
 namespace {
 using Kind = RecordingContentType;
@@ -21,8 +21,8 @@ void SetActive(const engine::Ref<engine::GameObject>& go, bool on) {
 
 void bottomSLiderController::OnEnable() {
     ExternalOpenModelsPanel.Create().Add(this, &bottomSLiderController::SwitchToModels);
-    if (auto* e = ModeController::RemoveFilters.get()) e->Add(this, &bottomSLiderController::DeactivateAllFilterBorders);
-    if (auto* e = ModeController::DestroyAllMasks.get()) e->Add(this, &bottomSLiderController::DeactivateAllMasksBorders);
+    if (auto* e = ModeHub::RemoveFilters.get()) e->Add(this, &bottomSLiderController::DeactivateAllFilterBorders);
+    if (auto* e = ModeHub::DestroyAllMasks.get()) e->Add(this, &bottomSLiderController::DeactivateAllMasksBorders);
     if (modePicker) {
         modePicker->OnSelectionPageChanged.Add(this, &bottomSLiderController::PageChanged);
         modePicker->OnSelectionChanging.Add(this, &bottomSLiderController::modeChanging);
@@ -53,9 +53,9 @@ void bottomSLiderController::Start() {
 
 void bottomSLiderController::OnDisable() {
     if (auto* e = ExternalOpenModelsPanel.get()) e->Remove(this, &bottomSLiderController::SwitchToModels);
-    if (auto* e = ModeController::RemoveFilters.get())
+    if (auto* e = ModeHub::RemoveFilters.get())
         e->Remove(this, &bottomSLiderController::DeactivateAllFilterBorders);
-    if (auto* e = ModeController::DestroyAllMasks.get())
+    if (auto* e = ModeHub::DestroyAllMasks.get())
         e->Remove(this, &bottomSLiderController::DeactivateAllMasksBorders);
     if (modePicker) {
         modePicker->OnSelectionPageChanged.Remove(this, &bottomSLiderController::PageChanged);
@@ -193,7 +193,7 @@ engine::RectTransform* bottomSLiderController::PageParent(int page) const {
 
 void bottomSLiderController::Fill(TileList& list, const RecordingContentList* records, engine::RectTransform* parent,
                                   void (bottomSLiderController::*resetBorders)(),
-                                  void (NewUI::SIdePanelController::*more)()) {
+                                  void (NewUI::SidePanelHub::*more)()) {
     if (!parent || !records) return;
     engine::Ref<bottomSLiderController> self(this);
     std::function<void()> reset;
@@ -216,7 +216,7 @@ void bottomSLiderController::Fill(TileList& list, const RecordingContentList* re
     go.SetActive(true);
     auto* button = go.GetComponent<RCMoreButton>();
     if (!button) return;
-    engine::Ref<NewUI::SIdePanelController> side = sidePanelC;
+    engine::Ref<NewUI::SidePanelHub> side = sidePanelC;
     button->InitButton([side, more] {
         if (side) (side.get()->*more)();
     });
@@ -257,27 +257,27 @@ void bottomSLiderController::RespawnFilters(int page) {
 
 void bottomSLiderController::RespawnMasks(int page) {
     Fill(masks_, Store() ? &Store()->LastUsedMasks : nullptr, PageParent(page),
-         &bottomSLiderController::DeactivateAllMasksBorders, &NewUI::SIdePanelController::SearchMasks);
+         &bottomSLiderController::DeactivateAllMasksBorders, &NewUI::SidePanelHub::SearchMasks);
 }
 
 void bottomSLiderController::RespawnModels(int page) {
     Fill(models_, Store() ? &Store()->LastUsedModels : nullptr, PageParent(page), nullptr,
-         &NewUI::SIdePanelController::SearchModels);
+         &NewUI::SidePanelHub::SearchModels);
 }
 
 void bottomSLiderController::RespawnAvatarBodies(int page) {
     Fill(bodies_, Store() ? &Store()->LastUsedAvatarBodies : nullptr, PageParent(page), nullptr,
-         &NewUI::SIdePanelController::SearchBody);
+         &NewUI::SidePanelHub::SearchBody);
 }
 
 void bottomSLiderController::RespawnAvatarHeads() {
     Fill(heads_, Store() ? &Store()->LastUsedAvatarHeads : nullptr, headsContainer.get(), nullptr,
-         &NewUI::SIdePanelController::SearchHead);
+         &NewUI::SidePanelHub::SearchHead);
 }
 
 void bottomSLiderController::RespawnAvatarAnimations() {
     Fill(animations_, Store() ? &Store()->LastUsedAvatarAnimations : nullptr, animationsController.get(), nullptr,
-         &NewUI::SIdePanelController::SearchAnimations);
+         &NewUI::SidePanelHub::SearchAnimations);
 }
 
 void bottomSLiderController::DeactivateAllFilterBorders() { BordersOff(filters_); }

@@ -19,7 +19,7 @@
 #include "library/strip/recording_content_ui.h"
 
 namespace NewUI {
-class SIdePanelController;
+class SidePanelHub;
 }
 class ContainerDef;
 class GlobalEvents;
@@ -32,7 +32,7 @@ public:
     static inline engine::StaticEvent<> ExternalOpenModelsPanel;
 
     // Scene settings.
-    engine::Ref<NewUI::SIdePanelController> sidePanelC;
+    engine::Ref<NewUI::SidePanelHub> sidePanelC;
     engine::Ref<engine::ScrollSnap> sliderHolder;  // the content pages
     engine::Ref<engine::ScrollSnap> modePicker;    // the category labels
     engine::Ref<RecordingContentUI> ListItemPref;
@@ -144,7 +144,7 @@ private:
     static ObjectController* Store();
     engine::RectTransform* PageParent(int page) const;
     void Fill(TileList& list, const RecordingContentList* records, engine::RectTransform* parent,
-              void (bottomSLiderController::*resetBorders)(), void (NewUI::SIdePanelController::*more)());
+              void (bottomSLiderController::*resetBorders)(), void (NewUI::SidePanelHub::*more)());
     void Clear(TileList& list);
     static void BordersOff(TileList& list);
     void StartFlash(const std::string& name);

@@ -7,8 +7,8 @@
 #include "engine/core/log.h"
 #include "engine/gui/selectable.h"
 #include "engine/gui/touch_screen_keyboard.h"
-#include "shell/intents/native_bridge_controller.h"
-#include "shell/modes/mode_controller.h"
+#include "hub/native_hand_over.h"
+#include "hub/mode_hub.h"
 
 void CancelButtonScript::Start() {
     if (auto* button = gameObject().GetComponent<engine::Button>())
@@ -34,11 +34,11 @@ void CancelButtonScript::Cancel() {
         editor->source = FacebookInitializer::CreatedFileSource::CreateNew;
         // Handed-over media go back to the application that sent them.
         engine::Log::Info("Cancel of handed-over media");
-        NativeBridgeController::ReturnToCaller();
+        NativeHandOver::ReturnToCaller();
     }
     if (saveButton) saveButton->CloseSaveButtonMenu();
     editor->ClosePanel();
     editor->DeleteAllElements();
     editor->DiscardEditMedia();
-    ModeController::ExternalOpenPecordingPanelPrevirosState.RaiseIfExists();
+    ModeHub::ExternalOpenPecordingPanelPrevirosState.RaiseIfExists();
 }

@@ -34,7 +34,7 @@
 #include "engine/media/video_player.h"
 #include "platform/gallery/gallery.h"
 #include "hub/complex_recording_controller.h"
-#include "shell/modes/mode_controller.h"
+#include "hub/mode_hub.h"
 #include "ui/utils/texture_utils.h"
 
 using engine::Log;
@@ -109,16 +109,16 @@ void PostprocessController::OnDestroy() {
 
 void PostprocessController::StartPostprocess(engine::Texture2D& textureForProcessing, RecordingPanelType) {
     SetShown(waitingPanel, true);
-    ModeController::RemoveFilters.RaiseIfExists();
-    ModeController::DestroyAllMasks.RaiseIfExists();
+    ModeHub::RemoveFilters.RaiseIfExists();
+    ModeHub::DestroyAllMasks.RaiseIfExists();
     pending_.push_back(&textureForProcessing);
     StartRoutine(OpenStillWithDelay(&textureForProcessing));
 }
 
 void PostprocessController::StartPostprocess(engine::VideoClip& videoForProcessing) {
     SetShown(waitingPanel, true);
-    ModeController::RemoveFilters.RaiseIfExists();
-    ModeController::DestroyAllMasks.RaiseIfExists();
+    ModeHub::RemoveFilters.RaiseIfExists();
+    ModeHub::DestroyAllMasks.RaiseIfExists();
     StartRoutine(OpenClipWithDelay(&videoForProcessing));
 }
 
@@ -134,8 +134,8 @@ void PostprocessController::StartPostprocess(const std::string& videoPath, float
         return;
     }
     SetShown(waitingPanel, true);
-    ModeController::RemoveFilters.RaiseIfExists();
-    ModeController::DestroyAllMasks.RaiseIfExists();
+    ModeHub::RemoveFilters.RaiseIfExists();
+    ModeHub::DestroyAllMasks.RaiseIfExists();
     StartRoutine(OpenVideoWithDelay(videoPath, videoAngle));
 }
 
@@ -203,7 +203,7 @@ void PostprocessController::GiveUpOpening() {
     SetShown(waitingPanel, false);
     SetShown(postprocessUI, false);
     ClosePanel();
-    ModeController::ExternalOpenPecordingPanelPrevirosState.RaiseIfExists();
+    ModeHub::ExternalOpenPecordingPanelPrevirosState.RaiseIfExists();
 }
 
 engine::Routine PostprocessController::OpenGifWithDelay(std::string path) {

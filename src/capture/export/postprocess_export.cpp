@@ -39,7 +39,7 @@
 #include "engine/media/video_player.h"
 #include "platform/gallery/gallery.h"
 #include "hub/complex_recording_controller.h"
-#include "shell/modes/mode_controller.h"
+#include "hub/mode_hub.h"
 #include "shell/sharing/sharing_page_controller.h"
 #include "ui/utils/texture_utils.h"
 
@@ -309,7 +309,7 @@ void PostprocessController::FinishSave() {
     DeleteAllElements();
     ClosePanel();
     DiscardEditMedia();
-    ModeController::ExternalOpenRecordingPanel.RaiseIfExists(false, true, false, true);
+    ModeHub::ExternalOpenRecordingPanel.RaiseIfExists(false, true, false, true);
 }
 
 engine::Routine PostprocessController::GetOverlays(std::string workFolder, std::string cacheCopy,

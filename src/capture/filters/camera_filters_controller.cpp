@@ -5,18 +5,18 @@
 #include "facetracking/catalogue/mask_data.h"
 #include "backend/records/recording_content.h"
 #include "hub/complex_recording_controller.h"
-#include "shell/modes/mode_controller.h"
+#include "hub/mode_hub.h"
 
 void CameraFiltersController::OnEnable() {
     if (auto* feature = Feature()) feature->SetActive(false);
     ComplexRecordingController::FilterSelected.Create().Add(this, &CameraFiltersController::ContentSelectedHandler);
-    ModeController::RemoveFilters.Create().Add(this, &CameraFiltersController::DestroyCurrentURPFilter);
+    ModeHub::RemoveFilters.Create().Add(this, &CameraFiltersController::DestroyCurrentURPFilter);
 }
 
 void CameraFiltersController::OnDisable() {
     if (auto* e = ComplexRecordingController::FilterSelected.get())
         e->Remove(this, &CameraFiltersController::ContentSelectedHandler);
-    if (auto* e = ModeController::RemoveFilters.get()) e->Remove(this, &CameraFiltersController::DestroyCurrentURPFilter);
+    if (auto* e = ModeHub::RemoveFilters.get()) e->Remove(this, &CameraFiltersController::DestroyCurrentURPFilter);
 }
 
 engine::FullScreenBlitFeature* CameraFiltersController::Feature() const {

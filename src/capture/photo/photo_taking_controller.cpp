@@ -7,7 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/gfx/texture.h"
 #include "backend/analytics/facebook_initializer.h"
-#include "shell/modes/mode_controller.h"
+#include "hub/mode_hub.h"
 #include "ui/utils/texture_utils.h"
 
 using namespace engine;
@@ -57,5 +57,5 @@ void PhotoTakingController::MakePhoto() {
     }
     if (panels) panels->DeactivateAll();
     OnPhotoTaken.Raise();
-    ModeController::ExternalCloseRecordingPanel.RaiseIfExists();
+    ModeHub::ExternalCloseRecordingPanel.RaiseIfExists();
 }

@@ -9,7 +9,7 @@
 #include "engine/core/log.h"
 #include "backend/analytics/facebook_initializer.h"
 #include "hub/complex_recording_controller.h"
-#include "shell/modes/mode_controller.h"
+#include "hub/mode_hub.h"
 
 using namespace engine;
 using FaceTracker::VisageDeviceOrientation;
@@ -68,7 +68,7 @@ int RecordingController::GetTrackerRotation() {
 }
 
 void RecordingController::OnVideoExported(const std::string& path) {
-    ModeController::ExternalCloseRecordingPanel.RaiseIfExists();
+    ModeHub::ExternalCloseRecordingPanel.RaiseIfExists();
     auto* panels = RecordingPanelActivator::Instance();
     HandOff handOff{path, 0, panels ? panels->CurrentRecordingPanelType : RecordingPanelType::None};
     if (handOff.kind == RecordingPanelType::Masks || handOff.kind == RecordingPanelType::ARObjects)

@@ -30,7 +30,7 @@
 #include "backend/analytics/facebook_initializer.h"
 #include "hub/complex_recording_controller.h"
 #include "hub/coroutine_executor.h"
-#include "shell/modes/mode_controller.h"
+#include "hub/mode_hub.h"
 
 using CRC = ComplexRecordingController;
 
@@ -95,13 +95,13 @@ void FaceMaskInstantiateController::Awake() {
 void FaceMaskInstantiateController::OnEnable() {
     if (!enabledOnce_) {
         enabledOnce_ = true;
-        ModeController::DestroyAllMasks.Create().Add(this, &FaceMaskInstantiateController::DestroyCurrentMasks);
+        ModeHub::DestroyAllMasks.Create().Add(this, &FaceMaskInstantiateController::DestroyCurrentMasks);
     }
     CRC::MaskSelectedForSpawn.Create().Add(this, &FaceMaskInstantiateController::ContentSelectedHandler);
     FaceMasksData::OnFaceMasksUpdated->Add(this, &FaceMaskInstantiateController::OnFaceMasksUpdated);
     // The hub asks this engine whether a mask is on and to apply the last one again, unless the
     // scene gave it other answers.
-    if (ModeController* hub = ModeController::Instance.get()) {
+    if (ModeHub* hub = ModeHub::Instance.get()) {
         auto& hooks = hub->faceMaskInstantiateController;
         if (hubHooked_ || (!hooks.maskOnFirstFace && !hooks.reapplyLastMask)) {
             engine::Ref<FaceMaskInstantiateController> self(this);
@@ -127,8 +127,8 @@ void FaceMaskInstantiateController::ContentSelectedHandler(const RecordingConten
     ARInstantiateController::ForcePlaceObject.RaiseIfExists();
     if (content.contentType != RecordingContentType::Mask) return;
     lastContent = content;
-    if (ModeController::Instance && ModeController::Instance->arMode) {
-        ModeController::RequestChangeTrackingMode.RaiseIfExists(
+    if (ModeHub::Instance && ModeHub::Instance->IsARmode()) {
+        ModeHub::RequestChangeTrackingMode.RaiseIfExists(
             content, false, [this](const RecordingContent& c) { ProcessMask(c); });
         return;
     }

@@ -15,7 +15,7 @@
 #include "library/plain_text.h"
 #include "library/preview/picture_fit.h"
 #include "library/preview/preview_tag.h"
-#include "shell/links/firebase_services_controll.h"
+#include "hub/link_hub.h"
 
 namespace {
 void DestroyTexture(engine::Texture* texture) {
@@ -123,7 +123,7 @@ void PreviewPanleController::HideMorePanel() {
 }
 
 void PreviewPanleController::CopyLink() {
-    if (auto* links = FireBaseServicesControll::Instance.get()) links->CopyLink(currentObject3D);
+    if (auto* links = LinkHub::Instance.get()) links->CopyLink(currentObject3D);
     HideMorePanel();
 }
 

@@ -11,7 +11,7 @@
 #include "engine/gfx/texture2d.h"
 #include "engine/gui/sprite.h"
 #include "backend/records/content_id.h"
-#include "shell/modes/mode_controller.h"
+#include "hub/mode_hub.h"
 
 void RecordingContentUI::Init(RecordingContentPtr content, Selection onSelect, std::function<void()> resetBorders) {
     canDestroyTexture = false;
@@ -48,7 +48,7 @@ void RecordingContentUI::Init(RecordingContentPtr content, Selection onSelect, s
 
 void RecordingContentUI::Tap(const Selection& onSelect) {
     const auto kind = currContent->contentType;
-    if (kind != RecordingContentType::Filter && !ModeController::CanPerformAction()) return;
+    if (kind != RecordingContentType::Filter && !ModeHub::CanPerformAction()) return;
     RecordingContentPtr content = currContent;
     if (onSelect) onSelect(content);
     if (kind == RecordingContentType::Mask || kind == RecordingContentType::Filter) SwitchBorder();

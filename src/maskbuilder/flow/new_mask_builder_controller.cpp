@@ -17,7 +17,7 @@
 #include "maskbuilder/stamps/stamp_panel_controller.h"
 #include "maskbuilder/ui/layer_editor_bar.h"
 #include "maskbuilder/undo/undo_redo_controller.h"
-#include "shell/modes/mode_controller.h"
+#include "hub/mode_hub.h"
 #include "ui/colours/color_picker_controller.h"
 #include "ui/popups/error_message_controller.h"
 

@@ -18,7 +18,7 @@
 #include "maskbuilder/flow/screen_state.h"
 #include "maskbuilder/modes/builder_mode.h"
 
-class ModeController;
+class ModeHub;
 namespace FaceTracker {
 class FaceMaskInstantiateController;
 }
@@ -66,7 +66,7 @@ public:
     engine::Ref<UndoRedoController> UndoRedoC;
     engine::Ref<MaskBuilderController> host;
     engine::Ref<MaskBuilderInstanceController> maskBuilderInstance;
-    engine::Ref<ModeController> modes;
+    engine::Ref<ModeHub> modes;
     engine::Ref<FaceTracker::FaceMaskInstantiateController> masks;
     engine::Ref<ErrorMessageController> errors;
     // Off while the face preview shows.

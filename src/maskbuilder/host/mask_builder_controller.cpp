@@ -8,7 +8,7 @@
 #include "maskbuilder/camera/mask_builder_camera_controller.h"
 #include "maskbuilder/document/mask_builder_instance.h"
 #include "maskbuilder/drawing/drawing_controller.h"
-#include "shell/modes/mode_controller.h"
+#include "hub/mode_hub.h"
 
 namespace MaskBuilder {
 

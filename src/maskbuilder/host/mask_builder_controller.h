@@ -10,7 +10,7 @@
 #include "engine/gfx/texture2d.h"
 #include "ui/core/singleton.h"
 
-class ModeController;
+class ModeHub;
 
 namespace MaskBuilder {
 
@@ -28,7 +28,7 @@ public:
     static inline engine::StaticEvent<bool> toggleAnchorPoints, toggleAnchorPointsVisibility;
 
     engine::Ref<DrawingController> drawingController;
-    engine::Ref<ModeController> modeController;
+    engine::Ref<ModeHub> modeController;
     engine::Ref<MaskBuilderInstanceController> maskBuilderInstance;
     engine::Ref<MaskBuilderCameraController> maskBuilderCameraController;
     std::vector<engine::Ref<engine::GameObject>> objectsToHideOnScreenShot;

@@ -179,9 +179,3 @@ void NativeBridgeController::SendResourceToAndroid(const std::string& path, cons
     Activity::Current().SetResult(Activity::RESULT_OK, std::move(result));
 }
 
-void NativeBridgeController::ReturnToCaller() {
-    if (newMethod)
-        Activity::Current().openMainApp();
-    else
-        engine::Application::Quit();
-}

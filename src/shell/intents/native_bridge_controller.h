@@ -7,22 +7,18 @@
 #include <string>
 
 #include "engine/core/routine.h"
+#include "hub/native_hand_over.h"
 #include "ui/core/singleton.h"
 
 struct ResumingJSON;
 class AfterLoadingPanel;
 class OnbordingVideos;
 
-class NativeBridgeController : public UniUtils::Singleton<NativeBridgeController> {
+class NativeBridgeController : public UniUtils::Singleton<NativeBridgeController>, public NativeHandOver {
 public:
     static constexpr double kFirstReadSeconds = 0.3;
     static constexpr double kFocusReadAfterSeconds = 10.0;
 
-    // The file that arrived with the launch intent (a received copy, never a raw intent path).
-    static inline std::string pathToSource;
-    // True: the file came as a "fileUri" extra (result through "returnResult", cancel through
-    // "openMainApp"); false: it came as the data URI ("returnResultOld", cancel quits).
-    static inline bool newMethod = true;
 
     engine::Ref<OnbordingVideos> onboardingPanel;
     engine::Ref<AfterLoadingPanel> aLoadingPanel;
@@ -45,9 +41,6 @@ public:
     static void SendJSONToNative(const ResumingJSON& resumingJson, const std::string& pathToResult);
     // The result intent: "file_url" and "json_uri", result code OK; the activity stays open.
     static void SendResourceToAndroid(const std::string& path, const std::string& json);
-    // The editor's cancel of a handed-over file: back to the companion application under the newer
-    // protocol, otherwise the application ends.
-    static void ReturnToCaller();
 
     std::string typeName() const override { return "NativeBridgeController"; }
 

@@ -27,6 +27,7 @@ void FireBaseServicesControll::Awake() {
         return;
     }
     Instance = this;
+    LinkHub::Instance = this;
 }
 
 void FireBaseServicesControll::Start() {
@@ -37,6 +38,7 @@ void FireBaseServicesControll::OnDestroy() {
     if (auto* e = platform::android::LinkReceiver::LinkReceived.get())
         e->Remove(this, &FireBaseServicesControll::OnDynamicLinkHandler);
     if (Instance.get() == this) Instance.reset();
+    if (LinkHub::Instance.get() == this) LinkHub::Instance.reset();
 }
 
 std::optional<std::string> FireBaseServicesControll::ParseIdFromUrl(std::string_view url) {

@@ -13,6 +13,7 @@
 #include "backend/search/search_types.h"
 #include "engine/core/component.h"
 #include "engine/core/routine.h"
+#include "hub/link_hub.h"
 
 namespace engine {
 class GameObject;
@@ -25,7 +26,7 @@ class AlbumContentPanel;
 class ErrorMessageController;
 class ExternalOpenPanel;
 
-class FireBaseServicesControll : public engine::Component {
+class FireBaseServicesControll : public LinkHub {
 public:
     static inline engine::Ref<FireBaseServicesControll> Instance;  // the first live one
 
@@ -69,7 +70,7 @@ public:
     void onError();
     // Builds the item's long link (writing the default page into a record without one), asks for
     // its short link and copies it once it arrives; a newer copy replaces a running one.
-    void CopyLink(Backend::BaseContent& currContent);
+    void CopyLink(Backend::BaseContent& currContent) override;
 
     std::string typeName() const override { return "FireBaseServicesControll"; }
 

@@ -28,6 +28,7 @@ using ModeObjects::SetActive;
 
 void ModeController::Awake() {
     Instance = this;
+    ModeHub::Instance = this;
     engine::Screen::SetSleepTimeout(engine::Screen::NeverSleep);
 }
 
@@ -379,9 +380,6 @@ bool ModeController::CanSpawnModelInNonAR() const {
     return !ARSupported || TrackingFromExternalMedia.get() || frontCamera;
 }
 
-bool ModeController::CanPerformAction() {
-    return engine::Time::realtimeSinceStartup() - lastCamChangeMade.get() > kActionGuard;
-}
 
 bool ModeController::IsAnyObjectsInScene() {
     Log::Info("Masks active: " + Flag(isMasksActive.get()) +

@@ -19,6 +19,7 @@
 #include "facetracking/tracker/tracker_basic.h"
 #include "backend/records/recording_content.h"
 #include "hub/image_orientation.h"
+#include "hub/mode_hub.h"
 
 class ErrorMessageController;
 class bottomSLiderController;
@@ -29,27 +30,10 @@ class Texture2D;
 class VideoPlayer;
 }  // namespace engine
 
-class ModeController : public engine::Component {
+class ModeController : public ModeHub {
 public:
-    using ContentAction = std::function<void(const RecordingContent&)>;
-
     // Set when created; reads as none once destroyed.
     static inline engine::Ref<ModeController> Instance;
-
-    // Created by the enable step when missing; never destroyed.
-    static inline engine::StaticEvent<bool, bool, bool, bool> ExternalOpenRecordingPanel;
-    static inline engine::StaticEvent<> ExternalOpenPecordingPanelPrevirosState;
-    static inline engine::StaticEvent<> ExternalCloseRecordingPanel;
-    static inline engine::StaticEvent<> DestroyAllARModels;
-    static inline engine::StaticEvent<> DestroyAllNonARModels;
-    static inline engine::StaticEvent<> DestroyAllMasks;
-    static inline engine::StaticEvent<> RemoveFilters;
-    static inline engine::StaticEvent<const std::string&, ImageOrientation> AndroidImageReceivedForTracking;
-    static inline engine::StaticEvent<const std::string&, int> AndroidVideoReceivedForTracking;
-    static inline engine::StaticEvent<const RecordingContent&, bool, ContentAction> RequestChangeTrackingMode;
-    static inline engine::StaticEvent<const std::string&> OpenPostprocessE;
-    static inline engine::StaticEvent<bool> TrySetEnableARSession;
-    static inline engine::StaticEvent<> OpenMaskBuilderE;
 
     // Scene settings; any may be unset.
     engine::Ref<engine::GameObject> complexRecordingPanel;
@@ -68,13 +52,6 @@ public:
     engine::Ref<engine::Button> PickFromGallery;  // opens the gallery for tracking a photo or video
     engine::Ref<bottomSLiderController> bottomSlider;  // the carousel: built on each switch, emptied on hiding
 
-    // The face-mask engine's answers: whether a mask sits on face 0, and applying the last mask
-    // again. Unset reads as no mask.
-    struct FaceMaskHooks {
-        std::function<bool()> maskOnFirstFace;
-        std::function<void()> reapplyLastMask;
-    } faceMaskInstantiateController;
-
     // The upload being reported on, and the two upload pop-ups.
     engine::Ref<Backend::ObjectUploadingHandler> currUploader;
     engine::Ref<ErrorMessageController> sucessUploadPanel;
@@ -91,13 +68,6 @@ public:
     bool ARKitFaceSupported = false;
     bool frontCamera = true;
     bool arMode = false;
-    static inline engine::PerRun<bool> TrackingFromExternalMedia;
-
-    // Placed content: a mask on a face, the AR face path running, models placed with and without AR.
-    static inline engine::PerRun<bool> isMasksActive;
-    static inline engine::PerRun<bool> isARKitFacesActive;
-    static inline engine::PerRun<int> activeARModels;
-    static inline engine::PerRun<int> activeNoNArModels;
 
     // The question being asked: the mode to switch to and what to do with which content after it.
     bool requestedFrontCamera = false;
@@ -134,11 +104,7 @@ public:
         std::function<void()> openAvatarBuilder;
     } editors;
 
-    // Real seconds since start-up at the last mode switch.
-    static inline engine::PerRun<float> lastCamChangeMade;
-
     static constexpr double kCameraButtonGuard = 1.5;
-    static constexpr double kActionGuard = 2.0;
     // How long a mask chosen during a switch waits for the face-mask engine to come on.
     static constexpr double kMaskEngineWait = 5.0;
 
@@ -147,11 +113,11 @@ public:
     void OnDisable() override;
     void Start() override;
 
-    void OpenRecordingPanel(bool openForFrontCamera, bool openWithAR, bool clearLoadedData, bool force);
+    void OpenRecordingPanel(bool openForFrontCamera, bool openWithAR, bool clearLoadedData, bool force) override;
     // Runs `action` once the face-mask engine's objects are on, at once when they are (or are not
     // set): a switch from AR turns them on only after its cover. Dropped with a warning when they
     // stay off for kMaskEngineWait seconds.
-    void WhenMasksOn(std::function<void()> action);
+    void WhenMasksOn(std::function<void()> action) override;
     void RequestChangeCamera();
     void ForceChangeCamera(bool ar);
     void ShowQPanelForSwithcingToMask(const RecordingContent& rc, bool front, ContentAction onAccpt);
@@ -160,8 +126,8 @@ public:
     void HideRecordingPanel();
     void SetARSessionState(bool enable);
     // The mask builder's on-face preview: live face tracking on the front camera while it is open.
-    void OpenMaskBuilderPreview();
-    void CloseMaskBuilderPreview();
+    void OpenMaskBuilderPreview() override;
+    void CloseMaskBuilderPreview() override;
 
     // Gallery media tracked instead of the camera.
     void OpenRecordingPanelForMedia();
@@ -186,13 +152,12 @@ public:
     static bool SetTextureFromNative(const std::string& path);
     void ClosePostprocess();
 
-    bool CanSpawnModelInNonAR() const;
-    static bool CanPerformAction();
+    bool CanSpawnModelInNonAR() const override;
     static bool IsAnyObjectsInScene();
-    bool IsFrontCamera() const { return frontCamera; }
-    bool IsARmode() const { return arMode; }
+    bool IsFrontCamera() const override { return frontCamera; }
+    bool IsARmode() const override { return arMode; }
     bool isARkitFacesActive() const { return isARKitFacesActive.get(); }
-    bool IsARKitFaceSupported() const { return ARKitFaceSupported; }
+    bool IsARKitFaceSupported() const override { return ARKitFaceSupported; }
 
     // Upload results: the first running upload is listened to, once, until it ends.
     void UpdateUploader();

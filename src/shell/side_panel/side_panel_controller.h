@@ -10,6 +10,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/event.h"
+#include "hub/side_panel_hub.h"
 #include "shell/side_panel/side_panel_button.h"
 
 namespace engine {
@@ -35,9 +36,8 @@ class SignInSwitch;
 
 namespace NewUI {
 
-class SIdePanelController : public engine::Component {
+class SIdePanelController : public SidePanelHub {
 public:
-    enum class PanelMode { None = 0, Masks = 1, Models = 2, Filters = 3, Avatars = 4, AvatarsAnimations = 5 };
     using ButtonType = SidePanelButton::SideButtonType;
 
     // Scene settings.
@@ -61,15 +61,10 @@ public:
     bool currentEditMode = false;
     bool EnviromentEditEnabled = false;
 
-    static inline engine::StaticEvent<> HideSideButtons;
-    static inline engine::StaticEvent<> ShowSideButtons;
-    static inline engine::StaticEvent<> OpenUploadE;
-    static inline engine::StaticEvent<> CloseAnimationPanel;
-
     void OnEnable() override;
     void OnDisable() override;
 
-    void SpawnButtons(PanelMode mode);
+    void SpawnButtons(PanelMode mode) override;
     void HideButtonsPanel();
     void ShowButtonsPanel();
     void ChangeAppearanceByOwnedStatus(bool isObjectOwnedOrEditable) { currentEditMode = isObjectOwnedOrEditable; }
@@ -84,11 +79,11 @@ public:
     void DelayedUpload(const Backend::UserProfile& uProfile);
     void Error(const std::string& enMessage, const std::string& eMessage);
 
-    void SearchMasks();
-    void SearchModels();
-    void SearchBody();
-    void SearchHead();
-    void SearchAnimations();
+    void SearchMasks() override;
+    void SearchModels() override;
+    void SearchBody() override;
+    void SearchHead() override;
+    void SearchAnimations() override;
     void OpenHeadEditor();
     void OpenAvatarAnimationPiker();
     void CloseAnimationPicker();

@@ -47,19 +47,3 @@ void StateLoader::CheckSavedStates() {
     }
     ClearState();
 }
-
-void StateLoader::SaveState(std::string_view state) { Prefs::SetString(PPSavedStateKey, state); }
-
-void StateLoader::SaveState(std::string_view state, std::string_view param1, std::string_view param2) {
-    Prefs::SetString(PPSavedStateKey, state);
-    Prefs::SetString(PPSavedStateParamKey, param1);
-    Prefs::SetString(PPSavedStateParam2Key, param2);
-}
-
-void StateLoader::ClearState() {
-    for (const auto& key : {PPSavedStateKey, PPSavedStateParamKey, PPSavedStateParam2Key}) ClearKey(key);
-}
-
-void StateLoader::ClearKey(std::string_view key) {
-    if (Prefs::HasKey(key)) Prefs::DeleteKey(key);
-}
