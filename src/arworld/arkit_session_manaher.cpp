@@ -1,6 +1,6 @@
 #include "arworld/arkit_session_manaher.h"
 
-#include "shell/quality/quality_controller.h"
+#include "arworld/quality_controller.h"
 
 using platform::ar::CameraFacingDirection;
 using platform::ar::TrackingMode;

@@ -11,7 +11,7 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/gfx/camera.h"
-#include "facetracking/masks/ar_face_path.h"
+#include "arworld/ar_face_path.h"
 #include "platform/ar/ar_anchor_manager.h"
 #include "platform/ar/ar_camera_manager.h"
 #include "platform/ar/ar_face_manager.h"

@@ -5,7 +5,7 @@
 #include "backend/store/object3d_loading_tool.h"
 #include "engine/core/log.h"
 #include "facetracking/catalogue/mask_data.h"
-#include "library/last_use.h"
+#include "backend/store/last_use.h"
 #include "library/object_controller.h"
 
 namespace {

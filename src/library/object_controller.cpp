@@ -13,7 +13,7 @@
 #include "facetracking/catalogue/mask_data.h"
 #include "backend/records/content_id.h"
 #include "library/content_records.h"
-#include "library/last_use.h"
+#include "backend/store/last_use.h"
 #include "library/stored_content_list.h"
 #include "hub/complex_recording_controller.h"
 

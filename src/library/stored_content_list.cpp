@@ -6,7 +6,7 @@
 #include "engine/data/json_parse.h"
 #include "engine/data/json_value.h"
 #include "backend/records/content_id.h"
-#include "library/last_use.h"
+#include "backend/store/last_use.h"
 
 namespace json = engine::json;
 

@@ -56,7 +56,7 @@
 #include "shell/modes/picking_controller.h"
 #include "shell/onboarding/after_loading_panel.h"
 #include "shell/onboarding/onbording_videos.h"
-#include "shell/quality/quality_controller.h"
+#include "arworld/quality_controller.h"
 #include "shell/services/android_status_bar_controller.h"
 #include "shell/services/storage_permission_controller.h"
 #include "engine/media/video_player.h"

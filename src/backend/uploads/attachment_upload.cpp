@@ -6,7 +6,7 @@
 #include "backend/endpoint/service_request.h"
 #include "backend/uploads/upload_answers.h"
 #include "backend/uploads/upload_exchange.h"
-#include "capture/content/processed_content_type_tool.h"
+#include "backend/records/processed_content_type_tool.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/data/file_listing.h"

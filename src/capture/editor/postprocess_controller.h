@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "capture/content/processed_content_type_tool.h"
+#include "backend/records/processed_content_type_tool.h"
 #include "capture/editor/postprocess_element.h"
 #include "capture/video/recording_panel_activator.h"
 #include "engine/core/event.h"

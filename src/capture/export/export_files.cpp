@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <regex>
 
-#include "capture/content/processed_content_type_tool.h"
+#include "backend/records/processed_content_type_tool.h"
 #include "engine/core/guid.h"
 #include "engine/core/log.h"
 #include "engine/data/file_listing.h"

@@ -1,6 +1,6 @@
 #include "facetracking/catalogue/mask_data.h"
 #include "backend/records/content_id.h"
-#include "library/last_use.h"
+#include "backend/store/last_use.h"
 
 #include <algorithm>
 #include <chrono>

@@ -13,7 +13,7 @@
 #include "engine/data/json_fields.h"
 #include "engine/gfx/texture2d.h"
 #include "engine/gui/sprite.h"
-#include "maskbuilder/document/mask_document.h"
+#include "facetracking/document/mask_document.h"
 
 // A value record: every hand-over is a copy.
 struct MaskData {

@@ -10,7 +10,7 @@
 #include "engine/gfx/material.h"
 #include "engine/gfx/mesh_filter.h"
 #include "facetracking/effects/face_action_units_controller.h"
-#include "facetracking/masks/ar_face_path.h"
+#include "arworld/ar_face_path.h"
 #include "facetracking/masks/pivot_animations.h"
 #include "facetracking/tracker/tracker_basic.h"
 #include "facetracking/tracker/visage_native.h"

@@ -19,7 +19,7 @@
 #include "engine/gfx/skinned_mesh_renderer.h"
 #include "engine/gfx/texture2d.h"
 #include "facetracking/masks/fake_anchor_point.h"
-#include "maskbuilder/document/mask_document.h"
+#include "facetracking/document/mask_document.h"
 #include "sticker3d/sticker_data.h"
 
 namespace engine {

@@ -10,7 +10,7 @@
 #include "engine/anim/animation.h"
 #include "engine/core/transform.h"
 #include "engine/math/vector.h"
-#include "maskbuilder/document/mask_document.h"
+#include "facetracking/document/mask_document.h"
 
 namespace FaceTracker {
 

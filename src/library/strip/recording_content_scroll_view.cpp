@@ -11,7 +11,7 @@
 #include "engine/gfx/texture2d.h"
 #include "backend/records/content_id.h"
 #include "library/content_records.h"
-#include "library/last_use.h"
+#include "backend/store/last_use.h"
 #include "library/strip/horizontal_slide.h"
 #include "library/strip/recording_content_panel_controller.h"
 

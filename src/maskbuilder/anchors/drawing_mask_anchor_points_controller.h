@@ -14,7 +14,7 @@
 #include "engine/gfx/skinned_mesh_renderer.h"
 #include "engine/math/vector.h"
 #include "maskbuilder/anchors/anchor_point.h"
-#include "maskbuilder/document/mask_document.h"
+#include "facetracking/document/mask_document.h"
 
 namespace MaskBuilder {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
-#include "maskbuilder/document/mask_document.h"
+#include "facetracking/document/mask_document.h"
 
 namespace MaskBuilder {
 

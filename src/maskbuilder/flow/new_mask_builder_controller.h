@@ -14,7 +14,7 @@
 #include "engine/core/routine.h"
 #include "engine/gui/selectable.h"
 #include "engine/math/color.h"
-#include "maskbuilder/document/mask_document.h"
+#include "facetracking/document/mask_document.h"
 #include "maskbuilder/flow/screen_state.h"
 #include "maskbuilder/modes/builder_mode.h"
 

@@ -16,7 +16,7 @@
 #include "engine/core/component.h"
 #include "engine/gfx/camera.h"
 #include "engine/math/vector.h"
-#include "maskbuilder/document/mask_document.h"
+#include "facetracking/document/mask_document.h"
 #include "sticker3d/sticker_data.h"
 
 namespace engine {

@@ -13,7 +13,7 @@
 #include "engine/core/routine.h"
 #include "engine/gui/selectable.h"
 #include "engine/gui/text.h"
-#include "maskbuilder/document/mask_document.h"
+#include "facetracking/document/mask_document.h"
 
 namespace MaskBuilder {
 

@@ -11,7 +11,7 @@
 #include "engine/core/component.h"
 #include "engine/gui/image.h"
 #include "engine/gui/selectable.h"
-#include "maskbuilder/document/mask_document.h"
+#include "facetracking/document/mask_document.h"
 
 namespace MaskBuilder {
 

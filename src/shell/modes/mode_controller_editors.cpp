@@ -1,7 +1,7 @@
 // The mode hub's editors: the mask builder, the avatar head builder and the post-process editor
 // open in place of the camera screen.
 
-#include "capture/content/processed_content_type_tool.h"
+#include "backend/records/processed_content_type_tool.h"
 #include "capture/editor/postprocess_controller.h"
 #include "capture/editor/postprocess_croppimg_manager.h"
 #include "engine/core/log.h"

@@ -4,7 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "capture/content/processed_content_type_tool.h"
+#include "backend/records/processed_content_type_tool.h"
 #include "capture/editor/postprocess_controller.h"
 #include "engine/core/asset.h"
 #include "engine/core/log.h"

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <filesystem>
 
-#include "capture/content/processed_content_type_tool.h"
+#include "backend/records/processed_content_type_tool.h"
 #include "capture/editor/postprocess_controller.h"
 #include "engine/core/asset.h"
 #include "engine/core/log.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "capture/content/processed_content_type_tool.h"
+#include "backend/records/processed_content_type_tool.h"
 #include "capture/content/resuming_json.h"
 #include "engine/core/log.h"
 #include "engine/data/json.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "capture/content/processed_content_type_tool.h"
+#include "backend/records/processed_content_type_tool.h"
 #include "platform/cropper/image_cropper.h"
 #include "capture/editor/postprocess_element.h"
 #include "capture/export/export_files.h"

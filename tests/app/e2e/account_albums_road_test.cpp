@@ -9,7 +9,7 @@
 #include "engine/core/engine.h"
 #include "engine/gfx/image_codec.h"
 #include "engine/gfx/texture2d.h"
-#include "maskbuilder/document/mask_document.h"
+#include "facetracking/document/mask_document.h"
 #include "support/engine_fixture.h"
 #include "support/test_clips.h"
 #include "support/user_mask_samples.h"

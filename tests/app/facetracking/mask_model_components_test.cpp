@@ -10,7 +10,7 @@
 #include "engine/gui/input_field.h"
 #include "engine/gui/rect_transform.h"
 #include "facetracking/effects/particle_rotator.h"
-#include "facetracking/masks/ar_face_path.h"
+#include "arworld/ar_face_path.h"
 #include "facetracking/masks/face_mask_controller.h"
 #include "facetracking/masks/mask_model_components.h"
 #include "support/engine_fixture.h"

@@ -18,7 +18,7 @@
 #include "engine/gui/canvas.h"
 #include "engine/gui/sprite.h"
 #include "facetracking/catalogue/mask_data.h"
-#include "library/last_use.h"
+#include "backend/store/last_use.h"
 #include "library/strip/recording_content_panel_controller.h"
 #include "library/strip/recording_content_scroll_view.h"
 #include "library/strip/recording_content_ui.h"

@@ -15,7 +15,7 @@
 #include "engine/data/prefs.h"
 #include "facetracking/catalogue/mask_data.h"
 #include "library/initial_sticker_loader.h"
-#include "library/last_use.h"
+#include "backend/store/last_use.h"
 #include "library/object_controller.h"
 #include "library/stored_content_list.h"
 #include "hub/complex_recording_controller.h"

@@ -5,7 +5,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/quality_settings.h"
 #include "engine/data/prefs.h"
-#include "shell/quality/quality_controller.h"
+#include "arworld/quality_controller.h"
 #include "support/engine_fixture.h"
 
 using engine::GameObject;

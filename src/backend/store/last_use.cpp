@@ -1,4 +1,4 @@
-#include "library/last_use.h"
+#include "backend/store/last_use.h"
 
 #include <charconv>
 #include <chrono>

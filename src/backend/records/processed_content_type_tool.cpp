@@ -1,4 +1,4 @@
-#include "capture/content/processed_content_type_tool.h"
+#include "backend/records/processed_content_type_tool.h"
 
 #include <algorithm>
 #include <cctype>

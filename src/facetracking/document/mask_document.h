@@ -13,7 +13,7 @@
 #include "engine/gfx/texture2d.h"
 #include "engine/gui/image.h"
 #include "engine/math/vector.h"
-#include "maskbuilder/objects/obj_materials_controll.h"
+#include "facetracking/document/obj_materials_controll.h"
 
 // An extra anchor point of a mask template that is not a face-mesh vertex.
 struct ExtraAnchorPointData {

@@ -1,4 +1,4 @@
-#include "maskbuilder/objects/obj_materials_controll.h"
+#include "facetracking/document/obj_materials_controll.h"
 
 #include "engine/core/asset.h"
 #include "engine/gfx/renderer.h"

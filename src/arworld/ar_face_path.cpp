@@ -1,4 +1,4 @@
-#include "facetracking/masks/ar_face_path.h"
+#include "arworld/ar_face_path.h"
 
 #include <charconv>
 

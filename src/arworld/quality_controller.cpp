@@ -1,4 +1,4 @@
-#include "shell/quality/quality_controller.h"
+#include "arworld/quality_controller.h"
 
 #include <algorithm>
 
