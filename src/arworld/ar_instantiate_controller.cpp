@@ -32,7 +32,7 @@
 #include "hub/complex_recording_controller.h"
 #include "hub/coroutine_executor.h"
 #include "hub/side_panel_hub.h"
-#include "tools/debug/debug_configuration_switcher.h"
+#include "hub/debug_events.h"
 #include "ui/utils/ui_utils.h"
 
 using ARTracking::PlanesStateManager;
@@ -64,9 +64,9 @@ void ARInstantiateController::Awake() {
     if (placeObjBtn) placeObjBtn->onClick.Add(this, &ARInstantiateController::PlaceObject);
     if (removeObjBtn) removeObjBtn->onClick.Add(this, &ARInstantiateController::RemoveObject);
     ForcePlaceObject.Create().Add(this, &ARInstantiateController::PlaceObject);
-    if (auto* e = DEBUG_ConfigurationSwitcher::DebugPlaneDistanceChanged.get())
+    if (auto* e = DebugEvents::DebugPlaneDistanceChanged.get())
         e->Add(this, &ARInstantiateController::DEBUG_ChangeDistande);
-    if (auto* e = DEBUG_ConfigurationSwitcher::DebugTogglePlaneVisability.get())
+    if (auto* e = DebugEvents::DebugTogglePlaneVisability.get())
         e->Add(this, &ARInstantiateController::DEBUG_ToggleVisability);
 }
 
@@ -74,9 +74,9 @@ void ARInstantiateController::OnDestroy() {
     if (placeObjBtn) placeObjBtn->onClick.Remove(this, &ARInstantiateController::PlaceObject);
     if (removeObjBtn) removeObjBtn->onClick.Remove(this, &ARInstantiateController::RemoveObject);
     if (auto* e = ForcePlaceObject.get()) e->Remove(this, &ARInstantiateController::PlaceObject);
-    if (auto* e = DEBUG_ConfigurationSwitcher::DebugPlaneDistanceChanged.get())
+    if (auto* e = DebugEvents::DebugPlaneDistanceChanged.get())
         e->Remove(this, &ARInstantiateController::DEBUG_ChangeDistande);
-    if (auto* e = DEBUG_ConfigurationSwitcher::DebugTogglePlaneVisability.get())
+    if (auto* e = DebugEvents::DebugTogglePlaneVisability.get())
         e->Remove(this, &ARInstantiateController::DEBUG_ToggleVisability);
 }
 

@@ -27,7 +27,6 @@
 #include "hub/complex_recording_controller.h"
 #include "ui/input/global_events.h"
 #include "hub/side_panel_hub.h"
-#include "tools/debug/debug_configuration_switcher.h"
 
 using ARTracking::PlanesStateManager;
 using ARTracking::OverInterface;

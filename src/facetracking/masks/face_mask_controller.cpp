@@ -15,7 +15,7 @@
 #include "facetracking/tracker/tracker_basic.h"
 #include "facetracking/tracker/visage_native.h"
 #include "backend/sticker_loading_tool.h"
-#include "tools/debug/debug_configuration_switcher.h"
+#include "hub/debug_events.h"
 
 using engine::Vector2;
 using engine::Vector3;
@@ -36,8 +36,8 @@ std::span<const std::pair<int, int>> VisageToArkitPairs() { return kVisageToArki
 void FaceMaskController::Awake() {
     headOccluderPointOffsetVisage = ExtraAnchorShift(vHead ? &vHead->transform() : nullptr);
     headOccluderPointOffsetARkit = arKitHead ? Vector3{0, -0.01f, 0.003f} : Vector3{};
-    if (DEBUG_ConfigurationSwitcher::ChangeTextureE.exists())
-        DEBUG_ConfigurationSwitcher::ChangeTextureE->Add(this, &FaceMaskController::DebugChangeTexture);
+    if (DebugEvents::ChangeTextureE.exists())
+        DebugEvents::ChangeTextureE->Add(this, &FaceMaskController::DebugChangeTexture);
 }
 
 void FaceMaskController::OnEnable() {
@@ -229,12 +229,12 @@ void FaceMaskController::AddBlendShapes() {
         for (auto& d : deltas) d = Vector3{-d.x, d.y, -d.z};
         mesh->AddBlendShapeFrame(std::to_string(i), 100, std::move(deltas), std::move(normals), std::move(tangents));
     }
-    if (DEBUG_ConfigurationSwitcher::DebugSliderChanged.exists())
-        DEBUG_ConfigurationSwitcher::DebugSliderChanged->Add(this, &FaceMaskController::SetBSValues);
-    if (DEBUG_ConfigurationSwitcher::DebugSliderChanged2.exists())
-        DEBUG_ConfigurationSwitcher::DebugSliderChanged2->Add(this, &FaceMaskController::SetBSValues2);
-    if (DEBUG_ConfigurationSwitcher::DebugEyesSliderChanged.exists())
-        DEBUG_ConfigurationSwitcher::DebugEyesSliderChanged->Add(this, &FaceMaskController::SetEyesValues);
+    if (DebugEvents::DebugSliderChanged.exists())
+        DebugEvents::DebugSliderChanged->Add(this, &FaceMaskController::SetBSValues);
+    if (DebugEvents::DebugSliderChanged2.exists())
+        DebugEvents::DebugSliderChanged2->Add(this, &FaceMaskController::SetBSValues2);
+    if (DebugEvents::DebugEyesSliderChanged.exists())
+        DebugEvents::DebugEyesSliderChanged->Add(this, &FaceMaskController::SetEyesValues);
     BSInited = true;
 }
 

@@ -1,9 +1,7 @@
 #pragma once
 // The debug panel of the camera screen: cycles the face tracker's configuration and test textures
 // onto the masks, drives mask blend shapes from sliders, sets the AR plane distance and cycles the
-// planes the AR camera shows. It reaches masks and placement through seven class events that the
-// first switcher to come up creates and that then stay for the run; listeners subscribe only once
-// they exist.
+// planes the AR camera shows. It reaches masks and placement through the debug events.
 
 #include <string>
 #include <vector>
@@ -14,21 +12,14 @@
 #include "engine/gui/selectable.h"
 #include "engine/gui/slider.h"
 #include "engine/gui/text.h"
+#include "hub/debug_events.h"
 
 namespace FaceTracker {
 class TrackerBasic;
 }
 
-class DEBUG_ConfigurationSwitcher : public engine::Component {
+class DEBUG_ConfigurationSwitcher : public engine::Component, public DebugEvents {
 public:
-    static inline engine::StaticEvent<const std::string&> UpdateShownAUs;
-    static inline engine::StaticEvent<engine::Texture*> ChangeTextureE;
-    static inline engine::StaticEvent<float, float, float> DebugSliderChanged;
-    static inline engine::StaticEvent<float, float> DebugSliderChanged2;
-    static inline engine::StaticEvent<float> DebugPlaneDistanceChanged;
-    static inline engine::StaticEvent<> DebugTogglePlaneVisability;
-    static inline engine::StaticEvent<float, float, float, float> DebugEyesSliderChanged;
-
     std::vector<std::string> configs;  // tracker configuration files of the persistent data folder
     engine::Ref<engine::Button> switchB;
     engine::Ref<engine::Button> switchTextureB;
