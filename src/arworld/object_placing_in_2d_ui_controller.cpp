@@ -2,13 +2,13 @@
 
 #include "arworld/animation/animation_picker_controller.h"
 #include "arworld/animation/model_controll_button.h"
-#include "library/strip/recording_content_panel_controller.h"
+#include "hub/strip_events.h"
 #include "ui/input/global_events.h"
 
 namespace ObjectPlacing2D {
 namespace {
 using Mode = PlacingIn2DTransformMode;
-using Strip = RecordingContentPanelController;
+using Strip = StripEvents;
 
 void SetActive(const engine::Ref<engine::GameObject>& go, bool on) {
     if (go) go->SetActive(on);

@@ -13,6 +13,7 @@
 #include "engine/gui/rect_transform.h"
 #include "engine/gui/selectable.h"
 #include "backend/records/recording_content.h"
+#include "hub/strip_events.h"
 
 namespace Backend {
 class Sticker3DRequestController;
@@ -28,14 +29,8 @@ class QuestionPanel;
 class RecordingButton;
 class RecordingContentScrollView;
 
-class RecordingContentPanelController : public engine::Component {
+class RecordingContentPanelController : public engine::Component, public StripEvents {
 public:
-    // A tile of the row was tapped.
-    static inline engine::StaticEvent<const RecordingContent&> OnContentSelected;
-    // A category's row has finished sliding in.
-    static inline engine::StaticEvent<RecordingContentType> OnShowedContent;
-    // The row has slid out after back.
-    static inline engine::StaticEvent<> onMovingBackToMenu;
 
     RecordingContentList masks;
     RecordingContentList filters;
