@@ -9,7 +9,7 @@
 #include "avatars/compose/avatar_composer.h"
 #include "avatars/compose/avatar_ui_controll_panel.h"
 #include "avatars/head/head_model.h"
-#include "capture/carousel/bottom_slider_controller.h"
+#include "library/carousel/bottom_slider_controller.h"
 #include "engine/core/asset.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"

@@ -2,8 +2,8 @@
 
 #include "app/scenes/content_objects.h"
 #include "app/scenes/ui_build.h"
-#include "capture/carousel/bottom_slider_controller.h"
-#include "capture/carousel/mode_picking_item.h"
+#include "library/carousel/bottom_slider_controller.h"
+#include "library/carousel/mode_picking_item.h"
 #include "engine/gui/layout_group.h"
 #include "engine/gui/mask.h"
 #include "engine/gui/scroll_rect.h"

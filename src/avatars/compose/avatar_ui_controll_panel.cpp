@@ -1,7 +1,7 @@
 #include "avatars/compose/avatar_ui_controll_panel.h"
 
 #include "avatars/compose/avatar_composer.h"
-#include "capture/carousel/bottom_slider_controller.h"
+#include "library/carousel/bottom_slider_controller.h"
 #include "engine/core/game_object.h"
 #include "engine/gui/selectable.h"
 #include "hub/side_panel_hub.h"

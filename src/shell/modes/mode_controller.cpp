@@ -4,7 +4,7 @@
 
 #include "backend/endpoint/service_request.h"
 #include "backend/records/content_id.h"
-#include "capture/carousel/bottom_slider_controller.h"
+#include "library/carousel/bottom_slider_controller.h"
 #include "library/object_controller.h"
 #include "ui/popups/error_message_controller.h"
 

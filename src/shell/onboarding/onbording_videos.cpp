@@ -1,6 +1,6 @@
 #include "shell/onboarding/onbording_videos.h"
 
-#include "capture/carousel/bottom_slider_controller.h"
+#include "library/carousel/bottom_slider_controller.h"
 #include "capture/video/replay_cam.h"
 
 #include "engine/core/log.h"

@@ -5,7 +5,7 @@
 #include "backend/account/account_controll.h"
 #include "backend/account/sign_in_switch.h"
 #include "backend/search/search_types.h"
-#include "capture/carousel/bottom_slider_controller.h"
+#include "library/carousel/bottom_slider_controller.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"

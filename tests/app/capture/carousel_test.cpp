@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "app/scenes/carousel_objects.h"
-#include "capture/carousel/bottom_slider_controller.h"
-#include "capture/carousel/mode_picking_item.h"
+#include "library/carousel/bottom_slider_controller.h"
+#include "library/carousel/mode_picking_item.h"
 #include "engine/core/application.h"
 #include "engine/core/game_object.h"
 #include "engine/data/prefs.h"

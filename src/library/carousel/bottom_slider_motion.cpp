@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "capture/carousel/bottom_slider_controller.h"
-#include "capture/carousel/mode_picking_item.h"
+#include "library/carousel/bottom_slider_controller.h"
+#include "library/carousel/mode_picking_item.h"
 #include "engine/core/application.h"
 #include "engine/core/time.h"
 

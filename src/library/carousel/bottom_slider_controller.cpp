@@ -1,6 +1,6 @@
-#include "capture/carousel/bottom_slider_controller.h"
+#include "library/carousel/bottom_slider_controller.h"
 
-#include "capture/carousel/mode_picking_item.h"
+#include "library/carousel/mode_picking_item.h"
 #include "engine/core/log.h"
 #include "library/object_controller.h"
 #include "hub/complex_recording_controller.h"

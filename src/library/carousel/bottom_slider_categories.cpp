@@ -1,7 +1,7 @@
 // The carousel's categories: applying one (page, side panel buttons, tip) and the tips.
 
-#include "capture/carousel/bottom_slider_controller.h"
-#include "capture/carousel/mode_picking_item.h"
+#include "library/carousel/bottom_slider_controller.h"
+#include "library/carousel/mode_picking_item.h"
 #include "engine/core/application.h"
 #include "engine/core/time.h"
 #include "hub/side_panel_hub.h"

@@ -1,4 +1,4 @@
-#include "capture/carousel/mode_picking_item.h"
+#include "library/carousel/mode_picking_item.h"
 
 #include "engine/core/clone_map.h"
 #include "engine/core/game_object.h"
