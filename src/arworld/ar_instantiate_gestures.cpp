@@ -26,6 +26,7 @@
 #include "engine/physics/physics.h"
 #include "hub/complex_recording_controller.h"
 #include "ui/input/global_events.h"
+#include "hub/debug_events.h"
 #include "hub/side_panel_hub.h"
 
 using ARTracking::PlanesStateManager;

@@ -45,6 +45,8 @@ Quaternion GyroCamera::UpdateRaw() {
     return calibrated;
 }
 
+void GyroCamera::SetTrackerBasic(FaceTracker::TrackerBasic* tracker) { trackerBasic = tracker; }
+
 Quaternion GyroCamera::FrameRotation(const Quaternion& raw) const {
     // TrackerBasic::IsMirrored, without its log line every frame.
     if (trackerBasic && trackerBasic->isCurrentCameraFrontFacing && trackerBasic->Data.isMirrored) return raw;

@@ -30,7 +30,7 @@ public:
     engine::Ref<FaceTracker::TrackerBasic> trackerBasic;
 
     void SetCamera(engine::Camera* camera);
-    void SetTrackerBasic(FaceTracker::TrackerBasic* tracker) { trackerBasic = tracker; }
+    void SetTrackerBasic(FaceTracker::TrackerBasic* tracker);
 
     void Start() override;
     void OnEnable() override;

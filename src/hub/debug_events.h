@@ -20,3 +20,6 @@ struct DebugEvents {
     static inline engine::StaticEvent<> DebugTogglePlaneVisability;
     static inline engine::StaticEvent<float, float, float, float> DebugEyesSliderChanged;
 };
+
+// The value of a developer control in its shortest exact form ("0.5", "80").
+std::string ShortestNumber(float value);

@@ -109,7 +109,7 @@ void BuildAvatarPanel(Velmorant::Avatars::AvatarComposer& composer, GameObject& 
     panel.emc = &emc;
     composer.avatarUIPanel = &panel;
     // The side panel's Animate asks this panel, and shows the carousel's animations row.
-    if (auto* side = carousel.sidePanelC.get()) {
+    if (auto* side = dynamic_cast<NewUI::SIdePanelController*>(carousel.sidePanelC.get())) {
         side->avatarUIPanel = &panel;
         side->sliderController = &carousel;
     }

@@ -6,6 +6,7 @@
 #include "capture/video/recording_panel_activator.h"
 #include "engine/core/log.h"
 #include "engine/gfx/texture.h"
+#include "engine/gfx/texture2d.h"
 #include "backend/analytics/facebook_initializer.h"
 #include "hub/mode_hub.h"
 #include "ui/utils/texture_utils.h"

@@ -1,6 +1,5 @@
 #include "tools/debug/debug_configuration_switcher.h"
 
-#include <charconv>
 #include <cstdio>
 
 #include "engine/core/log.h"
@@ -18,12 +17,6 @@ void Unbind(const engine::Ref<engine::Slider>& slider, C* target, void (C::*meth
     if (slider) slider->onValueChanged.Remove(target, method);
 }
 }  // namespace
-
-std::string ShortestNumber(float value) {
-    char buffer[32];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
-    return std::string(buffer, end);
-}
 
 void DEBUG_ConfigurationSwitcher::Awake() {
     UpdateShownAUs.Create().Add(this, &DEBUG_ConfigurationSwitcher::ShowAUs);

@@ -55,6 +55,3 @@ private:
     void TogglePlanes();
     void ShowCaptions();
 };
-
-// The value of a developer control in its shortest exact form ("0.5", "80").
-std::string ShortestNumber(float value);
