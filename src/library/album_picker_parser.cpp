@@ -1,6 +1,6 @@
 #include "library/album_picker_parser.h"
 
-#include "backend/account/account_activation_panel.h"
+#include "account/account_activation_panel.h"
 #include "backend/account/account_controll.h"
 #include "backend/albums/albums_conroller.h"
 #include "engine/core/game_object.h"

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "backend/account/account_controll.h"
-#include "backend/account/sign_in_switch.h"
+#include "account/sign_in_switch.h"
 #include "backend/sticker_loading_tool.h"
 #include "backend/uploads/attachment_upload.h"
 #include "backend/uploads/object_uploading_handler.h"

@@ -1,9 +1,9 @@
 #include "app/scenes/start_panel_objects.h"
 
 #include "app/scenes/ui_build.h"
-#include "backend/account/account_activation_panel.h"
+#include "account/account_activation_panel.h"
 #include "backend/account/account_controll.h"
-#include "backend/account/sign_in_switch.h"
+#include "account/sign_in_switch.h"
 #include "capture/filters/camera_filters_controller.h"
 #include "capture/filters/filter_controller.h"
 #include "engine/gui/canvas.h"

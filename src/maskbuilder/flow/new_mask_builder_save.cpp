@@ -3,7 +3,7 @@
 #include <string>
 
 #include "backend/account/account_controll.h"
-#include "backend/account/sign_in_switch.h"
+#include "account/sign_in_switch.h"
 #include "backend/uploads/object_uploading_handler.h"
 #include "engine/core/log.h"
 #include "facetracking/catalogue/mask_data.h"

@@ -2,9 +2,9 @@
 
 #include <utility>
 
-#include "backend/account/account_activation_panel.h"
+#include "account/account_activation_panel.h"
 #include "backend/account/account_controll.h"
-#include "backend/account/sign_in_switch.h"
+#include "account/sign_in_switch.h"
 #include "backend/endpoint/service_request.h"
 #include "backend/endpoint/sticker_loading_data.h"
 #include "backend/uploads/avatar_upload.h"

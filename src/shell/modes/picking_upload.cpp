@@ -2,8 +2,8 @@
 // opens; otherwise the user signs in or is asked to activate the account first.
 
 #include "backend/account/account_controll.h"
-#include "backend/account/sign_in_panle_controll.h"
-#include "backend/account/sign_in_switch.h"
+#include "account/sign_in_panle_controll.h"
+#include "account/sign_in_switch.h"
 #include "backend/records/account_records.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "backend/account/account_controll.h"
-#include "backend/account/sign_in_switch.h"
+#include "account/sign_in_switch.h"
 #include "capture/editor/postprocess_controller.h"
 #include "capture/export/export_files.h"
 #include "backend/account/velmorant_app_authentication.h"

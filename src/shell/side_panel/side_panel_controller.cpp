@@ -1,9 +1,9 @@
 #include "shell/side_panel/side_panel_controller.h"
 
 #include "avatars/compose/avatar_ui_controll_panel.h"
-#include "backend/account/account_activation_panel.h"
+#include "account/account_activation_panel.h"
 #include "backend/account/account_controll.h"
-#include "backend/account/sign_in_switch.h"
+#include "account/sign_in_switch.h"
 #include "backend/search/search_types.h"
 #include "library/carousel/bottom_slider_controller.h"
 #include "engine/core/game_object.h"

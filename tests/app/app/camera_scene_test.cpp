@@ -2,8 +2,8 @@
 
 #include "app/scenes/scenes.h"
 #include "backend/account/account_controll.h"
-#include "backend/account/sign_in_panle_controll.h"
-#include "backend/account/sign_in_switch.h"
+#include "account/sign_in_panle_controll.h"
+#include "account/sign_in_switch.h"
 #include "capture/editor/postprocess_controller.h"
 #include "capture/export/save_button.h"
 #include "capture/gif/pro_gif_conroller.h"

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "app/scenes/account_objects.h"
-#include "backend/account/account_activation_panel.h"
+#include "account/account_activation_panel.h"
 #include "backend/account/account_controll.h"
-#include "backend/account/sign_in_panle_controll.h"
-#include "backend/account/sign_in_switch.h"
-#include "backend/account/sign_up_panel_stage_two.h"
-#include "backend/account/sign_up_panle_controll.h"
+#include "account/sign_in_panle_controll.h"
+#include "account/sign_in_switch.h"
+#include "account/sign_up_panel_stage_two.h"
+#include "account/sign_up_panle_controll.h"
 #include "backend/endpoint/sticker_loading_data.h"
 #include "backend_fixture.h"
 #include "engine/anim/animator.h"

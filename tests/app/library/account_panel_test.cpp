@@ -4,7 +4,7 @@
 #include <chrono>
 
 #include "app/library/account_side_fixture.h"
-#include "backend/account/account_activation_panel.h"
+#include "account/account_activation_panel.h"
 #include "engine/gfx/texture2d.h"
 #include "engine/gui/image.h"
 #include "backend/analytics/facebook_initializer.h"

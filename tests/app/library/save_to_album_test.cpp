@@ -4,8 +4,8 @@
 
 #include "app/library/account_side_fixture.h"
 #include "app/scenes/album_objects.h"
-#include "backend/account/account_activation_panel.h"
-#include "backend/account/sign_in_switch.h"
+#include "account/account_activation_panel.h"
+#include "account/sign_in_switch.h"
 #include "engine/anim/animator.h"
 #include "engine/data/paths.h"
 #include "engine/gui/input_field.h"

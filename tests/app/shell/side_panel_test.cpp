@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "app/shell/sign_in_entry_fixture.h"
-#include "backend/account/account_activation_panel.h"
+#include "account/account_activation_panel.h"
 #include "backend/account/account_controll.h"
-#include "backend/account/sign_in_switch.h"
+#include "account/sign_in_switch.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/gui/image.h"

@@ -8,7 +8,7 @@
 
 #include "app/backend/backend_fixture.h"
 #include "backend/account/account_controll.h"
-#include "backend/account/sign_in_switch.h"
+#include "account/sign_in_switch.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/shell/sign_in_entry_fixture.h"
-#include "backend/account/sign_in_panle_controll.h"
+#include "account/sign_in_panle_controll.h"
 #include "engine/core/log.h"
 #include "engine/gui/text.h"
 #include "shell/modes/picking_controller.h"

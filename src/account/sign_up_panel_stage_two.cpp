@@ -1,8 +1,8 @@
-#include "backend/account/sign_up_panel_stage_two.h"
+#include "account/sign_up_panel_stage_two.h"
 
 #include "backend/account/account_controll.h"
 #include "backend/account/call_if_set.h"
-#include "backend/account/sign_in_screens.h"
+#include "account/sign_in_screens.h"
 #include "engine/core/game_object.h"
 #include "engine/gui/input_field.h"
 #include "engine/gui/selectable.h"

@@ -1,7 +1,7 @@
-#include "backend/account/sign_in_screens.h"
+#include "account/sign_in_screens.h"
 
 #include "backend/account/sign_in_messages.h"
-#include "backend/account/sign_in_switch.h"
+#include "account/sign_in_switch.h"
 #include "engine/data/prefs.h"
 #include "engine/gui/input_field.h"
 #include "platform/android/browser.h"

@@ -1,4 +1,4 @@
-#include "backend/account/account_activation_panel.h"
+#include "account/account_activation_panel.h"
 
 #include "backend/account/account_controll.h"
 #include "engine/anim/animator.h"
