@@ -1,6 +1,6 @@
 #include "account/account_activation_panel.h"
 
-#include "backend/account/account_controll.h"
+#include "account/account_controll.h"
 #include "engine/anim/animator.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"

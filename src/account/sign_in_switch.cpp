@@ -1,8 +1,8 @@
 #include "account/sign_in_switch.h"
 
-#include "backend/account/account_controll.h"
+#include "account/account_controll.h"
 #include "account/sign_in_panle_controll.h"
-#include "backend/account/call_if_set.h"
+#include "account/call_if_set.h"
 #include "account/sign_in_screens.h"
 #include "account/sign_up_panle_controll.h"
 #include "engine/core/game_object.h"

@@ -1,7 +1,7 @@
 #include "account/sign_up_panel_stage_two.h"
 
-#include "backend/account/account_controll.h"
-#include "backend/account/call_if_set.h"
+#include "account/account_controll.h"
+#include "account/call_if_set.h"
 #include "account/sign_in_screens.h"
 #include "engine/core/game_object.h"
 #include "engine/gui/input_field.h"

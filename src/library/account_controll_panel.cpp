@@ -1,7 +1,7 @@
 #include "library/account_controll_panel.h"
 
 #include "account/account_activation_panel.h"
-#include "backend/account/account_controll.h"
+#include "account/account_controll.h"
 #include "account/sign_in_switch.h"
 #include "backend/search/search_request_controller.h"
 #include "engine/core/game_object.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "backend/account/account_controll.h"
+#include "account/account_controll.h"
 #include "backend/avatars/avatar_requests.h"
 #include "backend/search/sticker3d_request_controller.h"
 #include "backend/store/object3d_loading_tool.h"

@@ -1,7 +1,7 @@
 #include "library/album_picker_parser.h"
 
 #include "account/account_activation_panel.h"
-#include "backend/account/account_controll.h"
+#include "account/account_controll.h"
 #include "backend/albums/albums_conroller.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"

@@ -4,7 +4,7 @@
 #include <cctype>
 #include <filesystem>
 
-#include "backend/account/account_controll.h"
+#include "account/account_controll.h"
 #include "account/sign_in_switch.h"
 #include "backend/sticker_loading_tool.h"
 #include "backend/uploads/attachment_upload.h"

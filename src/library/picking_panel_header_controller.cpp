@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "backend/account/account_controll.h"
+#include "account/account_controll.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/gui/slider.h"

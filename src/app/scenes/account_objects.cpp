@@ -5,7 +5,7 @@
 #include "app/scenes/scene_settings.h"
 #include "app/scenes/ui_build.h"
 #include "account/account_activation_panel.h"
-#include "backend/account/account_controll.h"
+#include "account/account_controll.h"
 #include "account/sign_in_panle_controll.h"
 #include "account/sign_in_switch.h"
 #include "account/sign_up_panel_stage_two.h"

@@ -6,7 +6,7 @@
 #include "app/scenes/scene_settings.h"
 #include "app/scenes/ui_build.h"
 #include "account/account_activation_panel.h"
-#include "backend/account/account_controll.h"
+#include "account/account_controll.h"
 #include "backend/search/search_request_controller.h"
 #include "backend/search/sticker3d_request_controller.h"
 #include "engine/anim/animator.h"

@@ -30,7 +30,7 @@
 #include "avatars/builder/texture_loader.h"
 #include "avatars/head/avatar_face_builder_controller.h"
 #include "avatars/head/head_model.h"
-#include "backend/account/account_controll.h"
+#include "account/account_controll.h"
 #include "engine/core/asset.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/light.h"

@@ -11,7 +11,7 @@
 #include "app/scenes/mask_object_layer_objects.h"
 #include "app/scenes/save_form_objects.h"
 #include "app/scenes/ui_build.h"
-#include "backend/account/account_controll.h"
+#include "account/account_controll.h"
 #include "engine/core/game_object.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/resources.h"

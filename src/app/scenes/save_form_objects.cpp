@@ -1,7 +1,7 @@
 #include "app/scenes/save_form_objects.h"
 
 #include "app/scenes/ui_build.h"
-#include "backend/account/account_controll.h"
+#include "account/account_controll.h"
 #include "engine/gui/input_field.h"
 #include "engine/gui/layout_group.h"
 #include "engine/gui/scrollbar.h"

@@ -2,7 +2,7 @@
 
 #include "app/scenes/ui_build.h"
 #include "account/account_activation_panel.h"
-#include "backend/account/account_controll.h"
+#include "account/account_controll.h"
 #include "account/sign_in_switch.h"
 #include "capture/filters/camera_filters_controller.h"
 #include "capture/filters/filter_controller.h"

@@ -2,7 +2,7 @@
 
 #include "app/scenes/album_objects.h"
 #include "app/scenes/ui_build.h"
-#include "backend/account/account_controll.h"
+#include "account/account_controll.h"
 #include "engine/gui/canvas.h"
 #include "engine/gui/layout_group.h"
 #include "library/account_controll_panel.h"

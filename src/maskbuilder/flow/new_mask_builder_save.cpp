@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "backend/account/account_controll.h"
+#include "account/account_controll.h"
 #include "account/sign_in_switch.h"
 #include "backend/uploads/object_uploading_handler.h"
 #include "engine/core/log.h"

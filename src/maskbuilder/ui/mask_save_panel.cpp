@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "account/account_activation_panel.h"
-#include "backend/account/account_controll.h"
+#include "account/account_controll.h"
 #include "account/sign_in_switch.h"
 #include "backend/endpoint/service_request.h"
 #include "backend/endpoint/sticker_loading_data.h"

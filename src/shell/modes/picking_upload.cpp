@@ -1,7 +1,7 @@
 // The start panel's 3D-sticker upload entry: signed in with an active account, the upload scene
 // opens; otherwise the user signs in or is asked to activate the account first.
 
-#include "backend/account/account_controll.h"
+#include "account/account_controll.h"
 #include "account/sign_in_panle_controll.h"
 #include "account/sign_in_switch.h"
 #include "backend/records/account_records.h"

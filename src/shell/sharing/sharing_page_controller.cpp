@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "backend/account/account_controll.h"
+#include "account/account_controll.h"
 #include "account/sign_in_switch.h"
 #include "capture/editor/postprocess_controller.h"
 #include "capture/export/export_files.h"

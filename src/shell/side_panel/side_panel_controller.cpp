@@ -2,7 +2,7 @@
 
 #include "avatars/compose/avatar_ui_controll_panel.h"
 #include "account/account_activation_panel.h"
-#include "backend/account/account_controll.h"
+#include "account/account_controll.h"
 #include "account/sign_in_switch.h"
 #include "backend/search/search_types.h"
 #include "library/carousel/bottom_slider_controller.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/scenes/scenes.h"
-#include "backend/account/account_controll.h"
+#include "account/account_controll.h"
 #include "account/sign_in_panle_controll.h"
 #include "account/sign_in_switch.h"
 #include "capture/editor/postprocess_controller.h"

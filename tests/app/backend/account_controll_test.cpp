@@ -1,6 +1,6 @@
 #include <sys/stat.h>
 
-#include "backend/account/account_controll.h"
+#include "account/account_controll.h"
 #include "backend/account/sign_in_messages.h"
 #include "backend/endpoint/service_request.h"
 #include "backend/endpoint/sticker_loading_data.h"

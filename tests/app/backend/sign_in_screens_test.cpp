@@ -8,7 +8,7 @@
 
 #include "app/scenes/account_objects.h"
 #include "account/account_activation_panel.h"
-#include "backend/account/account_controll.h"
+#include "account/account_controll.h"
 #include "account/sign_in_panle_controll.h"
 #include "account/sign_in_switch.h"
 #include "account/sign_up_panel_stage_two.h"

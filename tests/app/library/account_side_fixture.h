@@ -11,7 +11,7 @@
 #include "app/backend/backend_fixture.h"
 #include "support/test_clips.h"
 #include "app/scenes/account_objects.h"
-#include "backend/account/account_controll.h"
+#include "account/account_controll.h"
 #include "engine/core/game_object.h"
 #include "engine/gui/canvas.h"
 #include "engine/gui/event_system.h"

@@ -8,7 +8,7 @@
 #include "app/backend/backend_fixture.h"
 #include "app/scenes/save_form_objects.h"
 #include "account/account_activation_panel.h"
-#include "backend/account/account_controll.h"
+#include "account/account_controll.h"
 #include "backend/uploads/avatar_upload.h"
 #include "engine/archive/zip_archive.h"
 #include "engine/data/paths.h"

@@ -6,7 +6,7 @@
 
 #include "app/shell/sign_in_entry_fixture.h"
 #include "account/account_activation_panel.h"
-#include "backend/account/account_controll.h"
+#include "account/account_controll.h"
 #include "account/sign_in_switch.h"
 #include "engine/core/log.h"
 #include "engine/core/scene.h"

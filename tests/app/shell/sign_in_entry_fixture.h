@@ -7,7 +7,7 @@
 #include <string>
 
 #include "app/backend/backend_fixture.h"
-#include "backend/account/account_controll.h"
+#include "account/account_controll.h"
 #include "account/sign_in_switch.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"

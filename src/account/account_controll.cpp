@@ -1,9 +1,9 @@
-#include "backend/account/account_controll.h"
+#include "account/account_controll.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "backend/account/call_if_set.h"
+#include "account/call_if_set.h"
 #include "backend/account/velmorant_app_authentication.h"
 #include "backend/endpoint/service_request.h"
 #include "backend/endpoint/sticker_loading_data.h"
