@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "account/call_if_set.h"
+#include "account/sign_in_switch.h"
 #include "backend/account/velmorant_app_authentication.h"
 #include "backend/endpoint/service_request.h"
 #include "backend/endpoint/sticker_loading_data.h"
