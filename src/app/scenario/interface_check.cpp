@@ -31,7 +31,7 @@ constexpr float kEdgeSlack = 2;
 constexpr float kFaint = 0.05f;
 // Layout units a control keeps from the sides of the screen's safe area: one nearer reads as
 // stuck to the edge. A bar spanning the screen's width (or height) is laid edge to edge.
-constexpr float kEdgeGap = 16;
+constexpr float kEdgeGap = 10;
 constexpr float kSpanning = 0.9f;
 
 // The sides of `allowed` the control comes nearer to than the gap, as "left", "right, top", ...

@@ -141,7 +141,8 @@ bottomSLiderController& BuildCarouselObjects(ModeController& modes, OnbordingVid
 
     // The avatar composer's rows; hidden until the avatar panel shows them.
     auto& heads = Band(Ui("Heads", root), 0, 1, 1.6f, kHeight);
-    heads.AddComponent<engine::HorizontalLayoutGroup>();
+    const int margin = static_cast<int>(Units(style::Size::kMargin));
+    heads.AddComponent<engine::HorizontalLayoutGroup>().SetPadding({.left = margin, .right = margin});
     heads.SetActive(false);
     carousel.headsContainer = engine::AsRectTransform(heads.transform());
     auto& animations = Fill(Ui("AnimationsPanel", root));
