@@ -45,6 +45,35 @@ constexpr float kMouthOpenHeight = 0.35f;
 // be used by two threads at once).
 constexpr int kParallelChecks = 4;
 
+// The frame's levels are spread by its histogram with each level's count clipped at this many times
+// the mean count and the excess shared by all levels: a large flat area (a plain wall) then takes a
+// few levels instead of most of them, and a small face beside it keeps its own contrast.
+constexpr double kHistogramClip = 4.0;
+
+// Histogram equalisation of `grey` into `out` with the clipped histogram.
+void EqualiseClipped(const cv::Mat& grey, cv::Mat& out) {
+    std::array<int, 256> counts{};
+    for (int y = 0; y < grey.rows; ++y) {
+        const uint8_t* row = grey.ptr<uint8_t>(y);
+        for (int x = 0; x < grey.cols; ++x) ++counts[row[x]];
+    }
+    const double total = static_cast<double>(grey.total());
+    const double clip = kHistogramClip * total / counts.size();
+    double excess = 0.0;
+    for (const int count : counts) excess += std::max(0.0, count - clip);
+    // The levels up to each one's middle, so a level alone in the frame maps to the middle grey.
+    cv::Mat lut(1, 256, CV_8UC1);
+    const double share = excess / counts.size();
+    double below = 0.0;
+    for (size_t level = 0; level < counts.size(); ++level) {
+        const double count = std::min<double>(counts[level], clip) + share;
+        lut.at<uint8_t>(static_cast<int>(level)) =
+            cv::saturate_cast<uint8_t>((below + 0.5 * count) * 255.0 / total);
+        below += count;
+    }
+    cv::LUT(grey, lut, out);
+}
+
 bool Larger(const cv::Rect& a, const cv::Rect& b) {
     if (a.area() != b.area()) return a.area() > b.area();
     return a.x != b.x ? a.x < b.x : a.y < b.y;
@@ -191,7 +220,7 @@ std::vector<Detection> CascadeDetector::Detect(const GreyFrame& frame, int maxFa
         const cv::Mat grey(frame.height, frame.width, CV_8UC1, const_cast<uint8_t*>(frame.pixels.data()));
         const cv::Rect whole(0, 0, grey.cols, grey.rows);
         cv::Mat equalised;
-        cv::equalizeHist(grey, equalised);
+        EqualiseClipped(grey, equalised);
         smallest = std::max(kCascadeSide, smallest);
         minSide = std::max(smallest, minSide);
         // Around each tracked face first: that search starts below the face's size, so its box is the
