@@ -45,31 +45,49 @@ constexpr float kMouthOpenHeight = 0.35f;
 // be used by two threads at once).
 constexpr int kParallelChecks = 4;
 
-// The frame's levels are spread by its histogram with each level's count clipped at this many times
-// the mean count and the excess shared by all levels: a large flat area (a plain wall) then takes a
-// few levels instead of most of them, and a small face beside it keeps its own contrast.
-constexpr double kHistogramClip = 4.0;
+// The frame is equalised by its histogram with each level's count clipped at this many times the mean
+// count and the excess shared by all levels: a large flat area (a plain wall) then takes a share of
+// the levels instead of most of them, and a small face beside it keeps its own contrast. A frame
+// without so full a level (photographs, soft gradients) is equalised as by cv::equalizeHist.
+constexpr int kHistogramClip = 40;
 
-// Histogram equalisation of `grey` into `out` with the clipped histogram.
 void EqualiseClipped(const cv::Mat& grey, cv::Mat& out) {
-    std::array<int, 256> counts{};
+    // Four partial counts, so that runs of one level do not wait on each other's increments.
+    std::array<std::array<int, 256>, 4> partial{};
     for (int y = 0; y < grey.rows; ++y) {
         const uint8_t* row = grey.ptr<uint8_t>(y);
-        for (int x = 0; x < grey.cols; ++x) ++counts[row[x]];
+        int x = 0;
+        for (; x + 4 <= grey.cols; x += 4) {
+            ++partial[0][row[x]];
+            ++partial[1][row[x + 1]];
+            ++partial[2][row[x + 2]];
+            ++partial[3][row[x + 3]];
+        }
+        for (; x < grey.cols; ++x) ++partial[0][row[x]];
     }
-    const double total = static_cast<double>(grey.total());
-    const double clip = kHistogramClip * total / counts.size();
-    double excess = 0.0;
-    for (const int count : counts) excess += std::max(0.0, count - clip);
-    // The levels up to each one's middle, so a level alone in the frame maps to the middle grey.
+    std::array<int, 256> counts{};
+    for (int level = 0; level < 256; ++level)
+        counts[level] = partial[0][level] + partial[1][level] + partial[2][level] + partial[3][level];
+    const int total = static_cast<int>(grey.total());
+    const int clip = static_cast<int>(static_cast<long long>(kHistogramClip) * total / 256);
+    long long excess = 0;
+    for (const int count : counts) excess += std::max(0, count - clip);
+    if (excess == 0) {
+        cv::equalizeHist(grey, out);
+        return;
+    }
+    std::array<double, 256> clipped{};
+    for (size_t level = 0; level < counts.size(); ++level)
+        clipped[level] = std::min(counts[level], clip) + static_cast<double>(excess) / 256;
+    // cv::equalizeHist's mapping of the clipped histogram: the lowest level to 0, the others by the
+    // levels up to them.
     cv::Mat lut(1, 256, CV_8UC1);
-    const double share = excess / counts.size();
-    double below = 0.0;
-    for (size_t level = 0; level < counts.size(); ++level) {
-        const double count = std::min<double>(counts[level], clip) + share;
-        lut.at<uint8_t>(static_cast<int>(level)) =
-            cv::saturate_cast<uint8_t>((below + 0.5 * count) * 255.0 / total);
-        below += count;
+    const double scale = 255.0 / (total - clipped[0]);
+    double sum = 0.0;
+    lut.at<uint8_t>(0) = 0;
+    for (int level = 1; level < 256; ++level) {
+        sum += clipped[level];
+        lut.at<uint8_t>(level) = cv::saturate_cast<uint8_t>(sum * scale);
     }
     cv::LUT(grey, lut, out);
 }
