@@ -55,10 +55,9 @@ void PresetListItem::ShowPicture(engine::Texture* texture, bool owned) {
     if (loader) loader->SetActive(false);
 }
 
-// The caption stays on its band: the cell shows its name while the picture is made.
 void PresetListItem::AwaitPicture(const std::string& name, FacePart part, int64_t id, std::vector<engine::Color> colours,
-                                  Selected onSelected) {
-    Begin(name, id, std::move(onSelected), true);
+                                  Selected onSelected, bool showCaption) {
+    Begin(name, id, std::move(onSelected), showCaption);
     if (image) image->color = engine::Color::clear;
     if (loader) loader->SetActive(true);
     if (auto* previews = AvatarPreviewGeneratorController::Instance())
@@ -66,7 +65,8 @@ void PresetListItem::AwaitPicture(const std::string& name, FacePart part, int64_
 }
 
 void PresetListItem::InitOption(const std::string& name, FacePart part, int64_t id, Selected onSelected) {
-    AwaitPicture(name, part, id, {}, std::move(onSelected));
+    // The caption stays on its band: the cell shows its name while the picture is made.
+    AwaitPicture(name, part, id, {}, std::move(onSelected), true);
 }
 
 void PresetListItem::InitOption(const std::string& name, engine::Texture* icon, int64_t id,
@@ -89,7 +89,8 @@ void PresetListItem::InitMorphOption(const std::string& morphName, const std::st
 
 void PresetListItem::InitHairOption(const std::string& name, FacePart part, int64_t id, const engine::Color& hairColor,
                                     Selected onSelected) {
-    AwaitPicture(name, part, id, {hairColor}, std::move(onSelected));
+    // A style's picture is all it shows; the no-hair cell keeps its caption.
+    AwaitPicture(name, part, id, {hairColor}, std::move(onSelected), id <= 0);
 }
 
 void PresetListItem::InitMoreOption(const std::string& name, Selected onSelected) {

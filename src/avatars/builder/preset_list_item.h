@@ -44,7 +44,7 @@ public:
     // A morph: caption shown over its preview from the previews pack.
     void InitMorphOption(const std::string& morphName, const std::string& bsName, int64_t id,
                          Selected onSelected);
-    // A hairstyle (id -1: no hair): captioned, transparent until the generated picture of the head
+    // A hairstyle (id -1: no hair, captioned): transparent until the generated picture of the head
     // wearing it in `hairColor` arrives.
     void InitHairOption(const std::string& name, FacePart part, int64_t id, const engine::Color& hairColor,
                         Selected onSelected);
@@ -78,7 +78,7 @@ private:
     void Begin(const std::string& name, int64_t id, Selected onSelected, bool showCaption);
     // Fills the cell and asks the preview generator for its picture.
     void AwaitPicture(const std::string& name, FacePart part, int64_t id, std::vector<engine::Color> colours,
-                      Selected onSelected);
+                      Selected onSelected, bool showCaption);
     std::function<void(engine::RenderTexture*)> Receiver();
     void ShowPicture(engine::Texture* texture, bool owned);
 

@@ -154,8 +154,9 @@ TEST_F(HairPanelTest, TheRowShowsNoHairTheStoredRecentStylesAndTheSearchCell) {
     EXPECT_EQ(Outlined(), Names{"NoHair"});
     EXPECT_EQ(spawner->items.back()->GetID(), -1) << "the search cell reports -1";
     EXPECT_EQ(spawner->items.back()->nameText->text(), "Search More\nStyles");
-    // Captioned while their generated pictures are made.
-    for (const auto& item : spawner->items) EXPECT_TRUE(item->nameText->gameObject().activeSelf()) << item->GetName();
+    // A style shows only its picture; no hair and the search cell their captions.
+    for (const auto& item : spawner->items)
+        EXPECT_EQ(item->nameText->gameObject().activeSelf(), item->GetID() <= 0) << item->GetName();
 
     spawner->ShowPanel(false);
     EXPECT_TRUE(spawner->items.empty());

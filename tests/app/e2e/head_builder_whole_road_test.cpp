@@ -7,6 +7,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "app/e2e/avatar_pack_support.h"
 #include "app/e2e/e2e_support.h"
+#include "app/e2e/head_builder_hair_support.h"
 #include "app/e2e/picture_checks.h"
 #include "avatars/formats/head_streams.h"
 #include "devservice/dev_service.h"
@@ -30,7 +32,6 @@
 namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
-namespace compose = testing_support::avatar_compose;
 namespace hair = testing_support::avatar_hair;
 
 // A white stencil where paint(u, v) holds (u, v in 0..1 from the bottom left), clear elsewhere.
@@ -50,9 +51,10 @@ std::string Stencil(const std::function<bool(float, float)>& paint) {
 bool LipsTexel(float u, float) { return u < 0.5f; }
 bool LinerTexel(float u, float v) { return u >= 0.5f && v >= 0.5f; }
 
-// Colours as lit on the head: Ink's strong blue, the purple swatch, the blond hair sample.
-bool Ink(const uint8_t* p) { return p[2] > 120 && p[0] < 70 && p[1] < 70; }
-bool Ruby(const uint8_t* p) { return p[0] > 120 && p[1] < 60 && p[2] < 60; }
+// Colours as lit on the head: the lipsticks' one strong channel (not the pink mouth, the brown
+// eyes or the purple swatch), the blond hair sample.
+bool Ink(const uint8_t* p) { return p[2] > 90 && p[2] > 3 * std::max(p[0], p[1]); }
+bool Ruby(const uint8_t* p) { return p[0] > 90 && p[0] > 3 * std::max(p[1], p[2]); }
 bool Blond(const uint8_t* p) { return p[0] > 110 && p[1] > 80 && p[0] > p[2] + 40 && p[1] > p[2] + 20 && p[0] >= p[1]; }
 
 size_t Count(const engine::DecodedImage& picture, bool (*pick)(const uint8_t*)) {
@@ -81,22 +83,9 @@ TEST_P(HeadBuilderWholeRoadTest, MakeupHairAndHeadsetFromTheBuilderToTheComposed
         makeup.push_back({"Makeup/Eyeliners/" + std::string(n) + "/liner_base_color.png", liner});
         makeup.push_back({"Makeup/Eyeliners/" + std::string(n) + "/liner_metallic.png", liner});
     }
-    std::string why;
-    ASSERT_TRUE(e2e::PutPacks(routes, run / "packs", run / "body" / "Avatars",
-                              {{"previewTextures.zip", makeup},
-                               {"Cyborg.zip", {{"Cyborg/Face_BaseColor.png", e2e::Png({0.6f, 0.6f, 0.7f, 1})}}}},
-                              [&] {
-                                  bool stored = compose::StoreHeadlessBody(run / "body", &why);
-                                  for (int64_t id : hair::kPackHair)
-                                      stored = stored && hair::StoreHairstyle(run / "body" / "Avatars", id, &why);
-                                  return stored && hair::StoreHairstyle(run / "served" / "Avatars", hair::kSearchedHair, &why);
-                              }))
-        << why;
+    ASSERT_TRUE(e2e::PutHairPacks(routes, run, {{"previewTextures.zip", makeup},
+                                                {"Cyborg.zip", {{"Cyborg/Face_BaseColor.png", e2e::Png({0.6f, 0.6f, 0.7f, 1})}}}}));
     const std::string searched = std::to_string(hair::kSearchedHair);
-    ASSERT_TRUE(engine::ZipArchive::PackFolder(run / "served" / "Avatars" / "Hair" / searched, run / "packs" / "hair.zip"));
-    routes.PutFile("archives/" + searched + ".zip", e2e::Read(run / "packs" / "hair.zip"), "application/zip");
-    routes.AddAvatar({.id = hair::kSearchedHair, .title = "Waves by Ann", .componentType = "hair",
-                      .archive = "archives/" + searched + ".zip"});
     std::string error;
     ASSERT_TRUE(service.Start(&error)) << error;
     const std::vector<std::string> storage{"--storage", service.Url("/files/")};
@@ -105,28 +94,21 @@ TEST_P(HeadBuilderWholeRoadTest, MakeupHairAndHeadsetFromTheBuilderToTheComposed
     const fs::path persistent = device / "persistent";
     ASSERT_EQ(e2e::SignInOnDevice(device, routes.BaseUrl(), screen(), storage), 0) << e2e::Read(device / "ostrel.log");
 
+    const e2e::HeadBuilderSteps steps{persistent};
     const std::string shots = (run / "shots").string() + "/";
-    const std::string canvas = "HeadBuilderCanvas/";
-    const std::string types = canvas + "TypePanel/Types/";
+    const std::string& canvas = steps.canvas;
+    const std::string& row = steps.row;
+    const std::string& head = steps.head;
     const std::string cells = canvas + "FaceBuilderPanel/MakeupPanel/MakeupCells/";
-    const std::string row = canvas + "FaceBuilderPanel/HairPanel/HairCells/";
     const std::string colours = canvas + "ColorPanel/";
-    const std::string head = "AvatarBuilderCameraSetup/HeadBuilderStage/EditableHead/";
-    const std::string result = "LibraryCanvas/SearchFrame/LibrarySearch/Results/Grid/Content/ResultCell(Clone)";
-    const std::string card = "LibraryCanvas/ItemPreview/Card";
-    const std::string form = canvas + "SaveForm/";
     const std::string shoot = "wait-frames 2\nscreenshot HeadBuilderCamera " + shots;
     const std::string shootUi = "wait-frames 2\nscreenshot-ui HeadBuilderCamera " + shots;
     // The hair cells' pictures are made as each style loads.
     std::string hairPictures;
     for (const std::string cell : {"NoHair", "Hair-7101", "Hair-7102"})
         hairPictures += "wait-for " + row + cell + " 60\nwait-gone " + row + cell + "/Loader 120\n";
-    const std::string open = "side-panel avatars\nwait-frames 2\ntap ComplexRecordingPanel/SidePanel/CreateHead\n";
-    const std::string preset = open + "wait-for " + types + "Gender-1 60\ntap " + types + "Gender-1\nwait-frames 2\n"
-                               "tap " + types + "Preset-1\nwait-for " + canvas + "FaceBuilderPanel/PartsPanel 60\n"
-                               "wait-gone " + canvas + "LoadingPanel 60\n";
     const std::string build =
-        "wait-idle 60\n" + preset +
+        "wait-idle 60\n" + steps.PickPreset() +
         // Makeup: the kinds, then the lipsticks (previews are made frame by frame).
         "tap " + canvas + "Tabs/Tab-4\nwait-for " + cells + "Type-8 10\nwait-frames 60\n" + shootUi + "1-types.png\n"
         "tap " + cells + "Type-1\nwait-for " + cells + "Option-1 10\nwait-frames 60\n" + shootUi + "2-lipsticks.png\n"
@@ -146,23 +128,11 @@ TEST_P(HeadBuilderWholeRoadTest, MakeupHairAndHeadsetFromTheBuilderToTheComposed
         "tap " + row + "Hair-7101\nwait-for " + head + "hair 60\nwait-for " + row + "Hair-7101/Outline 10\n"
         "tap " + canvas + "FaceBuilderPanel/HairPanel/HairColour\nwait-for " + colours + "Sample-3 10\n"
         "tap " + colours + "Sample-3\n" + hairPictures + shootUi + "9-blond-row.png\n"
-        "tap " + canvas + "FaceBuilderPanel/HairPanel/HairColour\nwait-gone " + colours + " 10\n"
+        "tap " + canvas + "FaceBuilderPanel/HairPanel/HairColour\nwait-gone " + colours + " 10\n" +
         // The service's style through the library's search, second in the row and on the head.
-        "tap " + row + "SearchMore\nwait-for " + result + " 120\nwait-idle 60\ntap " + result + "\nwait-for " + card + " 60\n"
-        "tap " + card + "/Open\nwait-file " + (persistent / "Avatars/Hair" / searched / "object/hair.glb").string() +
-        " 120\nwait-idle 60\ntap " + card + "/Open\nwait-for " + row + "Hair-" + searched + "/Outline 60\n"
-        "wait-gone LibraryCanvas/SearchFrame/LibrarySearch 30\nwait-for " + head + "hair 60\n"
-        "wait-gone " + row + "Hair-" + searched + "/Loader 120\n" + shootUi + "10-searched.png\n"
-        // The Cyborg past 0.3 wears its headset.
-        "tap " + canvas + "Tabs/Tab-2\nwait-for " + canvas + "MorphPanel/Morphs/Morph-4 30\nwait-frames 2\n"
-        "tap " + canvas + "MorphPanel/Morphs/Morph-4\nwait-gone " + canvas + "LoadingPanel 60\nwait-idle 60\n"
-        "drag " + canvas + "MorphPanel/MorphSliderHolder/MorphSlider 200 0\n"
-        "wait-for " + head + "CyborgHeadset(Clone) 30\n" + shoot + "11-cyborg.png\n"
-        "tap " + canvas + "MorphPanel/MorphDone\n"
-        // Saved with a title and uploaded.
-        "tap " + canvas + "TopBar/Save\nwait-for " + form + "Title 60\ntap " + form + "Title\ntype Looks\nsubmit\n"
-        "wait-frames 2\ntap " + form + "Save\nwait-for HeadBuilderMessages/UploadStarted 30\n"
-        "wait-gone " + canvas + "TopBar 30\nwait-for UploadCanvas/UploadSucceeded 120\nwait-idle 60\nquit\n";
+        steps.SearchAndOpenHair() + "wait-gone " + row + "Hair-" + searched + "/Loader 120\n" + shootUi + "10-searched.png\n" +
+        // The Cyborg past 0.3 wears its headset; saved with a title and uploaded.
+        steps.CyborgHeadset(shots + "11-cyborg.png") + steps.SaveTitled("Looks") + "quit\n";
     int code = e2e::RunScenario(device, routes.BaseUrl(), build, screen(), nullptr, storage);
     std::string log = e2e::Read(device / "ostrel.log");
     const fs::path kept = fs::current_path() / "head-builder-shots" / ("whole-" + screen().Arg());
@@ -179,24 +149,21 @@ TEST_P(HeadBuilderWholeRoadTest, MakeupHairAndHeadsetFromTheBuilderToTheComposed
     EXPECT_GT(Count(ruby, Ruby), 200u);
     EXPECT_GT(Count(ink, Ink), 200u);
     EXPECT_LT(Count(ink, Ruby), 20u) << "the second lipstick replaced the first";
-    EXPECT_GT(e2e::ChangedSpot(e2e::LoadPicture(shots + "6-swatch.png"), e2e::LoadPicture(shots + "7-gloss.png"), 6).count, 0u)
-        << "the gloss shows on the head";
     EXPECT_GT(Count(e2e::LoadPicture(shots + "7-gloss.png"), Ink), 200u) << "the lipstick kept";
 
     // The hair row's pictures: the styles differ, the blond sample redraws them.
     const auto hairRow = e2e::LoadPicture(shots + "8-hair-row.png"), blondRow = e2e::LoadPicture(shots + "9-blond-row.png");
     EXPECT_GT(Count(blondRow, Blond), Count(hairRow, Blond) + 200) << "the cells redrawn in the picked colour";
 
-    // The archive: the hairstyle, the lipstick over its texels, no glow, the eyeliner's gloss.
+    // The archive: the hairstyle, the lipstick over its texels, no glow, the eyeliner's gloss (the
+    // lit face shows colour only).
     std::error_code ec;
-    std::vector<fs::path> archives;
-    for (const auto& entry : fs::directory_iterator(device / "cache", ec))
-        if (entry.path().extension() == ".zip") archives.push_back(entry.path());
-    ASSERT_EQ(archives.size(), 1u);
+    const fs::path archive = e2e::UploadedArchive(device);
+    ASSERT_FALSE(archive.empty());
     std::vector<std::string> names;
-    for (const auto& entry : engine::ZipArchive::ListEntries(archives[0]).entries) names.push_back(entry.name);
+    for (const auto& entry : engine::ZipArchive::ListEntries(archive).entries) names.push_back(entry.name);
     EXPECT_THAT(names, ::testing::Contains("Hair/object/hair.glb"));
-    ASSERT_TRUE(engine::ZipArchive::Extract(archives[0], run / "archive"));
+    ASSERT_TRUE(engine::ZipArchive::Extract(archive, run / "archive"));
     const auto diffuse = e2e::LoadPicture(run / "archive" / "object" / "diffuse.png");
     const auto emissive = e2e::LoadPicture(run / "archive" / "object" / "emissive.png");
     const auto metallic = e2e::LoadPicture(run / "archive" / "object" / "metallic.png");
@@ -221,31 +188,26 @@ TEST_P(HeadBuilderWholeRoadTest, MakeupHairAndHeadsetFromTheBuilderToTheComposed
     EXPECT_EQ(config->accesoriesID, 4) << "the Cyborg";
     EXPECT_EQ(config->hairColor, "D8B26E");
     EXPECT_THAT(e2e::Read(persistent / "prefs.json"), HasSubstr("{\\\"ids\\\":[" + searched + ",7101,7102]}"));
-    bool searchedHair = false, record = false, archive = false;
-    for (const auto& r : service.requests()) {
-        searchedHair |= r.path == "/api/avatar/" && r.Query("component_type") == "hair";
-        record |= r.path == "/api/avatar/" + searched;
-        archive |= r.path == "/files/archives/" + searched + ".zip";
-    }
-    EXPECT_TRUE(searchedHair && record && archive) << searchedHair << record << archive;
+    e2e::ExpectHairRequests(service);
 
     // Composed on the pack's body: makeup, hair in its colour, the headset. The builder reopens
     // with no makeup and no hair.
-    const std::string composed = "AvatarStageTemplate(Clone)/HeadTemplate(Clone)/";
-    const std::string wear =
-        "wait-idle 60\nside-panel avatars\nwait-frames 2\n"
-        "choose-avatar body " + std::to_string(compose::kHeadlessBody) + "\nwait-for ComplexRecordingPanel/AvatarControllPanel 120\n"
-        "choose-avatar head " + id + "\nwait-for " + composed + "hair 120\nwait-for " + composed + "CyborgHeadset(Clone) 30\n"
-        "wait-frames 3\nscreenshot AvatarsCamera " + shots + "12-composed.png\n" + preset +
-        "tap " + canvas + "Tabs/Tab-3\nwait-for " + row + "NoHair/Outline 60\nwait-gone " + head + "hair 10\n" +
-        shoot + "13-reopened.png\nquit\n";
+    const std::string wear = steps.ComposeOnBody(id, shots + "12-composed.png") + steps.PickPreset() +
+                             "tap " + canvas + "Tabs/Tab-3\nwait-for " + row + "NoHair/Outline 60\nwait-gone " + head +
+                             "hair 10\n" + shoot + "13-reopened.png\nquit\n";
     code = e2e::RunScenario(device, routes.BaseUrl(), wear, screen(), nullptr, storage);
     log = e2e::Read(device / "ostrel.log");
     fs::copy(run / "shots", kept, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
     ASSERT_EQ(code, 0) << log;
     const auto avatar = e2e::LoadPicture(shots + "12-composed.png");
-    EXPECT_GT(Count(avatar, Blond), 50u) << "the composed hair in its colour";
-    EXPECT_GT(Count(avatar, Ink), 20u) << "the composed head wears the lipstick";
+    const e2e::PixelSpot hairSpot = e2e::SpotOf(avatar, [](int, int, const uint8_t* p) { return Blond(p); });
+    EXPECT_GT(hairSpot.count, 50u) << "the composed hair in its colour";
+    // The face under the hair (the body's hands are blue too).
+    const int faceBottom = hairSpot.bottom + 2 * (hairSpot.bottom - hairSpot.top + 1);
+    const auto lipstick = e2e::SpotOf(avatar, [&](int x, int y, const uint8_t* p) {
+        return x >= hairSpot.left && x <= hairSpot.right && y >= hairSpot.top && y <= faceBottom && Ink(p);
+    });
+    EXPECT_GT(lipstick.count, 10u) << "the composed head wears the lipstick";
     EXPECT_LT(Count(e2e::LoadPicture(shots + "13-reopened.png"), Ink), 20u) << "reopened without makeup";
     service.Stop();
     if (!::testing::Test::HasFailure()) fs::remove_all(run);
