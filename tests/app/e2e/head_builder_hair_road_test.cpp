@@ -19,10 +19,7 @@
 #include "devservice/dev_service.h"
 #include "devservice/service_routes.h"
 #include "engine/archive/zip_archive.h"
-#include "engine/core/engine.h"
-#include "engine/data/files.h"
 #include "engine/gfx/image_codec.h"
-#include "support/avatar_compose_samples.h"
 #include "support/avatar_hair_samples.h"
 #include "support/temp_folder.h"
 

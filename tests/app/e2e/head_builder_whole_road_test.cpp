@@ -22,10 +22,8 @@
 #include "devservice/service_routes.h"
 #include "engine/archive/zip_archive.h"
 #include "engine/core/asset.h"
-#include "engine/data/files.h"
 #include "engine/gfx/image_codec.h"
 #include "engine/gfx/texture2d.h"
-#include "support/avatar_compose_samples.h"
 #include "support/avatar_hair_samples.h"
 #include "support/temp_folder.h"
 
