@@ -9,6 +9,7 @@
 #include "engine/gfx/mesh.h"
 #include "engine/gfx/mesh_filter.h"
 #include "engine/gfx/renderer.h"
+#include "engine/gfx/seam_normals.h"
 #include "engine/gfx/shader.h"
 #include "engine/gfx/texture2d.h"
 #include "support/engine_fixture.h"
@@ -130,6 +131,39 @@ TEST_F(MeshTest, RecalculatedNormalsFaceTheViewerOfClockwiseTrianglesAndTangents
     Vector4 t = mesh.tangents()[0];
     EXPECT_EQ(Vector3(t.x, t.y, t.z), Vector3(-1, 0, 0));
     EXPECT_EQ(Vector3::Cross(mesh.normals()[0], {t.x, t.y, t.z}) * t.w, Vector3(0, 1, 0));
+}
+
+// A roof of two slopes meeting along x = 0; `split` gives each slope its own ridge vertices, as a
+// texture seam does.
+Mesh& Roof(bool split, float gap = 0) {
+    Mesh& mesh = AssetStore::Create<Mesh>(split ? "split roof" : "roof");
+    std::vector<Vector3> v = {{-1, 0, 0}, {-1, 0, 1}, {0, 1, 0}, {0, 1, 1}, {1, 0, 0}, {1, 0, 1}};
+    std::vector<int> t = {0, 1, 2, 2, 1, 3, 2, 3, 4, 4, 3, 5};
+    if (split) {
+        v.push_back({gap, 1, 0});  // 6, 7: the right slope's ridge
+        v.push_back({gap, 1, 1});
+        t = {0, 1, 2, 2, 1, 3, 6, 7, 4, 4, 7, 5};
+    }
+    mesh.SetVertices(v);
+    mesh.SetTriangles(t);
+    return mesh;
+}
+
+TEST_F(MeshTest, NormalsAcrossASeamAreTheWeldedMeshesAndOnlyWhereVerticesMeet) {
+    Mesh& welded = Roof(false);
+    welded.RecalculateNormals();
+    Mesh& split = Roof(true);
+    split.RecalculateNormals();
+    EXPECT_NE(split.normals()[2], split.normals()[6]) << "each slope lights its own ridge";
+    RecalculateNormalsAcrossSeams(split);
+    ASSERT_EQ(split.normals().size(), 8u);
+    for (size_t i = 0; i < 6; ++i) EXPECT_LT((split.normals()[i] - welded.normals()[i]).magnitude(), 1e-6f) << i;
+    EXPECT_LT((split.normals()[6] - welded.normals()[2]).magnitude(), 1e-6f);
+    EXPECT_LT((split.normals()[7] - welded.normals()[3]).magnitude(), 1e-6f);
+
+    Mesh& apart = Roof(true, 1e-3f);
+    RecalculateNormalsAcrossSeams(apart);
+    EXPECT_GT((apart.normals()[2] - apart.normals()[6]).magnitude(), 0.5f) << "vertices 1 mm apart stay apart";
 }
 
 TEST_F(MeshTest, BlendShapeFramesAreNamedAndBlendBetweenFrameWeights) {

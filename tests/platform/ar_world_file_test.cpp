@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/ar/ar_human_body_manager.h"
 #include "platform/ar/ar_world_file.h"
 
 using namespace platform::ar;
@@ -66,6 +67,37 @@ TEST(ARWorldFile, ReadsEveryKey) {
     EXPECT_FALSE(world.LightAt(1.5)->averageBrightness);
     EXPECT_FLOAT_EQ(world.GyroAt(0)->w, 1.0f);  // normalised
     EXPECT_EQ(world.orientation[0].value, engine::DeviceOrientation::LandscapeLeft);
+    EXPECT_TRUE(world.bodies.empty()) << "no bodies by default";
+}
+
+// A body is seen from its first key until its removal; between keys its root is interpolated and
+// each joint both keys name is slerped, a joint only the earlier key names kept.
+TEST(ARWorldFile, BodiesAreSampledAtSessionTime) {
+    const char* text = R"({"bodies": [{"id": 7, "removeAt": 5, "keys": [
+        {"t": 1, "position": [0, 0, 2], "joints": {"LeftLeg": [30, 0, 0], "Head": [0, 10, 0]}},
+        {"t": 3, "position": [0, 0, 4], "euler": [0, 90, 0], "joints": {"LeftLeg": [60, 0, 0], "Spine": [5, 0, 0]}}]},
+        {"id": 8, "keys": [{"t": 2}]}]})";
+    ARWorld world;
+    std::string error;
+    ASSERT_TRUE(ParseARWorld(text, world, &error)) << error;
+    using engine::Quaternion;
+    EXPECT_TRUE(BodiesAt(world, 0.5).empty());
+    const auto between = BodiesAt(world, 2);
+    ASSERT_EQ(between.size(), 2u);
+    const ARHumanBody& body = between[0];
+    EXPECT_EQ(body.trackableId, 7u);
+    EXPECT_FLOAT_EQ(body.pose.position.z, 3);
+    EXPECT_LT(Quaternion::Angle(body.pose.rotation, Quaternion::Euler(0, 45, 0)), 0.01f);
+    ASSERT_EQ(body.joints.size(), 2u);
+    EXPECT_LT(Quaternion::Angle(body.joints.at("LeftLeg"), Quaternion::Euler(45, 0, 0)), 0.01f);
+    EXPECT_LT(Quaternion::Angle(body.joints.at("Head"), Quaternion::Euler(0, 10, 0)), 0.01f);
+    const auto late = BodiesAt(world, 4);
+    ASSERT_EQ(late.size(), 2u);
+    EXPECT_FLOAT_EQ(late[0].pose.position.z, 4);
+    EXPECT_EQ(late[0].joints.count("Spine"), 1u);
+    const auto removed = BodiesAt(world, 5);
+    ASSERT_EQ(removed.size(), 1u);
+    EXPECT_EQ(removed[0].trackableId, 8u);
 }
 
 TEST(ARWorldFile, RefusesBadInputNamingTheKey) {
@@ -104,6 +136,20 @@ TEST(ARWorldFile, RefusesBadInputNamingTheKey) {
         {R"({"gyro": {"keys": [{"t": 0, "attitude": [0, 0, 0, 0]}]}})", "gyro.keys[0].attitude"},
         {R"({"probes": [{"id": "p", "at": 2, "removedAt": 1}]})", "probes[0].removedAt"},
         {R"({"orientation": [{"t": 0, "value": "upside"}]})", "orientation[0].value"},
+        {R"({"bodies": {}})", "bodies"},
+        {R"({"bodies": [{"keys": [{"t": 0}]}]})", "bodies[0].id"},
+        {R"({"bodies": [{"id": 0, "keys": [{"t": 0}]}]})", "bodies[0].id"},
+        {R"({"bodies": [{"id": 1.5, "keys": [{"t": 0}]}]})", "bodies[0].id"},
+        {R"({"bodies": [{"id": 1, "keys": [{"t": 0}]}, {"id": 1, "keys": [{"t": 0}]}]})", "bodies[1].id"},
+        {R"({"bodies": [{"id": 1}]})", "bodies[0].keys"},
+        {R"({"bodies": [{"id": 1, "keys": []}]})", "bodies[0].keys"},
+        {R"({"bodies": [{"id": 1, "keys": [{"t": 2}, {"t": 1}]}]})", "bodies[0].keys[1].t"},
+        {R"({"bodies": [{"id": 1, "keys": [{"t": 0, "pose": {}}]}]})", "bodies[0].keys[0].pose"},
+        {R"({"bodies": [{"id": 1, "keys": [{"t": 0, "position": [0, 1e39, 0]}]}]})", "bodies[0].keys[0].position[1]"},
+        {R"({"bodies": [{"id": 1, "keys": [{"t": 0, "joints": [30, 0, 0]}]}]})", "bodies[0].keys[0].joints"},
+        {R"({"bodies": [{"id": 1, "keys": [{"t": 0, "joints": {"LeftLeg": [30, 0]}}]}]})", "bodies[0].keys[0].joints.LeftLeg"},
+        {R"({"bodies": [{"id": 1, "keys": [{"t": 0, "joints": {"": [0, 0, 0]}}]}]})", "bodies[0].keys[0].joints."},
+        {R"({"bodies": [{"id": 1, "removeAt": 0.5, "keys": [{"t": 1}]}]})", "bodies[0].removeAt"},
     };
     for (const auto& c : cases) {
         ARWorld world;
@@ -122,4 +168,18 @@ TEST(ARWorldFile, RefusesBadInputNamingTheKey) {
     std::string error;
     EXPECT_FALSE(ParseARWorld(WithPlanes(many), world, &error));
     EXPECT_EQ(error.rfind("planes:", 0), 0u) << error;
+
+    // Too many bodies, too many joints in a key.
+    std::string bodies, joints;
+    for (int i = 1; i <= kMaxWorldBodies + 1; ++i)
+        bodies += (i > 1 ? "," : "") + std::string(R"({"id": )") + std::to_string(i) + R"(, "keys": [{"t": 0}]})";
+    for (int i = 0; i <= kMaxBodyJoints; ++i) joints += (i ? ",\"j" : "\"j") + std::to_string(i) + "\": [0, 0, 0]";
+    const std::pair<std::string, std::string> bounds[] = {
+        {"{\"bodies\": [" + bodies + "]}", "bodies:"},
+        {R"({"bodies": [{"id": 1, "keys": [{"t": 0, "joints": {)" + joints + "}}]}]}", "bodies[0].keys[0].joints:"},
+    };
+    for (const auto& [text, where] : bounds) {
+        EXPECT_FALSE(ParseARWorld(text, world, &error));
+        EXPECT_EQ(error.rfind(where, 0), 0u) << error;
+    }
 }

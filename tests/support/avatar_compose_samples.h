@@ -5,6 +5,7 @@
 // Hair/object), and archives of the body, of animation 8001 and of a head archive without its
 // configuration (7002).
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -29,7 +30,8 @@ inline std::string HeadlessBodyData() {
 }
 
 // The reference hair skeleton (HairRoot, six chains "Bone.C.K") with a dark box on every bone.
-inline std::vector<uint8_t> HairGlb() {
+// `length` links per side and back strand (the front ones keep 3, clear of the face).
+inline std::vector<uint8_t> HairGlb(int length = 3) {
     using avatar_bodies::Box;
     using avatar_bodies::Primitive;
     using gltf_samples::Json;
@@ -43,7 +45,7 @@ inline std::vector<uint8_t> HairGlb() {
     Primitive hair;
     for (int c = 0; c < 6; ++c) {
         int parent = 0;
-        for (int k = 0; k < 3; ++k) {
+        for (int k = 0; k < (std::abs(azimuths[c]) < 90 ? 3 : length); ++k) {
             const float elevation = (70 - 30 * k) * kPi / 180, azimuth = azimuths[c] * kPi / 180;
             const engine::Vector3 p{0.086f * std::cos(elevation) * std::sin(azimuth), 1.69f + 0.113f * std::sin(elevation),
                                     0.01f + 0.103f * std::cos(elevation) * std::cos(azimuth)};

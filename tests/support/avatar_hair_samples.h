@@ -1,7 +1,8 @@
 #pragma once
 // Hairstyles as the store keeps them (Avatars/Hair/<id>/object/hair.glb, with "preview.png", a
 // white silhouette, and "hair_LHEP.png" beside "object"): the avatars pack's two (7101, 7102,
-// the reference hair skeleton) and the one the service offers to the search (7201).
+// the reference hair skeleton; 7102 long at the sides and back) and the one the service offers to
+// the search (7201).
 
 #include <cstdint>
 #include <filesystem>
@@ -36,7 +37,8 @@ inline bool StoreHairstyle(const std::filesystem::path& avatars, int64_t id, std
                            const std::vector<uint8_t>* model = nullptr) {
     const std::filesystem::path folder = avatars / "Hair" / std::to_string(id);
     return engine::files::CreateFolders(folder / "object", error) &&
-           engine::files::WriteFileAtomic(folder / "object" / "hair.glb", model ? *model : avatar_compose::HairGlb(), error) &&
+           engine::files::WriteFileAtomic(folder / "object" / "hair.glb",
+                                          model ? *model : avatar_compose::HairGlb(id == kPackHair[1] ? 5 : 3), error) &&
            engine::files::WriteFileAtomic(folder / "preview.png", SilhouettePng(), error) &&
            engine::files::WriteFileAtomic(folder / "hair_LHEP.png", SilhouettePng(8), error);
 }

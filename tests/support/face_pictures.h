@@ -145,15 +145,23 @@ struct Layer {
     }
 };
 
-// A picture of the given size: a plain generated wall (a soft vertical gradient) with the layers drawn
-// over it in order. Reductions average several samples per pixel, as a camera's area filter would.
-inline FacePicture Compose(std::string name, int width, int height, const std::vector<Layer>& layers) {
+// The generated wall behind the layers: a soft vertical gradient, or one flat dark colour.
+enum class Wall { Gradient, Flat };
+
+// A picture of the given size: a plain generated wall with the layers drawn over it in order.
+// Reductions average several samples per pixel, as a camera's area filter would.
+inline FacePicture Compose(std::string name, int width, int height, const std::vector<Layer>& layers,
+                           Wall wall = Wall::Gradient) {
     using face_pictures_detail::AddSample;
     FacePicture out{std::move(name), RgbaPicture(width, height), {}};
     for (int y = 0; y < height; ++y) {
         const float t = static_cast<float>(y) / height;
         for (int x = 0; x < width; ++x) {
             uint8_t* p = out.picture.at(x, y);
+            if (wall == Wall::Flat) {
+                p[0] = 58, p[1] = 60, p[2] = 66;
+                continue;
+            }
             p[0] = static_cast<uint8_t>(150 + 40 * t);
             p[1] = static_cast<uint8_t>(160 + 20 * t);
             p[2] = static_cast<uint8_t>(175 - 30 * t);

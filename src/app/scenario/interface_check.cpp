@@ -29,6 +29,26 @@ using engine::Rect;
 constexpr float kEdgeSlack = 2;
 // Colours fainter than this show nothing.
 constexpr float kFaint = 0.05f;
+// Layout units a control keeps from the sides of the screen's safe area: one nearer reads as
+// stuck to the edge. A bar spanning the screen's width (or height) is laid edge to edge.
+constexpr float kEdgeGap = 10;
+constexpr float kSpanning = 0.9f;
+
+// The sides of `allowed` the control comes nearer to than the gap, as "left", "right, top", ...
+std::string SidesTouched(const Rect& area, const Rect& allowed) {
+    const float gap = Velmorant::UI::Style::Units(kEdgeGap) - 0.5f;
+    std::string sides;
+    auto add = [&](const char* side) { sides += (sides.empty() ? "" : ", ") + std::string(side); };
+    if (area.width < kSpanning * allowed.width) {
+        if (area.x - allowed.x < gap) add("left");
+        if (allowed.xMax() - area.xMax() < gap) add("right");
+    }
+    if (area.height < kSpanning * allowed.height) {
+        if (allowed.yMax() - area.yMax() < gap) add("top");
+        if (area.y - allowed.y < gap) add("bottom");
+    }
+    return sides;
+}
 
 std::string PathOf(const GameObject& go) {
     std::string path = go.name();
@@ -359,10 +379,16 @@ std::vector<std::string> CheckInterface() {
         if (!Intersects(area, screen)) continue;  // moved off the screen as a whole: not shown
         // Every control keeps clear of the cut-outs and rounded corners, on whichever canvas.
         const Rect allowed = engine::Screen::safeArea();
+        const std::string corners = " (" + std::to_string(static_cast<int>(area.x)) + ", " + std::to_string(static_cast<int>(area.y)) +
+                                    " to " + std::to_string(static_cast<int>(area.xMax())) + ", " +
+                                    std::to_string(static_cast<int>(area.yMax())) + ")";
         if (!within(area, allowed))
-            faults.push_back(path + (allowed == screen ? ": reaches off the screen (" : ": reaches out of the safe area (") +
-                             std::to_string(static_cast<int>(area.x)) + ", " + std::to_string(static_cast<int>(area.y)) + " to " +
-                             std::to_string(static_cast<int>(area.xMax())) + ", " + std::to_string(static_cast<int>(area.yMax())) + ")");
+            faults.push_back(path + (allowed == screen ? ": reaches off the screen" : ": reaches out of the safe area") + corners);
+        // A control cut by its scroll view's edge is scrolled there, not laid there.
+        else if (const std::string sides = SidesTouched(area, allowed);
+                 !sides.empty() && !transparent && area.width > rect.ScreenRect().width - 0.5f &&
+                 area.height > rect.ScreenRect().height - 0.5f)
+            faults.push_back(path + ": touches the screen's edge (" + sides + ")" + corners);
         if (const engine::Text* label = OverflowingLabel(*control))
             faults.push_back(PathOf(label->gameObject()) + ": label '" + label->text().substr(0, 24) +
                              "' runs out of its control (no ellipsis)");

@@ -1,7 +1,7 @@
 #pragma once
 // Checks the interface the screen shows on the live object tree: every active, visible interactive
-// control lies on the screen (inside the safe area on a canvas kept there; in a scroll view, the
-// part inside its viewport), shows a label or an icon whose text stays inside its rectangle (cut
+// control lies on the screen (inside the safe area, clear of its sides unless it spans the screen;
+// in a scroll view, the part inside its viewport), shows a label or an icon whose text stays inside its rectangle (cut
 // with an ellipsis where it is longer), and takes a tap at its centre (no other control lies over
 // it there), and no opaque picture or card of no other control is drawn over its label or icon;
 // every shown text is at least the style's smallest size.

@@ -53,7 +53,7 @@ std::string ReadArgument(ScenarioStep& step) {
     if (verb == "wait-seconds" || verb == "wait-shared" || verb == "wait-idle" || verb == "gif-save")
         return seconds(argument, "");
     if (verb == "gif-record") return seconds(argument, "a length of ");
-    if (verb == "wait-for" || verb == "wait-gone" || verb == "wait-file") {
+    if (verb == "wait-for" || verb == "wait-gone" || verb == "wait-still" || verb == "wait-file") {
         const std::string what = verb == "wait-file" ? "a file path" : "an object path";
         size_t last = argument.find_last_of(" \t");
         if (last == std::string_view::npos) return verb + " needs " + what + " and a number of seconds";
@@ -235,7 +235,7 @@ std::optional<engine::DeviceOrientation> ParseOrientation(std::string_view word)
 bool ParseScenario(std::string_view text, Scenario& out, std::string* error) {
     static const std::set<std::string, std::less<>> verbs = {"wait-frames", "wait-seconds", "tap", "back", "log", "quit",
                                                                  "open-camera", "mask", "choose", "filter", "screenshot",
-                                                                 "press", "release", "wait-for", "wait-gone", "wait-file",
+                                                                 "press", "release", "wait-for", "wait-gone", "wait-still", "wait-file",
                                                                  "wait-idle", "wait-shared", "wait-stored",
                                                                  "type", "submit", "focus", "keyboard-submit",
                                                                  "keyboard-cancel", "drag", "pinch", "twist", "touch",

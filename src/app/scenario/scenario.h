@@ -32,6 +32,9 @@
 //                               centre is still outside the view)
 //   wait-for Canvas/Panel 10   (until the object is active, at most 10 s of real time)
 //   wait-gone Canvas/Panel 10  (until the object is hidden or gone, at most 10 s of real time)
+//   wait-still FaceMasks/Mask/Model 30  (until the object is shown and at rest: its world position,
+//                               rotation and scale the same over kScenarioStillFrames frames; at most
+//                               30 s of real time)
 //   wait-file run/a.json 10    (until the file exists, at most 10 s of real time)
 //   wait-idle 10               (until no web request is running, at most 10 s of real time)
 //   wait-shared 30             (until the sharing page opens with a result, at most 30 s of real time)
@@ -85,6 +88,8 @@ inline constexpr double kScenarioMostSeconds = 86400;
 inline constexpr long long kScenarioMostFrames = 10'000'000;
 inline constexpr double kScenarioMostGesture = 100'000;
 inline constexpr double kScenarioMostCropSide = 16'384;
+// wait-still's frames without movement.
+inline constexpr int kScenarioStillFrames = 10;
 
 // The orientation verb's words: portrait, landscape-left, landscape-right, portrait-upside-down.
 std::optional<engine::DeviceOrientation> ParseOrientation(std::string_view word);

@@ -16,9 +16,11 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
+#include "engine/core/transform.h"
 #include "engine/data/file_listing.h"
 #include "engine/data/files.h"
 #include "engine/gfx/camera.h"
+#include "engine/math/quaternion.h"
 #include "engine/physics/layer_mask.h"
 #include "engine/gfx/image_codec.h"
 #include "engine/gfx/render_texture.h"
@@ -94,6 +96,22 @@ std::optional<engine::Vector2> ScreenCentreOf(const std::string& path) {
 bool OnScreen(engine::Vector2 p) {
     return p.x >= 0 && p.y >= 0 && p.x < static_cast<float>(engine::Screen::width()) &&
            p.y < static_cast<float>(engine::Screen::height());
+}
+
+// An object's world pose, and whether two are the same within what a resting object's
+// recomputation moves it (a turn of a degree a frame is outside it).
+struct WorldPose {
+    engine::Vector3 position, scale;
+    engine::Quaternion rotation;
+};
+
+WorldPose PoseOf(const engine::Transform& t) { return {t.position(), t.lossyScale(), t.rotation()}; }
+
+bool SamePose(const WorldPose& a, const WorldPose& b) {
+    constexpr float kMetres = 1e-5f, kDegrees = 0.1f;
+    return engine::Vector3::Distance(a.position, b.position) <= kMetres &&
+           engine::Vector3::Distance(a.scale, b.scale) <= kMetres &&
+           engine::Quaternion::Angle(a.rotation, b.rotation) <= kDegrees;
 }
 
 // How long a tap waits for its widget to come onto the screen.
@@ -426,6 +444,34 @@ engine::Routine ScenarioRunner::Play() {
             waitingInRealTime_ = false;
             if (!reached()) {
                 Fail(step, "'" + path + (wantShown ? "' did not show in time" : "' did not go in time"));
+                break;
+            }
+        } else if (step.verb == "wait-still") {
+            // A model loading on a worker, then posed by its animations: shown, and its world pose the
+            // same from frame to frame kScenarioStillFrames times running.
+            const WaitBound bound(step.seconds);
+            std::optional<WorldPose> last;
+            int still = 0;
+            auto observe = [&] {
+                auto* go = engine::UiDriver::Find(step.path);
+                if (!go || !go->activeInHierarchy()) {
+                    last.reset();
+                    still = 0;
+                    return;
+                }
+                const WorldPose now = PoseOf(go->transform());
+                still = last && SamePose(*last, now) ? still + 1 : 0;
+                last = now;
+            };
+            waitingInRealTime_ = true;
+            observe();
+            while (still < kScenarioStillFrames && !bound.over()) {
+                co_await engine::NextFrame{};
+                observe();
+            }
+            waitingInRealTime_ = false;
+            if (still < kScenarioStillFrames) {
+                Fail(step, "'" + step.path + (last ? "' did not come to rest in time" : "' did not show in time"));
                 break;
             }
         } else if (step.verb == "wait-stored") {

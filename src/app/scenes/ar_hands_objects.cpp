@@ -145,8 +145,8 @@ closeFarCtrl& BuildCloseFar(GameObject& box, engine::Camera& camera) {
 
 engine::Button& PlacingButton(const char* name, GameObject& panel, const ui::Shows& shows, int slot, bool withLook,
                               ui::Tone tone) {
-    // Five slots across the screen, centred on the shutter's height.
-    auto& button = ui::MakeButton(name, panel, shows, 0.1f + 0.2f * static_cast<float>(slot), 0.1125f, 196, 150, tone);
+    // Five slots across the screen, centred on the shutter's height; the outer ones clear of the sides.
+    auto& button = ui::MakeButton(name, panel, shows, 0.1f + 0.2f * static_cast<float>(slot), 0.1125f, 180, 150, tone);
     if (withLook) button.gameObject().AddComponent<ModelControllButton>().img = button.gameObject().GetComponent<engine::Image>();
     return button;
 }

@@ -39,7 +39,6 @@
 #include "engine/gui/canvas.h"
 #include "engine/gui/image.h"
 #include "engine/gui/rect_transform.h"
-#include "engine/gui/outline.h"
 #include "engine/gui/text.h"
 #include "facetracking/tracker/tracker_basic.h"
 #include "engine/core/game_object.h"
@@ -306,23 +305,17 @@ void BuildARPlacement(ARKitSessionManaher& manager, GameObject& origin, GameObje
     promptText.color = ui::style::Palette::kText;
     promptText.alignment = engine::TextAnchor::MiddleCenter;
     promptText.raycastTarget = false;
-    // Readable over a bright wall.
-    auto& promptOutline = prompt.AddComponent<engine::Outline>();
-    promptOutline.effectColor = engine::Color{0, 0, 0, 0.9f};
-    promptOutline.effectDistance = {ui::Units(3), -ui::Units(3)};
     prompt.SetActive(false);
+    // Readable over a bright wall: a dark panel that fades with the text.
+    ui::style::AddTextBacking(prompt);
     placer.lookingForSurfaceText = &promptText;
     // The rotation hint: arrows shown when the gizmo's rotation starts, for a while.
     // Above the strip's row of models and its caption, under the AR and Glow switches.
     auto& tips = ui::Fill(engine::CreateUIObject("RotationTips", &canvas.transform()));
     auto& rotationTips = tips.AddComponent<RotationPanelTips>();
-    auto& arrows = ui::Place(ui::Ui("Arrows", tips), 0.5f, 0.4f, 400, 120);
-    auto& arrowsText = arrows.AddComponent<engine::Text>();
-    arrowsText.SetText("<-  ->");
-    arrowsText.SetFontSize(ui::style::TextPixels(ui::style::Size::kTitle));
-    arrowsText.color = ui::style::Palette::kText;
-    arrowsText.alignment = engine::TextAnchor::MiddleCenter;
-    arrowsText.raycastTarget = false;
+    auto& arrows = ui::Place(ui::Ui("Arrows", tips), 0.5f, 0.4f, 160, 160);
+    ui::style::Background(arrows, ui::style::Palette::kControlOnPicture, -1).raycastTarget = false;
+    ui::style::AddIcon(arrows, ui::Icon::Turn, 0.72f);
     rotationTips.arrows = &arrows;
     BuildARHands(placer, placing, origin);
     app::scenes::BuildPlaneTools(plane, placerObject, camera);

@@ -194,6 +194,7 @@ void BuildTextPanel(GameObject& ui, GameObject& addTextButton) {
     // Cells the size of the toggle's look, apart by the style's spacing.
     fontGrid.SetCellSize({Units(180), Units(90)});
     fontGrid.SetSpacing({Units(style::Size::kSpacing) / 2, Units(style::Size::kSpacing) / 2});
+    fontGrid.SetChildAlignment(engine::TextAnchor::UpperCenter);
     panel.colorToggleParent->allowSwitchOff = true;
     panel.fontToggleParent->allowSwitchOff = true;
 
@@ -205,9 +206,11 @@ void BuildTextPanel(GameObject& ui, GameObject& addTextButton) {
     auto& fontToggle = Place(Ui("FontToggle", templates), 0.5f, 0.5f, 180, 90);
     style::Background(fontToggle, style::Palette::kControl);
     fontToggle.AddComponent<engine::Toggle>();
+    // A name of two words takes two lines ("Serif" over "Condensed").
     auto& label = Fill(Ui("Label", fontToggle));
     auto& labelText = label.AddComponent<engine::Text>();
-    labelText.SetFontSize(style::TextPixels(style::Size::kBody));
+    labelText.SetFontSize(style::TextPixels(style::Size::kCaption));
+    labelText.ellipsis = true;
     labelText.alignment = engine::TextAnchor::MiddleCenter;
     labelText.color = engine::Color::white;
     labelText.raycastTarget = false;

@@ -25,6 +25,8 @@ constexpr float kLabelHeight = 90;   // one label, the label list's page
 constexpr float kHandleWidth = 40;
 constexpr float kCentreY = 0.36f;     // of the camera screen, above the strip's row
 constexpr float kRightEdge = 0.84f;   // the side panel's column is to its right
+// The carousel's translucent band over the camera's picture.
+constexpr engine::Color kBand{0, 0, 0, 0.3f};
 
 // Spans the parent's width from `left` to `right` (fractions), `height` units high, centred at y.
 GameObject& Band(GameObject& go, float left, float right, float y, float height) {
@@ -93,7 +95,9 @@ RCMoreButton& MoreTemplate(GameObject& templates) {
 }
 
 engine::GameObject& Tip(const char* name, GameObject& parent, const char* text) {
-    auto& go = Place(Ui(name, parent), 0.5f, 1.25f, 900, 100);
+    // Across the carousel's band, inside the screen's margins.
+    auto& go = Band(Ui(name, parent), 0, 1, 1.25f, 100);
+    engine::AsRectTransform(go.transform())->SetSizeDelta({-2 * Units(style::Size::kMargin), Units(100)});
     auto& back = style::Background(go, style::Palette::kToast);
     back.raycastTarget = false;  // touches go through to what is under the tip
     Label("Text", go, 0.5f, 0.5f, text).alignment = engine::TextAnchor::MiddleCenter;
@@ -115,9 +119,14 @@ bottomSLiderController& BuildCarouselObjects(ModeController& modes, OnbordingVid
     carousel.labelsView = engine::AsRectTransform(labelsView.transform());
     auto& labels = LeftColumn(Ui("Labels", labelsView), kLabelsWidth, kHeight);
     carousel.modePicker = &VerticalList(labels, kLabelHeight);
+    // The label list on the carousel's band, the category in force marked.
+    auto& labelsBand = labelsView.AddComponent<engine::Image>();
+    labelsBand.color = kBand;
+    labelsBand.raycastTarget = false;
+    labelsView.AddComponent<style::SnapListLook>().list = carousel.modePicker;
 
     auto& part = Fill(Ui("ResizablePart", root));
-    part.AddComponent<engine::Image>().color = engine::Color{0, 0, 0, 0.3f};
+    part.AddComponent<engine::Image>().color = kBand;
     carousel.resizablePart = engine::AsRectTransform(part.transform());
     carousel.sliderHolder = &VerticalList(Fill(Ui("Pages", part)), kHeight);
 
@@ -132,7 +141,8 @@ bottomSLiderController& BuildCarouselObjects(ModeController& modes, OnbordingVid
 
     // The avatar composer's rows; hidden until the avatar panel shows them.
     auto& heads = Band(Ui("Heads", root), 0, 1, 1.6f, kHeight);
-    heads.AddComponent<engine::HorizontalLayoutGroup>();
+    const int margin = static_cast<int>(Units(style::Size::kMargin));
+    heads.AddComponent<engine::HorizontalLayoutGroup>().SetPadding({.left = margin, .right = margin});
     heads.SetActive(false);
     carousel.headsContainer = engine::AsRectTransform(heads.transform());
     auto& animations = Fill(Ui("AnimationsPanel", root));

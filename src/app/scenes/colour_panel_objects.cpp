@@ -116,8 +116,10 @@ ColorPickerController& BuildColourPanel(GameObject& canvas, const std::vector<Co
 
     // The row: the panel shown and hidden.
     auto& row = ui::Area("ColorPanel", canvas, {0, 0.02f}, {1, 0.1f});
-    // Nine items fit the narrowest width.
+    // Nine items fit the narrowest width, inside the screen's margins.
     auto& layout = row.AddComponent<engine::HorizontalLayoutGroup>();
+    const int margin = static_cast<int>(ui::Units(ui::style::Size::kMargin));
+    layout.SetPadding({.left = margin, .right = margin});
     layout.SetSpacing(ui::Units(8));
     layout.SetChildAlignment(engine::TextAnchor::MiddleCenter);
     row.SetActive(false);

@@ -124,11 +124,17 @@ void BuildContentObjects(ModeController& modes) {
     row.scrollViewPanel = engine::AsRectTransform(rowPanel.transform());
     auto& content = TileRow("Content", rowPanel);
     row.contentParent = engine::AsRectTransform(content.transform());
-    row.masksLabel = &Label("MasksLabel", rowPanel, 0.5f, 1.15f, "Masks").gameObject();
-    row.filtersLabel = &Label("FiltersLabel", rowPanel, 0.5f, 1.15f, "Filters").gameObject();
-    row.objectsLabel = &Label("ObjectsLabel", rowPanel, 0.5f, 1.15f, "Objects").gameObject();
-    for (auto* label : {row.masksLabel.get(), row.filtersLabel.get(), row.objectsLabel.get()})
-        label->GetComponent<engine::Text>()->alignment = engine::TextAnchor::MiddleCenter;
+    // The row's caption: over its top left corner, on a dark backing, shown and hidden with the row.
+    auto caption = [&](const char* name, const char* text) -> GameObject& {
+        auto& label = Label(name, rowPanel, 0.5f, 1.15f, text, style::Size::kCaption);
+        label.alignment = engine::TextAnchor::MiddleLeft;
+        engine::AsRectTransform(label.transform())->SetSizeDelta({Units(1080 - 2 * style::Size::kMargin), Units(60)});
+        style::AddTextBacking(label.gameObject());
+        return label.gameObject();
+    };
+    row.masksLabel = &caption("MasksLabel", "Masks");
+    row.filtersLabel = &caption("FiltersLabel", "Filters");
+    row.objectsLabel = &caption("ObjectsLabel", "Objects");
     row.AR_nonAR_btn = &MakeButton("ARSwitch", root, Shows(Icon::AR, "AR"), 0.22f, 0.47f, 160, 130, Tone::OnPicture).gameObject();
     row.glow_btn = &MakeButton("Glow", root, Shows(Icon::Glow, "Glow"), 0.78f, 0.47f, 160, 130, Tone::OnPicture).gameObject();
     row.AR_nonAR_btn->SetActive(false);

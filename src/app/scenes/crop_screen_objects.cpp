@@ -116,6 +116,9 @@ platform::ImageCropperView& BuildCropScreen(int layer) {
 
     // The aspect choices, one on at a time, in the style's toggle look; Free is on at first.
     auto& ratios = ui::Area("AspectRatios", screen, {0, 0.105f}, {1, 0.165f});
+    auto& ratiosRect = *engine::AsRectTransform(ratios.transform());  // inside the screen's margins
+    ratiosRect.SetOffsetMin({ui::Units(style::Size::kMargin), 0});
+    ratiosRect.SetOffsetMax({-ui::Units(style::Size::kMargin), 0});
     auto& group = ratios.AddComponent<engine::ToggleGroup>();
     group.allowSwitchOff = false;
     const int count = static_cast<int>(std::size(kRatios));

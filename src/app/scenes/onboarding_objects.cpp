@@ -15,14 +15,16 @@ OnbordingVideos& BuildOnboardingObjects(AfterLoadingPanel& cover) {
     auto& root = Fill(Ui("OnbordingVideos", canvas));
     auto& onboarding = root.AddComponent<OnbordingVideos>();
     onboarding.alPanel = &cover;
-    // The steps' panels take no touches themselves; the Next button sits at the left edge, between the
+    // The steps' panels take no touches themselves; the Next button sits at the left margin, between the
     // top bar's strip and the content rows, where the camera screen has nothing.
     auto step = [&](const char* name, const char* next, engine::Ref<engine::GameObject>& panel,
                     engine::Ref<OnboardingVideo>& video) -> engine::Button& {
         auto& go = Panel(name, root);
         panel = &go;
         video = &go.AddComponent<OnboardingVideo>();
-        return MakeButton(next, go, Icon::Play, 0.045f, 0.62f, 72, 112, Tone::OnPicture);
+        auto& button = MakeButton(next, go, Icon::Play, 0, 0.62f, 72, 112, Tone::OnPicture);
+        engine::AsRectTransform(button.transform())->SetAnchoredPosition({Units(style::Size::kMargin + 36), 0});
+        return button;
     };
     onboarding.stepOneNext = &step("StepOnePanel", "StepOneNext", onboarding.StepOnePanel, onboarding.stepOneVideo);
     onboarding.stepTwoNext = &step("StepTwoPanel", "StepTwoNext", onboarding.StepTwoPanel, onboarding.stepTwoVideo);

@@ -253,15 +253,20 @@ void ARFaceAccessoriesSpawner::SpawnModel(FacePart part, std::optional<int64_t> 
     spawnLocked = true;
     std::optional<std::filesystem::path> path;
     if (part == FacePart::Hair && id && *id > 0) path = Object3DLoadingTool::getHairGLTForGLB(*id);
+    SpawnModel(path.value_or(std::filesystem::path{}), std::move(loaded));
+}
+
+void ARFaceAccessoriesSpawner::SpawnModel(const std::filesystem::path& path, std::function<void()> loaded) {
     auto* store = Object3DLoadingTool::Instance();
-    if (!path || !store) {
+    if (path.empty() || !store) {
         spawnLocked = false;
         return;
     }
+    spawnLocked = true;
     // The load may finish after the builder's head went: it then attaches to nothing.
     engine::Ref<ARFaceAccessoriesSpawner> self(this);
     engine::Ref<engine::Transform> head(HeadRoot());
-    store->LoadModelAsync(*path, [self, head, loaded = std::move(loaded)](const engine::GltfImport& import) {
+    store->LoadModelAsync(path, [self, head, loaded = std::move(loaded)](const engine::GltfImport& import) {
         if (!self || !head || !import.ok()) {
             if (!import.ok()) engine::Log::Error("Head builder hair: " + import.error());
             StickerLoadingTool::DestroyImportedModel(import);
@@ -314,6 +319,12 @@ void ARFaceAccessoriesSpawner::DestroyMorphAccessories() {
 void ARFaceAccessoriesSpawner::SpawnHairForPreviewGeneration(int64_t id, std::function<void()> loaded) {
     if (VirtualBones* bones = Bones()) bones->DestroyAllHair();
     SpawnModel(FacePart::Hair, id, std::move(loaded));
+}
+
+void ARFaceAccessoriesSpawner::SpawnHairForPreviewGeneration(const std::filesystem::path& model,
+                                                             std::function<void()> loaded) {
+    if (VirtualBones* bones = Bones()) bones->DestroyAllHair();
+    SpawnModel(model, std::move(loaded));
 }
 
 }  // namespace Velmorant::Avatars

@@ -5,6 +5,7 @@
 // shared colour picker for the hair colour; the library's hairstyle search over the builder.
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -79,10 +80,14 @@ public:
 
     // Loading onto the user's head. `loaded` runs once the model is on the head.
     void SpawnModel(FacePart part, std::optional<int64_t> id, std::function<void()> loaded = nullptr);
+    // The model at `path` as hair; an empty path only clears the lock (`loaded` is not called).
+    void SpawnModel(const std::filesystem::path& path, std::function<void()> loaded = nullptr);
     void SpawnModel(engine::GameObject* accessoryTemplate, engine::Material* ignored, bool morphAccessory);
     void SpawnMorphAccessorie(engine::GameObject* accessoryTemplate, int64_t morphID);
     void DestroyMorphAccessories();
+    // The head's hair replaced by stored hairstyle `id` or the model file at `model`.
     void SpawnHairForPreviewGeneration(int64_t id, std::function<void()> loaded);
+    void SpawnHairForPreviewGeneration(const std::filesystem::path& model, std::function<void()> loaded);
 
     const std::vector<int64_t>& recentHairstylesIDs() const { return recent_.ids(); }
     bool panelShown() const { return shown_; }

@@ -1,6 +1,5 @@
 #include "avatars/builder/preset_list_item.h"
 
-#include <array>
 #include <cctype>
 
 #include "avatars/builder/preview_generator.h"
@@ -56,13 +55,18 @@ void PresetListItem::ShowPicture(engine::Texture* texture, bool owned) {
     if (loader) loader->SetActive(false);
 }
 
-void PresetListItem::InitOption(const std::string& name, FacePart part, int64_t id, Selected onSelected) {
-    // The caption stays on its band: the cell shows its name while the picture is made.
-    Begin(name, id, std::move(onSelected), true);
+void PresetListItem::AwaitPicture(const std::string& name, FacePart part, int64_t id, std::vector<engine::Color> colours,
+                                  Selected onSelected, bool showCaption) {
+    Begin(name, id, std::move(onSelected), showCaption);
     if (image) image->color = engine::Color::clear;
     if (loader) loader->SetActive(true);
     if (auto* previews = AvatarPreviewGeneratorController::Instance())
-        previews->GeneratePreview(part, id, {}, Receiver());
+        previews->GeneratePreview(part, id, std::move(colours), Receiver());
+}
+
+void PresetListItem::InitOption(const std::string& name, FacePart part, int64_t id, Selected onSelected) {
+    // The caption stays on its band: the cell shows its name while the picture is made.
+    AwaitPicture(name, part, id, {}, std::move(onSelected), true);
 }
 
 void PresetListItem::InitOption(const std::string& name, engine::Texture* icon, int64_t id,
@@ -83,15 +87,10 @@ void PresetListItem::InitMorphOption(const std::string& morphName, const std::st
     ShowPicture(TextureLoader::LoadPreview(FacePart::Morphs, Lower(bsName)), true);
 }
 
-void PresetListItem::InitHairOption(const std::string& name, FacePart, int64_t id, const engine::Color& hairColor,
+void PresetListItem::InitHairOption(const std::string& name, FacePart part, int64_t id, const engine::Color& hairColor,
                                     Selected onSelected) {
-    std::array<engine::Texture2D*, 5> pictures{};
-    if (id > 0) pictures = TextureLoader::GetTexturesAndMasks(FacePart::Hair, id);
-    for (size_t i = 1; i < pictures.size(); ++i)
-        if (pictures[i]) engine::Object::Destroy(pictures[i]);
-    Begin(name, id, std::move(onSelected), pictures[0] == nullptr);
-    ShowPicture(pictures[0], true);
-    if (image && pictures[0]) image->color = engine::Color{hairColor.r, hairColor.g, hairColor.b, 1};
+    // A style's picture is all it shows; the no-hair cell keeps its caption.
+    AwaitPicture(name, part, id, {hairColor}, std::move(onSelected), id <= 0);
 }
 
 void PresetListItem::InitMoreOption(const std::string& name, Selected onSelected) {

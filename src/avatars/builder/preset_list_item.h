@@ -1,7 +1,7 @@
 #pragma once
 // One cell of the head builder's lists: a picture, an optional caption, a selection outline and a
 // tap that reports the cell's id. Its picture is an icon handed in, a preview from the unpacked
-// previews pack, or (face options) transparent until a generated picture arrives.
+// previews pack, or (options, hairstyles, makeup) transparent until a generated picture arrives.
 
 #include <cstdint>
 #include <functional>
@@ -44,8 +44,8 @@ public:
     // A morph: caption shown over its preview from the previews pack.
     void InitMorphOption(const std::string& morphName, const std::string& bsName, int64_t id,
                          Selected onSelected);
-    // A hairstyle (id -1: no hair) in the hair colour: the stored style's preview picture tinted
-    // by the colour until a generated picture arrives; the caption shows while there is none.
+    // A hairstyle (id -1: no hair, captioned): transparent until the generated picture of the head
+    // wearing it in `hairColor` arrives.
     void InitHairOption(const std::string& name, FacePart part, int64_t id, const engine::Color& hairColor,
                         Selected onSelected);
     // The search cell: caption shown, no picture, id -1.
@@ -76,6 +76,9 @@ public:
 
 private:
     void Begin(const std::string& name, int64_t id, Selected onSelected, bool showCaption);
+    // Fills the cell and asks the preview generator for its picture.
+    void AwaitPicture(const std::string& name, FacePart part, int64_t id, std::vector<engine::Color> colours,
+                      Selected onSelected, bool showCaption);
     std::function<void(engine::RenderTexture*)> Receiver();
     void ShowPicture(engine::Texture* texture, bool owned);
 

@@ -16,6 +16,7 @@
 #include "engine/data/files.h"
 #include "engine/data/paths.h"
 #include "engine/gfx/mesh.h"
+#include "engine/gfx/seam_normals.h"
 #include "engine/gfx/skinned_mesh_renderer.h"
 
 namespace Velmorant::Avatars::BlendshapeTools {
@@ -86,7 +87,7 @@ engine::Mesh& BakeSkinnedMesh(engine::SkinnedMeshRenderer& renderer) {
     if (weights.size() == static_cast<size_t>(baked.vertexCount())) baked.SetBoneWeights(std::move(weights));
     baked.SetBindposes(std::move(bindposes));
     renderer.sharedMesh = &baked;
-    baked.RecalculateNormals();
+    engine::RecalculateNormalsAcrossSeams(baked);
     baked.RecalculateTangents();
     char ms[32];
     std::snprintf(ms, sizeof ms, "%.3f", MillisecondsSince(start));

@@ -13,6 +13,7 @@
 #include "engine/core/game_object.h"
 #include "engine/gfx/material.h"
 #include "engine/gfx/mesh.h"
+#include "engine/gfx/seam_normals.h"
 #include "engine/gfx/shader.h"
 #include "engine/gfx/skinned_mesh_renderer.h"
 
@@ -326,7 +327,7 @@ engine::SkinnedMeshRenderer& MakePart(engine::GameObject& parent, const std::str
     std::vector<engine::Matrix4x4> bindposes;
     for (engine::Transform* bone : bones) bindposes.push_back(bone->worldToLocalMatrix() * object.transform().localToWorldMatrix());
     mesh.SetBindposes(std::move(bindposes));
-    mesh.RecalculateNormals();
+    engine::RecalculateNormalsAcrossSeams(mesh);  // the texture's seam runs down the face
     mesh.RecalculateBounds();
     auto& renderer = object.AddComponent<engine::SkinnedMeshRenderer>();
     renderer.sharedMesh = &mesh;

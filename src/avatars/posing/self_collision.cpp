@@ -6,6 +6,8 @@
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
 #include "engine/math/mathf.h"
+#include "engine/physics/box_collider.h"
+#include "engine/physics/capsule_collider.h"
 
 namespace Velmorant::Avatars {
 namespace {
@@ -40,7 +42,11 @@ void TurnAboutZ(engine::Transform* bone, float degrees) {
 }  // namespace
 
 void SelfCollisionPart::Awake() {
-    if (!collider) collider = gameObject().GetComponent<engine::Collider>();
+    if (collider) return;
+    if (auto* capsule = gameObject().GetComponent<engine::CapsuleCollider>())
+        collider = capsule;
+    else
+        collider = gameObject().GetComponent<engine::BoxCollider>();
 }
 
 bool SelfCollisionPart::Records(const SelfCollisionPart& other) const {

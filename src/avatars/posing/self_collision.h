@@ -10,10 +10,11 @@
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/trigger_receiver.h"
 
 namespace Velmorant::Avatars {
 
-class SelfCollisionPart : public engine::Component {
+class SelfCollisionPart : public engine::Component, public engine::TriggerReceiver {
 public:
     enum class BodyPartType { Head = 0, Body = 1, LArm = 2, RArm = 3, Hand = 4, LLeg = 5, RLeg = 6 };
 
@@ -22,12 +23,13 @@ public:
     std::vector<engine::Ref<SelfCollisionPart>> activeCollisions;
     float increment = 1;
     int extraSteps = 0;
-    engine::Ref<engine::Collider> collider;  // the part's trigger; found on the object when unset
+    // The part's trigger; when unset, the object's capsule, or its box when it has no capsule.
+    engine::Ref<engine::Collider> collider;
 
-    // Trigger overlaps with another object's collider: start, continue, end.
-    void OnTriggerEnter(engine::Collider& other);
-    void OnTriggerStay(engine::Collider& other);
-    void OnTriggerExit(engine::Collider& other);
+    // Trigger overlaps with another object's collider (raised by the engine's fixed steps).
+    void OnTriggerEnter(engine::Collider& other) override;
+    void OnTriggerStay(engine::Collider& other) override;
+    void OnTriggerExit(engine::Collider& other) override;
     // Whether an overlap with `other` is recorded: never the same type; a leg only the other leg.
     bool Records(const SelfCollisionPart& other) const;
 

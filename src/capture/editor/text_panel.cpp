@@ -11,7 +11,6 @@
 #include "engine/gui/selectable.h"
 #include "engine/gui/text.h"
 #include "engine/gui/toggle.h"
-#include "engine/gui/utf8.h"
 
 namespace {
 // Gives the interface focus to a toggle (highlighting it) unless a field is being typed into.
@@ -27,12 +26,6 @@ void Focus(const engine::Ref<engine::Toggle>& toggle) {
 void Relayout(const engine::Ref<engine::GameObject>& list) {
     if (!list || !list->activeInHierarchy()) return;
     if (auto* rect = engine::AsRectTransform(list->transform())) engine::LayoutRebuilder::ForceRebuildLayoutImmediate(*rect);
-}
-
-std::string Label(const std::string& name) {
-    std::u32string points = engine::utf8::Decode(name);
-    if (points.size() > TextPanel::kLabelLength) points.resize(TextPanel::kLabelLength);
-    return engine::utf8::Encode(points);
 }
 
 engine::Toggle* MakeToggle(const engine::Ref<engine::GameObject>& tmpl, engine::ToggleGroup* group) {
@@ -67,8 +60,9 @@ void TextPanel::Start() {
         if (!toggle) break;
         toggle->gameObject().SetName(font->name());
         if (auto* label = toggle->gameObject().GetComponentInChildren<engine::Text>(true)) {  // the list may be hidden
+            // The whole name, so that the faces of one family read apart ("Serif", "Serif Bold").
             label->font = font;
-            label->SetText(Label(font->name()));
+            label->SetText(font->name());
         }
         engine::Ref<engine::Font> chosen = font;
         toggle->onValueChanged.Add(

@@ -24,9 +24,6 @@ class ToggleGroup;
 class TextPanel : public UniUtils::Singleton<TextPanel> {
 public:
     enum class colorType { main = 0, outline = 1 };
-    // A font list label shows at most this many characters of the name.
-    static constexpr size_t kLabelLength = 6;
-
     engine::Ref<engine::GameObject> panel;
     engine::Ref<engine::GameObject> colorsPanel;
     engine::Ref<engine::GameObject> fontsPanel;

@@ -57,6 +57,7 @@ void Engine::ResetWorld() {
 void Engine::AddPhaseHook(FramePhase phase, std::function<void()> hook) {
     switch (phase) {
         case FramePhase::Input: inputHooks_.push_back(std::move(hook)); break;
+        case FramePhase::FixedStep: fixedStepHooks_.push_back(std::move(hook)); break;
         case FramePhase::PostAnimation: postAnimationHooks_.push_back(std::move(hook)); break;
         case FramePhase::Render: renderHooks_.push_back(std::move(hook)); break;
         case FramePhase::EndOfFrame: endHooks_.push_back(std::move(hook)); break;
@@ -91,6 +92,7 @@ void Engine::Step(double realDelta) {
         t.fixedTime += t.fixedDeltaTime;
         t.inFixedStep = true;
         Lifecycle::RunFixedUpdate();
+        RunHooks(fixedStepHooks_);
         t.inFixedStep = false;
     }
     if (t.fixedTime + t.fixedDeltaTime <= t.time + 1e-9) t.fixedTime = t.time;

@@ -3,7 +3,8 @@
 // process-wide engine state (time, scenes, routines, static events, assets) when created and when
 // destroyed, so each test starts clean.
 //
-// Frame order: main-thread queue, input, Start for newcomers, fixed steps, Update, routines
+// Frame order: main-thread queue, input, Start for newcomers, fixed steps (FixedUpdate, then the
+// fixed-step hooks: trigger overlaps), Update, routines
 // waiting for the next frame / time / a condition, post-animation hooks (constraints), LateUpdate,
 // render, end-of-frame routines, deferred destroys, scene loads, key-value flush.
 
@@ -12,7 +13,7 @@
 
 namespace engine {
 
-enum class FramePhase { Input, PostAnimation, Render, EndOfFrame };
+enum class FramePhase { Input, FixedStep, PostAnimation, Render, EndOfFrame };
 
 class Engine {
 public:
@@ -42,7 +43,7 @@ private:
     // A deque: a hook may add hooks while the list runs without moving the others.
     using Hooks = std::deque<std::function<void()>>;
     static void RunHooks(Hooks& hooks);
-    Hooks inputHooks_, postAnimationHooks_, renderHooks_, endHooks_;
+    Hooks inputHooks_, fixedStepHooks_, postAnimationHooks_, renderHooks_, endHooks_;
     bool quitDone_ = false;
 };
 

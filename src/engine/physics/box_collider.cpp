@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/physics/shape_tests.h"
+#include "engine/physics/solid.h"
 
 namespace engine {
 
@@ -46,6 +47,17 @@ bool BoxCollider::OverlapShape(const Vector3& point, float radius) const {
         closest += unit * std::clamp(Vector3::Dot(offset, unit), -half, half);
     }
     return (point - closest).sqrMagnitude() <= radius * radius;
+}
+
+bool BoxCollider::WorldSolid(shapes::Solid& solid) const {
+    const Matrix4x4& m = localToWorld();
+    Vector3 half[3];
+    for (int i = 0; i < 3; ++i) {
+        const Vector4 column = m.GetColumn(i);
+        half[i] = Vector3{column.x, column.y, column.z} * (std::fabs(size[i]) * 0.5f);
+    }
+    solid = shapes::Solid::Box(m.MultiplyPoint3x4(center), half[0], half[1], half[2]);
+    return true;
 }
 
 }  // namespace engine

@@ -10,6 +10,8 @@ public:
     Vector3 center{0, 0, 0};
     Vector3 size{1, 1, 1};
 
+    bool WorldSolid(shapes::Solid& solid) const override;
+
     std::unique_ptr<Component> Clone() const override { return CloneAs<BoxCollider>(); }
     std::string typeName() const override { return "BoxCollider"; }
 

@@ -4,6 +4,8 @@
 
 #include "engine/core/transform.h"
 #include "engine/physics/shape_tests.h"
+#include "engine/physics/solid.h"
+#include "engine/physics/trigger_pass.h"
 
 namespace engine {
 namespace {
@@ -73,5 +75,15 @@ bool Collider::Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const
 bool Collider::OverlapsSphere(const Vector3& center, float radius) const {
     return shapes::ValidSphere(center, radius) && OverlapShape(center, radius);
 }
+
+bool Collider::Overlaps(const Collider& other) const {
+    shapes::Solid mine, theirs;
+    return WorldSolid(mine) && other.WorldSolid(theirs) && bounds().Intersects(other.bounds()) &&
+           shapes::Overlap(mine, theirs);
+}
+
+void Collider::OnEnable() { TriggerPass::Install(); }
+
+void Collider::OnDisable() { TriggerPass::End(*this); }
 
 }  // namespace engine

@@ -13,6 +13,10 @@
 
 namespace engine {
 
+namespace shapes {
+struct Solid;
+}
+
 class Collider : public Component {
 public:
     Collider();
@@ -28,6 +32,16 @@ public:
     bool Raycast(const Ray& ray, RaycastHit& hit, float maxDistance) const;
     // Whether the shape and the sphere share a point.
     bool OverlapsSphere(const Vector3& center, float radius) const;
+
+    // The shape as a world solid for overlaps between colliders (engine/physics/trigger_pass.h);
+    // false for shapes that take no part (meshes).
+    virtual bool WorldSolid(shapes::Solid& solid) const { return false; }
+    // Whether the two shapes share a point, whatever their enabled state, layer or trigger flag.
+    bool Overlaps(const Collider& other) const;
+
+    // A collider that stops taking part ends its trigger overlaps at once.
+    void OnEnable() override;
+    void OnDisable() override;
 
     // Every collider that exists, in no particular order (for the queries).
     static const std::vector<Collider*>& Registered();

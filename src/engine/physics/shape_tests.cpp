@@ -69,7 +69,6 @@ bool RayTriangleFront(const Vector3& origin, const Vector3& direction, const Vec
     return t >= 0 && std::isfinite(t);
 }
 
-namespace {
 Vector3 ClosestPointOnSegment(const Vector3& p, const Vector3& a, const Vector3& b) {
     const Vector3 ab = b - a;
     const float length2 = Vector3::Dot(ab, ab);
@@ -77,7 +76,6 @@ Vector3 ClosestPointOnSegment(const Vector3& p, const Vector3& a, const Vector3&
     const float t = std::fmin(1.0f, std::fmax(0.0f, Vector3::Dot(p - a, ab) / length2));
     return a + ab * t;
 }
-}  // namespace
 
 Vector3 ClosestPointOnTriangle(const Vector3& p, const Vector3& a, const Vector3& b, const Vector3& c) {
     // Voronoi regions of the vertices, edges and face, in turn.

@@ -40,6 +40,9 @@ bool RayTriangleFront(const Vector3& origin, const Vector3& direction, const Vec
 bool RayTriangleFront(const Vector3& origin, const Vector3& direction, const Vector3& a, const Vector3& b,
                       const Vector3& c, float& t, float& u, float& v);
 
+// The point of segment a..b nearest to p.
+Vector3 ClosestPointOnSegment(const Vector3& p, const Vector3& a, const Vector3& b);
+
 // The point of triangle (a, b, c) nearest to p.
 Vector3 ClosestPointOnTriangle(const Vector3& p, const Vector3& a, const Vector3& b, const Vector3& c);
 

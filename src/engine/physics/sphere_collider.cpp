@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/physics/shape_tests.h"
+#include "engine/physics/solid.h"
 
 namespace engine {
 
@@ -38,6 +39,12 @@ bool SphereCollider::RaycastShape(const Ray& ray, float maxDistance, RaycastHit&
 bool SphereCollider::OverlapShape(const Vector3& point, float r) const {
     const float reach = WorldRadius() + r;
     return (point - WorldCenter()).sqrMagnitude() <= reach * reach;
+}
+
+bool SphereCollider::WorldSolid(shapes::Solid& solid) const {
+    const Vector3 c = WorldCenter();
+    solid = shapes::Solid::Rounded(c, c, WorldRadius());
+    return true;
 }
 
 }  // namespace engine

@@ -11,6 +11,8 @@ public:
     Vector3 center{0, 0, 0};
     float radius = 0.5f;
 
+    bool WorldSolid(shapes::Solid& solid) const override;
+
     std::unique_ptr<Component> Clone() const override { return CloneAs<SphereCollider>(); }
     std::string typeName() const override { return "SphereCollider"; }
 

@@ -21,6 +21,7 @@
 #include "maskbuilder/document/mask_builder_instance.h"
 #include "maskbuilder/head/head_template.h"
 #include "maskbuilder/objects/editor_controls.h"
+#include "maskbuilder/objects/mirror_btn_ctrl.h"
 #include "maskbuilder/objects/model_move_tip.h"
 #include "ui/input/global_events.h"
 
@@ -31,6 +32,7 @@ using engine::Vector3;
 
 constexpr float kInchesPerMetre = 39.4f;
 constexpr float kTapRayLength = 20;
+constexpr float kMirrorButtonRayLength = 10;
 
 engine::Transform* FirstChild(engine::GameObject* object) {
     return object && object->transform().childCount() > 0 ? object->transform().GetChild(0) : nullptr;
@@ -198,14 +200,17 @@ void maskObjectsLayerController::StartAnchorPicking() {
 
 // ---- placing ----
 
+engine::Ray maskObjectsLayerController::TouchRay(engine::Vector2 touch) const {
+    // The camera's picture covers the screen whatever the size of its target.
+    return cam->ViewportPointToRay(Vector3{touch.x / static_cast<float>(engine::Screen::width()),
+                                           touch.y / static_cast<float>(engine::Screen::height()), 0});
+}
+
 bool maskObjectsLayerController::RaycastForSurface(engine::Vector2 touch) {
     drawingMaskAnchorPointsController* anchors = Anchors();
     if (!cam || !anchors || !defaultAnimationPivot) return false;
     engine::RaycastHit hit;
-    // The camera's picture covers the screen whatever the size of its target.
-    const engine::Ray ray = cam->ViewportPointToRay(Vector3{touch.x / static_cast<float>(engine::Screen::width()),
-                                                            touch.y / static_cast<float>(engine::Screen::height()), 0});
-    if (!engine::Physics::Raycast(ray, hit, kTapRayLength, 1 << kMaskBuilderLayer)) return false;
+    if (!engine::Physics::Raycast(TouchRay(touch), hit, kTapRayLength, 1 << kMaskBuilderLayer)) return false;
     engine::GameObject* hitObject = hit.collider ? &hit.collider->gameObject() : nullptr;
     if (!hitObject || (hitObject != anchors->GetFace() && hitObject != anchors->GetOccluder())) return false;
     canBeSnapped = false;
@@ -526,6 +531,19 @@ void maskObjectsLayerController::MirrorLayer() {
     }
     hasMirroredLayer = true;
     ShowMirrored(true);
+}
+
+bool maskObjectsLayerController::RaycastForMirrorButtons(engine::Vector2 touch) {
+    if (!cam) return false;
+    engine::RaycastHit hit;
+    if (!engine::Physics::Raycast(TouchRay(touch), hit, kMirrorButtonRayLength, mirrorButtonsMask)) return false;
+    auto* button = hit.collider ? hit.collider->gameObject().GetComponent<MirrorBtnCtrl>() : nullptr;
+    if (!button) return false;
+    if (button->GetBtnType() == MirrorBtnCtrl::MirrorBtnType::Remove)
+        RemoveMirroredLayer();
+    else
+        MirrorLayer();
+    return true;
 }
 
 void maskObjectsLayerController::RemoveMirroredLayer() {

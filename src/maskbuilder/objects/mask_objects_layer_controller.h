@@ -16,7 +16,9 @@
 #include "engine/core/component.h"
 #include "engine/gfx/camera.h"
 #include "engine/math/vector.h"
+#include "engine/math/ray.h"
 #include "facetracking/document/mask_document.h"
+#include "maskbuilder/head/head_template.h"
 #include "sticker3d/sticker_data.h"
 
 namespace engine {
@@ -111,6 +113,11 @@ public:
     void StartAnchorPicking();
     // The first tap (pixels): on the face or the occluder it hangs the object on the nearest anchor.
     bool RaycastForSurface(engine::Vector2 touch);
+    // A touch (pixels) on an in-scene mirror button (MirrorBtnCtrl, within 10 units of the camera on
+    // mirrorButtonsMask): Remove takes the mirrored copy away, Mirror makes it; whether a button was
+    // hit. No touch handler calls it: the flow mirrors with the mirror toggle.
+    bool RaycastForMirrorButtons(engine::Vector2 touch);
+    int mirrorButtonsMask = 1 << kMBHandlesLayer;
     void CheckNearestAnchorPointAndReattach(bool resetRotation);
     void SnapToAnchor(anchorPoint* ap, anchorPoint* map);
     void UnsnapFromAnchor();
@@ -181,6 +188,8 @@ private:
     void OnModelLoaded(int ticket, const engine::GltfImport& import);
     void FailLoad(const std::string& why);
     drawingMaskAnchorPointsController* Anchors() const { return anchorsOf ? anchorsOf() : nullptr; }
+    // The builder camera's ray through a touch (pixels); needs `cam`.
+    engine::Ray TouchRay(engine::Vector2 touch) const;
     anchorPoint* MirrorAnchor() const;
     void AttachMirrorTo(anchorPoint* map);
     void ShowSwitch(engine::Ref<AnchorPointSwitchVisualizer>& cue, const engine::Transform& anchor, engine::Transform& object);

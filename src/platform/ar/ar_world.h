@@ -3,6 +3,8 @@
 // time, light estimates, the gyroscope and environment probes. A value, read from a world file
 // (ar_world_file.h) or built by tests; nothing in it is random or tied to real time.
 
+#include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -98,6 +100,23 @@ struct OrientationKey {
     engine::DeviceOrientation value = engine::DeviceOrientation::Portrait;
 };
 
+// One time of a tracked body: its root pose in session space and local joint rotations by name.
+struct BodyKey {
+    double t = 0;
+    engine::Vector3 position;
+    engine::Vector3 euler;  // degrees
+    std::map<std::string, engine::Quaternion> joints;
+};
+
+// A body the session sees from its first key until removeAt (for good without one). Between two
+// keys the root is interpolated as a camera track is and each joint both name is slerped; a joint
+// only the earlier key names keeps its rotation, one only the later key names is not seen yet.
+struct BodyEntry {
+    uint64_t id = 0;
+    std::vector<BodyKey> keys;  // in time order, at least one
+    std::optional<double> removeAt;
+};
+
 struct ARWorld {
     int version = 1;
     double trackingStartsAfter = 0.1;
@@ -108,6 +127,7 @@ struct ARWorld {
     GyroSpec gyro;
     std::vector<ProbeSpec> probes;
     std::vector<OrientationKey> orientation;  // in time order
+    std::vector<BodyEntry> bodies;            // none by default
 
     const PlaneEntry* FindPlane(std::string_view id) const;
     // The light key in force at t (the last at or before it), or null.

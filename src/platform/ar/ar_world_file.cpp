@@ -269,9 +269,48 @@ engine::DeviceOrientation ReadOrientation(const Json& v, const std::string& wher
     Refuse(where, "unknown orientation '" + t + "'");
 }
 
+BodyKey ReadBodyKey(const Json& v, const std::string& where) {
+    OnlyKeys(v, where, {"t", "position", "euler", "joints"});
+    BodyKey key;
+    key.t = RequiredTime(v, where);
+    if (auto* p = Find(v, "position")) key.position = Vec3(*p, Member(where, "position"));
+    if (auto* e = Find(v, "euler")) key.euler = Vec3(*e, Member(where, "euler"));
+    if (auto* j = Find(v, "joints")) {
+        const std::string at = Member(where, "joints");
+        if (!j->is_object()) Refuse(at, "must be an object of joint names and Euler angles");
+        if (j->size() > static_cast<size_t>(kMaxBodyJoints))
+            Refuse(at, "more than " + std::to_string(kMaxBodyJoints) + " joints");
+        for (auto it = j->begin(); it != j->end(); ++it) {
+            const std::string joint = Member(at, it.key());
+            const std::string name = ReadId(Json(it.key()), joint);
+            key.joints[name] = engine::Quaternion::Euler(Vec3(it.value(), joint));
+        }
+    }
+    return key;
+}
+
+BodyEntry ReadBody(const Json& v, const std::string& where) {
+    OnlyKeys(v, where, {"id", "keys", "removeAt"});
+    BodyEntry body;
+    const Json* id = Find(v, "id");
+    if (!id) Refuse(Member(where, "id"), "required");
+    if (!id->is_number_integer() || id->get<long long>() < 1 || id->get<long long>() > kMaxBodyId)
+        Refuse(Member(where, "id"), "must be a whole number from 1 to 2^53");
+    body.id = static_cast<uint64_t>(id->get<long long>());
+    const Json* keys = Find(v, "keys");
+    if (!keys) Refuse(Member(where, "keys"), "required");
+    body.keys = TimedKeys<BodyKey>(*keys, Member(where, "keys"), ReadBodyKey);
+    if (body.keys.empty()) Refuse(Member(where, "keys"), "needs at least one key");
+    if (auto* r = Find(v, "removeAt")) {
+        body.removeAt = Seconds(*r, Member(where, "removeAt"));
+        if (*body.removeAt < body.keys.front().t) Refuse(Member(where, "removeAt"), "earlier than the first key");
+    }
+    return body;
+}
+
 ARWorld ReadWorld(const Json& root) {
     OnlyKeys(root, "", {"version", "trackingStartsAfter", "camera", "frontCamera", "planes", "light", "gyro", "probes",
-                        "orientation"});
+                        "orientation", "bodies"});
     ARWorld world;
     if (auto* v = Find(root, "version")) {
         if (!v->is_number_integer() || v->get<long long>() != 1) Refuse("version", "must be 1");
@@ -326,6 +365,15 @@ ARWorld ReadWorld(const Json& root) {
             key.value = ReadOrientation(*value, Member(at, "value"));
             return key;
         });
+    if (auto* b = Find(root, "bodies")) {
+        const Json& bodies = Array(*b, "bodies", kMaxWorldBodies);
+        std::set<uint64_t> ids;
+        for (size_t i = 0; i < bodies.size(); ++i) {
+            world.bodies.push_back(ReadBody(bodies[i], Item("bodies", i)));
+            if (!ids.insert(world.bodies.back().id).second)
+                Refuse(Member(Item("bodies", i), "id"), std::to_string(world.bodies.back().id) + " is used twice");
+        }
+    }
     return world;
 }
 }  // namespace

@@ -17,6 +17,9 @@ inline constexpr int kMaxBoundaryPoints = 64;
 inline constexpr int kMaxWorldKeys = 10000;  // per list of timed keys
 inline constexpr size_t kMaxWorldFileBytes = 8u << 20;
 inline constexpr size_t kMaxWorldIdLength = 64;
+inline constexpr int kMaxWorldBodies = 16;
+inline constexpr int kMaxBodyJoints = 256;  // per body key
+inline constexpr long long kMaxBodyId = 1LL << 53;
 
 // False with the reason; `world` is left unchanged then.
 bool ParseARWorld(std::string_view text, ARWorld& world, std::string* error);

@@ -6,6 +6,7 @@
 #include "platform/ar/ar_anchor_manager.h"
 #include "platform/ar/ar_camera_manager.h"
 #include "platform/ar/ar_environment_probe_manager.h"
+#include "platform/ar/ar_human_body_manager.h"
 #include "platform/ar/ar_plane_manager.h"
 #include "platform/ar/ar_session.h"
 #include "platform/ar/tracked_pose_driver.h"
@@ -20,6 +21,7 @@ struct Lists {
     std::vector<engine::Ref<ARCameraManager>> cameraManagers;
     std::vector<engine::Ref<TrackedPoseDriver>> poseDrivers;
     std::vector<engine::Ref<AREnvironmentProbeManager>> probeManagers;
+    std::vector<engine::Ref<ARHumanBodyManager>> bodyManagers;
 };
 engine::PerRun<Lists> lists;
 
@@ -39,6 +41,7 @@ std::vector<engine::Ref<ARAnchorManager>>& ARWorldTicker::anchorManagers() { ret
 std::vector<engine::Ref<ARCameraManager>>& ARWorldTicker::cameraManagers() { return lists->cameraManagers; }
 std::vector<engine::Ref<TrackedPoseDriver>>& ARWorldTicker::poseDrivers() { return lists->poseDrivers; }
 std::vector<engine::Ref<AREnvironmentProbeManager>>& ARWorldTicker::probeManagers() { return lists->probeManagers; }
+std::vector<engine::Ref<ARHumanBodyManager>>& ARWorldTicker::bodyManagers() { return lists->bodyManagers; }
 
 void ARWorldTicker::EnsureHook() {
     auto* engine = engine::Engine::Current();
@@ -67,6 +70,8 @@ void ARWorldTicker::Tick() {
     for (auto* d : Snapshot(lists->poseDrivers))
         if (d->isActiveAndEnabled()) d->Apply(t);
     for (auto* m : Snapshot(lists->probeManagers))
+        if (m->isActiveAndEnabled()) m->Sync(t);
+    for (auto* m : Snapshot(lists->bodyManagers))
         if (m->isActiveAndEnabled()) m->Sync(t);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // Steps the simulated AR framework once per engine frame in the input phase: the active session,
-// then the enabled plane managers, anchor managers, camera managers, pose drivers and probe managers, in the order
-// they were enabled. Internal to platform/ar.
+// then the enabled plane managers, anchor managers, camera managers, pose drivers, probe managers and
+// body managers, in the order they were enabled. Internal to platform/ar.
 
 #include <vector>
 
@@ -15,6 +15,7 @@ class ARAnchorManager;
 class ARCameraManager;
 class TrackedPoseDriver;
 class AREnvironmentProbeManager;
+class ARHumanBodyManager;
 
 class ARWorldTicker {
 public:
@@ -27,6 +28,7 @@ public:
     static std::vector<engine::Ref<ARCameraManager>>& cameraManagers();
     static std::vector<engine::Ref<TrackedPoseDriver>>& poseDrivers();
     static std::vector<engine::Ref<AREnvironmentProbeManager>>& probeManagers();
+    static std::vector<engine::Ref<ARHumanBodyManager>>& bodyManagers();
 
     // Puts a component at the end of its list, where it stays until destroyed (dead entries are
     // dropped on the way); the tick skips those not enabled.

@@ -263,17 +263,19 @@ void ColorPickerController::Initialize(const std::vector<engine::Color>& dColors
         engine::Log::Warning("ColorPickerController: no layer parameters; alpha 1, gloss 0, emission 0");
     }
     engine::Transform* parent = wheelContainer ? &wheelContainer->gameObject().transform() : nullptr;
-    auto addSlider = [&](const char* name, const char* second, float value, std::function<void(float)> action,
-                         bool reverse) {
+    // Each slider's object is named for what it sets.
+    auto addSlider = [&](const char* object, const char* name, const char* second, float value,
+                         std::function<void(float)> action, bool reverse) {
         if (!action) return;
         if (auto* slider = Spawn<Avatars::UI::BSSlider>(sliderPrefab, parent)) {
+            slider->gameObject().SetName(object);
             slider->InitSliderMaterial(name, second, value, std::move(action), reverse);
             sliders.emplace_back(slider);
         }
     };
-    addSlider("Blend", "", 1 - params.alpha, std::move(onAlphaChanged), true);
-    addSlider("Matte", "Gloss", params.gloss, std::move(onMetallicChanged), false);
-    addSlider("Glow", "", params.emission, std::move(onEmissionChanged), false);
+    addSlider("Blend", "Blend", "", 1 - params.alpha, std::move(onAlphaChanged), true);
+    addSlider("Gloss", "Matte", "Gloss", params.gloss, std::move(onMetallicChanged), false);
+    addSlider("Glow", "Glow", "", params.emission, std::move(onEmissionChanged), false);
 
     const auto& names = count <= 1 ? singleColorNames
                         : count == 2 ? doubleColorNames

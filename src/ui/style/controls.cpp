@@ -9,6 +9,7 @@
 #include "engine/core/time.h"
 #include "engine/gui/event_system.h"
 #include "engine/gui/rect_transform.h"
+#include "engine/gui/scroll_snap.h"
 #include "engine/gui/selectable.h"
 #include "engine/gui/sprite.h"
 #include "ui/style/shapes.h"
@@ -339,6 +340,78 @@ void ToastSlot::LateUpdate() {
     rect->SetAnchoredPosition({0, foot + below});
     if (toasts.footPixels + below + rect->rect().height > Units(kCeiling) + 0.5f) gameObject().SetActive(false);
 }
+
+void TextBacking::OnEnable() {
+    if (backing) backing->gameObject().SetActive(true);
+    LateUpdate();
+}
+
+void TextBacking::OnDisable() {
+    if (backing) backing->gameObject().SetActive(false);
+}
+
+void TextBacking::LateUpdate() {
+    auto* text = GetComponent<engine::Text>();
+    auto* rect = backing ? RectOf(backing->gameObject()) : nullptr;
+    if (!text || !rect) return;
+    // The lines' extent in the text's rectangle.
+    float x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+    bool any = false;
+    for (const engine::TextLine& line : text->GetLines()) {
+        const float left = line.topLeft.x, top = line.topLeft.y;
+        x0 = any ? std::min(x0, left) : left;
+        x1 = any ? std::max(x1, left + line.width) : left + line.width;
+        y0 = any ? std::min(y0, top - text->lineHeight()) : top - text->lineHeight();
+        y1 = any ? std::max(y1, top) : top;
+        any = true;
+    }
+    backing->color.a = any ? opacity * text->color.a : 0;
+    auto* textRect = RectOf(gameObject());
+    if (!any || !textRect) return;
+    // The text's rectangle has its pivot at the origin: the lines' centre is the backing's offset.
+    const float margin = 2 * Units(padding);
+    const engine::Vector2 size{x1 - x0 + margin, y1 - y0 + margin};
+    const engine::Vector2 at{textRect->anchoredPosition().x + (x0 + x1) / 2, textRect->anchoredPosition().y + (y0 + y1) / 2};
+    if (rect->sizeDelta() != size) rect->SetSizeDelta(size);
+    if (rect->anchoredPosition() != at) rect->SetAnchoredPosition(at);
+}
+
+void TextBacking::Remap(const engine::CloneMap& map) { map.Remap(backing); }
+
+TextBacking& AddTextBacking(GameObject& textObject, engine::Color color) {
+    auto* textRect = RectOf(textObject);
+    auto& panel = engine::CreateUIObject(textObject.name() + "Backing", textObject.transform().parent());
+    panel.transform().SetSiblingIndex(textObject.transform().GetSiblingIndex());
+    if (auto* rect = RectOf(panel); rect && textRect) {
+        rect->SetAnchorMin(textRect->anchorMin());
+        rect->SetAnchorMax(textRect->anchorMax());
+        rect->SetPivot({0.5f, 0.5f});
+        rect->SetSizeDelta(textRect->sizeDelta());
+        rect->SetAnchoredPosition(textRect->anchoredPosition());
+    }
+    auto& image = Background(panel, color);
+    image.raycastTarget = false;
+    panel.SetActive(textObject.activeSelf());
+    auto& follower = textObject.AddComponent<TextBacking>();
+    follower.backing = &image;
+    follower.opacity = color.a;
+    image.color.a = 0;
+    return follower;
+}
+
+void SnapListLook::LateUpdate() {
+    if (!list) return;
+    const int rested = list->NearestPage();
+    for (int i = 0; i < list->pageCount(); ++i)
+        if (const auto& page = list->pages()[static_cast<size_t>(i)])
+            for (engine::Text* text : page->GetComponentsInChildren<engine::Text>(true)) {
+                const float alpha = text->color.a;
+                text->color = i == rested ? Palette::kText : Palette::kTextDim;
+                text->color.a = alpha;
+            }
+}
+
+void SnapListLook::Remap(const engine::CloneMap& map) { map.Remap(list); }
 
 void SafeAreaFitter::LateUpdate() {
     auto* rect = RectOf(gameObject());

@@ -16,6 +16,7 @@
 
 namespace engine {
 class GameObject;
+class ScrollSnap;
 class Selectable;
 }  // namespace engine
 
@@ -113,6 +114,40 @@ public:
 
 private:
     long long shownAt_ = 0;
+};
+
+// A rounded dark panel behind a text that comes and goes (a prompt over the camera's picture, a
+// row's caption): shown while the text's object is active, fitted around its lines with a margin,
+// and as opaque as the text, so that it fades in and out with it. The panel is a sibling drawn
+// before the text, anchored as the text is.
+class TextBacking : public engine::Component {
+public:
+    engine::Ref<engine::Image> backing;
+    float padding = Size::kSpacing / 2;  // layout units around the lines
+    float opacity = 0.72f;               // of the panel while the text is fully shown
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void LateUpdate() override;
+
+    std::unique_ptr<engine::Component> Clone() const override { return CloneAs<TextBacking>(); }
+    void Remap(const engine::CloneMap& map) override;
+    std::string typeName() const override { return "TextBacking"; }
+};
+// Puts a backing under the object's text: a sibling panel created just before it.
+TextBacking& AddTextBacking(engine::GameObject& textObject, engine::Color color = Palette::kToast);
+
+// Marks the page a snapping list rests at (a list of category names): its texts in the text
+// colour, the other pages' dimmed.
+class SnapListLook : public engine::Component {
+public:
+    engine::Ref<engine::ScrollSnap> list;
+
+    void LateUpdate() override;
+
+    std::unique_ptr<engine::Component> Clone() const override { return CloneAs<SnapListLook>(); }
+    void Remap(const engine::CloneMap& map) override;
+    std::string typeName() const override { return "SnapListLook"; }
 };
 
 // Keeps its rectangle on the screen's safe area, for controls on a canvas that spans the whole

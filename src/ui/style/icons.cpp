@@ -20,7 +20,7 @@ constexpr std::array<std::string_view, static_cast<size_t>(Icon::Count)> kNames{
     "trash", "undo", "redo", "settings", "masks", "models", "filters", "ar", "move", "rotate", "scale", "play",
     "pause", "search", "account", "upload", "album", "link", "glow", "timer", "mute", "sound", "check", "stop",
     "lock", "arrow-up", "eye", "flash", "light", "palette", "font", "outline", "animation", "hand", "gif",
-    "video", "photo", "download", "reset", "mirror", "size", "edit", "grid", "plane"};
+    "video", "photo", "download", "reset", "mirror", "size", "edit", "grid", "plane", "turn"};
 
 // Icons are drawn on a 24-unit grid with y down, as icon sketches are; P flips it.
 Vector2 P(float x, float y) { return {x, 24 - y}; }
@@ -223,6 +223,17 @@ void Draw(Icon icon, VectorCanvas& c) {
         case Icon::Plane:
             c.Polygon({P(7, 7), P(22, 7), P(17, 17), P(2, 17)}).Cut().Polygon({P(9, 9.5f), P(18, 9.5f), P(15, 14.5f), P(6, 14.5f)});
             break;
+        case Icon::Turn: {
+            // The near half of a flat ring, with a head at each end: a turn about the upright axis.
+            std::vector<Vector2> arc;
+            for (int i = 0; i <= 12; ++i) {
+                const float a = (15.0f + 12.5f * static_cast<float>(i)) * 3.14159265f / 180.0f;
+                arc.push_back(P(12 + 9 * std::cos(a), 10 + 6 * std::sin(a)));
+            }
+            c.Stroke(arc, kStroke + 0.4f);
+            c.Polygon({P(22, 5.5f), P(23.5f, 13), P(17, 11)}).Polygon({P(2, 5.5f), P(7, 11), P(0.5f, 13)});
+            break;
+        }
         case Icon::Count:
             break;
     }

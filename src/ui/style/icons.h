@@ -14,7 +14,7 @@ enum class Icon {
     Gallery, CameraSwitch, Close, Back, More, Add, Text, Sticker, Crop, Save, Share, Trash, Undo, Redo,
     Settings, Masks, Models, Filters, AR, Move, Rotate, Scale, Play, Pause, Search, Account, Upload,
     Album, Link, Glow, Timer, Mute, Sound, Check, Stop, Lock, ArrowUp, Eye, Flash, Light, Palette, Font,
-    Outline, Animation, Hand, Gif, Video, Photo, Download, Reset, Mirror, Size, Edit, Grid, Plane,
+    Outline, Animation, Hand, Gif, Video, Photo, Download, Reset, Mirror, Size, Edit, Grid, Plane, Turn,
     Count
 };
 

@@ -76,6 +76,12 @@ TEST_F(InterfaceCheckTest, NamesEachFaultOfAScreen) {
          {"Canvas/Left: overlaps Canvas/Canvas/Right"}},
         {"half off the screen",
          [](GameObject& c) { ui::MakeButton("Edge", c, "Edge", 1.0f, 0.5f); }, {"Canvas/Edge: reaches off the screen"}},
+        {"a swatch stuck to the screen's side, a bar across the screen",
+         [](GameObject& c) {
+             ui::IconButton("Last", c, ui::Icon::Add, 0.96f, 0.5f, 80);
+             ui::MakeButton("Bar", c, "Bar", 0.5f, 0.2f, 1080);
+         },
+         {"Canvas/Last: touches the screen's edge (right)"}},
         {"tiny text",
          [](GameObject& c) { ui::Label("Tip", c, 0.5f, 0.5f, "hello").SetFontSize(14); }, {"Canvas/Tip: text 'hello' is 14 px"}},
         {"an unplaced rectangle",

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -8,6 +9,7 @@
 #include "engine/core/application.h"
 #include "engine/core/game_object.h"
 #include "engine/core/input.h"
+#include "engine/core/log.h"
 #include "engine/core/routine.h"
 #include "engine/gui/canvas.h"
 #include "engine/gui/event_system.h"
@@ -117,6 +119,8 @@ TEST(ScenarioParseTest, RefusesWhatTheRunnerCannotTake) {
         {"wait-for X 1e300", "not '1e300'"},
         {"wait-for X inf", "not 'inf'"},
         {"wait-for X", "wait-for needs an object path and a number of seconds"},
+        {"wait-still X", "wait-still needs an object path and a number of seconds"},
+        {"wait-still X -2", "wait-still needs an object path and " + seconds + ", not '-2'"},
         {"wait-file x.json", "wait-file needs a file path and a number of seconds"},
         {"wait-file x.json -1", "wait-file needs a file path and " + seconds + ", not '-1'"},
         {"wait-shared 1e300", "wait-shared needs " + seconds + ", not '1e300'"},
@@ -210,6 +214,74 @@ private:
     }
 };
 }  // namespace
+
+namespace {
+// Shown after `hidden` frames, then turned a degree a frame about y for `turning` frames, or for
+// good when negative.
+class LateThenTurning : public Component {
+public:
+    int hidden = 0, turning = 0;
+    void Start() override { StartRoutine(Run()); }
+
+private:
+    Routine Run() {
+        auto& model = GameObject::Create("Model", &transform());
+        model.SetActive(false);
+        for (int i = 0; i < hidden; ++i) co_await NextFrame{};
+        model.SetActive(true);
+        for (int i = 0; turning < 0 || i < turning; ++i) {
+            model.transform().Rotate(Vector3{0, 1, 0});
+            co_await NextFrame{};
+        }
+    }
+};
+}  // namespace
+
+// wait-still ends once the object is shown and its world pose has not changed for the set frames;
+// one that keeps turning, or never shows, fails the step with what it waited for.
+TEST_F(ScenarioRunTest, WaitStillEndsOnceTheObjectRests) {
+    struct Case {
+        const char* name;
+        int hidden, turning;
+        const char* error;  // nullptr: the wait ends
+    } cases[] = {
+        {"resting", 0, 0, nullptr},
+        {"loaded late, then resting", 30, 0, nullptr},
+        {"turning, then resting", 0, 30, nullptr},
+        {"turning for good", 0, -1, "'Mask/Model' did not come to rest in time"},
+        {"never shown", 100000, 0, "'Mask/Model' did not show in time"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        auto& mask = GameObject::Create("Mask");
+        auto& motion = mask.AddComponent<LateThenTurning>();
+        motion.hidden = c.hidden;
+        motion.turning = c.turning;
+        auto& runner = GameObject::Create("runner").AddComponent<app::ScenarioRunner>();
+        // The bound is a second on the clock and in real time: the frames are paced for the failures.
+        ASSERT_TRUE(app::ParseScenario("wait-still Mask/Model 1\nlog rested", runner.scenario, nullptr));
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        int frames = 0;
+        while (!runner.finished() && std::chrono::steady_clock::now() < giveUp) {
+            Frames(1);
+            ++frames;
+            if (frames > 60) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_TRUE(runner.finished());
+        EXPECT_EQ(runner.failed(), c.error != nullptr);
+        if (c.error) {
+            EXPECT_TRUE(log.Contains(c.error));
+            EXPECT_FALSE(log.Contains("rested"));
+        } else {
+            EXPECT_TRUE(log.Contains("rested"));
+            // Not before the last movement and the still frames after it.
+            EXPECT_GE(frames, c.hidden + std::max(c.turning, 0) + app::kScenarioStillFrames);
+        }
+        Object::DestroyImmediate(&runner.gameObject());
+        Object::DestroyImmediate(&mask);
+    }
+}
 
 TEST_F(ScenarioRunTest, TapsAWidgetByPathThenQuits) {
     GameObject::Create("EventSystem").AddComponent<EventSystem>();

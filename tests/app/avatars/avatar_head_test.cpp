@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "avatars/body/avatar_body.h"
 #include "avatars/formats/blendshape_offsets.h"
@@ -57,6 +60,22 @@ protected:
     void ShipOffsets() {
         std::string error;
         ASSERT_TRUE(heads::ShipAnimationOffsets(Paths::streamingAssetsPath(), &error)) << error;
+    }
+
+    // A camera looking at the head's face from `at`, drawing into a square picture on black.
+    static Camera& FaceCamera(Vector3 at, float fieldOfView, int side) {
+        auto& camera = GameObject::Create("Camera").AddComponent<Camera>();
+        camera.transform().SetPosition(at);
+        camera.transform().SetEulerAngles({0, 180, 0});
+        camera.fieldOfView = fieldOfView;
+        camera.nearClipPlane = 0.05f;
+        camera.farClipPlane = 2;
+        camera.clearFlags = CameraClearFlags::SolidColor;
+        camera.backgroundColor = Color(0, 0, 0, 1);
+        RenderTexture& target = AssetStore::Create<RenderTexture>(side, side, 24);
+        EXPECT_TRUE(target.Create());
+        camera.targetTexture = &target;
+        return camera;
     }
 
     Transform* headBone = nullptr;
@@ -271,17 +290,8 @@ TEST_F(AvatarHeadTest, TheFacesNormalMapBendsTheLightRoundTheHead) {
 // The irises as the head is drawn: the eye colour a stored head carries and the one the head
 // builder picks both reach the eyes' material, on the one head model.
 TEST_F(AvatarHeadTest, TheIrisesShowTheHeadsEyeColour) {
-    auto& camera = GameObject::Create("Camera").AddComponent<Camera>();
-    camera.transform().SetPosition({0, 1.70f, 0.36f});
-    camera.transform().SetEulerAngles({0, 180, 0});
-    camera.fieldOfView = 16;
-    camera.nearClipPlane = 0.05f;
-    camera.farClipPlane = 2;
-    camera.clearFlags = CameraClearFlags::SolidColor;
-    camera.backgroundColor = Color(0, 0, 0, 1);
-    RenderTexture& target = AssetStore::Create<RenderTexture>(160, 160, 24);
-    ASSERT_TRUE(target.Create());
-    camera.targetTexture = &target;
+    Camera& camera = FaceCamera({0, 1.70f, 0.36f}, 16, 160);
+    RenderTexture& target = *camera.targetTexture.get();
     GameObject::Create("Light", &camera.transform()).AddComponent<Light>();
     auto bluePixels = [&] {
         camera.Render();
@@ -311,6 +321,69 @@ TEST_F(AvatarHeadTest, TheIrisesShowTheHeadsEyeColour) {
         EXPECT_EQ(bluePixels(), 0u) << "the default brown irises";
         c.colour(object);
         EXPECT_GT(bluePixels(), 20u) << "blue irises";
+        Object::DestroyImmediate(&object);
+    }
+}
+
+// The face's texture coordinates wrap down its middle (u = 0 and 1 meet at x = 0): the vertices
+// either side of that line share their normal, on the head as built and as a stored head bakes it,
+// and lit from one side the two columns either side of the line shade as neighbours do.
+TEST_F(AvatarHeadTest, TheFaceShadesAlikeEitherSideOfItsTextureSeam) {
+    constexpr int kSide = 160;
+    Camera& camera = FaceCamera({0, 1.69f, 0.40f}, 20, kSide);
+    RenderTexture& target = *camera.targetTexture.get();
+    GameObject::Create("Light").AddComponent<Light>().transform().SetEulerAngles({0, 225, 0});  // from the front right
+    // The largest step across the seam (between columns kSide/2 - 1 and kSide/2) beyond the larger
+    // of the steps beside it, over the rows where the face is lit.
+    auto seamStep = [&] {
+        camera.Render();
+        const std::vector<Color32> pixels = target.GetPixels32();
+        int worst = -255, rows = 0;
+        for (int y = 0; y < kSide; ++y) {
+            auto at = [&](int x) { return static_cast<int>(pixels[static_cast<size_t>(y * kSide + x)].r); };
+            const int m = kSide / 2;
+            if (std::min({at(m - 2), at(m - 1), at(m), at(m + 1)}) < 30) continue;
+            ++rows;
+            const int beside = std::max(std::abs(at(m - 2) - at(m - 1)), std::abs(at(m) - at(m + 1)));
+            worst = std::max(worst, std::abs(at(m - 1) - at(m)) - beside);
+        }
+        EXPECT_GT(rows, kSide / 4) << "the face fills the picture's middle";
+        return worst;
+    };
+    const struct {
+        const char* how;
+        std::function<void(GameObject&)> make;
+    } cases[] = {
+        {"built", [](GameObject&) {}},
+        {"stored",
+         [&](GameObject& object) {
+             std::string error;
+             EXPECT_TRUE(object.AddComponent<AvatarHead>().LoadHead(StoreHead(AvatarHeadConfig{}), nullptr, &error))
+                 << error;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        GameObject& object = GameObject::Instantiate(BuildHeadTemplate());
+        object.SetActive(true);
+        c.make(object);
+        // Vertices at one place have one normal.
+        Transform* face = object.transform().Find("BaseFace");
+        ASSERT_NE(face, nullptr);
+        const Mesh* mesh = face->gameObject().GetComponent<SkinnedMeshRenderer>()->sharedMesh.get();
+        ASSERT_NE(mesh, nullptr);
+        const auto& vertices = mesh->vertices();
+        const auto& normals = mesh->normals();
+        ASSERT_EQ(normals.size(), vertices.size());
+        size_t shared = 0;
+        for (size_t i = 0; i < vertices.size(); ++i)
+            for (size_t j = i + 1; j < vertices.size(); ++j)
+                if ((vertices[i] - vertices[j]).magnitude() < 1e-6f) {
+                    ++shared;
+                    EXPECT_LT((normals[i] - normals[j]).magnitude(), 1e-4f) << i << " and " << j;
+                }
+        EXPECT_GT(shared, 20u) << "the seam's vertices";
+        if (std::string(c.how) == "built") EXPECT_LE(seamStep(), 3);
         Object::DestroyImmediate(&object);
     }
 }

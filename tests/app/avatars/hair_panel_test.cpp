@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "avatars/head/ar_face_accesories_bones_controller.h"
 #include "avatars/head/avatar_face_builder_controller.h"
 #include "avatars/head/virtual_bones.h"
+#include "backend/store/object3d_loading_tool.h"
 #include "engine/core/game_object.h"
 #include "engine/data/prefs.h"
 #include "engine/gfx/material.h"
@@ -152,12 +154,9 @@ TEST_F(HairPanelTest, TheRowShowsNoHairTheStoredRecentStylesAndTheSearchCell) {
     EXPECT_EQ(Outlined(), Names{"NoHair"});
     EXPECT_EQ(spawner->items.back()->GetID(), -1) << "the search cell reports -1";
     EXPECT_EQ(spawner->items.back()->nameText->text(), "Search More\nStyles");
-    // A stored style shows its preview in the hair colour; no hair shows its caption.
-    const auto& styled = *spawner->items[1];
-    EXPECT_TRUE(styled.image->texture);
-    EXPECT_EQ(styled.image->color, spawner->defaultHairColors.front());
-    EXPECT_FALSE(styled.nameText->gameObject().activeSelf());
-    EXPECT_TRUE(spawner->items[0]->nameText->gameObject().activeSelf());
+    // A style shows only its picture; no hair and the search cell their captions.
+    for (const auto& item : spawner->items)
+        EXPECT_EQ(item->nameText->gameObject().activeSelf(), item->GetID() <= 0) << item->GetName();
 
     spawner->ShowPanel(false);
     EXPECT_TRUE(spawner->items.empty());
@@ -211,6 +210,31 @@ TEST_F(HairPanelTest, AFailedOrLateLoadUnlocksAndAttachesNothing) {
     EXPECT_EQ(GameObject::Find("HairRoot"), nullptr);
 }
 
+TEST_F(HairPanelTest, APreviewToolPutsAModelFileOnTheHeadInPlaceOfItsHair) {
+    Choose(hair::kPackHair[0]);
+    const auto stored = Backend::Object3DLoadingTool::getHairGLTForGLB(hair::kPackHair[1]);
+    ASSERT_TRUE(stored);
+    struct Case {
+        const char* name;
+        std::filesystem::path model;
+        size_t hair;
+        bool called;
+    } cases[] = {
+        {"a model file", *stored, 1, true},
+        {"a missing file", persistent() / "nothing.glb", 0, false},
+        {"no path", {}, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool called = false;
+        spawner->SpawnHairForPreviewGeneration(c.model, [&] { called = true; });
+        ASSERT_TRUE(testing_support::StepUntil(eng(), [&] { return !spawner->spawnLocked; }));
+        Frames(1);
+        EXPECT_EQ(LiveHair(), c.hair) << "the head's hair replaced";
+        EXPECT_EQ(called, c.called);
+    }
+}
+
 TEST_F(HairPanelTest, PickingAColourRebuildsTheRowDraggingTintsTheHairOnly) {
     spawner->ShowPanel(true);
     Choose(hair::kPackHair[0]);
@@ -229,7 +253,6 @@ TEST_F(HairPanelTest, PickingAColourRebuildsTheRowDraggingTintsTheHairOnly) {
     EXPECT_EQ(recoloured, 1);
     Frames(1);
     EXPECT_FALSE(first) << "a pick rebuilds the row";
-    EXPECT_EQ(spawner->items[1]->image->color, blue) << "in the picked colour";
     spawner->SetColor({std::nullopt});  // no colour: the row rebuilt, the colour kept
     EXPECT_EQ(spawner->currentColor, blue);
 }

@@ -10,10 +10,11 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/physics/box_collider.h"
+#include "engine/physics/capsule_collider.h"
 #include "engine/physics/layer_mask.h"
-#include "engine/physics/sphere_collider.h"
 #include "support/engine_fixture.h"
 #include "support/leg_rig.h"
+#include "support/step_until.h"
 
 namespace {
 
@@ -27,6 +28,20 @@ using Type = SelfCollisionPart::BodyPartType;
 class PoseCorrectionTest : public testing_support::EngineTest {
 protected:
     PoseCorrectionTest() { app::scenes::RegisterLayers(); }  // "Floor"
+
+    // A body part with a capsule trigger, 5 m from the one made before, so that only the calls a
+    // test makes record overlaps.
+    SelfCollisionPart& Part(const char* name, Type type) {
+        GameObject& go = GameObject::Create(name);
+        go.transform().SetPosition({5.0f * static_cast<float>(partsMade_++), 0, 0});
+        go.AddComponent<CapsuleCollider>().isTrigger = true;
+        auto& part = go.AddComponent<SelfCollisionPart>();
+        part.type = type;
+        return part;
+    }
+
+private:
+    int partsMade_ = 0;
 };
 
 // A leg whose toe stands at `toeHeight` over a floor whose top is at y = 0 (when there is one).
@@ -95,13 +110,6 @@ TEST_F(PoseCorrectionTest, TheTargetTakesTheToesStartingTiltAndYOffset) {
     EXPECT_NEAR(leg.target.transform().position().y, 0.004f, 1e-4f);
 }
 
-SelfCollisionPart& Part(const char* name, Type type) {
-    GameObject& go = GameObject::Create(name);
-    go.AddComponent<SphereCollider>().isTrigger = true;
-    auto& part = go.AddComponent<SelfCollisionPart>();
-    part.type = type;
-    return part;
-}
 
 TEST_F(PoseCorrectionTest, PartsRecordOnlyTheOverlapsTheyPushAgainst) {
     auto& left = Part("LeftLeg", Type::LLeg);
@@ -197,6 +205,79 @@ TEST_F(PoseCorrectionTest, TheSolverTurnsTheStrongestPushesIntoArmWeightsAndLegT
     solver.SolveLegs();
     EXPECT_NEAR(Mathf::DeltaAngle(0, leftThigh.transform().localEulerAngles().z), -15, 1e-3f);
     EXPECT_NEAR(rightThigh.transform().localEulerAngles().z, 30, 1e-3f);
+}
+
+// Hips with two thighs 0.2 apart and the body above them, each part on a capsule trigger.
+struct LegsRig {
+    GameObject& hips = GameObject::Create("Hips");
+    SelfCollisionPart& body = Bone("Spine", Type::Body, {0, 0.2f, 0}, 0.15f, 0.6f, {0, 0, 0});
+    SelfCollisionPart& left = Bone("LeftUpLeg", Type::LLeg, {-0.1f, 0, 0}, 0.06f, 0.8f, {0, -0.4f, 0});
+    SelfCollisionPart& right = Bone("RightUpLeg", Type::RLeg, {0.1f, 0, 0}, 0.06f, 0.8f, {0, -0.4f, 0});
+    SelfCollisionSolver& solver = hips.AddComponent<SelfCollisionSolver>();
+
+    LegsRig() {
+        hips.transform().SetPosition({0, 1, 0});
+        solver.leftLegSolvingBone = &left.transform();
+        solver.rightLegSolvingBone = &right.transform();
+        solver.LegsParts = {&left, &right};
+    }
+    SelfCollisionPart& Bone(const char* name, Type type, Vector3 at, float radius, float height, Vector3 center) {
+        GameObject& go = GameObject::Create(name, &hips.transform());
+        go.transform().SetLocalPosition(at);
+        auto& capsule = go.AddComponent<CapsuleCollider>();
+        capsule.isTrigger = true;
+        capsule.radius = radius;
+        capsule.height = height;
+        capsule.center = center;
+        auto& part = go.AddComponent<SelfCollisionPart>();
+        part.type = type;
+        return part;
+    }
+    static bool Holds(const SelfCollisionPart& part, const SelfCollisionPart& other) {
+        for (const auto& p : part.activeCollisions)
+            if (p.get() == &other) return true;
+        return false;
+    }
+};
+
+TEST_F(PoseCorrectionTest, ALegCrossingTheOtherPushesThemApartThroughTheEngine) {
+    LegsRig rig;
+    EXPECT_EQ(rig.left.collider.get(), rig.left.gameObject().GetComponent<CapsuleCollider>());
+    eng().StepSeconds(0.1);
+    // The body meets both thighs' tops; the legs record only each other.
+    EXPECT_TRUE(LegsRig::Holds(rig.body, rig.left));
+    EXPECT_TRUE(LegsRig::Holds(rig.body, rig.right));
+    EXPECT_TRUE(rig.left.activeCollisions.empty());
+    EXPECT_TRUE(rig.right.activeCollisions.empty());
+    EXPECT_EQ(rig.left.solverStrength, 0);
+
+    rig.left.transform().SetLocalEulerAngles({0, 0, 20});  // the left foot swings across the right leg
+    ASSERT_TRUE(testing_support::StepUntil(eng(), [&] { return LegsRig::Holds(rig.left, rig.right); }, 10));
+    EXPECT_TRUE(LegsRig::Holds(rig.right, rig.left));
+    eng().StepSeconds(0.5);
+    const float crossed = rig.left.solverStrength;
+    EXPECT_GT(crossed, 0.1f) << "the push builds up while they overlap";
+    EXPECT_GT(rig.right.solverStrength, 0.1f);
+    rig.solver.SolveLegs();
+    EXPECT_NEAR(Mathf::DeltaAngle(0, rig.left.transform().localEulerAngles().z), 20 - 30 * crossed, 0.05f)
+        << "turned back";
+    EXPECT_NEAR(Mathf::DeltaAngle(0, rig.right.transform().localEulerAngles().z), 30 * rig.right.solverStrength,
+                0.05f);
+
+    rig.left.transform().SetLocalEulerAngles({0, 0, 0});
+    rig.right.transform().SetLocalEulerAngles({0, 0, 0});
+    ASSERT_TRUE(testing_support::StepUntil(eng(), [&] { return rig.left.activeCollisions.empty(); }, 10));
+    EXPECT_TRUE(rig.right.activeCollisions.empty());
+    EXPECT_TRUE(LegsRig::Holds(rig.body, rig.left)) << "the body still meets the thigh";
+    eng().StepSeconds(30);
+    EXPECT_EQ(rig.left.solverStrength, 0) << "faded once apart";
+
+    // A leg part hidden mid-overlap forgets the other at once.
+    rig.left.transform().SetLocalEulerAngles({0, 0, 20});
+    ASSERT_TRUE(testing_support::StepUntil(eng(), [&] { return LegsRig::Holds(rig.right, rig.left); }, 10));
+    rig.left.gameObject().SetActive(false);
+    EXPECT_TRUE(rig.right.activeCollisions.empty());
+    EXPECT_FALSE(LegsRig::Holds(rig.body, rig.left));
 }
 
 TEST_F(PoseCorrectionTest, BodyTrackingStartsLateSetsUpJointsAndPosesTheCharacter) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -17,6 +18,7 @@
 #include "avatars/builder/makeup_controller.h"
 #include "avatars/builder/preset_list_item.h"
 #include "avatars/builder/preview_generator.h"
+#include "avatars/head/ar_face_accesories_bones_controller.h"
 #include "avatars/head/avatar_face_builder_controller.h"
 #include "engine/core/asset.h"
 #include "engine/core/game_object.h"
@@ -61,6 +63,30 @@ GameObject& MakeHead(const char* name, engine::Transform* parent) {
     controller.face = &head.transform();
     head.SetActive(true);
     return head;
+}
+
+// A stand-in hairstyle: a plain band across the forehead, wider for a larger id.
+GameObject& BandHair(int64_t id) {
+    auto& hair = GameObject::Create("Hair-" + std::to_string(id));
+    auto& strands = GameObject::Create("Strands", &hair.transform());
+    const float half = 0.02f * static_cast<float>(id);
+    auto& mesh = engine::AssetStore::Create<engine::Mesh>("Band");
+    mesh.SetVertices({{-half, 0.02f, 0.02f}, {half, 0.02f, 0.02f}, {half, 0.06f, 0.02f}, {-half, 0.06f, 0.02f}});
+    mesh.SetTriangles({0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2});  // seen from either side
+    auto& renderer = strands.AddComponent<engine::SkinnedMeshRenderer>();
+    renderer.sharedMesh = &mesh;
+    renderer.SetSharedMaterial(&engine::AssetStore::Create<engine::Material>("Unlit/Color"));
+    return hair;
+}
+
+// The pixels of a picture near `colour`.
+size_t PixelsNear(engine::RenderTexture& picture, const Color& colour) {
+    const auto pixels = picture.colorBuffer();
+    size_t count = 0;
+    for (size_t i = 0; i + 3 < pixels.size(); i += 4)
+        count += std::abs(pixels[i] - colour.r * 255) < 30 && std::abs(pixels[i + 1] - colour.g * 255) < 30 &&
+                 std::abs(pixels[i + 2] - colour.b * 255) < 30;
+    return count;
 }
 
 // What a receiver saw as its picture came.
@@ -140,6 +166,12 @@ protected:
             Frames(1);
         }
         return done();
+    }
+    static PresetListItem& Cell(const char* name) {
+        auto& go = GameObject::Create(name);
+        auto& item = go.AddComponent<PresetListItem>();
+        item.image = &GameObject::Create("Picture", &go.transform()).AddComponent<engine::RawImage>();
+        return item;
     }
     PreviewGenerationTask::Rendered Keep(int64_t id) {
         return [this, id](engine::RenderTexture* picture) {
@@ -267,6 +299,61 @@ TEST_F(PreviewGeneratorTest, HairAndEarsRunsGiveTheUsersHairstyleBack) {
     }
 }
 
+TEST_F(PreviewGeneratorTest, AHairCellShowsTheHeadWearingItsStyleInItsColour) {
+    generator().hair.loadHair = [](int64_t id, std::function<void(GameObject*)> done) { done(&BandHair(id)); };
+    userHair = 3;
+    const Color red{1, 0, 0, 1}, blue{0, 0, 1, 1};
+    struct Case {
+        const char* name;
+        int64_t id;
+        Color colour;
+        size_t red, blue;  // 1: some, 2: more than the narrow style's
+    } cases[] = {
+        {"no hair", -1, red, 0, 0},
+        {"narrow", 2, red, 1, 0},
+        {"wide", 4, red, 2, 0},
+        {"wide in blue", 4, blue, 0, 2},
+    };
+    std::vector<PresetListItem*> cells;
+    for (const Case& c : cases) {
+        cells.push_back(&Cell(c.name));
+        cells.back()->InitHairOption(c.name, FacePart::Hair, c.id, c.colour, nullptr);
+    }
+    ASSERT_TRUE(FramesUntil([&] { return !generator().running(); }));
+    auto picture = [&](size_t i) { return static_cast<engine::RenderTexture*>(cells[i]->image->texture.get()); };
+    const size_t narrow = picture(1) ? PixelsNear(*picture(1), red) : 0;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        ASSERT_NE(picture(i), nullptr);
+        EXPECT_EQ(picture(i)->width(), kPreviewSide);
+        const size_t reds = PixelsNear(*picture(i), red), blues = PixelsNear(*picture(i), blue);
+        for (auto [seen, want] : {std::pair{reds, cases[i].red}, std::pair{blues, cases[i].blue}}) {
+            if (want == 0) EXPECT_EQ(seen, 0u);
+            if (want == 1) EXPECT_GT(seen, 100u);
+            if (want == 2) EXPECT_GT(seen, narrow * 3 / 2);
+        }
+    }
+    // The user's style back on the preview head, in the user's colour.
+    ASSERT_EQ(hairName(), "Hair-3");
+    auto* follower = generator().attachedHair()->GetComponent<ARFaceAccesoriesBonesController>();
+    ASSERT_TRUE(follower && follower->cMat);
+    EXPECT_EQ(follower->cMat->GetColor("_Color"), controller->hair.currentColor());
+
+    // The cells of a closed row stay empty; a row shown after it gets its pictures.
+    PresetListItem& dropped = Cell("Dropped");
+    PresetListItem& served = Cell("Served");
+    dropped.InitHairOption("wide", FacePart::Hair, 4, red, nullptr);
+    Frames(1);
+    controller->CancelCurrentTasks();
+    served.InitHairOption("narrow", FacePart::Hair, 2, red, nullptr);
+    ASSERT_TRUE(FramesUntil([&] { return !generator().running(); }));
+    EXPECT_EQ(dropped.image->texture, nullptr);
+    ASSERT_NE(served.image->texture, nullptr);
+    EXPECT_NEAR(static_cast<double>(PixelsNear(*static_cast<engine::RenderTexture*>(served.image->texture.get()), red)),
+                static_cast<double>(narrow), narrow / 20.0);
+    EXPECT_EQ(hairName(), "Hair-3");
+}
+
 TEST_F(PreviewGeneratorTest, AMakeupPreviewChangesOnlyThePreviewHeadsOwnMaterial) {
     const fs::path folder = persistent() / "Makeup";
     auto& stencil = engine::AssetStore::Create<engine::Texture2D>(4, 4);
@@ -315,14 +402,8 @@ TEST_F(PreviewGeneratorTest, AMakeupPreviewChangesOnlyThePreviewHeadsOwnMaterial
 }
 
 TEST_F(PreviewGeneratorTest, ACellKeepsOnlyThePictureOfItsLastFilling) {
-    auto cell = [](const char* name) -> PresetListItem& {
-        auto& go = GameObject::Create(name);
-        auto& item = go.AddComponent<PresetListItem>();
-        item.image = &GameObject::Create("Picture", &go.transform()).AddComponent<engine::RawImage>();
-        return item;
-    };
-    PresetListItem& refilled = cell("Refilled");
-    PresetListItem& gone = cell("Gone");
+    PresetListItem& refilled = Cell("Refilled");
+    PresetListItem& gone = Cell("Gone");
     const size_t before = engine::AssetStore::Count();
     refilled.InitOption("Almond", FacePart::Eyes, 0, nullptr);
     refilled.InitOption("Round", FacePart::Eyes, 1, nullptr);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <set>
+#include <string>
 
 #include "capture/editor/aspect_ratio_toggle.h"
 #include "capture/editor/text_panel.h"
@@ -191,7 +193,7 @@ TEST_F(EditorElementsTest, ALongTextKeepsClearOfTheButtonsTheStylePanelAndTheKey
 }
 
 // The style panel shows while a text is selected; a colour toggle colours the text, an outline
-// colour turns the outline on, a font toggle sets the face; labels are cut to 6 code points.
+// colour turns the outline on, a font toggle sets the face; each label shows its font's whole name.
 TEST_F(EditorElementsTest, TextPanelStylesTheSelectedText) {
     GameObject::Create("EventSystem").AddComponent<EventSystem>();
     auto& panelGo = GameObject::Create("TextPanel");
@@ -227,7 +229,11 @@ TEST_F(EditorElementsTest, TextPanelStylesTheSelectedText) {
     for (size_t i = 0; i < panel.fontToggles.size(); ++i)
         EXPECT_EQ(panel.fontToggles[i]->gameObject().GetComponentInChildren<Text>(true)->font.get(),
                   panel.fonts[i].get());
-    EXPECT_EQ(panel.fontToggles[1]->gameObject().GetComponentInChildren<Text>(true)->text(), "Ünïcöd");
+    // Each shows the font's whole name, so the faces of one family read apart.
+    std::set<std::string> labels;
+    for (const auto& toggle : panel.fontToggles) labels.insert(toggle->gameObject().GetComponentInChildren<Text>(true)->text());
+    EXPECT_EQ(labels.size(), panel.fontToggles.size());
+    EXPECT_EQ(panel.fontToggles[1]->gameObject().GetComponentInChildren<Text>(true)->text(), "Ünïcödé Sans");
     EXPECT_EQ(panel.fontToggles[0]->gameObject().GetComponentInChildren<Text>(true)->text(), "Sans");
     EXPECT_EQ(panel.GetFontByName("Serif")->name(), "Serif");
     EXPECT_EQ(panel.GetFontByName("Fraktur")->name(), "Sans");

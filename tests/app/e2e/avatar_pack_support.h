@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -84,9 +85,9 @@ inline std::unique_ptr<devservice::DevService> StartPackService(const std::files
 }
 
 // The head builder's storage through `routes`, for runs that sign in: versions.json, the previews
-// pack with the "mira rose" preset's picture, its set, `sets` more, and the avatars pack made of the
-// folder `avatars`. `fill` runs first, with an engine, to store what the packs carry. False, with the
-// failure recorded, when a pack cannot be made.
+// pack with the "mira rose" preset's picture (joining a "previewTextures.zip" of `sets`), its set,
+// `sets` more, and the avatars pack made of the folder `avatars`. `fill` runs first, with an engine,
+// to store what the packs carry. False, with the failure recorded, when a pack cannot be made.
 inline bool PutPacks(devservice::ServiceRoutes& routes, const std::filesystem::path& scratch,
                      const std::filesystem::path& avatars, std::vector<std::pair<std::string, Files>> sets = {},
                      const std::function<bool()>& fill = nullptr) {
@@ -95,8 +96,11 @@ inline bool PutPacks(devservice::ServiceRoutes& routes, const std::filesystem::p
     {
         engine::Engine pictures;  // pictures need an engine
         if (fill && !fill()) return false;
-        sets.insert(sets.begin(), {{"previewTextures.zip", {{"Presets/mira rose.png", Png(kPresetPicture)}}},
-                                   {"mira+rose.zip", {{"mira rose/Face_BaseColor.png", Png(kPresetFace)}}}});
+        // A previews pack among `sets` gets the preset's picture too.
+        auto previews = std::find_if(sets.begin(), sets.end(), [](const auto& set) { return set.first == "previewTextures.zip"; });
+        if (previews == sets.end()) previews = sets.insert(sets.begin(), {"previewTextures.zip", {}});
+        previews->second.emplace_back("Presets/mira rose.png", Png(kPresetPicture));
+        sets.push_back({"mira+rose.zip", {{"mira rose/Face_BaseColor.png", Png(kPresetFace)}}});
         for (const auto& [name, files] : sets) {
             const std::string zip = Zip(scratch, name, files);
             if (zip.empty()) {

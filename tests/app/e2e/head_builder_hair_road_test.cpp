@@ -13,22 +13,19 @@
 
 #include "app/e2e/avatar_pack_support.h"
 #include "app/e2e/e2e_support.h"
+#include "app/e2e/head_builder_hair_support.h"
 #include "app/e2e/picture_checks.h"
 #include "avatars/formats/head_streams.h"
 #include "devservice/dev_service.h"
 #include "devservice/service_routes.h"
 #include "engine/archive/zip_archive.h"
-#include "engine/core/engine.h"
-#include "engine/data/files.h"
 #include "engine/gfx/image_codec.h"
-#include "support/avatar_compose_samples.h"
 #include "support/avatar_hair_samples.h"
 #include "support/temp_folder.h"
 
 namespace {
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
-namespace compose = testing_support::avatar_compose;
 namespace hair = testing_support::avatar_hair;
 
 // The fourth hair sample, "#D8B26E": blond.
@@ -40,21 +37,8 @@ TEST_P(HeadBuilderHairRoadTest, HairAndTheCyborgsHeadsetGoOnTheSavedHead) {
     const fs::path run = testing_support::MakeTempFolder("head-builder-hair");
     devservice::DevService service;
     devservice::ServiceRoutes routes(service);
-    std::string why;
-    // The avatars pack: a headless body and two hairstyles; the service's hairstyle apart.
-    ASSERT_TRUE(e2e::PutPacks(routes, run / "packs", run / "body" / "Avatars",
-                              {{"Cyborg.zip", {{"Cyborg/Face_BaseColor.png", e2e::Png({0.6f, 0.6f, 0.7f, 1})}}}}, [&] {
-                                  bool stored = compose::StoreHeadlessBody(run / "body", &why);
-                                  for (int64_t id : hair::kPackHair)
-                                      stored = stored && hair::StoreHairstyle(run / "body" / "Avatars", id, &why);
-                                  return stored && hair::StoreHairstyle(run / "served" / "Avatars", hair::kSearchedHair, &why);
-                              }))
-        << why;
+    ASSERT_TRUE(e2e::PutHairPacks(routes, run, {{"Cyborg.zip", {{"Cyborg/Face_BaseColor.png", e2e::Png({0.6f, 0.6f, 0.7f, 1})}}}}));
     const std::string searched = std::to_string(hair::kSearchedHair);
-    ASSERT_TRUE(engine::ZipArchive::PackFolder(run / "served" / "Avatars" / "Hair" / searched, run / "packs" / "hair.zip"));
-    routes.PutFile("archives/" + searched + ".zip", e2e::Read(run / "packs" / "hair.zip"), "application/zip");
-    routes.AddAvatar({.id = hair::kSearchedHair, .title = "Waves by Ann", .componentType = "hair",
-                      .archive = "archives/" + searched + ".zip"});
     std::string error;
     ASSERT_TRUE(service.Start(&error)) << error;
     const std::vector<std::string> storage{"--storage", service.Url("/files/")};
@@ -63,22 +47,16 @@ TEST_P(HeadBuilderHairRoadTest, HairAndTheCyborgsHeadsetGoOnTheSavedHead) {
     const fs::path persistent = device / "persistent";
     ASSERT_EQ(e2e::SignInOnDevice(device, routes.BaseUrl(), screen(), storage), 0) << e2e::Read(device / "ostrel.log");
 
+    const e2e::HeadBuilderSteps steps{persistent};
     const std::string shots = (run / "shots").string() + "/";
-    const std::string canvas = "HeadBuilderCanvas/";
-    const std::string types = canvas + "TypePanel/Types/";
-    const std::string row = canvas + "FaceBuilderPanel/HairPanel/HairCells/";
-    const std::string head = "AvatarBuilderCameraSetup/HeadBuilderStage/EditableHead/";
-    const std::string result = "LibraryCanvas/SearchFrame/LibrarySearch/Results/Grid/Content/ResultCell(Clone)";
-    const std::string card = "LibraryCanvas/ItemPreview/Card";
-    const std::string form = canvas + "SaveForm/";
-    const std::string open = "side-panel avatars\nwait-frames 2\ntap ComplexRecordingPanel/SidePanel/CreateHead\n";
-    const std::string preset = open + "wait-for " + types + "Gender-1 60\ntap " + types + "Gender-1\nwait-frames 2\n"
-                               "tap " + types + "Preset-1\nwait-for " + canvas + "FaceBuilderPanel/PartsPanel 60\n"
-                               "wait-gone " + canvas + "LoadingPanel 60\n";
+    const std::string& canvas = steps.canvas;
+    const std::string& row = steps.row;
+    const std::string& head = steps.head;
     const std::string build =
-        "wait-idle 60\n" + preset +
+        "wait-idle 60\n" + steps.PickPreset() +
         // The row: no hair outlined, the pack's styles, the search cell.
         "tap " + canvas + "Tabs/Tab-3\nwait-for " + row + "Hair-7102 60\nwait-for " + row + "NoHair/Outline 10\n"
+        "wait-gone " + row + "Hair-7101/Loader 120\nwait-gone " + row + "Hair-7102/Loader 120\n"
         "wait-frames 2\ncheck-interface head-builder-hair\nscreenshot-ui HeadBuilderCamera " + shots + "1-row.png\n"
         // A style on the head, then the blond sample.
         "tap " + row + "Hair-7101\nwait-for " + head + "hair 60\nwait-for " + row + "Hair-7101/Outline 10\n"
@@ -86,26 +64,14 @@ TEST_P(HeadBuilderHairRoadTest, HairAndTheCyborgsHeadsetGoOnTheSavedHead) {
         "tap " + canvas + "FaceBuilderPanel/HairPanel/HairColour\nwait-for " + canvas + "ColorPanel/Sample-3 10\n"
         "tap " + canvas + "ColorPanel/Sample-3\nwait-frames 2\ncheck-interface head-builder-hair-colours\n"
         "screenshot HeadBuilderCamera " + shots + "3-blond.png\n"
+        "wait-gone " + row + "Hair-7101/Loader 120\nwait-gone " + row + "Hair-7102/Loader 120\n"
         "screenshot-ui HeadBuilderCamera " + shots + "3-row-blond.png\n"
-        "tap " + canvas + "FaceBuilderPanel/HairPanel/HairColour\nwait-gone " + canvas + "ColorPanel 10\n"
+        "tap " + canvas + "FaceBuilderPanel/HairPanel/HairColour\nwait-gone " + canvas + "ColorPanel 10\n" +
         // The service's style through the library's search, second in the row and on the head.
-        "tap " + row + "SearchMore\nwait-for " + result + " 120\nwait-idle 60\nwait-frames 2\n"
-        "check-interface head-builder-hair-search\ntap " + result + "\nwait-for " + card + " 60\n"
-        "tap " + card + "/Open\nwait-file " + (persistent / "Avatars/Hair" / searched / "object/hair.glb").string() +
-        " 120\nwait-idle 60\ntap " + card + "/Open\nwait-for " + row + "Hair-" + searched + "/Outline 60\n"
-        "wait-gone LibraryCanvas/SearchFrame/LibrarySearch 30\nwait-for " + head + "hair 60\nwait-frames 2\n"
-        "screenshot-ui HeadBuilderCamera " + shots + "4-searched.png\n"
-        // The Cyborg past 0.3 wears its headset.
-        "tap " + canvas + "Tabs/Tab-2\nwait-for " + canvas + "MorphPanel/Morphs/Morph-4 30\nwait-frames 2\n"
-        "tap " + canvas + "MorphPanel/Morphs/Morph-4\nwait-gone " + canvas + "LoadingPanel 60\nwait-idle 60\n"
-        "drag " + canvas + "MorphPanel/MorphSliderHolder/MorphSlider 200 0\n"
-        "wait-for " + head + "CyborgHeadset(Clone) 30\nwait-frames 2\n"
-        "screenshot HeadBuilderCamera " + shots + "5-cyborg.png\n"
-        "tap " + canvas + "MorphPanel/MorphDone\n"
-        // Saved with a title and uploaded.
-        "tap " + canvas + "TopBar/Save\nwait-for " + form + "Title 60\ntap " + form + "Title\ntype Waves\nsubmit\n"
-        "wait-frames 2\ntap " + form + "Save\nwait-for HeadBuilderMessages/UploadStarted 30\n"
-        "wait-gone " + canvas + "TopBar 30\nwait-for UploadCanvas/UploadSucceeded 120\nwait-idle 60\nquit\n";
+        steps.SearchAndOpenHair("wait-frames 2\ncheck-interface head-builder-hair-search\n") +
+        "wait-frames 2\nscreenshot-ui HeadBuilderCamera " + shots + "4-searched.png\n" +
+        // The Cyborg past 0.3 wears its headset; saved with a title and uploaded.
+        steps.CyborgHeadset(shots + "5-cyborg.png") + steps.SaveTitled("Waves") + "quit\n";
     int code = e2e::RunScenario(device, routes.BaseUrl(), build, screen(), nullptr, storage);
     std::string log = e2e::Read(device / "ostrel.log");
     std::error_code ec;
@@ -124,21 +90,13 @@ TEST_P(HeadBuilderHairRoadTest, HairAndTheCyborgsHeadsetGoOnTheSavedHead) {
         << "the row's cells in the picked colour";
 
     // The service (the default query "by"): the hair search, the hairstyle's record and archive.
-    bool searchedHair = false, record = false, archive = false;
-    for (const auto& r : service.requests()) {
-        searchedHair |= r.path == "/api/avatar/" && r.Query("component_type") == "hair";
-        record |= r.path == "/api/avatar/" + searched;
-        archive |= r.path == "/files/archives/" + searched + ".zip";
-    }
-    EXPECT_TRUE(searchedHair && record && archive) << searchedHair << record << archive;
+    e2e::ExpectHairRequests(service);
 
     // The archive carries the hairstyle; the configuration names it, its colour and the Cyborg.
-    std::vector<fs::path> archives;
-    for (const auto& entry : fs::directory_iterator(device / "cache", ec))
-        if (entry.path().extension() == ".zip") archives.push_back(entry.path());
-    ASSERT_EQ(archives.size(), 1u);
+    const fs::path archive = e2e::UploadedArchive(device);
+    ASSERT_FALSE(archive.empty());
     std::vector<std::string> names;
-    for (const auto& entry : engine::ZipArchive::ListEntries(archives[0]).entries) names.push_back(entry.name);
+    for (const auto& entry : engine::ZipArchive::ListEntries(archive).entries) names.push_back(entry.name);
     EXPECT_THAT(names, ::testing::Contains("Hair/object/hair.glb"));
     const auto avatars = routes.avatars();
     ASSERT_FALSE(avatars.empty());
@@ -153,13 +111,9 @@ TEST_P(HeadBuilderHairRoadTest, HairAndTheCyborgsHeadsetGoOnTheSavedHead) {
     EXPECT_THAT(e2e::Read(persistent / "prefs.json"), HasSubstr("{\\\"ids\\\":[" + searched + ",7101,7102]}"));
 
     // Composed on the pack's body with its hair and headset; the builder again starts with no hair.
-    const std::string composed = "AvatarStageTemplate(Clone)/HeadTemplate(Clone)/";
-    const std::string wear =
-        "wait-idle 60\nside-panel avatars\nwait-frames 2\n"
-        "choose-avatar body " + std::to_string(compose::kHeadlessBody) + "\nwait-for ComplexRecordingPanel/AvatarControllPanel 120\n"
-        "choose-avatar head " + id + "\nwait-for " + composed + "hair 120\nwait-for " + composed + "CyborgHeadset(Clone) 30\n"
-        "wait-frames 3\nscreenshot AvatarsCamera " + shots + "6-composed.png\n" + preset +
-        "tap " + canvas + "Tabs/Tab-3\nwait-for " + row + "NoHair/Outline 60\nwait-gone " + head + "hair 10\nquit\n";
+    const std::string wear = steps.ComposeOnBody(id, shots + "6-composed.png") + steps.PickPreset() +
+                             "tap " + canvas + "Tabs/Tab-3\nwait-for " + row + "NoHair/Outline 60\nwait-gone " + head +
+                             "hair 10\nquit\n";
     code = e2e::RunScenario(device, routes.BaseUrl(), wear, screen(), nullptr, storage);
     log = e2e::Read(device / "ostrel.log");
     fs::copy(run / "shots", kept, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);

@@ -99,9 +99,13 @@ TEST_P(MaskBuilderObjectsRoadTest, AddsAnObjectOnAnAnchorAndWearsIt) {
         "screenshot-ui MaskBuilderCamera " + shots + "3-summary-again.png\n"
         "tap MaskBuilderCanvas/Bar/Save\n"
         "tap MaskBuilderCanvas/Main/Preview\n"
-        // The mask's model loads on a worker; then the scripted face opens its mouth every 240 frames.
-        "wait-seconds 3\nwait-frames 300\n"
-        "screenshot ObjectsCamera " + shots + "2-worn.png\nquit\n";
+        // The mask's model loads on a worker and rests on its anchor for a second at least (its
+        // gesture watcher listens a second after it is placed); from the mouth's opening it spins.
+        "wait-still FaceMasks/UserMask(Clone)/AnchorPoint/defaultAnimationPivot-cube/pivot-cube/cube 60\n"
+        "screenshot ObjectsCamera " + shots + "2-worn.png\n"
+        // The scripted face opens its mouth for 120 of every 240 frames it processes, one a frame:
+        // the result plays within 300 frames of the placing.
+        "wait-frames 480\nquit\n";
     const int code = e2e::RunScenario(run, service.baseUrl(), script, screen(),
                                       [](app::DeviceProfile& profile) { profile.trackerConfig = "Gestures Tracker.cfg"; });
     const std::string log = e2e::Read(run / "ostrel.log");

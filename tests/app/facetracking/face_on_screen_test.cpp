@@ -357,25 +357,29 @@ TEST_F(FaceOnScreenTest, AVideoCameraSourcePutsTheMaskOnTheFaceAsItMoves) {
     }
 }
 
-// A face of 5%, 8% or 30% of the frame's shorter side, in the middle or near the top left corner, in
-// frames of the sizes the application asks for on screens of their shape, seen by the rear camera: exactly one face is tracked,
-// at the face's place and about its width in the frame, and exactly its mask is shown.
+// A face of 5%, 6%, 8% or 30% of the frame's shorter side, in the middle or near the top left corner,
+// on a gradient or a flat wall (where a small face is all the contrast there is), in frames of the
+// sizes the application asks for on screens of their shape, seen by the rear camera: exactly one face
+// is tracked, at the face's place and about its width in the frame, and exactly its mask is shown.
 TEST_F(FaceOnScreenTest, SmallAndLargeFacesInEveryFrameShapeBringTheirOneMask) {
     using testing_support::Compose;
+    using testing_support::Wall;
     struct Shape {
         const char* name;
         int width, height;
     };
     for (const Shape shape : {Shape{"portrait", 1080, 1920}, Shape{"landscape", 1920, 1080}, Shape{"square", 1440, 1440}}) {
         const float shorter = static_cast<float>(std::min(shape.width, shape.height));
-        for (const float fraction : {0.05f, 0.08f, 0.3f}) {
+        for (const float fraction : {0.05f, 0.06f, 0.08f, 0.3f}) {
             const float width = fraction * shorter;
-            for (const bool corner : {false, true}) {
+            for (const auto& [corner, wall] : {std::pair{false, Wall::Gradient}, std::pair{true, Wall::Gradient},
+                                               std::pair{false, Wall::Flat}, std::pair{true, Wall::Flat}}) {
                 const float x = corner ? 0.9f * width + 0.02f * shorter : 0.5f * shape.width;
                 const float y = corner ? 0.9f * width + 0.02f * shorter : 0.5f * shape.height;
                 const FacePicture picture =
-                    Compose(std::string(shape.name) + " face of " + std::to_string(fraction) + (corner ? " corner" : " centre"),
-                            shape.width, shape.height, {Head(x, y, width)});
+                    Compose(std::string(shape.name) + " face of " + std::to_string(fraction) + (corner ? " corner" : " centre") +
+                                (wall == Wall::Flat ? " flat wall" : ""),
+                            shape.width, shape.height, {Head(x, y, width)}, wall);
                 SCOPED_TRACE(picture.name);
                 // A screen of the frame's shape, so the application asks for a frame of that shape.
                 UseScreen(shape.width, shape.height);

@@ -23,6 +23,7 @@
 #include "engine/gui/image.h"
 #include "engine/gui/rect_transform.h"
 #include "engine/gui/text.h"
+#include "engine/physics/box_collider.h"
 #include "engine/physics/layer_mask.h"
 #include "facetracking/catalogue/mask_data.h"
 #include "facetracking/masks/face_mask_controller.h"
@@ -36,6 +37,7 @@
 #include "maskbuilder/objects/editor_controls.h"
 #include "maskbuilder/objects/final_panel_controller.h"
 #include "maskbuilder/objects/mask_objects_layer_controller.h"
+#include "maskbuilder/objects/mirror_btn_ctrl.h"
 #include "maskbuilder/objects/model_move_tip.h"
 #include "maskbuilder/objects/object_layer_wizard.h"
 #include "platform/facetracker/face_model.h"
@@ -233,6 +235,48 @@ TEST_F(ObjectLayerTest, FirstTapSnapsMirrorWritesTheLayerAndReloadRestoresIt) {
     EXPECT_FALSE(after.isMirrored);
     EXPECT_EQ(after.scale_mirrored, Vector3{});
     EXPECT_FALSE(after.layerObject_mirrored);
+}
+
+// In-scene mirror buttons face the builder camera; a touch on one makes or removes the mirrored
+// copy, a touch on anything else does nothing.
+TEST_F(ObjectLayerTest, MirrorButtonsFaceTheCameraAndMirrorOrRemove) {
+    using Button = MaskBuilder::MirrorBtnCtrl;
+    Place();
+    auto make = [&](const char* name, Vector3 at, int layer, bool withButton, Button::MirrorBtnType type) {
+        auto& go = GameObject::Create(name);
+        go.layer = layer;
+        go.transform().SetPosition(at);
+        go.AddComponent<BoxCollider>().size = {0.02f, 0.02f, 0.02f};
+        if (withButton) {
+            auto& button = go.AddComponent<Button>();
+            button.cam = camera;
+            button.type = type;
+        }
+        return &go;
+    };
+    GameObject* mirror = make("Mirror", {-0.06f, 0.1f, -0.3f}, MaskBuilder::kMBHandlesLayer, true, Button::MirrorBtnType::Mirror);
+    GameObject* remove = make("Remove", {0.06f, 0.1f, -0.3f}, MaskBuilder::kMBHandlesLayer, true, Button::MirrorBtnType::Remove);
+    GameObject* ring = make("Ring", {0, 0.1f, -0.3f}, MaskBuilder::kMBHandlesLayer, false, Button::MirrorBtnType::Mirror);
+    GameObject* elsewhere = make("Elsewhere", {0, -0.1f, -0.3f}, 0, true, Button::MirrorBtnType::Mirror);
+    Frames(1);
+    for (GameObject* button : {mirror, remove}) {
+        const Vector3 toCamera = (camera->transform().position() - button->transform().position()).normalized();
+        EXPECT_GT(Vector3::Dot(button->transform().up(), toCamera), 0.9999f) << button->name();
+    }
+
+    const struct {
+        GameObject* touched;
+        bool hit, mirrored;
+    } steps[] = {
+        {ring, false, false}, {elsewhere, false, false}, {mirror, true, true}, {mirror, true, true}, {remove, true, false},
+    };
+    for (const auto& step : steps) {
+        EXPECT_EQ(editor->RaycastForMirrorButtons(ScreenOf(step.touched->transform().position())), step.hit)
+            << step.touched->name();
+        Frames(1);
+        EXPECT_EQ(editor->hasMirroredLayer, step.mirrored) << step.touched->name();
+    }
+    EXPECT_FALSE(editor->RaycastForMirrorButtons(ScreenOf({0.2f, -0.2f, -0.3f}))) << "nothing under the touch";
 }
 
 TEST_F(ObjectLayerTest, MirrorLessAnchorsPinchClampAndSnapping) {

@@ -45,6 +45,53 @@ constexpr float kMouthOpenHeight = 0.35f;
 // be used by two threads at once).
 constexpr int kParallelChecks = 4;
 
+// The frame is equalised by its histogram with each level's count clipped at this many times the mean
+// count and the excess shared by all levels: a large flat area (a plain wall) then takes a share of
+// the levels instead of most of them, and a small face beside it keeps its own contrast. A frame
+// without so full a level (photographs, soft gradients) is equalised as by cv::equalizeHist.
+constexpr int kHistogramClip = 40;
+
+void EqualiseClipped(const cv::Mat& grey, cv::Mat& out) {
+    // Four partial counts, so that runs of one level do not wait on each other's increments.
+    std::array<std::array<int, 256>, 4> partial{};
+    for (int y = 0; y < grey.rows; ++y) {
+        const uint8_t* row = grey.ptr<uint8_t>(y);
+        int x = 0;
+        for (; x + 4 <= grey.cols; x += 4) {
+            ++partial[0][row[x]];
+            ++partial[1][row[x + 1]];
+            ++partial[2][row[x + 2]];
+            ++partial[3][row[x + 3]];
+        }
+        for (; x < grey.cols; ++x) ++partial[0][row[x]];
+    }
+    std::array<int, 256> counts{};
+    for (int level = 0; level < 256; ++level)
+        counts[level] = partial[0][level] + partial[1][level] + partial[2][level] + partial[3][level];
+    const int total = static_cast<int>(grey.total());
+    const int clip = static_cast<int>(static_cast<long long>(kHistogramClip) * total / 256);
+    long long excess = 0;
+    for (const int count : counts) excess += std::max(0, count - clip);
+    if (excess == 0) {
+        cv::equalizeHist(grey, out);
+        return;
+    }
+    std::array<double, 256> clipped{};
+    for (size_t level = 0; level < counts.size(); ++level)
+        clipped[level] = std::min(counts[level], clip) + static_cast<double>(excess) / 256;
+    // cv::equalizeHist's mapping of the clipped histogram: the lowest level to 0, the others by the
+    // levels up to them.
+    cv::Mat lut(1, 256, CV_8UC1);
+    const double scale = 255.0 / (total - clipped[0]);
+    double sum = 0.0;
+    lut.at<uint8_t>(0) = 0;
+    for (int level = 1; level < 256; ++level) {
+        sum += clipped[level];
+        lut.at<uint8_t>(level) = cv::saturate_cast<uint8_t>(sum * scale);
+    }
+    cv::LUT(grey, lut, out);
+}
+
 bool Larger(const cv::Rect& a, const cv::Rect& b) {
     if (a.area() != b.area()) return a.area() > b.area();
     return a.x != b.x ? a.x < b.x : a.y < b.y;
@@ -191,7 +238,7 @@ std::vector<Detection> CascadeDetector::Detect(const GreyFrame& frame, int maxFa
         const cv::Mat grey(frame.height, frame.width, CV_8UC1, const_cast<uint8_t*>(frame.pixels.data()));
         const cv::Rect whole(0, 0, grey.cols, grey.rows);
         cv::Mat equalised;
-        cv::equalizeHist(grey, equalised);
+        EqualiseClipped(grey, equalised);
         smallest = std::max(kCascadeSide, smallest);
         minSide = std::max(smallest, minSide);
         // Around each tracked face first: that search starts below the face's size, so its box is the
