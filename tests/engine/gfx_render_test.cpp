@@ -662,3 +662,57 @@ TEST_F(RenderTest, LineRendererDrawsAThinRibbonThroughItsPoints) {
     EXPECT_EQ(line.GetPosition(0), Vector3(-1, 0, 0));
     EXPECT_EQ(line.drawnMesh(), nullptr);
 }
+
+TEST_F(RenderTest, ATextureOfOneTexelColoursEveryCoveredPixelWithItsTexel) {
+    // A flat (orthographic) quad over a one-texel texture, in every format and filter, opaque and
+    // blended: the byte passes give what the colour path gives, the texel itself where opaque.
+    struct Case {
+        TextureFormat format;
+        FilterMode filter;
+        const char* shader;
+        Color32 shown;  // the texel as read: RGB24 and R8 read opaque
+    };
+    const Color32 texel{200, 90, 30, 128};
+    const Case cases[] = {
+        {TextureFormat::RGBA32, FilterMode::Bilinear, "Unlit/Texture", texel},
+        {TextureFormat::RGBA32, FilterMode::Point, "Unlit/Texture", texel},
+        {TextureFormat::RGB24, FilterMode::Bilinear, "Unlit/Texture", {200, 90, 30, 255}},
+        {TextureFormat::R8, FilterMode::Point, "Unlit/Texture", {200, 0, 0, 255}},
+        {TextureFormat::RGBA32, FilterMode::Bilinear, "Unlit/Transparent", texel},
+        {TextureFormat::RGB24, FilterMode::Point, "Unlit/Transparent", {200, 90, 30, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.shader) + " format " + std::to_string(int(c.format)) + " filter " +
+                     std::to_string(int(c.filter)));
+        Texture2D& texture = AssetStore::Create<Texture2D>(1, 1, c.format);
+        texture.SetPixel32(0, 0, texel);
+        texture.filterMode = c.filter;
+        ShaderDefinition definition{std::string("Test/One texel ") + c.shader, 0, {}, Shader::Find(c.shader)->passes()};
+        definition.passes[0].kind = PassKind::Custom;
+        definition.renderQueue = Shader::Find(c.shader)->renderQueue();
+        const Shader* custom = Shader::Register(definition);
+        Camera& camera = MakeCamera(64, 48, true, c.shader);
+        Material& material = Textured(&texture, c.shader);
+        GameObject& quad = Drawn("quad", Quad(6, 4.5f), material, {0.1f, -0.05f, 4});
+        camera.Render();
+        const std::vector<Color32> bytes = camera.targetTexture->GetPixels32();
+        const Color32 centre = Px(*camera.targetTexture, 32, 24);
+        material.SetShader(custom);
+        camera.Render();
+        const std::vector<Color32> colours = camera.targetTexture->GetPixels32();
+        ASSERT_EQ(bytes.size(), colours.size());
+        int covered = 0;
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            covered += !(bytes[i] == kBackground);
+            ASSERT_NEAR(bytes[i].r, colours[i].r, 1) << i;
+            ASSERT_NEAR(bytes[i].g, colours[i].g, 1) << i;
+            ASSERT_NEAR(bytes[i].b, colours[i].b, 1) << i;
+            ASSERT_NEAR(bytes[i].a, colours[i].a, 1) << i;
+        }
+        EXPECT_GT(covered, 300);
+        EXPECT_LT(covered, 64 * 48);
+        if (std::string(c.shader) == "Unlit/Texture") EXPECT_EQ(centre, c.shown);
+        GameObject::DestroyImmediate(&quad);
+        GameObject::DestroyImmediate(&camera.gameObject());
+    }
+}

@@ -476,3 +476,34 @@ TEST_F(CanvasDrawingTest, CapturedQuadsThatMeetDrawTheirSharedEdgeOnce) {
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 3; ++x) EXPECT_NEAR(picture.GetPixel(x, y).r, 0.5f, 0.01f) << x << ", " << y;
 }
+
+TEST_F(CanvasDrawingTest, ASpritePaintedOnFirstUseIsPaintedOnceWhenItsImageIsFirstDrawn) {
+    Canvas& canvas = MakeCanvas(Canvas::RenderMode::WorldSpace);
+    auto& texture = AssetStore::Create<Texture2D>(4, 4);
+    auto* sprite = Sprite::Create(&texture, Rect(0, 0, 4, 4));
+    ASSERT_NE(sprite, nullptr);
+    int paints = 0;
+    sprite->PaintOnFirstUse([&paints](Texture& t) {
+        ++paints;
+        auto& drawn = static_cast<Texture2D&>(t);
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x) drawn.SetPixel32(x, y, {0, 200, 0, 255});
+        drawn.Apply();
+    });
+    GameObject& shown = Element(canvas, "painted", {100, 50}, {40, 40});
+    shown.SetActive(false);
+    shown.AddComponent<Image>().SetSprite(sprite);
+    Frames(1);
+    Camera& camera = MakeCamera();
+    camera.Render();
+    EXPECT_EQ(paints, 0) << "a hidden image's sprite is not painted";
+    EXPECT_EQ(Px(*camera.targetTexture, 100, 50), kBackground);
+
+    shown.SetActive(true);
+    Frames(1);
+    camera.Render();
+    camera.Render();
+    EXPECT_EQ(paints, 1);
+    EXPECT_EQ(Px(*camera.targetTexture, 100, 50), (Color32{0, 200, 0, 255}));
+    EXPECT_EQ(Px(*camera.targetTexture, 100, 50), Color32(static_cast<Texture2D&>(*sprite->texture()).GetPixel(1, 1)));
+}

@@ -286,14 +286,41 @@ inline void CopyTexelsDepthTested(uint8_t* __restrict color, float* __restrict d
     }
 }
 
+// A run of a triangle without perspective over a texture of one texel: that texel wherever the
+// texture positions are finite (along the whole run when they are at its ends: they change linearly).
+template <BlendMode Mode>
+inline void UniformRun(const SpanSetup& setup, const TextureSampler& texture, uint8_t* color, float* depth, float z,
+                       float u, float v, float dux, float dvx, int64_t count) {
+    const float last = static_cast<float>(count - 1), dzx = setup.dzx;
+    const bool finite =
+        std::isfinite(u) && std::isfinite(v) && std::isfinite(u + last * dux) && std::isfinite(v + last * dvx);
+    const Rgba8 texel = texture.UniformTexel();
+    if (Mode == BlendMode::Opaque && finite && !setup.testDepth && setup.writeColor) {
+        for (int64_t i = 0; i < count; ++i) std::memcpy(color + i * 4, &texel, 4);
+        if (setup.writeDepth)
+            for (int64_t i = 0; i < count; ++i, z += dzx) depth[i] = z;
+        return;
+    }
+    for (int64_t i = 0; i < count; ++i, z += dzx) {
+        if (setup.testDepth && z > depth[i]) continue;
+        if (setup.writeColor) {
+            const float k = static_cast<float>(i);
+            BlendBytes<Mode>(color + i * 4, finite ? texel : texture.Sample32(u + k * dux, v + k * dvx));
+        }
+        if (setup.writeDepth) depth[i] = z;
+    }
+}
+
 // The same for a triangle without perspective (1 / w alike at its corners), whose texture positions
 // change by the same amount from pixel to pixel: they are stepped in fixed point (1/65536 texel,
-// from exact values at each run's start) where the whole run reads inside the texture.
+// from exact values at each run's start) where the whole run reads inside the texture. A texture of
+// one texel is one colour.
 template <BlendMode Mode>
 [[gnu::noinline]] void AffineBytesSpan(const SpanSetup& setup, const Span& span) {
     const RasterTriangle& t = setup.t;
     const TextureSampler texture = setup.draw.context.mainTexture;
-    if (!texture.fixedPoint()) return BytesSpan<Mode, true>(setup, span);
+    const bool uniform = texture.uniform();
+    if (!uniform && !texture.fixedPoint()) return BytesSpan<Mode, true>(setup, span);
     const float invArea = t.invArea;
     const float z0 = t.z0, dz1 = t.dz1, dz2 = t.dz2;
     const float u0 = t.a0[0], du1 = t.d1[0], du2 = t.d2[0], v0 = t.a0[1], dv1 = t.d1[1], dv2 = t.d2[1];
@@ -314,6 +341,11 @@ template <BlendMode Mode>
         float z = z0 + b1 * dz1 + b2 * dz2;
         const float u = (u0 + b1 * du1 + b2 * du2) * w, v = (v0 + b1 * dv1 + b2 * dv2) * w;
         const int64_t end = std::min(count, run + kRun), last = end - 1 - run;
+        if (uniform) {
+            UniformRun<Mode>(setup, texture, color + run * 4, depth ? depth + run : nullptr, z, u, v, dux, dvx,
+                             end - run);
+            continue;
+        }
         int64_t x = fixed(texture.fixedX(u)), y = fixed(texture.fixedY(v));
         const bool inside = std::isfinite(u) && std::isfinite(v) &&
                             std::abs(x) < (int64_t{1} << 40) && std::abs(y) < (int64_t{1} << 40) &&

@@ -65,6 +65,7 @@ float TextureSampler::Reduce(float t) const {
 
 Rgba8 TextureSampler::SampleAnywhere(float u, float v) const {
     if (!pixels_) return 0xFFFFFFFFu;
+    if (uniform()) return std::isfinite(u) && std::isfinite(v) ? Fetch(0, 0) : 0;
     if (!(u >= -2.0f && u <= 2.0f)) {
         if (!std::isfinite(u)) return 0;
         u = Reduce(u);

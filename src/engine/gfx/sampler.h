@@ -46,6 +46,9 @@ public:
     // positions themselves. Only for a fixedPoint() sampler, with fx >> 8 in 0 .. width - 2 and
     // fy >> 8 in 0 .. height - 2 (inside(), which is where Sample32 gives the same).
     bool fixedPoint() const { return bilinearRgba_; }
+    // A texture of one texel reads that texel at every finite position, whatever its filter and wrap.
+    bool uniform() const { return pixels_ && width_ == 1 && height_ == 1; }
+    Rgba8 UniformTexel() const { return Fetch(0, 0); }
     bool inside(int fx, int fy) const {
         return static_cast<unsigned>(fx >> 8) < static_cast<unsigned>(width_ - 1) &&
                static_cast<unsigned>(fy >> 8) < static_cast<unsigned>(height_ - 1);

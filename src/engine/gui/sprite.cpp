@@ -37,6 +37,20 @@ Sprite* Sprite::Create(Texture* texture, Rect rect, Vector2 pivot, float pixelsP
     return &AssetStore::Create<Sprite>(*texture, rect, pivot, pixelsPerUnit);
 }
 
+void Sprite::PaintOnFirstUse(std::function<void(Texture&)> paint) {
+    if (!paint) return;
+    paint_ = std::move(paint);
+    paintPending_.store(true, std::memory_order_release);
+}
+
+void Sprite::PaintNow() const {
+    std::call_once(painted_, [this] {
+        if (texture_) paint_(*texture_);
+        paint_ = nullptr;
+        paintPending_.store(false, std::memory_order_release);
+    });
+}
+
 void Sprite::SetBorder(Vector4 border) {
     auto clamp = [](float v, float most) { return std::clamp(std::isfinite(v) ? v : 0.0f, 0.0f, most); };
     border.x = clamp(border.x, rect_.width);

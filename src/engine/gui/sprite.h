@@ -1,6 +1,10 @@
 #pragma once
 // A rectangle of a texture to show in an Image.
 
+#include <atomic>
+#include <functional>
+#include <mutex>
+
 #include "engine/core/asset.h"
 #include "engine/core/object.h"
 #include "engine/gfx/texture.h"
@@ -19,7 +23,14 @@ public:
     static Sprite* Create(Texture* texture, Rect rect, Vector2 pivot = {0.5f, 0.5f},
                           float pixelsPerUnit = 100);
 
-    const Ref<Texture>& texture() const { return texture_; }
+    // The texture, painted first if a painter is still pending.
+    const Ref<Texture>& texture() const {
+        if (paintPending_.load(std::memory_order_acquire)) PaintNow();
+        return texture_;
+    }
+    // Leaves the texture's pixels to `paint`, run once when the texture is first asked for (a
+    // picture made for a screen that may never show costs nothing until it does).
+    void PaintOnFirstUse(std::function<void(Texture&)> paint);
     Rect rect() const { return rect_; }
     // The pivot in pixels from the rect's lower left corner.
     Vector2 pivot() const { return Vector2::Scale(normalizedPivot_, rect_.size()); }
@@ -31,7 +42,12 @@ public:
     void SetBorder(Vector4 border);
 
 private:
+    void PaintNow() const;
+
     Ref<Texture> texture_;
+    mutable std::function<void(Texture&)> paint_;
+    mutable std::once_flag painted_;
+    mutable std::atomic<bool> paintPending_{false};
     Rect rect_;
     Vector2 normalizedPivot_;
     float pixelsPerUnit_;

@@ -263,11 +263,15 @@ engine::Sprite* IconSprite(Icon icon, int pixels) {
     pixels = std::clamp(pixels, 1, 1024);
     auto& cached = gSprites.get()[Key{icon, pixels}];
     if (cached) return cached.get();
-    VectorCanvas canvas(24, 24);
-    Draw(icon, canvas);
-    auto& texture = canvas.Rasterise(pixels, pixels);
+    auto& texture = engine::AssetStore::Create<engine::Texture2D>(pixels, pixels);
     texture.SetName(std::string("Icon ") + std::string(IconName(icon)));
     auto* sprite = engine::Sprite::Create(&texture, engine::Rect{0, 0, static_cast<float>(pixels), static_cast<float>(pixels)});
+    // Drawn when first shown: most screens' icons are not on show at start.
+    sprite->PaintOnFirstUse([icon](engine::Texture& drawn) {
+        VectorCanvas canvas(24, 24);
+        Draw(icon, canvas);
+        canvas.RasteriseInto(static_cast<engine::Texture2D&>(drawn));
+    });
     cached = sprite;
     return sprite;
 }

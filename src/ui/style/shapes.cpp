@@ -21,19 +21,10 @@ constexpr int kMostPixels = 4096;
 engine::Sprite* Cached(Key key) {
     auto& cached = gSprites.get()[key];
     if (cached) return cached.get();
-    const auto [shape, w, h, extra] = key;
+    const Shape shape = std::get<0>(key);
+    const int w = std::get<1>(key), h = std::get<2>(key), extra = std::get<3>(key);
     const float fw = static_cast<float>(w), fh = static_cast<float>(h);
-    VectorCanvas canvas(fw, fh);
-    switch (shape) {
-        case Shape::SlicedBox: canvas.Box({0, 0}, {fw, fh}, static_cast<float>(extra)); break;
-        case Shape::Disc: canvas.Disc({fw / 2, fh / 2}, fw / 2); break;
-        case Shape::Ring: {
-            const float stroke = static_cast<float>(extra);
-            canvas.Ring({fw / 2, fh / 2}, fw / 2 - stroke / 2, stroke);
-            break;
-        }
-    }
-    auto& texture = canvas.Rasterise(w, h);
+    auto& texture = engine::AssetStore::Create<engine::Texture2D>(w, h);
     texture.SetName("StyleShape");
     auto* sprite = engine::Sprite::Create(&texture, engine::Rect{0, 0, fw, fh});
     // The corners and one straight pixel beyond them; the middle row and column repeat along the edges.
@@ -41,6 +32,20 @@ engine::Sprite* Cached(Key key) {
         const float kept = static_cast<float>(extra + 1);
         sprite->SetBorder({kept, kept, kept, kept});
     }
+    // Drawn when first shown.
+    sprite->PaintOnFirstUse([shape, fw, fh, extra](engine::Texture& drawn) {
+        VectorCanvas canvas(fw, fh);
+        switch (shape) {
+            case Shape::SlicedBox: canvas.Box({0, 0}, {fw, fh}, static_cast<float>(extra)); break;
+            case Shape::Disc: canvas.Disc({fw / 2, fh / 2}, fw / 2); break;
+            case Shape::Ring: {
+                const float stroke = static_cast<float>(extra);
+                canvas.Ring({fw / 2, fh / 2}, fw / 2 - stroke / 2, stroke);
+                break;
+            }
+        }
+        canvas.RasteriseInto(static_cast<engine::Texture2D&>(drawn));
+    });
     cached = sprite;
     return sprite;
 }
@@ -58,19 +63,26 @@ engine::Sprite* ColouredBoxSprite(int width, int height, int radius, engine::Col
     width = Bound(width);
     height = Bound(height);
     const float fw = static_cast<float>(width), fh = static_cast<float>(height);
-    VectorCanvas canvas(fw, fh);
-    canvas.Box({0, 0}, {fw, fh}, static_cast<float>(std::clamp(radius, 0, std::min(width, height) / 2)));
-    auto& texture = canvas.Rasterise(width, height);
-    // The colour at each of the 256 coverages, as it would be set pixel by pixel.
-    std::array<engine::Color32, 256> tinted;
-    for (int a = 0; a < 256; ++a)
-        tinted[static_cast<size_t>(a)] = engine::Color32(engine::Color{color.r, color.g, color.b, color.a * (a / 255.0f)});
-    auto pixels = texture.GetPixels32();
-    for (auto& p : pixels) p = tinted[p.a];
-    texture.SetPixels32(pixels);
-    texture.Apply();
+    auto& texture = engine::AssetStore::Create<engine::Texture2D>(width, height);
     texture.SetName("StyleShape");
-    return engine::Sprite::Create(&texture, engine::Rect{0, 0, fw, fh});
+    auto* sprite = engine::Sprite::Create(&texture, engine::Rect{0, 0, fw, fh});
+    const float corner = static_cast<float>(std::clamp(radius, 0, std::min(width, height) / 2));
+    sprite->PaintOnFirstUse([fw, fh, corner, color](engine::Texture& drawn) {
+        auto& texture = static_cast<engine::Texture2D&>(drawn);
+        VectorCanvas canvas(fw, fh);
+        canvas.Box({0, 0}, {fw, fh}, corner);
+        canvas.RasteriseInto(texture);
+        // The colour at each of the 256 coverages, as it would be set pixel by pixel.
+        std::array<engine::Color32, 256> tinted;
+        for (int a = 0; a < 256; ++a)
+            tinted[static_cast<size_t>(a)] =
+                engine::Color32(engine::Color{color.r, color.g, color.b, color.a * (a / 255.0f)});
+        auto pixels = texture.GetPixels32();
+        for (auto& p : pixels) p = tinted[p.a];
+        texture.SetPixels32(pixels);
+        texture.Apply();
+    });
+    return sprite;
 }
 
 engine::Sprite* DiscSprite(int pixels) {

@@ -137,6 +137,11 @@ float VectorCanvas::Distance(Vector2 p) const {
 
 engine::Texture2D& VectorCanvas::Rasterise(int width, int height) const {
     auto& texture = engine::AssetStore::Create<engine::Texture2D>(std::max(1, width), std::max(1, height));
+    RasteriseInto(texture);
+    return texture;
+}
+
+void VectorCanvas::RasteriseInto(engine::Texture2D& texture) const {
     const int w = texture.width(), h = texture.height();
     const float sx = width_ / static_cast<float>(std::max(1, w)), sy = height_ / static_cast<float>(std::max(1, h));
     // Canvas units per pixel; the edge is smoothed over one pixel.
@@ -178,7 +183,6 @@ engine::Texture2D& VectorCanvas::Rasterise(int width, int height) const {
     constexpr int kBandRows = 4 * kTile;
     engine::ForEachBand(h, w * h >= 64 * 64 ? kBandRows : h, tileRows);
     texture.Apply();
-    return texture;
 }
 
 }  // namespace Velmorant::UI::Style

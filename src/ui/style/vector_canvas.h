@@ -37,6 +37,8 @@ public:
     float Distance(engine::Vector2 p) const;
     // A new texture (in the asset store) of the figure drawn over the whole texture.
     engine::Texture2D& Rasterise(int width, int height) const;
+    // The figure drawn over the whole of an RGBA32 `texture`, every pixel written.
+    void RasteriseInto(engine::Texture2D& texture) const;
 
 private:
     enum class Kind { Disc, Ring, Arc, Stroke, Box, Frame, Polygon };
