@@ -160,7 +160,10 @@ TEST_F(PreviewsTest, StripPreviewsCallDoneOncePerAttempt) {
         int done = 0;
         store->GetTexturePreviewById(c.id, texture, RecordingContentType::Object,
                                      c.withController ? &controller : nullptr, [&] { ++done; });
-        StepUntil([&] { return done > 0; }, c.done ? 3000 : 30);
+        if (c.done)
+            StepUntil([&] { return done > 0; });
+        else
+            Frames(30);  // no controller: nothing is asked of the service, so no answer can come
         Frames(5);
         EXPECT_EQ(done, c.done);
         EXPECT_EQ(texture.width(), c.width);

@@ -203,8 +203,12 @@ TEST_F(AlbumContentTest, DeletingAsksThenReloadsBothLists) {
     items->DeleteButton->onClick.Raise();
     ASSERT_TRUE(items->delQPanel->gameObject().activeSelf());
     items->delQPanel->Accept();
-    ASSERT_TRUE(StepUntil([&] { return ItemCells().size() == 2; }));
-    EXPECT_EQ(Shown(items->sucessNotfication.get()), "Beach successfuly deleted");
+    // The notification hides itself on the engine clock, so it is read as it shows.
+    EXPECT_TRUE(StepUntil([&] { return Shown(items->sucessNotfication.get()) == "Beach successfuly deleted"; }));
+    ASSERT_TRUE(StepUntil([&] {
+        return ItemCells().size() == 2 && Count("GET", "/api/albums") > albumLists &&
+               Count("GET", "/api/albums/5/images") > itemPages;
+    }));
     EXPECT_EQ(Count("GET", "/api/albums"), albumLists + 1);
     EXPECT_EQ(Count("GET", "/api/albums/5/images"), itemPages + 1);
     EXPECT_EQ(RequestsTo("/api/albums/5/images").back().Query("page"), "1");

@@ -242,8 +242,9 @@ TEST_F(AlbumsListTest, PublishingMarksEveryCellAndDeletingReloadsWithoutTheAlbum
     toolbar->DeleteButton->onClick.Raise();
     ASSERT_TRUE(toolbar->delQPanel->gameObject().activeSelf());
     toolbar->delQPanel->Accept();
+    // The notification hides itself on the engine clock, so it is read as it shows.
+    EXPECT_TRUE(StepUntil([&] { return Shown(toolbar->sucessNotfication.get()) == "Album Trips successfuly deleted"; }));
     ASSERT_TRUE(StepUntil([&] { return Titles() == std::vector<std::string>{"Pets"}; }));
-    EXPECT_EQ(Shown(toolbar->sucessNotfication.get()), "Album Trips successfuly deleted");
     EXPECT_FALSE(routes.album(4).has_value());
 }
 
