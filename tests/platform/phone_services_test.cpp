@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <set>
+#include <thread>
 
 #include "platform/android/android_call_log.h"
 #include "platform/android/android_device.h"
@@ -42,6 +44,23 @@ TEST_F(PhoneServicesTest, ShortLinksCarryTheirRequestNumberAndArriveOnTheMainThr
     }
     EXPECT_EQ(numbers, (std::set<uint64_t>{first, second}));
     EXPECT_NE(results[0].shortLink, results[1].shortLink);
+}
+
+// An answer held for a later request is given only once that request was asked, however long the
+// caller takes to ask it.
+TEST_F(PhoneServicesTest, AShortLinkHeldForALaterRequestAnswersOnlyAfterItWasAsked) {
+    AndroidSettings settings;
+    settings.shortLinks.answerAfterRequest = 2;
+    AndroidDevice::Configure(settings);
+    std::vector<uint64_t> answered;
+    auto record = [&](const ShortLinkResult& r) { answered.push_back(r.request); };
+    ShortLinks::GetShortLinkAsync(Request("1"), record);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    Frames(2);
+    EXPECT_TRUE(answered.empty()) << "the first answer waits for the second request";
+    ShortLinks::GetShortLinkAsync(Request("2"), record);
+    ASSERT_TRUE(testing_support::StepUntil(eng(), [&] { return answered.size() == 2; }));
+    EXPECT_EQ(std::set<uint64_t>(answered.begin(), answered.end()), (std::set<uint64_t>{1, 2}));
 }
 
 TEST_F(PhoneServicesTest, ShortLinkOutcomeFollowsTheSettingsInForceWhenAsked) {

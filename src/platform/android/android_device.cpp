@@ -15,6 +15,7 @@ void AndroidDevice::Configure(const AndroidSettings& settings) {
     delay = std::clamp(delay, 0, kMostAnswerDelayMs);
     auto& linkDelay = held->shortLinks.delayMs;
     linkDelay = std::clamp(linkDelay, 0, kMostAnswerDelayMs);
+    held->shortLinks.answerAfterRequest = std::max(held->shortLinks.answerAfterRequest, 0);
     auto& frames = held->settingsVisit.returnAfterFrames;
     frames = std::clamp(frames, 1, kMostReturnFrames);
 }

@@ -8,7 +8,7 @@
 //               "google": {"ok": true, "idToken": "..."}, "apple": {"ok": true, "userId": "..."},
 //               "settingsVisit": {"grant": "android.permission.READ_EXTERNAL_STORAGE", "returnAfterFrames": 30},
 //               "permissions": {"android.permission.READ_EXTERNAL_STORAGE": "ask-and-grant"},
-//               "shortLinks": {"outcome": "ok", "delayMs": 50}, "ratingShown": true,
+//               "shortLinks": {"outcome": "ok", "delayMs": 50, "answerAfterRequest": 0}, "ratingShown": true,
 //               "pendingLink": "", "mobileServicesAvailable": true}
 
 #include <cstdint>
@@ -39,7 +39,10 @@ struct ShortLinkSettings {
     std::string outcome = "ok";  // "ok", "cancel" or "fail"
     std::string error = "Short links are not available";
     int32_t delayMs = 0;         // how long the link service's thread takes to answer
-    ENGINE_FIELDS(ShortLinkSettings, outcome, error, delayMs)
+    // When above a request's number, its answer also waits (at most kMostAnswerDelayMs) until the
+    // request of this number has been asked: a later request is then always asked first.
+    int32_t answerAfterRequest = 0;
+    ENGINE_FIELDS(ShortLinkSettings, outcome, error, delayMs, answerAfterRequest)
 };
 
 struct CompanionSettings {

@@ -1,6 +1,9 @@
 #include "platform/android/short_links.h"
 
 #include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <random>
 #include <thread>
 
@@ -14,8 +17,29 @@ namespace platform::android {
 namespace {
 constexpr const char* kTarget = "ShortLinks";
 
+// The highest request number asked so far, for answers that wait for a later request.
+struct Asked {
+    std::mutex mutex;
+    std::condition_variable changed;
+    uint64_t highest = 0;
+
+    void Note(uint64_t number) {
+        {
+            std::lock_guard lock(mutex);
+            highest = number;
+        }
+        changed.notify_all();
+    }
+    void WaitFor(uint64_t number) {
+        std::unique_lock lock(mutex);
+        changed.wait_for(lock, std::chrono::milliseconds(AndroidDevice::kMostAnswerDelayMs),
+                         [&] { return highest >= number; });
+    }
+};
+
 struct Counter {
     uint64_t next = 1;
+    std::shared_ptr<Asked> asked = std::make_shared<Asked>();
 };
 engine::PerRun<Counter> counter;
 
@@ -39,8 +63,12 @@ uint64_t ShortLinks::GetShortLinkAsync(const ShortLinkRequest& request, std::fun
     auto sink = AndroidCallLog::sink();
     std::string prefix = request.domainUriPrefix;
     while (!prefix.empty() && prefix.back() == '/') prefix.pop_back();
-    AnswerThreads::Start(kTarget, [number, settings, sink, prefix, onDone = std::move(onDone)] {
+    std::shared_ptr<Asked> asked = counter->asked;
+    asked->Note(number);
+    AnswerThreads::Start(kTarget, [number, settings, sink, prefix, asked, onDone = std::move(onDone)] {
         if (settings.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(settings.delayMs));
+        const auto after = static_cast<uint64_t>(settings.answerAfterRequest);
+        if (after > number) asked->WaitFor(after);
         ShortLinkResult result;
         result.request = number;
         if (settings.outcome == "ok" && !prefix.empty()) {

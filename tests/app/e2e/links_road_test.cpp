@@ -93,8 +93,9 @@ TEST_P(LinksRoadTest, AMaskLinkOpensTheDialogAndTheConfirmedMaskSitsOnTheFaces) 
 }
 
 // The preview card's more menu copies the item's short link and says so. Two copies of two items
-// in quick succession, the link service answering each after a delay: the first answer comes after
-// the second copy was asked for and is dropped; the second item's link is the one on the clipboard.
+// in quick succession, the link service answering each after a delay and the first only once the
+// second was asked for: the first answer is dropped; the second item's link is the one on the
+// clipboard.
 // On the small screen: the second result is touched at its place there.
 TEST(LinkCopyRoadTest, TheCardCopiesTheShortLinkAndOfTwoQuickCopiesTheSecondWins) {
     auto run = testing_support::MakeTempFolder("copy-link-run");
@@ -109,7 +110,7 @@ TEST(LinkCopyRoadTest, TheCardCopiesTheShortLinkAndOfTwoQuickCopiesTheSecondWins
     std::string error;
     ASSERT_TRUE(service.Start(&error)) << error;
     const fs::path profile = run / "slow-links.json";
-    ASSERT_TRUE(engine::files::WriteFileAtomic(profile, R"({"android": {"shortLinks": {"delayMs": 8000}}})", &error))
+    ASSERT_TRUE(engine::files::WriteFileAtomic(profile, R"({"android": {"shortLinks": {"delayMs": 2000, "answerAfterRequest": 2}}})", &error))
         << error;
 
     const std::string search = "LibraryCanvas/SearchFrame/LibrarySearch";
