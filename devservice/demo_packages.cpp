@@ -11,7 +11,7 @@
 #include "engine/data/json_value.h"
 #include "engine/gfx/image_codec.h"
 #include "engine/media/gif_encoder.h"
-#include "sticker3d/sticker_data.h"
+#include "backend/store/sticker_data.h"
 
 namespace devservice {
 namespace fs = std::filesystem;

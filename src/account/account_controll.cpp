@@ -12,7 +12,7 @@
 #include "engine/data/json_named.h"
 #include "engine/gui/selectable.h"
 #include "engine/gui/text.h"
-#include "library/account_controll_panel.h"
+#include "account/account_controll_panel.h"
 #include "backend/analytics/facebook_initializer.h"
 
 namespace Backend {

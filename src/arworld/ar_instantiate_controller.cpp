@@ -30,7 +30,7 @@
 #include "platform/ar/ar_anchor_manager.h"
 #include "backend/analytics/facebook_initializer.h"
 #include "hub/complex_recording_controller.h"
-#include "hub/coroutine_executor.h"
+#include "ui/core/coroutine_executor.h"
 #include "hub/side_panel_hub.h"
 #include "hub/debug_events.h"
 #include "ui/utils/ui_utils.h"

@@ -37,7 +37,7 @@
 #include "platform/ar/ar_plane.h"
 #include "platform/ar/ar_plane_manager.h"
 #include "ui/input/global_events.h"
-#include "sticker3d/sticker_data.h"
+#include "backend/store/sticker_data.h"
 
 namespace engine {
 class GltfImport;

@@ -1,24 +1,22 @@
 #include "arworld/avatar_hand_over.h"
 
-#include "avatars/compose/avatar_composer.h"
-#include "avatars/playback/avatar_controller.h"
 #include "engine/core/game_object.h"
 
 namespace ARTracking {
 namespace {
 
-engine::Ref<Velmorant::Avatars::AvatarComposer>& Composer() {
-    static engine::Ref<Velmorant::Avatars::AvatarComposer> composer;
+engine::Ref<AvatarHandOver>& Composer() {
+    static engine::Ref<AvatarHandOver> composer;
     return composer;
 }
 
 }  // namespace
 
-void SetAvatarComposer(Velmorant::Avatars::AvatarComposer* composer) { Composer() = composer; }
+void SetAvatarComposer(AvatarHandOver* composer) { Composer() = composer; }
 
-Velmorant::Avatars::AvatarComposer* GetAvatarComposer() { return Composer().get(); }
+AvatarHandOver* GetAvatarComposer() { return Composer().get(); }
 
-bool IsAvatar(const engine::GameObject& go) { return go.GetComponent<Velmorant::Avatars::AvatarController>() != nullptr; }
+bool IsAvatar(const engine::GameObject& go) { return go.GetComponent<AvatarMarker>() != nullptr; }
 
 bool EditAvatar(engine::GameObject& go) {
     if (!IsAvatar(go)) return false;
@@ -32,7 +30,7 @@ void AvatarPlaced(const engine::GameObject& go) {
 
 bool ComposerIdle() {
     const auto* composer = GetAvatarComposer();
-    return !composer || composer->GetAvatarState() == Velmorant::Avatars::AvatarComposer::AvatarState::none;
+    return !composer || composer->IsIdle();
 }
 
 }  // namespace ARTracking

@@ -3,7 +3,6 @@
 #include "ui/layout/orientation_notifier.h"
 #include "engine/core/input.h"
 #include "engine/gfx/camera.h"
-#include "facetracking/tracker/tracker_basic.h"
 
 using engine::Quaternion;
 
@@ -45,11 +44,8 @@ Quaternion GyroCamera::UpdateRaw() {
     return calibrated;
 }
 
-void GyroCamera::SetTrackerBasic(FaceTracker::TrackerBasic* tracker) { trackerBasic = tracker; }
-
 Quaternion GyroCamera::FrameRotation(const Quaternion& raw) const {
-    // TrackerBasic::IsMirrored, without its log line every frame.
-    if (trackerBasic && trackerBasic->isCurrentCameraFrontFacing && trackerBasic->Data.isMirrored) return raw;
+    if (trackerMirrored_ && trackerMirrored_()) return raw;
     const engine::Vector3 e = raw.eulerAngles();
     const engine::Vector3 inverse = Quaternion::Inverse(raw).eulerAngles();
     using O = FaceTracker::VisageDeviceOrientation;

@@ -3,6 +3,7 @@
 // camera and turns with the device gyroscope, less the yaw the device had at start (taken 1 s in)
 // and with the axis flips of the device orientation, so placed objects stay put in the room.
 
+#include <functional>
 #include <string>
 
 #include "engine/core/component.h"
@@ -30,7 +31,15 @@ public:
     engine::Ref<FaceTracker::TrackerBasic> trackerBasic;
 
     void SetCamera(engine::Camera* camera);
-    void SetTrackerBasic(FaceTracker::TrackerBasic* tracker);
+    // Defined here so that the tracker's type is needed only where one is set.
+    template <class Tracker = FaceTracker::TrackerBasic>
+    void SetTrackerBasic(Tracker* tracker) {
+        trackerBasic = tracker;
+        // TrackerBasic::IsMirrored, without its log line every frame.
+        trackerMirrored_ = [seen = engine::Ref<Tracker>(tracker)] {
+            return seen && seen->isCurrentCameraFrontFacing && seen->Data.isMirrored;
+        };
+    }
 
     void Start() override;
     void OnEnable() override;
@@ -50,4 +59,5 @@ private:
     void Calibration() { _calibrationYAngle = _appliedGyroYAngle - _initialYAngle; }
     // Steps 1 and 2 of a frame: the raw object takes the calibrated gyroscope rotation.
     engine::Quaternion UpdateRaw();
+    std::function<bool()> trackerMirrored_;
 };

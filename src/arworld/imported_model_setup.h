@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "sticker3d/sticker_data.h"
+#include "backend/store/sticker_data.h"
 
 namespace engine {
 class GameObject;

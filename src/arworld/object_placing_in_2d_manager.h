@@ -23,7 +23,7 @@
 #include "engine/math/quaternion.h"
 #include "engine/math/vector.h"
 #include "backend/records/recording_content.h"
-#include "sticker3d/sticker_data.h"
+#include "backend/store/sticker_data.h"
 
 namespace engine {
 class GltfImport;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "account/album_list.h"
 #include "backend/records/album_records.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
@@ -25,7 +26,7 @@ class AlbumPUI;
 class NewPullableGridController;
 class PoolableElement;
 
-class AlbumsParser : public engine::Component {
+class AlbumsParser : public AlbumList {
 public:
     using AlbumRecord = std::shared_ptr<Backend::Album>;
 
@@ -41,7 +42,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
-    void Clear();
+    void Clear() override;
     void SearchAlbums(const std::string& request = {});
     void LoadDefaultStickers() { SearchAlbums(); }
     void UpdateAlbums(bool startRenamingNewest);

@@ -33,7 +33,7 @@
 #include "maskbuilder/ui/public_private_choice.h"
 #include "backend/analytics/facebook_initializer.h"
 #include "hub/link_hub.h"
-#include "shell/sharing/sharing_page_controller.h"
+#include "hub/sharing_hub.h"
 #include "ui/popups/error_message_controller.h"
 
 namespace fs = std::filesystem;
@@ -450,6 +450,6 @@ void EditContentInfoPanel::StartUpload() {
         if (onSuccess) onSuccess(response);
     });
     handler->OnError.Add([fail](const std::string& error) { fail(error); });
-    if (auto* page = engine::GameObject::FindObjectOfType<SharingPageController>()) page->UploadStarted();
+    if (auto* page = engine::GameObject::FindObjectOfType<SharingHub>()) page->UploadStarted();
     for (auto* header : engine::GameObject::FindObjectsOfType<PickingPanelHeaderController>()) header->UpdateUploader();
 }

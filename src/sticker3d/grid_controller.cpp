@@ -9,7 +9,7 @@
 #include "engine/gfx/mesh.h"
 #include "engine/gfx/mesh_filter.h"
 #include "engine/gfx/renderer.h"
-#include "sticker3d/sticker_data.h"
+#include "backend/store/sticker_data.h"
 
 namespace Sticker3D {
 

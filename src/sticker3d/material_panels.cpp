@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "sticker3d/panel_mover.h"
-#include "sticker3d/sticker_data.h"
-#include "sticker3d/sticker_loader.h"
+#include "backend/store/sticker_data.h"
+#include "backend/store/sticker_loader.h"
 #include "sticker3d/textures_panel.h"
 
 namespace Sticker3D {

@@ -22,7 +22,7 @@
 #include "engine/core/routine.h"
 #include "sticker3d/import_panels.h"
 #include "sticker3d/owned.h"
-#include "sticker3d/sticker_loader.h"
+#include "backend/store/sticker_loader.h"
 
 namespace Sticker3D {
 

@@ -22,9 +22,9 @@
 #include "engine/gui/image.h"
 #include "engine/gui/selectable.h"
 #include "engine/gui/rect_transform.h"
-#include "sticker3d/sticker_data.h"
+#include "backend/store/sticker_data.h"
 
-class maskSavePanel;
+class SaveForm;
 
 namespace Sticker3D {
 
@@ -54,7 +54,7 @@ public:
 
 class PreviewCreatingPanel : public engine::Component {
 public:
-    engine::Ref<maskSavePanel> savePanel;
+    engine::Ref<SaveForm> savePanel;
     engine::Ref<OneButtonPanel> messagePanel;
     engine::Ref<StickersStateController> steps;
     engine::Ref<engine::Texture2D> previewTexture;  // the step machine's, or a manual capture this owns

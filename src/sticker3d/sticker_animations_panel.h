@@ -20,7 +20,7 @@
 #include "engine/gui/selectable.h"
 #include "engine/gui/toggle.h"
 #include "sticker3d/animation_item.h"
-#include "sticker3d/sticker_data.h"
+#include "backend/store/sticker_data.h"
 
 namespace Sticker3D {
 

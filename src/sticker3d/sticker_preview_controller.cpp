@@ -7,7 +7,7 @@
 #include "engine/core/time.h"
 #include "ui/input/global_events.h"
 #include "sticker3d/grid_controller.h"
-#include "sticker3d/sticker_data.h"
+#include "backend/store/sticker_data.h"
 
 namespace Sticker3D {
 

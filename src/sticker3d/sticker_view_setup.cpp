@@ -2,9 +2,9 @@
 
 #include <stdexcept>
 
-#include "maskbuilder/ui/mask_save_panel.h"
 #include "sticker3d/material_panels.h"
 #include "sticker3d/preview_creating_panel.h"
+#include "sticker3d/save_form.h"
 #include "sticker3d/sticker_animations_panel.h"
 #include "sticker3d/transform_controllers.h"
 

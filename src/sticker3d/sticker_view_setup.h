@@ -14,7 +14,7 @@
 #include "engine/gui/selectable.h"
 #include "sticker3d/stickers_state_controller.h"
 
-class maskSavePanel;
+class SaveForm;
 
 namespace Sticker3D {
 
@@ -30,7 +30,7 @@ public:
     engine::Ref<StickerMaterialSetupUIController> stickerMaterialSetupUIController;
     engine::Ref<StickerAnimationsUIPanel> stickerAnimationsUIPanel;
     engine::Ref<PreviewCreatingPanel> previewCreatingPanel;
-    engine::Ref<maskSavePanel> savePanel;
+    engine::Ref<SaveForm> savePanel;
     engine::Ref<engine::Texture2D> preview;  // made by the step machine, kept for the scene
     StickerData* stickerData = nullptr;
 

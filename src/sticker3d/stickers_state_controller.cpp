@@ -10,7 +10,7 @@
 #include "sticker3d/import_panels.h"
 #include "sticker3d/model_importing_panel_controller.h"
 #include "sticker3d/preview_creating_panel.h"
-#include "sticker3d/sticker_loader.h"
+#include "backend/store/sticker_loader.h"
 #include "sticker3d/sticker_preview_controller.h"
 #include "sticker3d/transform_controllers.h"
 #include "sticker3d/upload_onboarding.h"

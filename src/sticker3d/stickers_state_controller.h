@@ -14,7 +14,7 @@
 #include "engine/core/routine.h"
 #include "engine/gfx/texture2d.h"
 #include "sticker3d/owned.h"
-#include "sticker3d/sticker_data.h"
+#include "backend/store/sticker_data.h"
 #include "ui/core/singleton.h"
 
 namespace Sticker3D {

@@ -8,7 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/gfx/camera.h"
 #include "ui/input/global_events.h"
-#include "sticker3d/sticker_data.h"
+#include "backend/store/sticker_data.h"
 
 namespace Sticker3D {
 namespace {

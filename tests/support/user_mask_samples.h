@@ -8,7 +8,7 @@
 #include "engine/data/files.h"
 #include "engine/data/json.h"
 #include "facetracking/document/mask_document.h"
-#include "sticker3d/sticker_data.h"
+#include "backend/store/sticker_data.h"
 #include "support/gltf_samples.h"
 
 namespace testing_support {

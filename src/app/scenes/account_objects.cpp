@@ -20,7 +20,7 @@
 #include "engine/gui/selectable.h"
 #include "engine/gui/text.h"
 #include "engine/gui/toggle.h"
-#include "library/account_controll_panel.h"
+#include "account/account_controll_panel.h"
 #include "ui/popups/error_message_controller.h"
 
 using engine::GameObject;

@@ -19,7 +19,7 @@
 #include "engine/gui/scrollbar.h"
 #include "engine/gui/slider.h"
 #include "engine/gui/toggle.h"
-#include "library/account_controll_panel.h"
+#include "account/account_controll_panel.h"
 #include "library/album_content_panel.h"
 #include "library/album_p_ui.h"
 #include "library/album_save_tips.h"

@@ -10,7 +10,7 @@
 #include "engine/gui/layout_group.h"
 #include "engine/gui/slider.h"
 #include "library/links/external_open_panel.h"
-#include "library/account_controll_panel.h"
+#include "account/account_controll_panel.h"
 #include "library/album_content_panel.h"
 #include "hub/complex_recording_controller.h"
 #include "shell/links/firebase_services_controll.h"

@@ -5,7 +5,7 @@
 #include "engine/gui/input_field.h"
 #include "engine/gui/layout_group.h"
 #include "engine/gui/scrollbar.h"
-#include "library/account_controll_panel.h"
+#include "account/account_controll_panel.h"
 #include "maskbuilder/ui/mask_save_panel.h"
 #include "maskbuilder/ui/toggle_object_controller.h"
 

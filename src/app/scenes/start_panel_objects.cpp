@@ -7,7 +7,7 @@
 #include "capture/filters/camera_filters_controller.h"
 #include "capture/filters/filter_controller.h"
 #include "engine/gui/canvas.h"
-#include "library/account_controll_panel.h"
+#include "account/account_controll_panel.h"
 #include "library/strip/recording_content_panel_controller.h"
 #include "shell/modes/ar_masks_toogle.h"
 #include "shell/modes/mode_controller.h"

@@ -5,7 +5,7 @@
 #include "account/account_controll.h"
 #include "engine/gui/canvas.h"
 #include "engine/gui/layout_group.h"
-#include "library/account_controll_panel.h"
+#include "account/account_controll_panel.h"
 #include "library/album_picker_parser.h"
 #include "library/edit_content_info_panel.h"
 #include "ui/grids/new_pullable_grid_controller.h"

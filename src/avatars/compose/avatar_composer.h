@@ -9,6 +9,7 @@
 
 #include "avatars/formats/bones_orientation.h"
 #include "avatars/formats/head_streams.h"
+#include "arworld/avatar_hand_over.h"
 #include "avatars/playback/body_options.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
@@ -27,7 +28,7 @@ class AvatarController;
 class AvatarHead;
 class AvatarUIControllPanel;
 
-class AvatarComposer : public engine::Component {
+class AvatarComposer : public ARTracking::AvatarHandOver {
 public:
     enum class AvatarState : int32_t { none = 0, avatarNotComplited = 1, avatarComplited = 2, avatarNoBody = 3 };
     static constexpr int64_t kNone = -1;
@@ -51,6 +52,7 @@ public:
     std::optional<BonesOrientation> bo;  // loaded on the first body, kept
 
     AvatarState GetAvatarState() const { return currentState_; }
+    bool IsIdle() const override { return currentState_ == AvatarState::none; }
     // False only when body data is present and says the body has its own head.
     bool CanHavaHead() const { return !(currentBodyData && currentBodyData->hasHead); }
 
@@ -66,9 +68,9 @@ public:
     // and everything on it on "ARObject", goes out through `ComplexRecordingController::PlaceAvatar`.
     void PlaceAvatarToScene();
     // A placed avatar taken back into editing; nothing happens without an AvatarController on it.
-    void EditAvatar(engine::GameObject& stage);
+    void EditAvatar(engine::GameObject& stage) override;
     // Placement has ended: nothing is composed any more.
-    void AvatarPlaced();
+    void AvatarPlaced() override;
 
     // Loads the stored body `id` (its model only when "BodyData.json" is there); the model arrives
     // in a later frame and is then composed.

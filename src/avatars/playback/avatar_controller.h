@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "arworld/avatar_hand_over.h"
 #include "engine/core/component.h"
 #include "engine/core/object.h"
 
@@ -24,7 +25,7 @@ class AnimarotOverider;
 class AvatarBody;
 class FaceAnimationLoader;
 
-class AvatarController : public engine::Component {
+class AvatarController : public ARTracking::AvatarMarker {
 public:
     static constexpr int64_t kIdleAnimation = -1;
 

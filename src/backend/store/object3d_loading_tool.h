@@ -39,7 +39,7 @@
 #include "engine/gltf/gltf_importer.h"
 #include "engine/math/bounds.h"
 #include "backend/records/recording_content.h"
-#include "sticker3d/sticker_data.h"
+#include "backend/store/sticker_data.h"
 #include "ui/core/singleton.h"
 
 namespace engine {

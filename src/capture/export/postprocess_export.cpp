@@ -40,7 +40,7 @@
 #include "platform/gallery/gallery.h"
 #include "hub/complex_recording_controller.h"
 #include "hub/mode_hub.h"
-#include "shell/sharing/sharing_page_controller.h"
+#include "hub/sharing_hub.h"
 #include "ui/utils/texture_utils.h"
 
 namespace fs = std::filesystem;
@@ -277,7 +277,7 @@ bool PostprocessController::ShareTexture(engine::Texture2D& texture) {
     }
     auto saved = platform::Gallery::SaveImageToGallery(texture, kAlbum, engine::NewGuid() + ".jpg");
     if (!saved.ok) Log::Error("The photo could not be saved into the gallery: " + saved.error);
-    if (auto* page = SharingPageController::Instance())
+    if (auto* page = SharingHub::Current())
         page->ShowPanel(file.string(), source != FacebookInitializer::CreatedFileSource::CreateNew,
                         editableAssetID, FacebookInitializer::CreatedFileTypes::photo);
     return true;
@@ -295,7 +295,7 @@ bool PostprocessController::ShareGeneratedVideo(const std::string& path) {
     }
     SetShown(waitingPanel, false);
     cacheCopy_.clear();  // the copy is the result the sharing page holds
-    if (auto* page = SharingPageController::Instance())
+    if (auto* page = SharingHub::Current())
         page->ShowPanel(path, source != FacebookInitializer::CreatedFileSource::CreateNew, editableAssetID,
                         FacebookInitializer::CreatedFileTypes::video);
     return true;
@@ -451,7 +451,7 @@ void PostprocessController::OnVideoProcessedHandler(const std::string& pathToVid
                 : ext == ".png" ? FacebookInitializer::CreatedFileTypes::photo
                                 : FacebookInitializer::CreatedFileTypes::video;
     FinishSave();
-    if (auto* page = SharingPageController::Instance())
+    if (auto* page = SharingHub::Current())
         page->ShowPanel(pathToVideo, source != FacebookInitializer::CreatedFileSource::CreateNew,
                         editableAssetID, kind);
 }

@@ -6,7 +6,7 @@
 #include "engine/core/asset.h"
 #include "engine/core/log.h"
 #include "engine/gui/rect_transform.h"
-#include "hub/coroutine_executor.h"
+#include "ui/core/coroutine_executor.h"
 #include "ui/utils/texture_utils.h"
 
 namespace PhotoCapture {

@@ -7,9 +7,8 @@
 #include "engine/gfx/mesh_filter.h"
 #include "engine/gfx/renderer.h"
 #include "facetracking/deformation/blendshape_apply.h"
+#include "facetracking/deformation/deformation_tools.h"
 #include "facetracking/deformation/mesh_variant_name.h"
-#include "tools/authoring/tool_bs_slider_initializer.h"
-#include "tools/authoring/tool_deformation_loader.h"
 
 namespace FaceTracker {
 namespace {
@@ -87,8 +86,8 @@ void ARFaceDeformationController::Start() {
     for (int part = 0; part < FaceBlendshapes::kParts; ++part) ConvertPart(part);
     // Authoring tools sitting on the head. The set is loaded first, so the tweak rows list the
     // shapes the face has once it is applied (applying clears the face's earlier shapes).
-    if (auto* loader = GetComponent<TOOL_deformationLoader>()) loader->Load();
-    if (auto* sliders = GetComponent<TOOL_BSSliderInitializer>()) sliders->SpawnTweakers();
+    if (auto* loader = GetComponent<DeformationLoaderTool>()) loader->Load();
+    if (auto* sliders = GetComponent<DeformationSliderTool>()) sliders->SpawnTweakers();
 }
 
 void ARFaceDeformationController::ConvertPart(int part) {

@@ -6,7 +6,7 @@
 #include "engine/anim/audio_source.h"
 #include "engine/core/log.h"
 #include "engine/gfx/particle_system.h"
-#include "hub/coroutine_executor.h"
+#include "ui/core/coroutine_executor.h"
 
 using engine::Log;
 

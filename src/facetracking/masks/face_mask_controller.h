@@ -20,7 +20,7 @@
 #include "engine/gfx/texture2d.h"
 #include "facetracking/masks/fake_anchor_point.h"
 #include "facetracking/document/mask_document.h"
-#include "sticker3d/sticker_data.h"
+#include "backend/store/sticker_data.h"
 
 namespace engine {
 class Animation;

@@ -29,7 +29,7 @@
 #include "facetracking/masks/package/mask_package.h"
 #include "backend/analytics/facebook_initializer.h"
 #include "hub/complex_recording_controller.h"
-#include "hub/coroutine_executor.h"
+#include "ui/core/coroutine_executor.h"
 #include "hub/mode_hub.h"
 
 using CRC = ComplexRecordingController;

@@ -20,7 +20,7 @@
 #include "facetracking/tracker/visage_native.h"
 #include "platform/facetracker/face_tracker_abi.h"
 #include "platform/camera/camera_system.h"
-#include "hub/coroutine_executor.h"
+#include "ui/core/coroutine_executor.h"
 
 using engine::Log;
 namespace camera = platform::camera;

@@ -18,7 +18,7 @@
 #include "library/content_records.h"
 #include "library/strip/horizontal_slide.h"
 #include "library/strip/recording_content_scroll_view.h"
-#include "shell/modes/picking_controller.h"
+#include "hub/picking_hub.h"
 #include "ui/popups/question_panel.h"
 
 namespace {

@@ -24,7 +24,7 @@ class TrackerBasic;
 }  // namespace FaceTracker
 class ARInstantiateController;
 class ObjectPlacingIn2DManager;
-class PickingController;
+class PickingHub;
 class QuestionPanel;
 class RecordingButton;
 class RecordingContentScrollView;
@@ -42,7 +42,7 @@ public:
     engine::Ref<RecordingContentScrollView> recordingContentScrollView;
     float panelMovingTime = 1;
     engine::Ref<engine::GameObject> loadingPanel, downloadgPanel;
-    engine::Ref<PickingController> pickingController;
+    engine::Ref<PickingHub> pickingController;
     engine::Ref<FaceTracker::TrackerBasic> TrackerMasks;
     engine::Ref<Backend::Sticker3DRequestController> srController;
     engine::Ref<FaceTracker::FaceMasksUIController> fmUIController;

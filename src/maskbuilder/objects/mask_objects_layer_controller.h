@@ -19,7 +19,7 @@
 #include "engine/math/ray.h"
 #include "facetracking/document/mask_document.h"
 #include "maskbuilder/head/head_template.h"
-#include "sticker3d/sticker_data.h"
+#include "backend/store/sticker_data.h"
 
 namespace engine {
 class GltfImport;

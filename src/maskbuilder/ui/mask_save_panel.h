@@ -17,6 +17,7 @@
 #include "engine/core/routine.h"
 #include "engine/math/color.h"
 #include "maskbuilder/ui/hashtag_chips.h"
+#include "sticker3d/save_form.h"
 
 namespace engine {
 class Button;
@@ -40,9 +41,8 @@ class AccountActivationPanel;
 class ErrorMessageController;
 class SignInSwitch;
 
-class maskSavePanel : public engine::Component {
+class maskSavePanel : public SaveForm {
 public:
-    using SaveAction = std::function<void()>;
     using ProfileError = std::function<void(const std::string&)>;
     using ProfileSuccess = std::function<void()>;
 
@@ -82,9 +82,9 @@ public:
     double profileTimeout = 20;
 
     // Shows the form for one save; the form takes the preview (destroyed when replaced or hidden).
-    void ShowPanel(SaveAction saveAction, engine::Texture* preview);
-    void HidePanel();
-    bool IsShown() const;
+    void ShowPanel(SaveAction saveAction, engine::Texture* preview) override;
+    void HidePanel() override;
+    bool IsShown() const override;
 
     void ClearForm();
     void PublicPrivateChange(float value);
@@ -101,7 +101,7 @@ public:
     void getUserProfile(ProfileError onError, ProfileSuccess onSuccess);
 
     Media3dUploadData GetData(const std::string& archive, const std::string& preview,
-                              Backend::AlbumsConroller::contentType type) const;
+                              Backend::AlbumsConroller::contentType type) const override;
     void FillData(Backend::Avatars::AvatarUploadData& data) const;
     // The title as sent: invalid UTF-8 replaced, at most kMaxTitle code points.
     std::string Title() const;

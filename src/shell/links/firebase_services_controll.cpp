@@ -6,7 +6,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/gltf/gltf_links.h"
-#include "library/account_controll_panel.h"
+#include "account/account_controll_panel.h"
 #include "library/album_content_panel.h"
 #include "library/item_kinds.h"
 #include "backend/records/content_id.h"

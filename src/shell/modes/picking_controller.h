@@ -13,7 +13,7 @@
 #include "engine/core/routine.h"
 #include "engine/gfx/texture2d.h"
 #include "engine/gui/selectable.h"
-#include "ui/core/singleton.h"
+#include "hub/picking_hub.h"
 
 namespace Backend {
 class AccountControll;
@@ -33,7 +33,7 @@ class ComingSoonUiController;
 class SignInPanleControll;
 class SignInSwitch;
 
-class PickingController : public UniUtils::Singleton<PickingController> {
+class PickingController : public PickingHub {
 public:
     // The picker's orientation of a picked image.
     enum class ImageOrientation { Up = 0, Down = 1, Left = 2, Right = 3, UpMirrored = 4, DownMirrored = 5,
@@ -73,14 +73,14 @@ public:
 
     // AR is on: the mode hub's mode, which other screens switch too; the panel's own flag
     // without a hub.
-    bool isInAR() const;
+    bool isInAR() const override;
     // Set by either AR check; never cleared.
-    bool isArSupported() const { return arSupported_; }
+    bool isArSupported() const override { return arSupported_; }
     bool GetARMode() const { return isInAR(); }
     bool GetARStatus() const { return isArSupported(); }
 
     // Masks (false) or AR (true); nothing when already in that mode.
-    void setMode(bool ar);
+    void setMode(bool ar) override;
     void CloseMasksAndAR();
     // AR at once when support is known, else after the full check (which waits for an install).
     void OpenAR();

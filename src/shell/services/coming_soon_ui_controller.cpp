@@ -4,7 +4,7 @@
 #include "engine/core/time.h"
 #include "engine/gui/image.h"
 #include "engine/gui/text.h"
-#include "hub/coroutine_executor.h"
+#include "ui/core/coroutine_executor.h"
 
 void ComingSoonUiController::ShowComingSoon(const std::string& message) {
     ShowComingSoon(message.empty() ? std::string("Coming soon!") : message, true, engine::Color32{255, 255, 255, 255});

@@ -38,6 +38,8 @@ std::string KindName(FacebookInitializer::CreatedFileTypes type) {
 void ShowError(const char* message) {
     ComplexRecordingController::ShowError.RaiseIfExists(std::string(message), true);
 }
+// The features reach the page through the hub; it is found or made like the page's Instance().
+const bool kPageSet = (SharingHub::Find = [] { return static_cast<SharingHub*>(SharingPageController::Instance()); }, true);
 }  // namespace
 
 std::optional<FacebookInitializer::CreatedFileTypes> SharingPageController::KindFromName(std::string_view name) {

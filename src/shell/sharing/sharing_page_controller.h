@@ -12,6 +12,7 @@
 #include "backend/uploads/upload_records.h"
 #include "engine/core/game_object.h"
 #include "backend/analytics/facebook_initializer.h"
+#include "hub/sharing_hub.h"
 #include "ui/core/singleton.h"
 
 namespace Backend {
@@ -21,7 +22,7 @@ class AlbumPickerParser;
 class ErrorMessageController;
 class SignInSwitch;
 
-class SharingPageController : public UniUtils::Singleton<SharingPageController> {
+class SharingPageController : public UniUtils::Singleton<SharingPageController>, public SharingHub {
 public:
     engine::Ref<engine::GameObject> panel;
     engine::Ref<engine::GameObject> successTab;
@@ -49,7 +50,7 @@ public:
     std::string pathToResult;
 
     void ShowPanel(const std::string& pathToResult, bool isRunnedFromExternalApp, const std::string& assetID,
-                   FacebookInitializer::CreatedFileTypes fileType);
+                   FacebookInitializer::CreatedFileTypes fileType) override;
     void HidePanel();
     // Saves the current file into the gallery album under its own name and shows the success tab;
     // a failed save shows an error and keeps the tabs as they are.
@@ -67,7 +68,7 @@ public:
     void OpenAlbumPicker(const std::string& path);
     void ImageUploaded(const Backend::Object3d::UploadObjectSuccessResponse& response);
     // The upload into an album has begun: the picker and the page close.
-    void UploadStarted();
+    void UploadStarted() override;
 
 private:
     void RequestRating();

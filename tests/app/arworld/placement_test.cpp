@@ -33,7 +33,7 @@
 #include "platform/ar/ar_world.h"
 #include "backend/analytics/facebook_initializer.h"
 #include "hub/complex_recording_controller.h"
-#include "sticker3d/sticker_data.h"
+#include "backend/store/sticker_data.h"
 #include "app/arworld/plane_world.h"
 #include "support/engine_fixture.h"
 #include "support/gltf_samples.h"

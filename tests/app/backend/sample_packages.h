@@ -12,7 +12,7 @@
 #include "engine/archive/zip_archive.h"
 #include "engine/data/files.h"
 #include "engine/data/json.h"
-#include "sticker3d/sticker_data.h"
+#include "backend/store/sticker_data.h"
 #include "support/gltf_samples.h"
 #include "support/hostile_zip.h"
 

@@ -38,7 +38,7 @@
 #include "platform/camera/camera_system.h"
 #include "hub/complex_recording_controller.h"
 #include "shell/modes/mode_controller.h"
-#include "sticker3d/sticker_data.h"
+#include "backend/store/sticker_data.h"
 #include "support/engine_fixture.h"
 #include "support/gltf_samples.h"
 #include "support/step_until.h"

@@ -21,7 +21,7 @@
 #include "engine/data/paths.h"
 #include "engine/data/prefs.h"
 #include "engine/gfx/image_codec.h"
-#include "sticker3d/sticker_data.h"
+#include "backend/store/sticker_data.h"
 #include "support/engine_fixture.h"
 #include "support/gltf_samples.h"
 #include "support/run_program.h"

@@ -16,7 +16,7 @@
 #include "engine/data/json.h"
 #include "engine/gfx/image_codec.h"
 #include "engine/math/vector.h"
-#include "sticker3d/sticker_data.h"
+#include "backend/store/sticker_data.h"
 #include "support/gltf_samples.h"
 
 namespace ar_road {

@@ -19,7 +19,7 @@
 #include "engine/data/json.h"
 #include "engine/gfx/image_codec.h"
 #include "engine/gfx/texture2d.h"
-#include "sticker3d/sticker_data.h"
+#include "backend/store/sticker_data.h"
 #include "support/engine_fixture.h"
 #include "support/gltf_samples.h"
 

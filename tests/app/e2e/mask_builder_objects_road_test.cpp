@@ -14,7 +14,7 @@
 #include "engine/data/files.h"
 #include "engine/data/json.h"
 #include "engine/archive/zip_archive.h"
-#include "sticker3d/sticker_data.h"
+#include "backend/store/sticker_data.h"
 #include "support/gltf_samples.h"
 #include "support/temp_folder_listener.h"
 

@@ -14,7 +14,7 @@
 #include "facetracking/effects/particle_rotator.h"
 #include "facetracking/masks/face_mask_controller.h"
 #include "facetracking/masks/package/mask_package.h"
-#include "hub/coroutine_executor.h"
+#include "ui/core/coroutine_executor.h"
 #include "support/engine_fixture.h"
 #include "support/mask_package_samples.h"
 #include "support/step_until.h"

@@ -16,7 +16,7 @@
 #include "engine/gui/canvas.h"
 #include "engine/gui/event_system.h"
 #include "engine/gui/text.h"
-#include "library/account_controll_panel.h"
+#include "account/account_controll_panel.h"
 #include "library/album_content_panel.h"
 #include "library/album_p_ui.h"
 #include "library/albums_parser.h"

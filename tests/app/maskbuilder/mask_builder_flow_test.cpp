@@ -39,7 +39,7 @@
 #include "shell/modes/mode_controller.h"
 #include "ui/popups/error_message_controller.h"
 #include "shell/side_panel/side_panel_controller.h"
-#include "sticker3d/sticker_data.h"
+#include "backend/store/sticker_data.h"
 #include "support/engine_fixture.h"
 #include "support/gltf_samples.h"
 

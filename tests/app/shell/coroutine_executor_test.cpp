@@ -4,7 +4,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
-#include "hub/coroutine_executor.h"
+#include "ui/core/coroutine_executor.h"
 #include "support/engine_fixture.h"
 
 using namespace engine;

@@ -10,7 +10,7 @@
 #include "ui/input/global_events.h"
 #include "sticker3d/import_settings_panel.h"
 #include "sticker3d/panel_mover.h"
-#include "sticker3d/sticker_loader.h"
+#include "backend/store/sticker_loader.h"
 #include "sticker3d/transform_controllers.h"
 #include "sticker3d_scene_fixture.h"
 

@@ -22,7 +22,7 @@
 #include "sticker3d/material_panels.h"
 #include "sticker3d/preview_creating_panel.h"
 #include "sticker3d/sticker_animations_panel.h"
-#include "sticker3d/sticker_loader.h"
+#include "backend/store/sticker_loader.h"
 #include "sticker3d/sticker_view_setup.h"
 #include "sticker3d/textures_panel.h"
 #include "sticker3d_scene_fixture.h"

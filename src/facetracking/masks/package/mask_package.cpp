@@ -28,7 +28,7 @@
 #include "facetracking/masks/fake_anchor_point.h"
 #include "facetracking/masks/mask_assets.h"
 #include "platform/facetracker/face_model.h"
-#include "hub/coroutine_executor.h"
+#include "ui/core/coroutine_executor.h"
 
 namespace fs = std::filesystem;
 using engine::Vector3;

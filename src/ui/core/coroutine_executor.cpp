@@ -1,4 +1,4 @@
-#include "hub/coroutine_executor.h"
+#include "ui/core/coroutine_executor.h"
 
 namespace Executor {
 

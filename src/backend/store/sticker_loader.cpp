@@ -1,4 +1,4 @@
-#include "sticker3d/sticker_loader.h"
+#include "backend/store/sticker_loader.h"
 
 #include <exception>
 
@@ -7,8 +7,8 @@
 #include "engine/core/routine.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/material.h"
-#include "hub/coroutine_executor.h"
-#include "sticker3d/sticker_data.h"
+#include "ui/core/coroutine_executor.h"
+#include "backend/store/sticker_data.h"
 
 namespace Sticker3D {
 

@@ -1,4 +1,4 @@
-#include "library/account_controll_panel.h"
+#include "account/account_controll_panel.h"
 
 #include "account/account_activation_panel.h"
 #include "account/account_controll.h"
@@ -10,7 +10,6 @@
 #include "engine/gui/rect_transform.h"
 #include "engine/gui/selectable.h"
 #include "engine/gui/text.h"
-#include "library/albums_parser.h"
 #include "hub/mode_hub.h"
 
 void AccountControllPanel::Start() {

@@ -1,4 +1,4 @@
-#include "sticker3d/sticker_data.h"
+#include "backend/store/sticker_data.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 
 #include "backend/sticker_loading_tool.h"
 #include "engine/core/log.h"
-#include "sticker3d/sticker_loader.h"
+#include "backend/store/sticker_loader.h"
 
 namespace Sticker3D {
 namespace {

@@ -18,7 +18,7 @@
 #include "engine/data/json_math.h"
 #include "engine/math/bounds.h"
 #include "engine/math/vector.h"
-#include "sticker3d/sticker_animation.h"
+#include "backend/store/sticker_animation.h"
 
 namespace Sticker3D {
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "account/album_list.h"
 #include "backend/records/account_records.h"
 #include "engine/core/component.h"
 
@@ -23,7 +24,6 @@ class AccountControll;
 class SearchRequestController;
 }  // namespace Backend
 class AccountActivationPanel;
-class AlbumsParser;
 class SignInSwitch;
 
 class AccountControllPanel : public engine::Component {
@@ -41,7 +41,7 @@ public:
     engine::Ref<Backend::AccountControll> aControll;
     engine::Ref<Backend::SearchRequestController> searchController;
     engine::Ref<SignInSwitch> signInSwitch;
-    engine::Ref<AlbumsParser> albumParser;
+    engine::Ref<AlbumList> albumParser;
     engine::Ref<AccountActivationPanel> activationPanel;
     // The user last shown; -1 before the first.
     int64_t lastUserID = -1;
