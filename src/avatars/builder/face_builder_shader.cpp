@@ -1,7 +1,9 @@
 #include "avatars/builder/face_builder_shader.h"
 
+#include <algorithm>
 #include <string>
 
+#include "avatars/head/face_highlight.h"
 #include "engine/core/asset.h"
 #include "engine/gfx/graphics.h"
 #include "engine/gfx/material.h"
@@ -71,10 +73,13 @@ Color BakeNormal(const engine::Varyings& in, const engine::ShadingContext& c) {
 }
 
 Color BakeSpecular(const engine::Varyings& in, const engine::ShadingContext& c) {
-    Color s = SampleOr(c, Specular, in.uv, Color::black);
-    const float k = Flag(c, "_SpecularVal");
-    s = {s.r * k, s.g * k, s.b * k, 1};
-    if (Flag(c, "_HasMakeupMetallic") > 0.5f && c.textures[MakeupMetallic].valid()) {
+    Color s = Color::black;
+    if (c.textures[Specular].valid()) {
+        const Color map = c.textures[Specular].Sample(in.uv);
+        const float k = Flag(c, "_SpecularVal");
+        s = {map.r * k, map.g * k, map.b * k, 1};
+    }
+    if (c.textures[MakeupMetallic].valid() && Flag(c, "_HasMakeupMetallic") > 0.5f) {
         const Color m = c.textures[MakeupMetallic].Sample(in.uv);
         s = Lerp(s, Color{m.r, m.g, m.b, 1}, m.a);
     }
@@ -127,8 +132,12 @@ void RegisterFaceBuilderShaders() {
     engine::ShaderPass pass;
     engine::SetFragment(pass, [](const engine::Varyings& in, const engine::ShadingContext& c) {
         const Color albedo = FaceColor(in, c);
-        const Color light = engine::LambertLight(in.normal, c);
-        return Color(albedo.r * light.r, albedo.g * light.g, albedo.b * light.b, 1);
+        const engine::Vector3 n = in.normal.normalized();
+        const Color light = engine::LambertLight(n, c);
+        // The strength the saved head's specular map will hold.
+        const float s = FaceHighlight(n, in.worldPosition, c, BakeSpecular(in, c).r);
+        return Color(std::min(1.0f, albedo.r * light.r + s), std::min(1.0f, albedo.g * light.g + s),
+                     std::min(1.0f, albedo.b * light.b + s), 1);
     });
     lit.passes.push_back(std::move(pass));
     engine::Shader::Register(std::move(lit));

@@ -1,7 +1,8 @@
 #pragma once
 // The editable face's shader "Avatars/FaceBuilder": the preset's diffuse blended towards the
 // morph's by "_morphValue", tinted by "_ToneColor", the makeup colour laid over it by its alpha
-// where "_HasMakeup" is set; lit like the standard shader. "Avatars/FaceDiffuseComposer" draws
+// where "_HasMakeup" is set; lit like the standard shader, with the stored heads' highlight
+// (face_highlight.h) as strong as the specular composer's value. "Avatars/FaceDiffuseComposer" draws
 // the same colour unlit over a whole target, so a saved head looks as it was built; the other
 // composers flatten the normal (with the morph blend), specular (× "_SpecularVal"), metallic and
 // emissive (from the makeup, black without) and ambient occlusion (as it is).

@@ -8,6 +8,7 @@
 
 #include "avatars/head/ar_face_accesories_bones_controller.h"
 #include "avatars/head/avatar_face_builder_controller.h"
+#include "avatars/head/face_highlight.h"
 #include "avatars/head/virtual_bones.h"
 #include "engine/core/asset.h"
 #include "engine/core/game_object.h"
@@ -56,16 +57,9 @@ Color ShadeFace(const engine::Varyings& in, const engine::ShadingContext& c) {
     const Vector3 n = MappedNormal(in.normal, c.textures[1], in.uv);
     const Color albedo = Sample(c.textures[0], in.uv, Color::white) * c.color;
     const Color light = engine::LambertLight(n, c);
-    const float specular = Sample(c.textures[3], in.uv, Color::black).r;
     const float ao = Sample(c.textures[5], in.uv, Color::white).r;
     const Color emissive = Sample(c.textures[4], in.uv, Color::black);
-    const Vector3 view = (c.cameraPosition - in.worldPosition).normalized();
-    float highlight = 0;
-    for (int i = 0; i < c.lightCount; ++i) {
-        const Vector3 half = (view - c.lights[static_cast<size_t>(i)].direction).normalized();
-        highlight += std::pow(std::max(0.0f, Vector3::Dot(n, half)), 24.0f);
-    }
-    const float s = 0.25f * specular * highlight;
+    const float s = FaceHighlight(n, in.worldPosition, c, Sample(c.textures[3], in.uv, Color::black).r);
     return Color(std::min(1.0f, (albedo.r * light.r + s) * ao + emissive.r),
                  std::min(1.0f, (albedo.g * light.g + s) * ao + emissive.g),
                  std::min(1.0f, (albedo.b * light.b + s) * ao + emissive.b), 1);

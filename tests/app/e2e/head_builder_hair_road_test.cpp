@@ -16,8 +16,6 @@
 #include "app/e2e/head_builder_hair_support.h"
 #include "app/e2e/picture_checks.h"
 #include "avatars/formats/head_streams.h"
-#include "devservice/dev_service.h"
-#include "devservice/service_routes.h"
 #include "engine/archive/zip_archive.h"
 #include "engine/gfx/image_codec.h"
 #include "support/avatar_hair_samples.h"
@@ -34,24 +32,12 @@ bool Blond(const uint8_t* p) { return p[0] > 110 && p[1] > 80 && p[0] > p[2] + 4
 class HeadBuilderHairRoadTest : public e2e::ScreenRoadTest {};
 
 TEST_P(HeadBuilderHairRoadTest, HairAndTheCyborgsHeadsetGoOnTheSavedHead) {
-    const fs::path run = testing_support::MakeTempFolder("head-builder-hair");
-    devservice::DevService service;
-    devservice::ServiceRoutes routes(service);
-    ASSERT_TRUE(e2e::PutHairPacks(routes, run, {{"Cyborg.zip", {{"Cyborg/Face_BaseColor.png", e2e::Png({0.6f, 0.6f, 0.7f, 1})}}}}));
+    e2e::HairRoad road(testing_support::MakeTempFolder("head-builder-hair"));
+    ASSERT_TRUE(road.Start({{"Cyborg.zip", {{"Cyborg/Face_BaseColor.png", e2e::Png({0.6f, 0.6f, 0.7f, 1})}}}}, screen()));
     const std::string searched = std::to_string(hair::kSearchedHair);
-    std::string error;
-    ASSERT_TRUE(service.Start(&error)) << error;
-    const std::vector<std::string> storage{"--storage", service.Url("/files/")};
-
-    const fs::path device = run / "device";
-    const fs::path persistent = device / "persistent";
-    ASSERT_EQ(e2e::SignInOnDevice(device, routes.BaseUrl(), screen(), storage), 0) << e2e::Read(device / "ostrel.log");
-
-    const e2e::HeadBuilderSteps steps{persistent};
-    const std::string shots = (run / "shots").string() + "/";
-    const std::string& canvas = steps.canvas;
-    const std::string& row = steps.row;
-    const std::string& head = steps.head;
+    const fs::path &run = road.run, &device = road.device, &persistent = road.persistent;
+    const e2e::HeadBuilderSteps& steps = road.steps;
+    const std::string &shots = road.shots, &canvas = steps.canvas, &row = steps.row, &head = steps.head;
     const std::string build =
         "wait-idle 60\n" + steps.PickPreset() +
         // The row: no hair outlined, the pack's styles, the search cell.
@@ -72,7 +58,7 @@ TEST_P(HeadBuilderHairRoadTest, HairAndTheCyborgsHeadsetGoOnTheSavedHead) {
         "wait-frames 2\nscreenshot-ui HeadBuilderCamera " + shots + "4-searched.png\n" +
         // The Cyborg past 0.3 wears its headset; saved with a title and uploaded.
         steps.CyborgHeadset(shots + "5-cyborg.png") + steps.SaveTitled("Waves") + "quit\n";
-    int code = e2e::RunScenario(device, routes.BaseUrl(), build, screen(), nullptr, storage);
+    int code = e2e::RunScenario(device, road.routes.BaseUrl(), build, screen(), nullptr, road.storage);
     std::string log = e2e::Read(device / "ostrel.log");
     std::error_code ec;
     const fs::path kept = fs::current_path() / "head-builder-shots" / ("hair-" + screen().Arg());
@@ -90,7 +76,7 @@ TEST_P(HeadBuilderHairRoadTest, HairAndTheCyborgsHeadsetGoOnTheSavedHead) {
         << "the row's cells in the picked colour";
 
     // The service (the default query "by"): the hair search, the hairstyle's record and archive.
-    e2e::ExpectHairRequests(service);
+    e2e::ExpectHairRequests(road.service);
 
     // The archive carries the hairstyle; the configuration names it, its colour and the Cyborg.
     const fs::path archive = e2e::UploadedArchive(device);
@@ -98,7 +84,7 @@ TEST_P(HeadBuilderHairRoadTest, HairAndTheCyborgsHeadsetGoOnTheSavedHead) {
     std::vector<std::string> names;
     for (const auto& entry : engine::ZipArchive::ListEntries(archive).entries) names.push_back(entry.name);
     EXPECT_THAT(names, ::testing::Contains("Hair/object/hair.glb"));
-    const auto avatars = routes.avatars();
+    const auto avatars = road.routes.avatars();
     ASSERT_FALSE(avatars.empty());
     const std::string id = std::to_string(avatars.back().id);
     const fs::path stored = persistent / "Avatars" / "Heads" / id;
@@ -114,12 +100,12 @@ TEST_P(HeadBuilderHairRoadTest, HairAndTheCyborgsHeadsetGoOnTheSavedHead) {
     const std::string wear = steps.ComposeOnBody(id, shots + "6-composed.png") + steps.PickPreset() +
                              "tap " + canvas + "Tabs/Tab-3\nwait-for " + row + "NoHair/Outline 60\nwait-gone " + head +
                              "hair 10\nquit\n";
-    code = e2e::RunScenario(device, routes.BaseUrl(), wear, screen(), nullptr, storage);
+    code = e2e::RunScenario(device, road.routes.BaseUrl(), wear, screen(), nullptr, road.storage);
     log = e2e::Read(device / "ostrel.log");
     fs::copy(run / "shots", kept, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
     ASSERT_EQ(code, 0) << log;
     EXPECT_GT(blondSpots(e2e::LoadPicture(shots + "6-composed.png")), 50u) << "the composed hair in its colour";
-    service.Stop();
+    road.service.Stop();
     if (!::testing::Test::HasFailure()) fs::remove_all(run);
 }
 

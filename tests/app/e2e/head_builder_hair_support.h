@@ -101,6 +101,37 @@ struct HeadBuilderSteps {
     }
 };
 
+// A hair road's start in `run`: the packs and the service's hairstyle put (PutHairPacks), the
+// service started and the device signed in on a first run; the builder's steps over its store.
+struct HairRoad {
+    explicit HairRoad(std::filesystem::path folder) : run(std::move(folder)) {}
+
+    // False, with the failure recorded, when a step fails.
+    bool Start(std::vector<std::pair<std::string, Files>> sets, const ScreenSize& screen) {
+        if (!PutHairPacks(routes, run, std::move(sets))) return false;
+        std::string error;
+        if (!service.Start(&error)) {
+            ADD_FAILURE() << error;
+            return false;
+        }
+        storage = {"--storage", service.Url("/files/")};
+        if (SignInOnDevice(device, routes.BaseUrl(), screen, storage) != 0) {
+            ADD_FAILURE() << Read(device / "ostrel.log");
+            return false;
+        }
+        return true;
+    }
+
+    const std::filesystem::path run;
+    devservice::DevService service;
+    devservice::ServiceRoutes routes{service};
+    const std::filesystem::path device = run / "device";
+    const std::filesystem::path persistent = device / "persistent";
+    std::vector<std::string> storage;
+    const HeadBuilderSteps steps{persistent};
+    const std::string shots = (run / "shots").string() + "/";
+};
+
 // The uploaded archive: the one zip in the device's cache (empty, with the failure recorded, when
 // there is not exactly one).
 inline std::filesystem::path UploadedArchive(const std::filesystem::path& device) {

@@ -18,8 +18,6 @@
 #include "app/e2e/head_builder_hair_support.h"
 #include "app/e2e/picture_checks.h"
 #include "avatars/formats/head_streams.h"
-#include "devservice/dev_service.h"
-#include "devservice/service_routes.h"
 #include "engine/archive/zip_archive.h"
 #include "engine/core/asset.h"
 #include "engine/gfx/image_codec.h"
@@ -66,12 +64,30 @@ const uint8_t* Texel(const engine::DecodedImage& image, float u, float v) {
     return &image.pixels[(y * image.width + x) * channels];
 }
 
+// What the gloss changed in a shot: pixels brighter or darker by more than 12 (summed over red,
+// green and blue), and how many of the brighter ones turned white.
+struct Shine {
+    size_t brighter = 0, darker = 0, white = 0;
+};
+Shine Compare(const engine::DecodedImage& before, const engine::DecodedImage& after) {
+    Shine shine;
+    EXPECT_EQ(before.pixels.size(), after.pixels.size());
+    if (after.pixels.empty() || before.pixels.size() != after.pixels.size()) return shine;
+    const size_t channels = after.pixels.size() / (static_cast<size_t>(after.width) * after.height);
+    for (size_t i = 0; i < after.pixels.size(); i += channels) {
+        const uint8_t *p = &after.pixels[i], *q = &before.pixels[i];
+        const int lift = p[0] + p[1] + p[2] - q[0] - q[1] - q[2];
+        shine.brighter += lift > 12;
+        shine.darker += lift < -12;
+        shine.white += lift > 12 && std::min({p[0], p[1], p[2]}) > 250;
+    }
+    return shine;
+}
+
 class HeadBuilderWholeRoadTest : public e2e::ScreenRoadTest {};
 
 TEST_P(HeadBuilderWholeRoadTest, MakeupHairAndHeadsetFromTheBuilderToTheComposedAvatar) {
-    const fs::path run = testing_support::MakeTempFolder("head-builder-whole");
-    devservice::DevService service;
-    devservice::ServiceRoutes routes(service);
+    e2e::HairRoad road(testing_support::MakeTempFolder("head-builder-whole"));
     const std::string lips = Stencil(LipsTexel), liner = Stencil(LinerTexel);
     e2e::Files makeup = {{"Makeup/MakeupSettings.json",
                           R"({"Lipstick": [{"name": "Ruby", "color1": "E0 10 10"}, {"name": "Ink", "color1": "10 10 E0"}],
@@ -81,22 +97,12 @@ TEST_P(HeadBuilderWholeRoadTest, MakeupHairAndHeadsetFromTheBuilderToTheComposed
         makeup.push_back({"Makeup/Eyeliners/" + std::string(n) + "/liner_base_color.png", liner});
         makeup.push_back({"Makeup/Eyeliners/" + std::string(n) + "/liner_metallic.png", liner});
     }
-    ASSERT_TRUE(e2e::PutHairPacks(routes, run, {{"previewTextures.zip", makeup},
-                                                {"Cyborg.zip", {{"Cyborg/Face_BaseColor.png", e2e::Png({0.6f, 0.6f, 0.7f, 1})}}}}));
+    ASSERT_TRUE(road.Start({{"previewTextures.zip", makeup},
+                            {"Cyborg.zip", {{"Cyborg/Face_BaseColor.png", e2e::Png({0.6f, 0.6f, 0.7f, 1})}}}}, screen()));
     const std::string searched = std::to_string(hair::kSearchedHair);
-    std::string error;
-    ASSERT_TRUE(service.Start(&error)) << error;
-    const std::vector<std::string> storage{"--storage", service.Url("/files/")};
-
-    const fs::path device = run / "device";
-    const fs::path persistent = device / "persistent";
-    ASSERT_EQ(e2e::SignInOnDevice(device, routes.BaseUrl(), screen(), storage), 0) << e2e::Read(device / "ostrel.log");
-
-    const e2e::HeadBuilderSteps steps{persistent};
-    const std::string shots = (run / "shots").string() + "/";
-    const std::string& canvas = steps.canvas;
-    const std::string& row = steps.row;
-    const std::string& head = steps.head;
+    const fs::path &run = road.run, &device = road.device, &persistent = road.persistent;
+    const e2e::HeadBuilderSteps& steps = road.steps;
+    const std::string &shots = road.shots, &canvas = steps.canvas, &row = steps.row, &head = steps.head;
     const std::string cells = canvas + "FaceBuilderPanel/MakeupPanel/MakeupCells/";
     const std::string colours = canvas + "ColorPanel/";
     const std::string shoot = "wait-frames 2\nscreenshot HeadBuilderCamera " + shots;
@@ -131,7 +137,7 @@ TEST_P(HeadBuilderWholeRoadTest, MakeupHairAndHeadsetFromTheBuilderToTheComposed
         steps.SearchAndOpenHair() + "wait-gone " + row + "Hair-" + searched + "/Loader 120\n" + shootUi + "10-searched.png\n" +
         // The Cyborg past 0.3 wears its headset; saved with a title and uploaded.
         steps.CyborgHeadset(shots + "11-cyborg.png") + steps.SaveTitled("Looks") + "quit\n";
-    int code = e2e::RunScenario(device, routes.BaseUrl(), build, screen(), nullptr, storage);
+    int code = e2e::RunScenario(device, road.routes.BaseUrl(), build, screen(), nullptr, road.storage);
     std::string log = e2e::Read(device / "ostrel.log");
     const fs::path kept = fs::current_path() / "head-builder-shots" / ("whole-" + screen().Arg());
     e2e::KeepPictures(kept, {run / "shots"});
@@ -147,14 +153,19 @@ TEST_P(HeadBuilderWholeRoadTest, MakeupHairAndHeadsetFromTheBuilderToTheComposed
     EXPECT_GT(Count(ruby, Ruby), 200u);
     EXPECT_GT(Count(ink, Ink), 200u);
     EXPECT_LT(Count(ink, Ruby), 20u) << "the second lipstick replaced the first";
-    EXPECT_GT(Count(e2e::LoadPicture(shots + "7-gloss.png"), Ink), 200u) << "the lipstick kept";
+    const auto swatch = e2e::LoadPicture(shots + "6-swatch.png"), glossy = e2e::LoadPicture(shots + "7-gloss.png");
+    EXPECT_GT(Count(glossy, Ink), 200u) << "the lipstick kept";
+    // The eyeliner's gloss shines on the head: brighter there, darker nowhere, not a white blot.
+    const Shine shine = Compare(swatch, glossy);
+    EXPECT_GT(shine.brighter, 20u) << "the gloss shows on the head";
+    EXPECT_EQ(shine.darker, 0u);
+    EXPECT_LT(shine.white * 4, shine.brighter);
 
     // The hair row's pictures: the styles differ, the blond sample redraws them.
     const auto hairRow = e2e::LoadPicture(shots + "8-hair-row.png"), blondRow = e2e::LoadPicture(shots + "9-blond-row.png");
     EXPECT_GT(Count(blondRow, Blond), Count(hairRow, Blond) + 200) << "the cells redrawn in the picked colour";
 
-    // The archive: the hairstyle, the lipstick over its texels, no glow, the eyeliner's gloss (the
-    // lit face shows colour only).
+    // The archive: the hairstyle, the lipstick over its texels, no glow, the eyeliner's gloss.
     std::error_code ec;
     const fs::path archive = e2e::UploadedArchive(device);
     ASSERT_FALSE(archive.empty());
@@ -177,7 +188,7 @@ TEST_P(HeadBuilderWholeRoadTest, MakeupHairAndHeadsetFromTheBuilderToTheComposed
         EXPECT_LT(Texel(emissive, u, v)[0] + Texel(emissive, u, v)[1] + Texel(emissive, u, v)[2], 6) << u << " " << v;
     EXPECT_GT(Texel(metallic, 0.75f, 0.75f)[0], Texel(metallic, 0.75f, 0.25f)[0] + 40) << "the eyeliner's gloss";
 
-    const auto avatars = routes.avatars();
+    const auto avatars = road.routes.avatars();
     ASSERT_FALSE(avatars.empty());
     const std::string id = std::to_string(avatars.back().id);
     const auto config = Velmorant::Avatars::AvatarHeadConfig::LoadConfig(persistent / "Avatars" / "Heads" / id / "object" / "head.vlhcfg");
@@ -186,14 +197,14 @@ TEST_P(HeadBuilderWholeRoadTest, MakeupHairAndHeadsetFromTheBuilderToTheComposed
     EXPECT_EQ(config->accesoriesID, 4) << "the Cyborg";
     EXPECT_EQ(config->hairColor, "D8B26E");
     EXPECT_THAT(e2e::Read(persistent / "prefs.json"), HasSubstr("{\\\"ids\\\":[" + searched + ",7101,7102]}"));
-    e2e::ExpectHairRequests(service);
+    e2e::ExpectHairRequests(road.service);
 
     // Composed on the pack's body: makeup, hair in its colour, the headset. The builder reopens
     // with no makeup and no hair.
     const std::string wear = steps.ComposeOnBody(id, shots + "12-composed.png") + steps.PickPreset() +
                              "tap " + canvas + "Tabs/Tab-3\nwait-for " + row + "NoHair/Outline 60\nwait-gone " + head +
                              "hair 10\n" + shoot + "13-reopened.png\nquit\n";
-    code = e2e::RunScenario(device, routes.BaseUrl(), wear, screen(), nullptr, storage);
+    code = e2e::RunScenario(device, road.routes.BaseUrl(), wear, screen(), nullptr, road.storage);
     log = e2e::Read(device / "ostrel.log");
     fs::copy(run / "shots", kept, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
     ASSERT_EQ(code, 0) << log;
@@ -207,7 +218,7 @@ TEST_P(HeadBuilderWholeRoadTest, MakeupHairAndHeadsetFromTheBuilderToTheComposed
     });
     EXPECT_GT(lipstick.count, 10u) << "the composed head wears the lipstick";
     EXPECT_LT(Count(e2e::LoadPicture(shots + "13-reopened.png"), Ink), 20u) << "reopened without makeup";
-    service.Stop();
+    road.service.Stop();
     if (!::testing::Test::HasFailure()) fs::remove_all(run);
 }
 
