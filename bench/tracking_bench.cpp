@@ -1,8 +1,11 @@
-// One frame of the tracking road at the application's 1080 x 1920 camera frame and screen: the
-// camera frame reduced to grey, four scripted faces tracked, four masks updated, the picture and the
-// masks drawn by their two cameras. The set-up is checked (tracker ready, four faces tracked, four
-// masks shown) before anything is timed. Its baseline is a plain copy of a frame of the same size,
-// BM_FrameMemcpy1080x1920.
+// One frame of the tracking road at the application's 1080 x 1920 camera frame and screen: a picture
+// of four faces seen by the camera, reduced to the tracker picture, the faces found by the cascade
+// detector of the application's tracker configuration (the whole frame searched for the smallest
+// faces every few frames, for larger ones and around the tracked faces in between), four masks
+// updated, the picture and the masks drawn by their two cameras. Averaged over many frames, so that
+// the time holds several full searches. The set-up is checked (tracker ready, four faces tracked,
+// four masks shown) before anything is timed. Its baseline is a plain copy of a frame of the same
+// size, BM_FrameMemcpy1080x1920.
 
 #include <benchmark/benchmark.h>
 
@@ -14,10 +17,12 @@
 #include <vector>
 
 #include "capture/camera_view/video_plane_controller.h"
+#include "engine/core/application.h"
 #include "engine/core/asset.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/data/files.h"
 #include "engine/data/paths.h"
 #include "engine/gfx/camera.h"
 #include "engine/gfx/material.h"
@@ -30,6 +35,7 @@
 #include "facetracking/tracker/tracker_basic.h"
 #include "platform/camera/camera_system.h"
 #include "frame_copy.h"
+#include "support/face_pictures.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -38,20 +44,31 @@ constexpr int kWidth = 1080, kHeight = 1920;
 
 void BM_TrackingFrame(benchmark::State& state) {
     const fs::path root = testing_support::MakeTempFolder("tracking-bench");
-    fs::create_directories(root / "streaming" / "Visage Tracker");
-    {
-        std::ofstream config(root / "streaming" / "Visage Tracker" / "M1.cfg");
-        config << R"({"mode": "scripted", "faces": [)";
-        for (int slot = 0; slot < 4; ++slot)
-            config << (slot ? "," : "") << R"({"slot": )" << slot
-                   << R"(, "keyframes": [{"frame": 0, "translation": [)" << (slot - 1.5) * 0.12
-                   << R"(, 0, 0.6], "rotation": [0, 0, 0]}]})";
-        config << "]}";
+    constexpr const char* kConfig = "Facial Features Tracker - High.cfg";
+    const fs::path configs = root / "streaming" / "Visage Tracker";
+    fs::create_directories(configs);
+    fs::copy_file(fs::path(OSTREL_SOURCE_DIR) / "assets" / "Visage Tracker" / kConfig, configs / kConfig);
+    // The astronaut's head and shoulders four times, faces 160 to 190 px wide (15 to 18 % of the width).
+    const auto head = [](float x, float y, float faceWidth) {
+        testing_support::Layer l{&testing_support::Astronaut(), 98, 0, 252, 250};
+        l.x = x, l.y = y, l.scale = faceWidth / 95.0f;
+        return l;
+    };
+    const testing_support::FacePicture picture = testing_support::Compose(
+        "four faces", kWidth, kHeight,
+        {head(290, 640, 170), head(790, 700, 190), head(300, 1250, 160), head(780, 1300, 180)});
+    std::string error;
+    if (!engine::files::WriteFileAtomic(root / "four-faces.png", picture.Png(), &error)) {
+        state.SkipWithError(error.c_str());
+        return;
     }
     engine::Engine engine;
     engine::Paths::Configure(root / "persistent", root / "cache", root / "streaming");
     namespace cam = platform::camera;
+    engine::Screen::Configure(kWidth, kHeight, 420);
     cam::DeviceConfig front{"front", true, {}};
+    front.source.kind = cam::SourceKind::Image;
+    front.source.path = root / "four-faces.png";
     front.source.width = kWidth;
     front.source.height = kHeight;
     cam::CameraSystem::Configure({front});
@@ -75,7 +92,7 @@ void BM_TrackingFrame(benchmark::State& state) {
     auto& trackerGo = engine::GameObject::Create("Tracker");
     trackerGo.SetActive(false);
     auto& tracker = trackerGo.AddComponent<FaceTracker::TrackerBasic>();
-    tracker.Data.ConfigFileAndroid = "M1.cfg";
+    tracker.Data.ConfigFileAndroid = kConfig;
     tracker.Data.RGB2GrayMat = &engine::AssetStore::Create<engine::Material>("Unlit/Texture");
     auto& view = engine::AssetStore::Create<engine::Material>("Unlit/Texture");
     tracker.Data.CameraViewMaterial = &view;
@@ -95,7 +112,7 @@ void BM_TrackingFrame(benchmark::State& state) {
 
     auto& maskTemplate = FaceTracker::CreateFaceMaskTemplate("Bench", FaceTracker::MaskLook::FacePaint);
     const std::vector<FaceTracker::FaceMaskController*> masks = FaceTracker::SpawnMaskOnAllSlots(maskTemplate, nullptr);
-    for (int i = 0; i < 5; ++i) engine.Step(1.0 / 60);
+    for (int i = 0; i < 8; ++i) engine.Step(1.0 / 60);
 
     std::string fault;
     if (!tracker.IsTrackerReady()) fault = "tracker not ready";

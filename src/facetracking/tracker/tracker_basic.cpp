@@ -402,9 +402,8 @@ void TrackerBasic::RaiseFaceEvents() {
     for (int i = 0; i < TrackerData::MAX_FACES; ++i) {
         if (Data.TrackerStatus[static_cast<size_t>(i)] == 1) {
             OnFaceUpdated->Raise(i);
-            std::vector<float> values(ActionUnitCount);
-            VisageNative::Library().GetActionUnitValues(values.data(), i);
-            OnActionUnits->Raise(i, values);
+            VisageNative::Library().GetActionUnitValues(actionUnits_.data(), i);
+            OnActionUnits->Raise(i, actionUnits_);
         } else {
             OnFaceStopTracking->Raise(i);
         }

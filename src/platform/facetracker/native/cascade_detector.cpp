@@ -33,8 +33,10 @@ constexpr double kConfirmLargest = 1.45;
 constexpr double kConfirmShift = 0.3;
 // The face cascade's window: the smallest face it finds.
 constexpr int kCascadeSide = 24;
-// Around a face of the frame before (a square of five times its width), faces from half its width.
-constexpr double kNearSmallest = 0.5;
+// Around a face of the frame before (a square of three times its width: a face width of movement on
+// every side), faces from 0.7 of its width (the confirming cascade's smallest).
+constexpr double kNearMargin = 1.0;
+constexpr double kNearSmallest = kConfirmSmallest;
 // Candidates examined per frame, largest first; bounds the work on a busy picture.
 constexpr int kMaxCandidatesPerFace = 4;
 // Mouth box height (as a fraction of the face box) read as closed and as fully open.
@@ -51,10 +53,11 @@ constexpr int kParallelChecks = 4;
 // without so full a level (photographs, soft gradients) is equalised as by cv::equalizeHist.
 constexpr int kHistogramClip = 40;
 
-void EqualiseClipped(const cv::Mat& grey, cv::Mat& out) {
-    // Four partial counts, so that runs of one level do not wait on each other's increments.
+// Counts of each level in rows [first, last), in four partial counts so that runs of one level do not
+// wait on each other's increments.
+std::array<int, 256> CountLevels(const cv::Mat& grey, int first, int last) {
     std::array<std::array<int, 256>, 4> partial{};
-    for (int y = 0; y < grey.rows; ++y) {
+    for (int y = first; y < last; ++y) {
         const uint8_t* row = grey.ptr<uint8_t>(y);
         int x = 0;
         for (; x + 4 <= grey.cols; x += 4) {
@@ -68,6 +71,21 @@ void EqualiseClipped(const cv::Mat& grey, cv::Mat& out) {
     std::array<int, 256> counts{};
     for (int level = 0; level < 256; ++level)
         counts[level] = partial[0][level] + partial[1][level] + partial[2][level] + partial[3][level];
+    return counts;
+}
+
+// Bands of rows counted in parallel.
+constexpr int kHistogramBands = 8;
+
+void EqualiseClipped(const cv::Mat& grey, cv::Mat& out) {
+    std::array<std::array<int, 256>, kHistogramBands> bands{};
+    cv::parallel_for_(cv::Range(0, kHistogramBands), [&](const cv::Range& r) {
+        for (int b = r.start; b < r.end; ++b)
+            bands[b] = CountLevels(grey, grey.rows * b / kHistogramBands, grey.rows * (b + 1) / kHistogramBands);
+    });
+    std::array<int, 256> counts{};
+    for (const auto& band : bands)
+        for (int level = 0; level < 256; ++level) counts[level] += band[level];
     const int total = static_cast<int>(grey.total());
     const int clip = static_cast<int>(static_cast<long long>(kHistogramClip) * total / 256);
     long long excess = 0;
@@ -260,8 +278,9 @@ std::vector<Detection> CascadeDetector::Detect(const GreyFrame& frame, int maxFa
             const int from = std::max(smallest, static_cast<int>(width * kNearSmallest));
             // Faces the whole-frame search looks for already.
             if (from >= minSide) continue;
-            const cv::Rect around = cv::Rect(static_cast<int>(b.x) - 2 * width, static_cast<int>(b.y) - 2 * width,
-                                             5 * width, 5 * width) &
+            const int margin = static_cast<int>(std::lround(width * kNearMargin));
+            const cv::Rect around = cv::Rect(static_cast<int>(b.x) - margin, static_cast<int>(b.y) - margin,
+                                             width + 2 * margin, width + 2 * margin) &
                                     whole;
             if (around.width < from || around.height < from) continue;
             std::vector<cv::Rect> found;

@@ -41,10 +41,10 @@ public:
     bool Load(const DetectorSettings& settings, std::string& error);
 
     // Confirmed faces, largest first, at most maxFaces: anywhere in the frame from minSide pixels wide,
-    // and around each box of `near` (from the frame of the same size before) faces from half that
-    // box's width, none below `smallest` (nor the cascade's 24 pixels). A candidate of about the
-    // place and size of a box of `seen` (faces confirmed in the frame before) is not confirmed
-    // again; it still needs an eye.
+    // and around each box of `near` (from the frame of the same size before; in a square of three
+    // times its width) faces from 0.7 of that box's width, none below `smallest` (nor the cascade's 24
+    // pixels). A candidate of about the place and size of a box of `seen` (faces confirmed in the
+    // frame before) is not confirmed again; it still needs an eye.
     std::vector<Detection> Detect(const GreyFrame& frame, int maxFaces, int smallest, int minSide,
                                   const std::vector<FaceBox>& near = {}, const std::vector<FaceBox>& seen = {});
 
