@@ -301,3 +301,72 @@ TEST_F(BandedRenderTest, BlitsOnBytesAndThroughFragments) {
     auto raw = same.GetRawTextureData();
     EXPECT_TRUE(std::equal(raw.begin(), raw.end(), copy.colorBuffer().begin()));
 }
+
+// A camera picture painting every pixel first spares the target's colour clear and the depth test
+// against it; what the camera leaves must be what it leaves over a target cleared beforehand, for
+// pictures that cover the target and for those that do not.
+TEST_F(BandedRenderTest, APictureDrawnFirstOverTheWholeTargetLeavesWhatAClearedTargetWould) {
+    struct Case {
+        const char* name;
+        bool orthographic;
+        float size;  // of the picture, in heights of the view at its distance
+        Vector3 euler;
+    };
+    const Case cases[] = {
+        {"one texel a pixel", true, 1, {}},
+        {"larger than the view", true, 1.5f, {}},
+        {"through perspective", false, 1.2f, {}},
+        {"smaller than the view", true, 0.8f, {}},
+        {"tilted", false, 1.6f, {25, 10, 0}},
+    };
+    const float aspect = float(kWidth) / kHeight;
+    const float distance = 2, viewHeight = 2 * distance * std::tan(30.0f * 3.14159265f / 180);
+    Texture2D& picture = Pattern(kWidth, kHeight, 6, 255);
+    Material& mask = Textured("Unlit/Transparent", &Pattern(32, 32, 8, 200));
+    Material& hidden = Textured("Unlit/Texture", &Pattern(16, 16, 3, 255));
+    Mesh& face = testing_support::FaceGridMesh(9, 0.6f);
+    int layer = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const float height = (c.orthographic ? 2.0f : viewHeight) * c.size;
+        GameObject& plane =
+            Drawn("plane", Quad(height * aspect, height), Textured("Unlit/Texture", &picture), {0, 0, distance}, c.euler);
+        GameObject& behind = Drawn("behind", Quad(1, 1), hidden, {0.3f, 0.2f, distance + 1});
+        GameObject& front = GameObject::Create("mask");
+        auto& skinned = front.AddComponent<SkinnedMeshRenderer>();
+        skinned.sharedMesh = &face;
+        skinned.SetSharedMaterial(&mask);
+        skinned.SetBlendShapeWeight(0, 50);
+        front.transform().SetPosition({0.2f, -0.1f, distance - 0.5f});
+        for (GameObject* go : {&plane, &behind, &front}) go->layer = layer;
+
+        auto& cleared = AssetStore::Create<RenderTexture>(kWidth, kHeight);
+        cleared.SetName("cleared by the camera");
+        auto& reference = AssetStore::Create<RenderTexture>(kWidth, kHeight);
+        reference.SetName("cleared beforehand");
+        Camera& clearing = MakeCamera("clearing", c.orthographic, cleared);
+        Camera& drawing = MakeCamera("drawing", c.orthographic, reference);
+        drawing.clearFlags = CameraClearFlags::Nothing;
+        for (Camera* camera : {&clearing, &drawing}) {
+            camera->orthographicSize = 1;
+            camera->cullingMask = 1 << layer;
+        }
+        for (int banded = 0; banded < 2; ++banded) {
+            SCOPED_TRACE(banded ? "on the pool" : "on the calling thread");
+            SetRenderWorkers(banded ? &pool_ : nullptr);
+            for (RenderTexture* target : {&cleared, &reference}) {
+                target->Create();
+                target->Clear(true, true, Color(0.9f, 0.5f, 0.1f, 0.6f), 0.25f);  // what the camera replaces
+            }
+            reference.Clear(true, true, clearing.backgroundColor);
+            clearing.Render();
+            drawing.Render();
+            auto a = cleared.colorBuffer(), b = reference.colorBuffer();
+            EXPECT_TRUE(std::equal(a.begin(), a.end(), b.begin(), b.end())) << "colour";
+            auto da = cleared.depthBuffer(), db = reference.depthBuffer();
+            ASSERT_EQ(da.size(), db.size());
+            EXPECT_EQ(std::memcmp(da.data(), db.data(), da.size() * sizeof(float)), 0) << "depth";
+        }
+        ++layer;
+    }
+}

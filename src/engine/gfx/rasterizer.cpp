@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <utility>
+#include <vector>
 
 #include "engine/core/worker_pool.h"
 #include "engine/gfx/render_workers.h"
@@ -88,6 +90,12 @@ inline void BlendBytes(uint8_t* p, Rgba8 s) {
         using U8x4 = uint8_t __attribute__((vector_size(4)));
         using U16x4 = uint16_t __attribute__((vector_size(8)));
         const auto a = static_cast<uint16_t>(s >> 24);
+        // What the lanes below give at the ends of the range: the target kept, the source taken.
+        if (a == 0 && Mode == BlendMode::AlphaBlend) return;
+        if (a == 255 && Mode == BlendMode::AlphaBlend) {
+            std::memcpy(p, &s, 4);
+            return;
+        }
         const Rgba8 source = s | 0xFF000000u;
         U8x4 sourceBytes, targetBytes;
         std::memcpy(&sourceBytes, &source, 4);
@@ -256,6 +264,24 @@ template <BlendMode Mode, bool Affine>
         float uw = u0 + b1 * du1 + b2 * du2, vw = v0 + b1 * dv1 + b2 * dv2;
         const float runW = 1.0f / iw;
         const int64_t end = std::min(count, run + kRun);
+        if (!Affine && writeColor) {
+            // The run's values are stepped one by one as below, then divided in one loop the
+            // compiler can vectorise, then sampled and blended.
+            float zs[kRun], iws[kRun], us[kRun], vs[kRun];
+            const int64_t n = end - run;
+            for (int64_t k = 0; k < n; ++k, z += dzx, iw += diwx, uw += dux, vw += dvx)
+                zs[k] = z, iws[k] = iw, us[k] = uw, vs[k] = vw;
+            for (int64_t k = 0; k < n; ++k) {
+                const float w = 1.0f / iws[k];
+                us[k] *= w, vs[k] *= w;
+            }
+            for (int64_t k = 0; k < n; ++k) {
+                if (testDepth && zs[k] > depth[run + k]) continue;
+                BlendBytes<Mode>(color + (run + k) * 4, texture.Sample32(us[k], vs[k]));
+                if (writeDepth) depth[run + k] = zs[k];
+            }
+            continue;
+        }
         for (int64_t i = run; i < end; ++i, z += dzx, iw += diwx, uw += dux, vw += dvx) {
             if (testDepth && z > depth[i]) continue;
             if (writeColor) {
@@ -358,6 +384,13 @@ template <BlendMode Mode>
             // or (mirrored) backwards.
             const uint8_t* texels = texture.TexelBytes(static_cast<int>(x >> 8), static_cast<int>(y >> 8));
             const ptrdiff_t texelStep = stepX > 0 ? 4 : -4;
+            if (!testDepth && !writeDepth && writeColor && stepX > 0) {
+                if (end - run == kRun)
+                    std::memcpy(color + run * 4, texels, kRun * 4);  // a fixed size: copied inline
+                else
+                    std::memcpy(color + run * 4, texels, static_cast<size_t>(end - run) * 4);
+                continue;
+            }
             if (testDepth && writeDepth && writeColor) {
                 if (stepX > 0)
                     CopyTexelsDepthTested<1>(color + run * 4, depth + run, texels, z, dzx, end - run);
@@ -476,37 +509,53 @@ SpanFill ChooseSpanFill(const ShaderPass& pass, bool affine) {
     return nullptr;
 }
 
-void FillRows(const RasterTriangle& t, const RasterDraw& draw, const RasterTarget& target, int64_t rowFirst,
-              int64_t rowLast) {
-    const SpanSetup setup(t, draw, target);
-    const SpanFill fill = ChooseSpanFill(*draw.pass, t.affine);
-    const size_t width = static_cast<size_t>(target.width);
+// The edge steps of a triangle along a row, with their inverses, for finding each row's ends.
+struct RowSteps {
     int64_t steps[3];
     double inverses[3];
-    for (int k = 0; k < 3; ++k) {
-        steps[k] = t.edges[k].stepX();
-        inverses[k] = steps[k] != 0 ? 1.0 / static_cast<double>(steps[k]) : 0.0;
-    }
-    for (int64_t y = rowFirst; y <= rowLast; ++y) {
-        const int64_t py = y * kSubpixel + kHalf;
-        int64_t start = t.colFirst, end = t.colLast;
-        int64_t e[3];
-        bool empty = false;
+
+    explicit RowSteps(const RasterTriangle& t) {
         for (int k = 0; k < 3; ++k) {
-            const Edge& edge = t.edges[k];
-            e[k] = edge.AtRowStart(py);
-            const int64_t step = steps[k];
-            // Inside where e + x * step + bias >= 0.
-            const int64_t biased = e[k] + edge.bias;
-            if (step > 0) {
-                start = std::max(start, FirstInside(biased, step, inverses[k]));
-            } else if (step < 0) {
-                end = std::min(end, LastInside(biased, step, inverses[k]));
-            } else if (biased < 0) {
-                empty = true;
-            }
+            steps[k] = t.edges[k].stepX();
+            inverses[k] = steps[k] != 0 ? 1.0 / static_cast<double>(steps[k]) : 0.0;
         }
-        if (empty || start > end) continue;
+    }
+};
+
+// The columns start..end that triangle t covers on row y, with the edge values at column 0 in e;
+// false when it covers none.
+bool RowSpan(const RasterTriangle& t, const RowSteps& s, int64_t y, int64_t (&e)[3], int64_t& start, int64_t& end) {
+    const int64_t py = y * kSubpixel + kHalf;
+    start = t.colFirst, end = t.colLast;
+    for (int k = 0; k < 3; ++k) {
+        const Edge& edge = t.edges[k];
+        e[k] = edge.AtRowStart(py);
+        const int64_t step = s.steps[k];
+        // Inside where e + x * step + bias >= 0.
+        const int64_t biased = e[k] + edge.bias;
+        if (step > 0) {
+            start = std::max(start, FirstInside(biased, step, s.inverses[k]));
+        } else if (step < 0) {
+            end = std::min(end, LastInside(biased, step, s.inverses[k]));
+        } else if (biased < 0) {
+            return false;
+        }
+    }
+    return start <= end;
+}
+
+// Fills rows rowFirst..rowLast of t; `depthDone`: without the depth test and write (the caller has
+// shown the test passes and set the depth).
+void FillRows(const RasterTriangle& t, const RasterDraw& draw, const RasterTarget& target, int64_t rowFirst,
+              int64_t rowLast, bool depthDone) {
+    SpanSetup setup(t, draw, target);
+    if (depthDone) setup.testDepth = setup.writeDepth = false;
+    const SpanFill fill = ChooseSpanFill(*draw.pass, t.affine);
+    const size_t width = static_cast<size_t>(target.width);
+    const RowSteps steps(t);
+    for (int64_t y = rowFirst; y <= rowLast; ++y) {
+        int64_t e[3], start, end;
+        if (!RowSpan(t, steps, y, e, start, end)) continue;
         const size_t base = static_cast<size_t>(y) * width + static_cast<size_t>(start);
         fill(setup, Span{target.color + base * 4, target.depth ? target.depth + base : nullptr, end - start + 1,
                          e[1] + start * setup.step1, e[2] + start * setup.step2});
@@ -634,15 +683,66 @@ void RasterQueue::SetUp() {
     }
 }
 
-void RasterQueue::FillBand(int firstRow, int lastRow) const {
+std::optional<float> RasterQueue::FirstDrawCovers(int firstRow, int lastRow, float clearDepth) const {
+    const int band = firstRow / bandRows_;
+    if (band < 0 || band >= bandCount_ || firstRow > lastRow) return std::nullopt;
+    const RasterDraw* first = nullptr;
+    bool flat = false;  // the draw tests or writes depth: its triangles must all lie at depth z
+    float z = 0;
+    // Per row, the columns covered so far (one run: a row whose parts do not join is not proven).
+    thread_local std::vector<std::pair<int64_t, int64_t>> covered;
+    covered.assign(static_cast<size_t>(lastRow - firstRow + 1), {1, 0});
+    bool later = false;  // reached the next draw
+    for (size_t p = 0; p < partCount_ && !later; ++p) {
+        const Part& part = parts_[p];
+        for (uint32_t index : part.bins[static_cast<size_t>(band)]) {
+            const RasterTriangle& t = part.triangles[index];
+            if (!first) {
+                first = &draws_[t.draw];
+                const ShaderPass& pass = *first->pass;
+                if (pass.blend != BlendMode::Opaque || !pass.colorWrite) return std::nullopt;
+                flat = target_.depth && (pass.zTest || pass.zWrite);
+                z = t.z0;
+                if (flat && pass.zTest && z > clearDepth) return std::nullopt;
+            } else if (&draws_[t.draw] != first) {
+                later = true;
+                break;
+            }
+            if (flat && (t.z0 != z || t.dz1 != 0.0f || t.dz2 != 0.0f)) return std::nullopt;
+            const RowSteps steps(t);
+            const int64_t from = std::max(firstRow, t.rowFirst), to = std::min(lastRow, t.rowLast);
+            for (int64_t y = from; y <= to; ++y) {
+                int64_t e[3], start, end;
+                if (!RowSpan(t, steps, y, e, start, end)) continue;
+                auto& [lo, hi] = covered[static_cast<size_t>(y - firstRow)];
+                if (lo > hi) {
+                    lo = start, hi = end;
+                } else if (start <= hi + 1 && end >= lo - 1) {
+                    lo = std::min(lo, start), hi = std::max(hi, end);
+                } else {
+                    return std::nullopt;
+                }
+            }
+        }
+    }
+    if (!first) return std::nullopt;
+    for (const auto& [lo, hi] : covered)
+        if (lo != 0 || hi != target_.width - 1) return std::nullopt;
+    return flat && first->pass->zWrite ? z : clearDepth;
+}
+
+void RasterQueue::FillBand(int firstRow, int lastRow, bool firstDrawCovers) const {
     const int band = firstRow / bandRows_;
     if (band < 0 || band >= bandCount_) return;
+    const uint32_t none = ~0u;
+    uint32_t firstDraw = none;
     for (size_t p = 0; p < partCount_; ++p) {
         const Part& part = parts_[p];
         for (uint32_t index : part.bins[static_cast<size_t>(band)]) {
             const RasterTriangle& t = part.triangles[index];
+            if (firstDraw == none) firstDraw = t.draw;
             const int64_t first = std::max(firstRow, t.rowFirst), last = std::min(lastRow, t.rowLast);
-            if (first <= last) FillRows(t, draws_[t.draw], target_, first, last);
+            if (first <= last) FillRows(t, draws_[t.draw], target_, first, last, firstDrawCovers && t.draw == firstDraw);
         }
     }
 }

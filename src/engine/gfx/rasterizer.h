@@ -17,6 +17,7 @@
 // the bands or the parts, so any number of threads gives the same picture.
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -91,8 +92,15 @@ public:
     int bandRows() const { return bandRows_; }
     int bandCount() const { return bandCount_; }
     // Fills rows firstRow..lastRow of the band that starts at firstRow with its triangles, in the
-    // order they were added.
-    void FillBand(int firstRow, int lastRow) const;
+    // order they were added. `firstDrawCovers`: the band is as FirstDrawCovers describes (depth set
+    // to what it returned, colour as it may be), so the band's first draw fills without its depth
+    // test and write.
+    void FillBand(int firstRow, int lastRow, bool firstDrawCovers = false) const;
+    // Whether the first draw reaching the band of rows firstRow..lastRow, over a depth buffer
+    // cleared to `clearDepth`, writes every pixel of it opaquely: its pass is opaque, its triangles
+    // cover each row and (where it tests or writes depth) lie at one depth that passes the test. A
+    // colour clear of the band is then wasted and the depth after that draw is one value, returned.
+    std::optional<float> FirstDrawCovers(int firstRow, int lastRow, float clearDepth) const;
 
     // Triangles that reached the pixel stage (after clipping and culling), once set up.
     int trianglesQueued() const;

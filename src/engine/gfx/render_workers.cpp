@@ -7,7 +7,9 @@
 
 namespace engine {
 namespace {
-constexpr int kBandRows = 16;  // small enough to share out evenly, large enough to keep spans whole
+// Small enough to share out evenly and for a band's colour and depth to stay in the cache between
+// its draws, large enough to keep spans whole.
+constexpr int kBandRows = 16;
 
 std::atomic<WorkerPool*>& Workers() {
     static std::atomic<WorkerPool*> workers{&WorkerPool::Shared()};
@@ -18,10 +20,7 @@ std::atomic<WorkerPool*>& Workers() {
 WorkerPool* RenderWorkers() { return Workers().load(); }
 void SetRenderWorkers(WorkerPool* pool) { Workers().store(pool); }
 
-int BandRows(int height) {
-    WorkerPool* pool = RenderWorkers();
-    return pool && pool->threads() > 1 ? kBandRows : std::max(1, height);
-}
+int BandRows(int height) { return std::max(1, std::min(height, kBandRows)); }
 
 void ForEachBand(int height, int bandRows, const std::function<void(int firstRow, int lastRow)>& part) {
     if (height <= 0) return;

@@ -1,6 +1,7 @@
 #include "engine/gfx/scene_renderer.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "engine/core/engine.h"
@@ -288,9 +289,17 @@ void DrawCamera(Camera& camera, RenderTexture* texture) {
     const bool clearColor = clear == CameraClearFlags::Skybox || clear == CameraClearFlags::SolidColor;
     const bool clearDepth = clearColor || clear == CameraClearFlags::Depth;
     const Color background = camera.backgroundColor;
+    constexpr float kClearedDepth = 1.0f;
     ForEachBand(target.height, queue.bandRows(), [&](int first, int last) {
-        if (clearDepth) texture->ClearRows(first, last, true, clearColor, background);
-        queue.FillBand(first, last);
+        // A band the first draw paints wholly needs no colour clear, and its depth after that draw
+        // is known.
+        const std::optional<float> covered =
+            clearColor ? queue.FirstDrawCovers(first, last, kClearedDepth) : std::nullopt;
+        if (covered)
+            texture->ClearRows(first, last, true, false, background, *covered);
+        else if (clearDepth)
+            texture->ClearRows(first, last, true, clearColor, background, kClearedDepth);
+        queue.FillBand(first, last, covered.has_value());
     });
     texture->IncrementUpdateCount();
 }
