@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -175,6 +176,21 @@ TEST_F(PrefsTest, FlushWritesOnlyWhenDirty) {
     ASSERT_TRUE(Prefs::FlushIfDirty());
     Prefs::ResetForRestart();
     EXPECT_EQ(Prefs::GetInt("a"), 2);
+
+    // Setting what is stored already changes nothing; another value or type does.
+    fs::remove(file());
+    Prefs::SetInt("a", 2);
+    EXPECT_TRUE(Prefs::FlushIfDirty());
+    EXPECT_FALSE(fs::exists(file()));
+    for (auto set : std::vector<std::function<void()>>{[] { Prefs::SetFloat("a", 2.0f); },
+                                                     [] { Prefs::SetFloat("a", -0.0f); },
+                                                     [] { Prefs::SetFloat("a", 0.0f); },
+                                                     [] { Prefs::SetString("a", "2"); }}) {
+        set();
+        ASSERT_TRUE(Prefs::FlushIfDirty());
+        EXPECT_TRUE(fs::exists(file()));
+        fs::remove(file());
+    }
 }
 
 TEST_F(PrefsTest, SaveIsAtomicAndLeavesNoTemporary) {

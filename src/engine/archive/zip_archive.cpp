@@ -4,7 +4,6 @@
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <zip.h>
 
 #include <algorithm>
 #include <atomic>
@@ -15,6 +14,7 @@
 #include <sstream>
 #include <string_view>
 
+#include "engine/archive/zip_library.h"
 #include "engine/core/log.h"
 #include "engine/data/files.h"
 
@@ -34,20 +34,21 @@ ZipResult Fail(std::string message) {
 
 std::string OpenError(int code) {
     zip_error_t e;
-    zip_error_init_with_code(&e, code);
-    std::string text = zip_error_strerror(&e);
-    zip_error_fini(&e);
+    libzip::zip_error_init_with_code(&e, code);
+    std::string text = libzip::zip_error_strerror(&e);
+    libzip::zip_error_fini(&e);
     return text;
 }
 
 struct ZipCloser {
-    void operator()(zip_t* z) const { zip_discard(z); }
+    void operator()(zip_t* z) const { libzip::zip_discard(z); }
 };
 using ZipPtr = std::unique_ptr<zip_t, ZipCloser>;
 
 ZipPtr OpenForReading(const fs::path& zipPath, std::string* error) {
+    if (!libzip::Load(error)) return nullptr;
     int code = 0;
-    zip_t* z = zip_open(zipPath.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+    zip_t* z = libzip::zip_open(zipPath.c_str(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
     if (!z) *error = "cannot open archive " + Quoted(zipPath) + ": " + OpenError(code);
     return ZipPtr(z);
 }
@@ -109,7 +110,7 @@ Budget BudgetFor(const ZipLimits& limits, uint64_t archiveBytes) {
 
 bool Plan(zip_t* z, const fs::path& staging, const Budget& limits, std::vector<Entry>* plan,
           std::string* error) {
-    zip_int64_t count = zip_get_num_entries(z, 0);
+    zip_int64_t count = libzip::zip_get_num_entries(z, 0);
     if (count < 0) {
         *error = "cannot read the archive's entries";
         return false;
@@ -122,8 +123,8 @@ bool Plan(zip_t* z, const fs::path& staging, const Budget& limits, std::vector<E
     uint64_t total = 0;
     for (zip_uint64_t i = 0; i < static_cast<zip_uint64_t>(count); ++i) {
         zip_stat_t st;
-        if (zip_stat_index(z, i, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) {
-            *error = "cannot read entry " + std::to_string(i) + ": " + zip_strerror(z);
+        if (libzip::zip_stat_index(z, i, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) {
+            *error = "cannot read entry " + std::to_string(i) + ": " + libzip::zip_strerror(z);
             return false;
         }
         Entry e;
@@ -136,7 +137,7 @@ bool Plan(zip_t* z, const fs::path& staging, const Budget& limits, std::vector<E
         std::string quoted = "'" + e.name + "'";
         zip_uint8_t opsys = 0;
         zip_uint32_t attributes = 0;
-        if (zip_file_get_external_attributes(z, i, 0, &opsys, &attributes) == 0 && opsys == ZIP_OPSYS_UNIX) {
+        if (libzip::zip_file_get_external_attributes(z, i, 0, &opsys, &attributes) == 0 && opsys == ZIP_OPSYS_UNIX) {
             mode_t type = (attributes >> 16) & S_IFMT;
             if (type == S_IFLNK) {
                 *error = "entry " + quoted + " is a symbolic link";
@@ -154,7 +155,7 @@ bool Plan(zip_t* z, const fs::path& staging, const Budget& limits, std::vector<E
             return false;
         }
         if (!e.isDirectory) {
-            if ((st.valid & ZIP_STAT_COMP_METHOD) && !zip_compression_method_supported(st.comp_method, 0)) {
+            if ((st.valid & ZIP_STAT_COMP_METHOD) && !libzip::zip_compression_method_supported(st.comp_method, 0)) {
                 *error = "entry " + quoted + " uses an unsupported compression method";
                 return false;
             }
@@ -196,9 +197,9 @@ bool Unpack(zip_t* z, const Entry& e, const Budget& limits, uint64_t* total, std
                                  : "cannot create " + quoted + ": " + std::strerror(errno);
         return false;
     }
-    zip_file_t* f = zip_fopen_index(z, e.index, 0);
+    zip_file_t* f = libzip::zip_fopen_index(z, e.index, 0);
     if (!f) {
-        *error = "cannot read entry " + quoted + ": " + zip_strerror(z);
+        *error = "cannot read entry " + quoted + ": " + libzip::zip_strerror(z);
         ::close(fd);
         return false;
     }
@@ -206,9 +207,9 @@ bool Unpack(zip_t* z, const Entry& e, const Budget& limits, uint64_t* total, std
     uint64_t written = 0;
     bool ok = true;
     while (ok) {
-        zip_int64_t n = zip_fread(f, buffer.data(), buffer.size());
+        zip_int64_t n = libzip::zip_fread(f, buffer.data(), buffer.size());
         if (n < 0) {
-            *error = "cannot read entry " + quoted + ": " + zip_file_strerror(f);
+            *error = "cannot read entry " + quoted + ": " + libzip::zip_file_strerror(f);
             ok = false;
             break;
         }
@@ -230,7 +231,7 @@ bool Unpack(zip_t* z, const Entry& e, const Budget& limits, uint64_t* total, std
         *error = "entry " + quoted + " is shorter than its declared size";
         ok = false;
     }
-    zip_fclose(f);
+    libzip::zip_fclose(f);
     if (::close(fd) != 0 && ok) {
         *error = "cannot write " + quoted + ": " + std::strerror(errno);
         ok = false;
@@ -403,13 +404,13 @@ ZipListing ZipArchive::ListEntries(const fs::path& zipPath) {
     ZipListing listing;
     ZipPtr z = OpenForReading(zipPath, &listing.error);
     if (!z) return listing;
-    zip_int64_t count = zip_get_num_entries(z.get(), 0);
+    zip_int64_t count = libzip::zip_get_num_entries(z.get(), 0);
     for (zip_uint64_t i = 0; count > 0 && i < static_cast<zip_uint64_t>(count); ++i) {
         zip_stat_t st;
-        if (zip_stat_index(z.get(), i, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) {
+        if (libzip::zip_stat_index(z.get(), i, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME)) {
             listing.entries.clear();
             listing.error = "cannot read entry " + std::to_string(i) + " of " + Quoted(zipPath) + ": " +
-                            zip_strerror(z.get());
+                            libzip::zip_strerror(z.get());
             return listing;
         }
         ZipEntryInfo info;
@@ -465,30 +466,31 @@ ZipResult ZipArchive::PackFolder(const fs::path& folder, const fs::path& zipPath
         return result;
     }
 
+    if (std::string why; !libzip::Load(&why)) return Fail(what + why);
     int code = 0;
-    zip_t* z = zip_open(temp.c_str(), ZIP_CREATE | ZIP_EXCL, &code);
+    zip_t* z = libzip::zip_open(temp.c_str(), ZIP_CREATE | ZIP_EXCL, &code);
     if (!z) return Fail(what + "cannot create " + Quoted(zipPath) + ": " + OpenError(code));
     auto abandon = [&](std::string message) {
-        zip_discard(z);
+        libzip::zip_discard(z);
         fs::remove(temp, ec);
         return Fail(what + message);
     };
     for (const Item& item : items) {
         if (item.isDirectory) {
-            if (zip_dir_add(z, item.name.c_str(), ZIP_FL_ENC_UTF_8) < 0)
-                return abandon("cannot add '" + item.name + "': " + zip_strerror(z));
+            if (libzip::zip_dir_add(z, item.name.c_str(), ZIP_FL_ENC_UTF_8) < 0)
+                return abandon("cannot add '" + item.name + "': " + libzip::zip_strerror(z));
         } else {
-            zip_source_t* src = zip_source_file(z, item.path.c_str(), 0, -1);
-            if (!src) return abandon("cannot read '" + item.name + "': " + zip_strerror(z));
-            if (zip_file_add(z, item.name.c_str(), src, ZIP_FL_ENC_UTF_8) < 0) {
-                zip_source_free(src);
-                return abandon("cannot add '" + item.name + "': " + zip_strerror(z));
+            zip_source_t* src = libzip::zip_source_file(z, item.path.c_str(), 0, -1);
+            if (!src) return abandon("cannot read '" + item.name + "': " + libzip::zip_strerror(z));
+            if (libzip::zip_file_add(z, item.name.c_str(), src, ZIP_FL_ENC_UTF_8) < 0) {
+                libzip::zip_source_free(src);
+                return abandon("cannot add '" + item.name + "': " + libzip::zip_strerror(z));
             }
             result.bytes += fs::file_size(item.path, ec);
         }
         result.entries++;
     }
-    if (zip_close(z) != 0) return abandon("cannot write " + Quoted(zipPath) + ": " + zip_strerror(z));
+    if (libzip::zip_close(z) != 0) return abandon("cannot write " + Quoted(zipPath) + ": " + libzip::zip_strerror(z));
     if (::rename(temp.c_str(), zipPath.c_str()) != 0) {
         int saved = errno;
         fs::remove(temp, ec);

@@ -1,6 +1,8 @@
 #include "engine/data/prefs.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <map>
 #include <mutex>
@@ -160,6 +162,13 @@ std::string SaveLocked(Store& store) {
     return {};
 }
 
+// Equal values of one type, floats compared by their bits (-0 is not 0).
+bool SameValue(const Value& a, const Value& b) {
+    if (a.index() != b.index()) return false;
+    if (const float* x = std::get_if<float>(&a)) return std::bit_cast<uint32_t>(*x) == std::bit_cast<uint32_t>(std::get<float>(b));
+    return a == b;
+}
+
 template <class T>
 void SetValue(std::string_view key, T value) {
     if (!utf8::IsValid(key)) {
@@ -168,7 +177,10 @@ void SetValue(std::string_view key, T value) {
     }
     auto& store = TheStore();
     std::lock_guard lock(store.mutex);
-    store.values.insert_or_assign(std::string(key), Value(std::move(value)));
+    Value fresh(std::move(value));
+    auto it = store.values.find(key);
+    if (it != store.values.end() && SameValue(it->second, fresh)) return;  // nothing to write
+    store.values.insert_or_assign(std::string(key), std::move(fresh));
     store.dirty = true;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <stdexcept>
 
@@ -50,6 +51,14 @@ int EvenDivided(int size, float factor) {
 engine::Texture2D& NewTrackerTexture(int width, int height) {
     return engine::AssetStore::Create<engine::Texture2D>(width, height, engine::TextureFormat::R8);
 }
+
+// True when `path` holds exactly `bytes`: a data file an earlier start installed, left as it is.
+bool Holds(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+    std::error_code ec;
+    if (std::filesystem::file_size(path, ec) != bytes.size() || ec) return false;
+    auto installed = engine::files::ReadFile(path);
+    return installed && *installed == bytes;
+}
 }  // namespace
 
 const std::vector<std::string>& TrackerBasic::DataFiles() {
@@ -91,6 +100,7 @@ void TrackerBasic::CopyDataFiles() {
         auto bytes = engine::files::ReadFile(package / name);
         if (!bytes) continue;  // not in this package
         auto target = persistent / name;
+        if (Holds(target, *bytes)) continue;
         engine::files::CreateFolders(target.parent_path());
         std::string error;
         if (!engine::files::WriteFileAtomic(target, *bytes, &error)) Log::Warning("Visage Tracker: " + error);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <array>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -160,6 +162,39 @@ TEST_F(TrackerBasicTest, ReinitAcceptsOnlyKnownConfigurationNames) {
         EXPECT_TRUE(log.Contains("unknown configuration")) << bad;
         EXPECT_FALSE(log.Contains("Initializing")) << bad;
     }
+}
+
+TEST_F(TrackerBasicTest, DataFilesAreWrittenOnlyWhenTheInstalledCopyDiffers) {
+    WriteScriptedConfig("M1.cfg", "");
+    WriteScriptedConfig("Low-VNN.cfg", "");
+    auto& tracker = MakeTracker();
+    const auto installed = Paths::persistentDataPath() / "M1.cfg";
+    const auto other = Paths::persistentDataPath() / "Low-VNN.cfg";
+    auto read = [](const std::filesystem::path& p) {
+        std::ifstream in(p);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    const std::string package = read(installed);
+    ASSERT_EQ(package, read(Paths::streamingAssetsPath() / "Visage Tracker" / "M1.cfg"));
+    auto inode = [](const std::filesystem::path& p) {
+        struct stat st {};
+        return ::stat(p.c_str(), &st) == 0 ? st.st_ino : 0;
+    };
+    const auto before = inode(installed);
+    // An edited copy of the same size and a shortened one are both put back; the unchanged one stays.
+    std::string edited = package;
+    edited.back() = edited.back() == 'x' ? 'y' : 'x';
+    std::ofstream(installed) << edited;
+    std::ofstream(other) << "{}";
+    const auto otherBefore = inode(other);
+    tracker.Awake();
+    EXPECT_EQ(read(installed), package);
+    EXPECT_EQ(read(other), read(Paths::streamingAssetsPath() / "Visage Tracker" / "Low-VNN.cfg"));
+    EXPECT_NE(inode(other), otherBefore);
+    const auto restored = inode(installed);
+    EXPECT_NE(restored, before);
+    tracker.Awake();
+    EXPECT_EQ(inode(installed), restored) << "an unchanged copy is not written again";
 }
 
 TEST_F(TrackerBasicTest, TheTrackerIsReadyOnlyWhileTheLibraryRunsWithAConfiguration) {
