@@ -15,6 +15,7 @@
 #include "engine/gui/scroll_rect.h"
 #include "engine/gui/selectable.h"
 #include "support/engine_fixture.h"
+#include "support/image_at.h"
 
 using namespace engine;
 
@@ -63,15 +64,7 @@ protected:
 
     // An image at a screen rectangle (its parent's lower left corner at the origin).
     GameObject& Widget(const std::string& name, Transform* parent, Rect at) {
-        GameObject& go = CreateUIObject(name, parent ? parent : &canvas_->transform());
-        auto& rt = *AsRectTransform(go.transform());
-        rt.SetAnchorMin({0, 0});
-        rt.SetAnchorMax({0, 0});
-        rt.SetPivot({0, 0});
-        rt.SetAnchoredPosition(at.position());
-        rt.SetSizeDelta(at.size());
-        go.AddComponent<Image>();
-        return go;
+        return testing_support::ImageAt(name, parent ? *parent : canvas_->transform(), at);
     }
     Button& ButtonAt(const std::string& name, Rect at, Transform* parent = nullptr) {
         auto& b = Widget(name, parent, at).AddComponent<Button>();

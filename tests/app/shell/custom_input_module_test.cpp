@@ -5,10 +5,10 @@
 #include "engine/core/input.h"
 #include "engine/gui/canvas.h"
 #include "engine/gui/event_system.h"
-#include "engine/gui/image.h"
 #include "engine/gui/rect_transform.h"
 #include "shell/startup/custom_input_module.h"
 #include "support/engine_fixture.h"
+#include "support/image_at.h"
 
 using namespace engine;
 
@@ -18,21 +18,10 @@ protected:
     void SetUp() override {
         auto& canvas = CreateUIObject("Canvas");
         canvas.AddComponent<Canvas>();
-        panel = &Widget("Panel", canvas.transform(), {100, 100, 300, 300});
+        panel = &testing_support::ImageAt("Panel", canvas.transform(), {100, 100, 300, 300});
         auto& events = GameObject::Create("EventSystem");
         events.AddComponent<EventSystem>();
         module = &events.AddComponent<CustomInputModule>();
-    }
-    GameObject& Widget(const char* name, Transform& parent, Rect at) {
-        GameObject& go = CreateUIObject(name, &parent);
-        auto& rt = *AsRectTransform(go.transform());
-        rt.SetAnchorMin({0, 0});
-        rt.SetAnchorMax({0, 0});
-        rt.SetPivot({0, 0});
-        rt.SetAnchoredPosition(at.position());
-        rt.SetSizeDelta(at.size());
-        go.AddComponent<Image>();
-        return go;
     }
     GameObject* panel = nullptr;
     CustomInputModule* module = nullptr;
